@@ -1,0 +1,73 @@
+# Shared build settings and the helpers every folder uses.
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+if(KOVA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KOVA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT KOVA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "KOVA_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# kova_library(NAME SOURCES ... [DEPS ...]): one static library per source folder.
+# Headers are found from the repository root: #include "protocol/LCmd.h".
+function(kova_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kova_test(NAME SOURCES ... [DEPS ...] [GUI] [LABELS ...]): a GoogleTest executable whose cases
+# CTest lists one by one. Every test carries the label "core" or "gui"; the sanitizer runs
+# select by label. GUI tests run on Qt's offscreen platform, set here and not by the person
+# running them.
+function(kova_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(NOT ARG_SOURCES MATCHES "main\\.cpp")
+    if(ARG_GUI)
+      target_link_libraries(${name} PRIVATE kova_gui_test_main)
+    else()
+      target_link_libraries(${name} PRIVATE kova_test_main)
+    endif()
+  endif()
+  if(ARG_GUI)
+    set(labels gui ${ARG_LABELS})
+  else()
+    set(labels core ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${labels}"
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOVA_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output;TSAN_OPTIONS=halt_on_error=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# kova_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable in bench/.
+function(kova_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+endfunction()
+
+# kova_fuzz(NAME SOURCES ... [DEPS ...]): a libFuzzer target (clang only).
+function(kova_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
