@@ -1,0 +1,87 @@
+#include "platform/core/Events.h"
+
+#include <algorithm>
+
+namespace kova::platform {
+
+AutoResetEvent::AutoResetEvent(bool initiallySignalled) : signalled_(initiallySignalled) {}
+
+AutoResetEvent::~AutoResetEvent() = default;
+
+void AutoResetEvent::Set() {
+    // Waking under the event's lock is safe: a Parker's lock is never held while an event's
+    // lock is taken.
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+    for (const auto& parker : waiters_) parker->wake();
+}
+
+void AutoResetEvent::Reset() {
+    std::lock_guard lock(mutex_);
+    signalled_ = false;
+}
+
+bool AutoResetEvent::IsSet() const {
+    std::lock_guard lock(mutex_);
+    return signalled_;
+}
+
+bool AutoResetEvent::Wait(Millis timeout, IClock& clock) {
+    AutoResetEvent* self = this;
+    return WaitAny(std::span<AutoResetEvent* const>(&self, 1), timeout, clock) == 0;
+}
+
+bool AutoResetEvent::tryTake() {
+    std::lock_guard lock(mutex_);
+    if (!signalled_) return false;
+    signalled_ = false;
+    return true;
+}
+
+void AutoResetEvent::addWaiter(const std::shared_ptr<Parker>& parker) {
+    std::lock_guard lock(mutex_);
+    waiters_.push_back(parker);
+}
+
+void AutoResetEvent::removeWaiter(const Parker* parker) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(waiters_, [&](const std::shared_ptr<Parker>& p) { return p.get() == parker; });
+}
+
+int WaitAny(std::span<AutoResetEvent* const> events, Millis timeout, IClock& clock) {
+    // The fast path: something is signalled already, or the caller only looks.
+    auto takeFirst = [&]() -> int {
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i]->tryTake()) return static_cast<int>(i);
+        }
+        return kWaitTimeout;
+    };
+    if (int i = takeFirst(); i != kWaitTimeout || timeout == 0) return i;
+
+    Millis deadline = kNoDeadline;
+    if (timeout > 0) {
+        const Millis start = clock.now();
+        deadline = timeout >= kNoDeadline - start ? kNoDeadline : start + timeout;
+    }
+
+    // One parking place per thread, reused: after a wait returns no event or clock refers to it.
+    thread_local const std::shared_ptr<Parker> parker = std::make_shared<Parker>();
+    for (AutoResetEvent* e : events) e->addWaiter(parker);
+    int result = kWaitTimeout;
+    for (;;) {
+        // Clear first, then look: a Set() after the look sets the flag again and park() returns.
+        parker->clear();
+        result = takeFirst();
+        if (result != kWaitTimeout) break;
+        if (deadline != kNoDeadline && clock.now() >= deadline) break;
+        clock.park(parker, deadline);
+    }
+    for (AutoResetEvent* e : events) e->removeWaiter(parker.get());
+    return result;
+}
+
+int WaitAny(std::initializer_list<AutoResetEvent*> events, Millis timeout, IClock& clock) {
+    return WaitAny(std::span<AutoResetEvent* const>(events.begin(), events.size()), timeout, clock);
+}
+
+}  // namespace kova::platform
