@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using kova::texts::EnglishCatalog;
@@ -80,11 +80,27 @@ std::size_t TrailingBlanks(const std::string& s) {
     return i == std::string::npos ? s.size() : s.size() - 1 - i;
 }
 
+// The printf conversions of a text ("%d", "%+5.1f", "%%", ...), in order.
 std::vector<std::string> FormatSpecifiers(const std::string& s) {
-    static const std::regex spec(R"(%[-+ #0]*[0-9*]*(?:\.[0-9*]+)?[hlLqjzt]*[diouxXeEfgGcspn%])");
+    const std::string_view flags = "-+ #0", digits = "0123456789*", lengths = "hlLqjzt";
+    const std::string_view conversions = "diouxXeEfgGcspn%";
     std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), spec); it != std::sregex_iterator(); ++it) {
-        found.push_back(it->str());
+    for (std::size_t i = s.find('%'); i != std::string::npos; i = s.find('%', i)) {
+        std::size_t j = i + 1;
+        while (j < s.size() && flags.find(s[j]) != std::string_view::npos) ++j;
+        while (j < s.size() && digits.find(s[j]) != std::string_view::npos) ++j;
+        if (j < s.size() && s[j] == '.') {
+            ++j;
+            while (j < s.size() && digits.find(s[j]) != std::string_view::npos) ++j;
+        }
+        while (j < s.size() && lengths.find(s[j]) != std::string_view::npos) ++j;
+        if (j < s.size() && conversions.find(s[j]) != std::string_view::npos) {
+            found.push_back(s.substr(i, j + 1 - i));
+            i = j + 1;
+        } else {
+            found.push_back(s.substr(i, j - i));  // a stray '%' still has to match
+            i = j;
+        }
     }
     return found;
 }
@@ -292,4 +308,10 @@ TEST(LanguageTexts, UsesTheCatalogsItIsGiven) {
     ASSERT_TRUE(texts.SetLanguageName("ChineseGB"));
     EXPECT_EQ(texts.LookupText("SID_A"), "Z");
     EXPECT_EQ(texts.LookupText("SID_B"), "//c");
+}
+
+TEST(TextCatalogTestHelpers, FindFormatSpecifiers) {
+    EXPECT_EQ(FormatSpecifiers("Q:%4.2f at %d%% ok"), (std::vector<std::string>{"%4.2f", "%d", "%%"}));
+    EXPECT_EQ(FormatSpecifiers(" %+5.1fdB"), (std::vector<std::string>{"%+5.1f"}));
+    EXPECT_TRUE(FormatSpecifiers("no conversions").empty());
 }
