@@ -6,7 +6,7 @@ math(EXPR size "${hexLength} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 # Sixteen bytes per source line keep the generated file readable.
 string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
-file(WRITE "${OUTPUT}.tmp"
+file(WRITE "${OUTPUT}"
 "// Generated from ${INPUT}; edit that file, not this one.
 #include <cstddef>
 
@@ -18,5 +18,3 @@ const unsigned char ${SYMBOL}[] = {
 const std::size_t ${SYMBOL}Size = ${size};
 }  // namespace kova::texts::embedded
 ")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.tmp")
