@@ -1,0 +1,77 @@
+#pragma once
+// The serial link: the link reads and writes the port itself (termios raw mode, no flow control,
+// no CR/LF translation, no signal characters). A port reader thread waits on the port with poll
+// and hands the bytes it reads to the link's I/O thread; every frame written and every frame
+// received is reported to the owner's traffic routines (LogComWrite, LogComRead).
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "links/LLink.h"
+
+namespace kova::links {
+
+class LComm : public LLink {
+public:
+    static constexpr std::size_t kTxBufferSize = 1024;
+
+    // Opens the port (a device path such as /dev/ttyUSB0) at the given rate, byte size (5-8),
+    // parity (0 none, 1 odd, 2 even, 3 mark, 4 space) and stop bits (0 one, 1 one and a half,
+    // which the port runs as two, 2 two), then starts the link. False when the link already
+    // runs, the rate lies outside 1200..128000 or is not a rate the port supports, the port
+    // cannot be opened (absent, or held by another program: it is opened exclusively) or
+    // refuses the settings.
+    bool Open(const std::string& portPath, unsigned baudRate, int byteSize, int parity, int stopBits);
+    bool Open() override { return false; }  // a serial link needs its port
+
+    // Time-outs that resend the outstanding frame before retries are counted.
+    void SetSpareResends(int count) { SetSpareResendsLocked(count); }
+    int SpareResends() const { return SpareResendsLocked(); }
+
+    const std::string& PortPath() const { return portPath_; }
+    // The baud rate the port runs at now (0 when closed).
+    unsigned CurrentBaudRate() const;
+
+protected:
+    explicit LComm(LinkOwner& owner)
+        : LLink(owner, LinkKind::Com, kTxBufferSize, FrameAssembler::ZeroLength::DeliverAt8) {}
+    bool OpenTransport() override;
+    void CloseTransport() override;
+    void WriteOut(const std::uint8_t* bytes, std::size_t length) override;
+    unsigned BeforeDeliver(std::span<const std::uint8_t> frame) override;
+    std::uint32_t KeepAliveWaitTimeout() const override { return 2000; }
+
+private:
+    void ReaderMain();
+
+    std::string portPath_;
+    unsigned baudRate_ = 115200;
+    int byteSize_ = 8, parity_ = 0, stopBits_ = 0;
+    int fd_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    std::thread reader_;
+};
+
+class LCommProc final : public LComm {
+public:
+    explicit LCommProc(LinkOwner& owner) : LComm(owner) {}
+    ~LCommProc() override { Close(); }
+};
+
+// Opens and configures a serial port in raw mode; returns the file descriptor or -1. Used by
+// LComm and by tests.
+int OpenSerialPort(const std::string& path, unsigned baudRate, int byteSize, int parity, int stopBits);
+
+// The machine's serial ports as device paths (/dev/ttyS0, /dev/ttyUSB0, ...): the entries of
+// sysfsTtyDir (normally /sys/class/tty) that have a device behind them, in a stable order (by
+// name, then by port number). Virtual terminals and pseudo-terminals have no device and are
+// left out.
+std::vector<std::string> ListSerialPorts(const std::string& sysfsTtyDir = "/sys/class/tty",
+                                         const std::string& devDir = "/dev");
+
+// The source of the port list, so that tests inject their own list and never touch the
+// machine's ports.
+using SerialPortLister = std::function<std::vector<std::string>()>;
+
+}  // namespace kova::links

@@ -1,0 +1,373 @@
+#include "links/LLink.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "links/MergeKey.h"
+#include "protocol/LCmd.h"
+
+namespace kova::links {
+
+namespace {
+std::atomic<LinkId> g_nextLinkId{1};
+}
+
+LLink::LLink(LinkOwner& owner, LinkKind kind, std::size_t txCapacity,
+             FrameAssembler::ZeroLength zeroLength)
+    : owner_(owner),
+      kind_(kind),
+      id_(g_nextLinkId.fetch_add(1)),
+      txCapacity_(txCapacity),
+      clock_(owner.LinkClock()),
+      stopEvent_(std::make_unique<platform::AutoResetEvent>()),
+      txEvent_(std::make_unique<platform::AutoResetEvent>()),
+      rxEvent_(std::make_unique<platform::AutoResetEvent>()),
+      keepAliveId_(owner.GetDeviceId()),
+      assembler_(zeroLength) {
+    txBuffer_.reserve(txCapacity);
+}
+
+LLink::~LLink() {
+    // The derived classes close the link in their destructors (their write routines must not run
+    // once they are gone); this is the last guard against freeing a running thread.
+    if (thread_.joinable()) {
+        Close();
+        if (thread_.joinable()) thread_.join();
+    }
+}
+
+bool LLink::Open() {
+    if (running_.load() || thread_.joinable() || stopping_.load()) return false;
+    keepAliveTicker_ = std::make_unique<platform::Timer>(clock_, [this] { KeepAliveTimer(); });
+    keepAliveTicker_->start(KeepAliveInterval, platform::TimerKind::Periodic);
+    if (!OpenTransport()) {
+        keepAliveTicker_.reset();
+        return false;
+    }
+    {
+        std::lock_guard lock(endMutex_);
+        threadEnded_ = false;
+    }
+    running_ = true;
+    try {
+        thread_ = std::thread(&LLink::ThreadMain, this);
+    } catch (...) {
+        running_ = false;
+        CloseTransport();
+        keepAliveTicker_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool LLink::Close() {
+    if (keepAliveTicker_) keepAliveTicker_->stop();
+    {
+        std::lock_guard lock(stateMutex_);
+        queue_.clear();
+    }
+    if (!thread_.joinable()) {
+        if (!stopping_.exchange(true)) CloseTransport();
+        keepAliveTicker_.reset();
+        return true;
+    }
+    stopping_ = true;
+    // A delivery of this link waiting for the GUI thread returns now, so the thread can end.
+    channel_.close();
+    owner_.CancelLinkDeliveries(*this);
+    stopEvent_->Set();
+    if (platform::GuiDispatcher::isGuiThread() && channel_.callRunning()) {
+        // Called from inside a frame this link delivered: its thread cannot end before that call
+        // returns. The owner reaps the link later (Reap) and keeps it alive until then.
+        return false;
+    }
+    bool ended;
+    {
+        std::unique_lock lock(endMutex_);
+        ended = endCv_.wait_for(lock, std::chrono::milliseconds(5000), [this] { return threadEnded_; });
+    }
+    if (!ended) owner_.PostLinkError(*this, LINK_ERR_CLOSE_TIMEOUT, 0);
+    thread_.join();
+    CloseTransport();
+    keepAliveTicker_.reset();
+    return true;
+}
+
+bool LLink::Reap() {
+    if (!thread_.joinable()) return true;
+    {
+        std::lock_guard lock(endMutex_);
+        if (!threadEnded_) return false;
+    }
+    thread_.join();
+    CloseTransport();
+    keepAliveTicker_.reset();
+    return true;
+}
+
+void LLink::ThreadMain() {
+    for (;;) {
+        std::uint32_t timeout;
+        {
+            std::lock_guard lock(stateMutex_);
+            timeout = waitTimeout_;
+        }
+        platform::AutoResetEvent* events[] = {rxEvent_.get(), txEvent_.get(), stopEvent_.get()};
+        const int r = platform::WaitAny(std::span<platform::AutoResetEvent* const>(events), timeout, clock_);
+        if (stopping_.load()) break;
+        if (r == 0) {
+            FeedReceived();
+        } else if (r == 1) {
+            WritePending();
+        } else if (r == platform::kWaitTimeout) {
+            OnWaitTimeout();
+        } else {
+            break;  // stop, or a failed wait
+        }
+    }
+    running_ = false;
+    {
+        std::lock_guard lock(endMutex_);
+        threadEnded_ = true;
+    }
+    endCv_.notify_all();
+}
+
+void LLink::FeedReceived() {
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard lock(stateMutex_);
+        bytes.swap(rxPending_);
+    }
+    std::vector<std::vector<std::uint8_t>> frames;
+    {
+        platform::CriticalSectionLock lock(Lock);
+        assembler_.Feed(bytes, [&](std::span<const std::uint8_t> f) { frames.emplace_back(f.begin(), f.end()); });
+    }
+    for (const auto& f : frames) {
+        if (stopping_.load()) return;
+        DeliverFrame(f);
+    }
+}
+
+void LLink::WritePending() {
+    std::vector<std::uint8_t> out;
+    {
+        std::lock_guard lock(stateMutex_);
+        retryCount_ = 0;
+        if (!txPending_) return;
+        txPending_ = false;
+        outstanding_ = true;
+        out = txBuffer_;
+    }
+    platform::CriticalSectionLock lock(Lock);
+    WriteOut(out.data(), out.size());
+}
+
+void LLink::OnWaitTimeout() {
+    std::vector<std::uint8_t> resend;
+    bool report = false;
+    int detail = 0;
+    {
+        std::lock_guard lock(stateMutex_);
+        if (!outstanding_) {
+            // Nothing unanswered: a quiet link is not a lost one, and a frame already answered
+            // is never written again.
+            retryCount_ = 0;
+            return;
+        }
+        if (kind_ == LinkKind::Com && spareResends_ > 0) {
+            --spareResends_;
+            resend = txBuffer_;
+        } else if (retryCount_ < maxRetries_) {
+            resend = txBuffer_;
+            ++retryCount_;
+            graceCount_ = 0;
+        } else if (kind_ == LinkKind::Usb && graceCount_ <= 3) {
+            ++graceCount_;
+            return;
+        } else {
+            retryCount_ = 0;
+            outstanding_ = false;
+            detail = txBuffer_.size() > 3 ? txBuffer_[3] : 0;
+            if (!txBuffer_.empty()) txBuffer_[0] = 0;
+            report = true;
+        }
+    }
+    if (!resend.empty()) {
+        platform::CriticalSectionLock lock(Lock);
+        WriteOut(resend.data(), resend.size());
+    }
+    if (report) Notify(LINK_ERR_NO_REPLY, detail);
+}
+
+void LLink::DeliverFrame(std::span<const std::uint8_t> frame) {
+    std::int64_t start, frequency;
+    {
+        std::lock_guard lock(stateMutex_);
+        start = sendStart_;
+        frequency = counterFrequency_;
+    }
+    const std::uint32_t ms = platform::CounterSpanMillis(start, clock_.counterTicks(), frequency);
+    const unsigned message = BeforeDeliver(frame);
+    owner_.DeliverLinkFrame(*this, message, frame, ms);
+    if (stopping_.load()) return;
+    SendNext();
+}
+
+void LLink::SendNext() {
+    std::vector<std::uint8_t> out;
+    {
+        std::lock_guard lock(stateMutex_);
+        // A frame handed over by EnqueueFrame and not yet written cannot have been answered.
+        if (txPending_) return;
+        outstanding_ = false;
+        if (queue_.empty()) {
+            busy_ = false;
+            return;
+        }
+        QueuedFrame next = std::move(queue_.front());
+        queue_.pop_front();
+        HandOverLocked(next.bytes);
+        outstanding_ = true;
+        retryCount_ = 0;
+        out = txBuffer_;
+    }
+    platform::CriticalSectionLock lock(Lock);
+    WriteOut(out.data(), out.size());
+}
+
+void LLink::HandOverLocked(std::span<const std::uint8_t> frame) {
+    txBuffer_.assign(frame.begin(), frame.end());
+    sendStart_ = clock_.counterTicks();
+    counterFrequency_ = clock_.counterFrequency();
+}
+
+void LLink::EnqueueFrame(std::span<const std::uint8_t> frame, bool noMerge) {
+    if (!running_.load() || stopping_.load()) return;
+    if (frame.empty() || frame.size() > txCapacity_) return;
+    if (keepAliveTicker_) keepAliveTicker_->start(KeepAliveInterval, platform::TimerKind::Periodic);
+    bool signal = false;
+    {
+        std::lock_guard lock(stateMutex_);
+        if (!busy_) {
+            busy_ = true;
+            HandOverLocked(frame);
+            txPending_ = true;
+            signal = true;
+        } else if (noMerge) {
+            queue_.push_back({{frame.begin(), frame.end()}, std::nullopt});
+        } else {
+            const auto key = MergeKeyOf(frame);
+            bool merged = false;
+            if (key) {
+                // Look back through the frames queued with merging allowed since the last frame
+                // that may not be merged; replace the one setting the same parameter.
+                for (auto it = queue_.rbegin(); it != queue_.rend() && it->key; ++it) {
+                    if (*it->key == *key) {
+                        it->bytes.assign(frame.begin(), frame.end());
+                        merged = true;
+                        break;
+                    }
+                }
+            }
+            if (!merged) queue_.push_back({{frame.begin(), frame.end()}, key});
+        }
+        prevCode_ = frame.size() > 5 ? frame[5] : 0;
+    }
+    if (signal) txEvent_->Set();
+}
+
+void LLink::Receive(const std::uint8_t* bytes, std::size_t length) {
+    if (!bytes || length == 0 || !running_.load()) return;
+    {
+        std::lock_guard lock(stateMutex_);
+        const std::size_t room = kRxLimit - std::min(kRxLimit, rxPending_.size());
+        rxPending_.insert(rxPending_.end(), bytes, bytes + std::min(length, room));
+    }
+    rxEvent_->Set();
+}
+
+void LLink::KeepAliveTimer() {
+    int id;
+    {
+        std::lock_guard lock(stateMutex_);
+        if (busy_ || !queue_.empty() || keepAliveSuppressed_) return;
+        waitTimeout_ = KeepAliveWaitTimeout();
+        id = keepAliveId_;
+    }
+    const protocol::LCmd keepAlive(id & 0xFF, protocol::CMD_KEEPALIVE);
+    const protocol::CommandFrame frame = protocol::LCmd::Serialize(keepAlive, true);
+    EnqueueFrame(frame.span(), false);
+}
+
+void LLink::Notify(int code, int detail) { owner_.PostLinkError(*this, code, detail); }
+
+void LLink::SetTimeout(std::uint32_t milliseconds) {
+    std::lock_guard lock(stateMutex_);
+    waitTimeout_ = milliseconds;
+}
+std::uint32_t LLink::GetTimeout() const {
+    std::lock_guard lock(stateMutex_);
+    return waitTimeout_;
+}
+void LLink::SetRetries(int count) {
+    std::lock_guard lock(stateMutex_);
+    maxRetries_ = count;
+}
+int LLink::GetRetries() const {
+    std::lock_guard lock(stateMutex_);
+    return maxRetries_;
+}
+void LLink::SetKeepAliveSuppressed(bool flag) {
+    std::lock_guard lock(stateMutex_);
+    keepAliveSuppressed_ = flag;
+}
+bool LLink::KeepAliveSuppressed() const {
+    std::lock_guard lock(stateMutex_);
+    return keepAliveSuppressed_;
+}
+void LLink::SetDeviceId(int id) {
+    std::lock_guard lock(stateMutex_);
+    keepAliveId_ = id;
+}
+int LLink::KeepAliveId() const {
+    std::lock_guard lock(stateMutex_);
+    return keepAliveId_;
+}
+void LLink::SetSpareResendsLocked(int count) {
+    std::lock_guard lock(stateMutex_);
+    spareResends_ = count;
+}
+int LLink::SpareResendsLocked() const {
+    std::lock_guard lock(stateMutex_);
+    return spareResends_;
+}
+bool LLink::Busy() const {
+    std::lock_guard lock(stateMutex_);
+    return busy_;
+}
+std::size_t LLink::QueueLength() const {
+    std::lock_guard lock(stateMutex_);
+    return queue_.size();
+}
+std::vector<std::vector<std::uint8_t>> LLink::QueuedFrames() const {
+    std::lock_guard lock(stateMutex_);
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const auto& q : queue_) out.push_back(q.bytes);
+    return out;
+}
+std::vector<std::uint8_t> LLink::TxFrame() const {
+    std::lock_guard lock(stateMutex_);
+    return txBuffer_;
+}
+bool LLink::Outstanding() const {
+    std::lock_guard lock(stateMutex_);
+    return outstanding_;
+}
+int LLink::RetryCount() const {
+    std::lock_guard lock(stateMutex_);
+    return retryCount_;
+}
+
+}  // namespace kova::links

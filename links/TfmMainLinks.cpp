@@ -1,0 +1,586 @@
+#include "links/TfmMainLinks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+#include "platform/core/GuiDispatcher.h"
+#include "protocol/Commands.h"
+#include "texts/TextCatalog.h"
+
+namespace kova::links {
+
+using namespace kova::protocol;
+using platform::TimerKind;
+
+std::size_t MinimumReplyPayload(std::uint8_t code) {
+    switch (code) {
+        case CMD_GET_CURRENT_PRESET: return 1;
+        case CMD_READ_EEPROM: return 1;
+        case CMD_GET_PRESET_TABLE: return PRESET_COUNT;
+        case CMD_PARAMETER_BLOCK_REPLY: return 1;
+        case CMD_DOWNLOAD: return 1;
+        case CMD_READ_PRESET_BLOCK: return 1;
+        case CMD_GET_PRESET_NAME: return 15;
+        case CMD_GET_STATUS: return 6;
+        case CMD_PASS_SUBMIT: return 1;
+        case CMD_GET_LEVELS: return LEVEL_REPORT_SIZE;
+        case CMD_GET_IP: return 4;
+        default: return 0;
+    }
+}
+
+TfmMainLinks::TfmMainLinks(platform::IClock& clock)
+    : tmDisconnect(clock, [this] { tmDisconnectTimer(); }),
+      tmProcessShow(clock, [this] {
+          tmProcessShow.stop();
+          ProgressShowModal();
+      }),
+      tmLockPrompt(clock, [this] {
+          tmLockPrompt.stop();
+          OpenUnlockPrompt();
+      }),
+      tmComScan(clock, [this] { tmComScanTimer(); }),
+      tmInLevelDet(clock, [this] { SendSimple(DeviceId, CMD_GET_LEVELS, false); }),
+      clock_(clock) {
+    UnitControl = std::make_unique<LUnitControl>(*this);
+    ClientSocket.SetPort(kProcessorPort);
+    ClientSocket.SetAddress(kDefaultProcessorAddress);
+    ClientSocket.OnConnecting = [this] { ClientSocketConnecting(); };
+    ClientSocket.OnConnect = [this] { ClientSocketConnect(); };
+    ClientSocket.OnRead = [this] { ClientSocketRead(); };
+    ClientSocket.OnError = [this](int e) { ClientSocketError(e); };
+}
+
+TfmMainLinks::~TfmMainLinks() {
+    tmInLevelDet.stop();
+    DiscardLink(ComLink);
+    DiscardLink(UsbLink);
+    DiscardLink(NetLink);
+    ClientSocket.Deactivate();
+    // Retired links: their channels are closed, so their threads end; the link destructors join.
+    retired_.clear();
+}
+
+LLink* TfmMainLinks::ActiveLink() const {
+    if (ComLink) return ComLink.get();
+    if (UsbLink) return UsbLink.get();
+    if (NetLink) return NetLink.get();
+    return nullptr;
+}
+
+bool TfmMainLinks::IsCurrentLink(LinkId id) const {
+    return (ComLink && ComLink->Id() == id) || (UsbLink && UsbLink->Id() == id) ||
+           (NetLink && NetLink->Id() == id);
+}
+
+// ---------------------------------------------------------------- send path
+
+void TfmMainLinks::SendCommand(const LCmd& command, bool noMerge, bool framed) {
+    LLink* link = ActiveLink();
+    if (!link) return;
+    const CommandFrame frame = LCmd::Serialize(command, framed);
+    link->EnqueueFrame(frame.span(), noMerge);
+}
+
+void TfmMainLinks::SendSimple(int id, int code, bool noMerge) { SendCommand(CM_MCS_CMD(id, code), noMerge); }
+
+void TfmMainLinks::SendSimple(int id, int code, int b0, bool noMerge) {
+    SendCommand(CM_MCS_CMD(id, code, b0), noMerge);
+}
+
+// ---------------------------------------------------------------- link messages
+
+void TfmMainLinks::DeliverLinkFrame(LLink& link, unsigned message, std::span<const std::uint8_t> frame,
+                                    std::uint32_t replyMillis) {
+    LinkMessage m;
+    m.Msg = message;
+    m.Link = link.Id();
+    m.Frame.assign(frame.begin(), frame.end());
+    m.LParam = replyMillis;
+    platform::GuiDispatcher::send(link.Channel(), [this, m = std::move(m)] { Dispatch(m); });
+}
+
+void TfmMainLinks::PostLinkError(LLink& link, int code, int detail) {
+    LinkMessage m;
+    m.Msg = WM_LINK_ERROR;
+    m.Link = link.Id();
+    m.WParam = code;
+    m.LParam = static_cast<std::uint32_t>(detail);
+    platform::GuiDispatcher::post(link.Channel(), [this, m = std::move(m)] { Dispatch(m); });
+}
+
+void TfmMainLinks::CancelLinkDeliveries(LLink& link) { link.Channel().close(); }
+
+void TfmMainLinks::Dispatch(const LinkMessage& message) {
+    switch (message.Msg) {
+        case WM_LINK_FRAME:
+            // A frame of a link that has been closed in the meantime is not processed.
+            if (IsCurrentLink(message.Link)) HandleReply(message);
+            break;
+        case WM_LINK_ERROR:
+            HandleLinkLost(message);
+            break;
+        default:
+            break;  // WM_LINK_FRAME_OTHER_BAUD: handled by no window
+    }
+}
+
+void TfmMainLinks::HandleReply(const LinkMessage& message) {
+    LCmd reply;
+    const FrameError error = LCmd::Parse(message.Frame, true, reply);
+    if (error != FrameError::None) {
+        AddTrafficLine(std::string("DROP (") + FrameErrorText(error) + ") ", message.Frame);
+        return;
+    }
+    if ((ComLink || NetLink) && reply.GetId() != DeviceId) {
+        // Another processor answered: abandon this candidate.
+        tmComScan.start(1, TimerKind::OneShot);
+        return;
+    }
+    if (UsbLink) SetDeviceId(reply.GetId());
+
+    const std::vector<std::uint8_t> payloadCopy(reply.GetPayload().begin(), reply.GetPayload().end());
+    const std::span<const std::uint8_t> payload(payloadCopy);
+    const std::uint8_t code = reply.GetCode();
+    if (payload.size() < MinimumReplyPayload(code)) {
+        AddTrafficLine("DROP (short reply) ", message.Frame);
+        return;
+    }
+    switch (code) {
+        case CMD_ACK: HandleAcknowledge(payload); break;
+        case CMD_CONNECT: HandleConnectReply(payload); break;
+        case CMD_GET_MODEL:
+            ConnFinishAttempt(1);
+            HandleIdentityReply(payload);
+            break;
+        case CMD_GET_CURRENT_PRESET: HandleCurrentPresetReply(payload); break;
+        case CMD_READ_EEPROM: HandleUnitInfoReply(payload); break;
+        case CMD_GET_PRESET_TABLE: HandlePresetTableReply(payload); break;
+        case CMD_PARAMETER_BLOCK_REPLY: HandleParameterBlockReply(payload); break;
+        case CMD_DOWNLOAD: HandleDownloadBlockReply(payload); break;
+        case CMD_READ_PRESET_BLOCK: HandlePresetBlockReply(payload); break;
+        case CMD_GET_PRESET_NAME: HandlePresetNameReply(payload); break;
+        case CMD_GET_STATUS: HandleStatusReply(payload); break;
+        case CMD_PASS_SUBMIT:
+            if (payload[0] == 0) {
+                if (payload.size() < 2) {
+                    AddTrafficLine("DROP (short reply) ", message.Frame);
+                    break;
+                }
+                SetUnlockVerdict(payload[1]);
+            }
+            break;
+        case CMD_GET_LEVELS:
+            HandleLevelReply(payload);
+            if (BulkMode == BULK_FILE_PUSH) FinishFilePush();
+            break;
+        case CMD_GATE_LEVELS: HandleGateLevelReply(payload); break;
+        case CMD_GET_IP: HandleDeviceIpReply(payload); break;
+        default: break;
+    }
+}
+
+void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
+    // An error of a link that is no longer open (closed, replaced) has no effect.
+    if (!IsCurrentLink(message.Link)) return;
+    if (message.WParam == LINK_ERR_NO_REPLY && Connecting) {
+        // The connect attempt got no answer.
+        DiscardFirstLink(false);
+        Connecting = false;
+        PendingOperation = PENDING_NONE;
+        ConnFinishAttempt(0);
+    }
+    if (Online) {
+        Disconnect();
+        // Disconnect does nothing without a recorded scan result; the link is gone all the same.
+        Online = false;
+        Connected = false;
+        PendingOperation = PENDING_NONE;
+        DiscardFirstLink(true);
+        ConnSetScanBar(0);
+        ConnReportLinkBroken();
+        ConnShowModal();
+    }
+}
+
+// ---------------------------------------------------------------- forwarders
+
+void TfmMainLinks::SetLinkTimeout(std::uint32_t milliseconds) {
+    if (LLink* link = ActiveLink()) link->SetTimeout(milliseconds);
+}
+
+void TfmMainLinks::SetLinkRetries(int count) {
+    if (LLink* link = ActiveLink()) link->SetRetries(count);
+}
+
+void TfmMainLinks::SetKeepAliveSuppressed(bool flag) {
+    if (LLink* link = ActiveLink()) link->SetKeepAliveSuppressed(flag);
+}
+
+void TfmMainLinks::SetDeviceId(int id) {
+    if (id == DeviceId || id < 1 || id > 250) return;
+    DeviceId = id;
+    ShowDeviceIdLabel("ID : " + std::to_string(id));
+    NetworkSetupShowDeviceId();
+    if (LLink* link = ActiveLink()) link->SetDeviceId(id);
+}
+
+// ---------------------------------------------------------------- links
+
+void TfmMainLinks::DiscardLinkObject(std::unique_ptr<LLink> link) {
+    if (!link) return;
+    if (link->Close()) return;  // thread ended: freed here
+    // Closed from inside one of its own deliveries: keep it until its thread has ended.
+    retired_.push_back(std::move(link));
+    if (!reapPosted_) {
+        reapPosted_ = true;
+        platform::GuiDispatcher::post([this] { ReapRetired(); });
+    }
+}
+
+void TfmMainLinks::ReapRetired() {
+    reapPosted_ = false;
+    std::erase_if(retired_, [](const std::unique_ptr<LLink>& l) { return l->Reap(); });
+    if (!retired_.empty()) {
+        reapPosted_ = true;
+        platform::GuiDispatcher::post([this] { ReapRetired(); });
+    }
+}
+
+bool TfmMainLinks::DiscardFirstLink(bool deactivateSocket) {
+    if (ComLink) {
+        DiscardLink(ComLink);
+    } else if (UsbLink) {
+        DiscardLink(UsbLink);
+    } else if (NetLink) {
+        DiscardLink(NetLink);
+        if (deactivateSocket) ClientSocket.Deactivate();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- connect attempts
+
+void TfmMainLinks::ConnectCom() {
+    Online = false;
+    PendingOperation = PENDING_NONE;
+    DiscardLink(ComLink);
+    ComLink = std::make_unique<LCommProc>(*this);
+    if (!ComLink->Open(ComPortName, 115200, 8, 0, 0)) {
+        DiscardLink(ComLink);
+        ConnReportLinkBroken();
+        return;
+    }
+    SetLinkTimeout(1000);
+    SetLinkRetries(0);
+    Connecting = true;
+    SendSimple(DeviceId, CMD_CONNECT, true);
+}
+
+void TfmMainLinks::ConnectUsb() {
+    Online = false;
+    PendingOperation = PENDING_NONE;
+    DiscardLink(UsbLink);
+    UsbLink = std::make_unique<LUsbProc>(*this);
+    if (!UsbLink->Open()) {
+        DiscardLink(UsbLink);
+        ConnFinishAttempt(0);
+        return;
+    }
+    SetLinkTimeout(100);
+    SetLinkRetries(3);
+    Connecting = true;
+    SendSimple(DeviceId, CMD_CONNECT, true);
+}
+
+void TfmMainLinks::ConnectNet() {
+    Online = false;
+    PendingOperation = PENDING_NONE;
+    DiscardLink(NetLink);
+    NetLink = std::make_unique<LNetProc>(*this);
+    if (!NetLink->Open()) {
+        DiscardLink(NetLink);
+        ConnFinishAttempt(0);
+        return;
+    }
+    ClientSocket.Activate();
+    SetLinkTimeout(4000);
+    SetLinkRetries(0);
+    Connecting = true;
+    SendSimple(DeviceId, CMD_CONNECT, true);
+}
+
+void TfmMainLinks::Disconnect() {
+    if (!ConnHasScanResult()) return;
+    SendSimple(1, CMD_DISCONNECT, true);
+    EnterProgramFolder();
+    Online = false;
+    DiscardFirstLink(true);
+    SetConnectMenuCaption(LookupText("SID_CONNECT"));
+    SetLinkButtonCaption(LookupText("SID_OFFLINE"));
+    SetMainWindowTitle(PlainWindowTitle());
+    SetLinkControlsEnabled(true);
+    SetLinkButtonDown(false);
+    Connected = false;
+    Connecting = false;
+    // An operation pending when the connection ends must not be continued by an acknowledge of
+    // a later connection.
+    PendingOperation = PENDING_NONE;
+    EnableMainWindow();
+    StopLevelPoll();
+    ResetLevelMeters();
+}
+
+void TfmMainLinks::tmDisconnectTimer() {
+    tmDisconnect.stop();
+    if (ComLink || UsbLink || NetLink) {
+        Disconnect();
+        ConnReportLinkBroken();
+    }
+}
+
+void TfmMainLinks::tmComScanTimer() {
+    tmComScan.stop();
+    if (!ConnDialogVisible()) return;
+    if (ComLink) {
+        DiscardLink(ComLink);
+        ConnFinishAttempt(0);
+    }
+    if (UsbLink) {
+        DiscardLink(UsbLink);
+        ConnFinishAttempt(0);
+    }
+    if (NetLink) {
+        DiscardLink(NetLink);
+        ConnFinishAttempt(0);
+    }
+    Connecting = false;
+    PendingOperation = PENDING_NONE;
+}
+
+// ---------------------------------------------------------------- handshake
+
+void TfmMainLinks::HandleConnectReply(std::span<const std::uint8_t>) {
+    Connecting = false;
+    Online = true;
+    PendingOperation = PENDING_NONE;
+    SendSimple(DeviceId, CMD_GET_MODEL, true);
+    SetKeepAliveSuppressed(false);
+    SetLinkTimeout(5000);
+    SetLinkRetries(2);
+}
+
+void TfmMainLinks::HandleIdentityReply(std::span<const std::uint8_t> payload) {
+    const std::string text(payload.begin(), payload.end());
+    const char* refusal = nullptr;
+    if (text.compare(0, kModelPrefix.size(), kModelPrefix) != 0 || text.size() < kModelPrefix.size())
+        refusal = "SID_INFO_ERROR_UNIT";
+    else if (text.size() < kModelVersionPrefix.size() ||
+             text.compare(0, kModelVersionPrefix.size(), kModelVersionPrefix) != 0)
+        refusal = "SID_INFO_ERROR_VERSION";
+    if (refusal) {
+        SendSimple(255, CMD_DISCONNECT, true);
+        SetKeepAliveSuppressed(true);
+        ConnHide();
+        Online = false;
+        ShowInformationModal(LookupText(refusal));
+        tmDisconnect.start(300, TimerKind::OneShot);
+        return;
+    }
+    SetLinkButtonCaption(LookupText("SID_ONLINE"));
+    SetConnectMenuCaption(LookupText("SID_DISCONNECT"));
+    SetMainWindowTitle(ConnectedTitle());
+    SetLinkButtonDown(true);
+    Connected = true;
+    SendSimple(DeviceId, CMD_GET_STATUS, true);
+}
+
+void TfmMainLinks::HandleStatusReply(std::span<const std::uint8_t> payload) {
+    if (payload[5] != 0) {
+        PendingOperation = PENDING_PANEL_LOCK;
+        tmLockPrompt.start(1000, TimerKind::OneShot);
+        return;
+    }
+    SendSimple(DeviceId, CMD_GET_PRESET_TABLE, false);
+}
+
+void TfmMainLinks::HandlePresetTableReply(std::span<const std::uint8_t> payload) {
+    SendSimple(DeviceId, CMD_GET_CURRENT_PRESET, true);
+    UnitControl->SetPresetSlotFlags(payload);
+    UnitControl->FillDefaultPresetNames();
+    ProgressPrepare(LookupText("SID_UPLOAD_PARAMETER"), 0, TRANSFER_BLOCK_COUNT);
+    tmProcessShow.start(100, TimerKind::OneShot);
+}
+
+void TfmMainLinks::HandleCurrentPresetReply(std::span<const std::uint8_t> payload) {
+    CurrentPreset = payload[0];
+    if (UsbLink)
+        SendSimple(DeviceId, CMD_GET_IP, true);
+    else
+        SendSimple(DeviceId, CMD_GET_PRESET_NAME, 0, true);
+}
+
+void TfmMainLinks::HandleDeviceIpReply(std::span<const std::uint8_t> payload) {
+    DeviceIp = (std::uint32_t{payload[0]} << 24) | (std::uint32_t{payload[1]} << 16) |
+               (std::uint32_t{payload[2]} << 8) | payload[3];
+    NetworkSetupApplyDeviceIp();
+    SendSimple(DeviceId, CMD_GET_PRESET_NAME, 0, true);
+}
+
+void TfmMainLinks::HandlePresetNameReply(std::span<const std::uint8_t> payload) {
+    const int n = payload[0];
+    // Names 0..20 exist; a larger index is not a name of this processor.
+    if (n >= PRESET_COUNT) return;
+    UnitControl->ShowPresetName(n + 1, payload);
+    if (n == CurrentPreset) UnitControl->SetPresetName(payload.subspan(1, 14));
+    if (n + 1 >= PRESET_COUNT)
+        SendSimple(DeviceId, CMD_READ_PARAMETERS, 0, true);
+    else
+        SendSimple(DeviceId, CMD_GET_PRESET_NAME, n + 1, true);
+}
+
+void TfmMainLinks::HandleParameterBlockReply(std::span<const std::uint8_t> payload) {
+    const int n = payload[0];
+    EnterProgramFolder();
+    UnitControl->ReceiveParameterBlock(payload);
+    if (n < TRANSFER_LAST_BLOCK) {
+        ProgressSetPosition(n);
+        SendSimple(DeviceId, CMD_READ_PARAMETERS, n + 1, true);
+        return;
+    }
+    ProgressSetPosition(TRANSFER_BLOCK_COUNT);
+    ProgressClose();
+    RefreshAllControls();
+    StartLevelPoll();
+    SetLinkControlsEnabled(true);
+    SetLinkButtonDown(false);
+    SetLinkButtonDown(true);
+    SendSimple(DeviceId, CMD_KEEPALIVE, false);
+}
+
+std::string TfmMainLinks::ConnectedTitle() const {
+    std::string title = PlainWindowTitle();
+    if (!Connected && !Online) return title;
+    title += "    Connected Port => ";
+    if (NetLink) {
+        char ip[32];
+        std::snprintf(ip, sizeof ip, "%d.%d.%d.%d", int(DeviceIp >> 24 & 0xFF), int(DeviceIp >> 16 & 0xFF),
+                      int(DeviceIp >> 8 & 0xFF), int(DeviceIp & 0xFF));
+        title += "IP : ";
+        title += ip;
+    } else if (ComLink) {
+        title += ComPortName;
+    } else if (UsbLink) {
+        title += "USB";
+    }
+    return title;
+}
+
+// ---------------------------------------------------------------- level poll
+
+void TfmMainLinks::StartLevelPoll() { tmInLevelDet.start(kLevelPollInterval, TimerKind::Periodic); }
+void TfmMainLinks::StopLevelPoll() { tmInLevelDet.stop(); }
+bool TfmMainLinks::LevelPollEnabled() const { return tmInLevelDet.active(); }
+
+// ---------------------------------------------------------------- network endpoint
+
+void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
+    {
+        std::lock_guard lock(netMutex_);
+        lastNetFrameLength_ = static_cast<std::uint8_t>(std::min(length, lastNetFrame_.size()));
+        std::copy(bytes, bytes + lastNetFrameLength_, lastNetFrame_.begin());
+    }
+    ClientSocket.Send(bytes, length);
+    // The line shows frame bytes 1 to LEN + 7 (the leading 0x10 is left out).
+    const std::size_t end = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
+    if (end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
+}
+
+std::vector<std::uint8_t> TfmMainLinks::LastNetFrame() const {
+    std::lock_guard lock(netMutex_);
+    return {lastNetFrame_.begin(), lastNetFrame_.begin() + lastNetFrameLength_};
+}
+
+void TfmMainLinks::ClientSocketRead() {
+    const std::vector<std::uint8_t> data = ClientSocket.ReceiveAvailable();
+    if (data.empty()) return;
+    if (NetLink) {
+        AddTrafficLine("NET R ", data);
+        NetLink->Receive(data.data(), data.size());
+    }
+}
+
+void TfmMainLinks::ClientSocketConnecting() { ConnSetScanLabel("Network Connecting"); }
+
+void TfmMainLinks::ClientSocketConnect() { ConnSetScanLabel("Connecting IP:" + ClientSocket.RemoteAddress()); }
+
+void TfmMainLinks::ClientSocketError(int) {
+    // Swallowed: a failed connection shows only as missing replies.
+}
+
+void TfmMainLinks::OpenSocketForScan() { ClientSocket.Activate(); }
+
+void TfmMainLinks::NetworkSetupApplyDeviceIp() {
+    char ip[32];
+    std::snprintf(ip, sizeof ip, "%d.%d.%d.%d", int(DeviceIp >> 24 & 0xFF), int(DeviceIp >> 16 & 0xFF),
+                  int(DeviceIp >> 8 & 0xFF), int(DeviceIp & 0xFF));
+    ClientSocket.SetAddress(ip);
+}
+
+// ---------------------------------------------------------------- USB endpoint
+
+void TfmMainLinks::WriteHidReport(const std::uint8_t* bytes, std::size_t length) {
+    // One frame per output report: report ID 0, the frame, zero filler.
+    if (length > kHidReportDataSize || !HasHidDevice()) return;
+    std::array<std::uint8_t, kHidReportDataSize + 1> report{};
+    std::copy(bytes, bytes + length, report.begin() + 1);
+    WriteHidOutputReport(report);
+    const std::size_t frameBytes = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
+    AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
+}
+
+void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
+    // The frame's LEN (data byte 4) says how many data bytes belong to it; the rest is filler.
+    std::size_t n = size;
+    if (size > 4) n = std::min<std::size_t>(size, data[4] + 8u);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "USB R %02X  ", reportId);
+    if (!UsbLink) return;
+    UsbLink->Receive(data, n);
+    AddTrafficLine(prefix, std::span(data, n));
+}
+
+// ---------------------------------------------------------------- serial traffic
+
+void TfmMainLinks::LogComWrite(const std::uint8_t* bytes, std::size_t length) {
+    AddTrafficLine("COM W ", std::span(bytes, length));
+}
+
+void TfmMainLinks::LogComRead(const std::uint8_t* bytes, std::size_t length) {
+    AddTrafficLine("COM R ", std::span(bytes, length));
+}
+
+void TfmMainLinks::AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return;
+    HidData.AddLine(FormatTrafficLine(prefix, bytes));
+}
+
+// ---------------------------------------------------------------- default hooks
+
+std::string TfmMainLinks::LookupText(std::string_view key) const { return texts::EnglishCatalog().Text(key); }
+
+std::string TfmMainLinks::PlainWindowTitle() const { return "KOVA DSP Processor Editor V1.3"; }
+
+void TfmMainLinks::EnterProgramFolder() {
+    if (QCoreApplication::instance()) QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
+    // The multi-step operations build on this; without them an acknowledge ends any operation.
+    PendingOperation = PENDING_NONE;
+}
+
+}  // namespace kova::links

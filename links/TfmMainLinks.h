@@ -1,0 +1,275 @@
+#pragma once
+// The main window's share of the device links and connection control. TfmMain (mainwindow/)
+// derives from this class. It holds the open links, the client socket, the connection flags, the
+// pending multi-step operation and the device ID; it is the only way out to the processor
+// (SendCommand), receives every reply (Dispatch -> HandleReply) and link failure
+// (Dispatch -> HandleLinkLost), runs the connection handshake, and joins the network and USB
+// links to their transports (WriteSocket, ClientSocketRead, WriteHidReport, HidCtlDeviceData).
+//
+// What belongs to the windows (labels, buttons, the progress, information and connection
+// windows, meters, control refresh, preset lists) is reached through the virtual hooks in the
+// "Hooks" section; the defaults do nothing, so that this class runs and is tested without a GUI.
+//
+// Threads: everything here runs on the GUI thread except the routines the links call from their
+// I/O threads (the LinkOwner interface: WriteSocket, WriteHidReport, LogComWrite, LogComRead,
+// DeliverLinkFrame, PostLinkError), which touch only the guarded traffic monitor, the guarded
+// last-frame copy and the socket.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "links/ClientSocket.h"
+#include "links/LComm.h"
+#include "links/LNet.h"
+#include "links/LinkTypes.h"
+#include "links/TrafficMonitor.h"
+#include "platform/core/Clock.h"
+#include "protocol/LCmd.h"
+#include "protocol/LUnitControl.h"
+#include "protocol/MainWindowServices.h"
+
+namespace kova::links {
+
+// TfmMain::PendingOperation: the multi-step operation that the next acknowledge advances.
+inline constexpr int PENDING_NONE = 0;
+inline constexpr int PENDING_RECALL = 1;
+inline constexpr int PENDING_STORE = 2;
+inline constexpr int PENDING_FACTORY_RESET = 3;
+inline constexpr int PENDING_PRESET_READ = 4;
+inline constexpr int PENDING_UNIT_SLOT = 5;
+inline constexpr int PENDING_REREAD = 6;
+inline constexpr int PENDING_PANEL_LOCK = 8;
+inline constexpr int PENDING_STORE_CONFIRM = 9;
+inline constexpr int PENDING_UNIT_DOWNLOAD = 10;
+
+// TfmMain::BulkMode while a loaded preset file is pushed setting by setting.
+inline constexpr int BULK_FILE_PUSH = 12;
+
+inline constexpr std::uint16_t kProcessorPort = 9761;
+inline constexpr const char* kDefaultProcessorAddress = "127.0.0.1";
+// The model text a processor must answer with: its type, and type plus version.
+inline constexpr std::string_view kModelPrefix = "KOVA";
+inline constexpr std::string_view kModelVersionPrefix = "KOVA V013";
+
+// One message from a link to the main window (WM_LINK_FRAME or WM_LINK_ERROR).
+struct LinkMessage {
+    unsigned Msg = 0;
+    LinkId Link = 0;                  // the link that sent it
+    std::vector<std::uint8_t> Frame;  // WM_LINK_FRAME: the received frame (a copy)
+    int WParam = 0;                   // WM_LINK_ERROR: the error code
+    std::uint32_t LParam = 0;         // WM_LINK_FRAME: reply time in ms; WM_LINK_ERROR: detail
+};
+
+class TfmMainLinks : public LinkOwner, public protocol::IMainWindowServices {
+public:
+    explicit TfmMainLinks(platform::IClock& clock = platform::RealClock::instance());
+    ~TfmMainLinks() override;
+    TfmMainLinks(const TfmMainLinks&) = delete;
+    TfmMainLinks& operator=(const TfmMainLinks&) = delete;
+
+    // ---- Connection state (GUI thread) ----
+    std::unique_ptr<LCommProc> ComLink;
+    std::unique_ptr<LUsbProc> UsbLink;
+    std::unique_ptr<LNetProc> NetLink;
+    int DeviceId = 1;
+    bool Connecting = false;
+    bool Online = false;
+    bool Connected = false;
+    int CurrentPreset = 0;
+    int PendingOperation = PENDING_NONE;
+    int BulkMode = 0;
+    int ReadPresetSlot = 0;
+    int DownloadSlot = 0;
+    bool UiUpdateGuard = false;
+    std::uint32_t DeviceIp = 0x7F000001;  // a.b.c.d with a in the most significant byte
+    std::string ComPortName;              // the serial port's device path
+    links::ClientSocket ClientSocket;
+    // The parameter model (TfmMain::UnitControl).
+    std::unique_ptr<protocol::LUnitControl> UnitControl;
+    // Model of the traffic monitor window (fmHidData).
+    TrafficMonitor HidData;
+
+    // The serial link if open, else the USB link, else the network link, else null.
+    LLink* ActiveLink() const;
+
+    // ---- Send path ----
+    void SendCommand(const protocol::LCmd& command, bool noMerge, bool framed = true) override;
+    int GetDeviceId() const override { return DeviceId; }
+    void SetUiUpdateGuard(bool flag) { UiUpdateGuard = flag; }
+    bool IsUpdating() const override { return UiUpdateGuard; }
+    bool IsOnline() const { return Online; }
+
+    // ---- Reply dispatch ----
+    void Dispatch(const LinkMessage& message);
+    void HandleReply(const LinkMessage& message);
+    void HandleLinkLost(const LinkMessage& message);
+
+    // ---- Forwarders to the active link ----
+    void SetLinkTimeout(std::uint32_t milliseconds);
+    void SetLinkRetries(int count);
+    void SetKeepAliveSuppressed(bool flag);
+    // Adopts a device ID of 1..250 that differs from the current one: label, network-setup
+    // window, keep-alive address of the active link.
+    void SetDeviceId(int id);
+
+    // ---- Connection ----
+    void ConnectCom();
+    void ConnectUsb();
+    void ConnectNet();
+    void Disconnect();
+    void HandleConnectReply(std::span<const std::uint8_t> payload);
+    void HandleIdentityReply(std::span<const std::uint8_t> payload);
+    void HandleStatusReply(std::span<const std::uint8_t> payload);
+    void HandlePresetTableReply(std::span<const std::uint8_t> payload);
+    void HandleCurrentPresetReply(std::span<const std::uint8_t> payload);
+    void HandleDeviceIpReply(std::span<const std::uint8_t> payload);
+    void HandlePresetNameReply(std::span<const std::uint8_t> payload);
+    void HandleParameterBlockReply(std::span<const std::uint8_t> payload);
+    // The window title while connected (or the plain title when not).
+    std::string ConnectedTitle() const;
+
+    // ---- Level poll (tmInLevelDet, 300 ms) ----
+    void StartLevelPoll();
+    void StopLevelPoll();
+    bool LevelPollEnabled() const;
+    static constexpr platform::Millis kLevelPollInterval = 300;
+
+    // ---- Network endpoint ----
+    void WriteSocket(const std::uint8_t* bytes, std::size_t length) override;
+    // The socket's read event: every byte read goes to the network link, which reassembles the
+    // frames.
+    void ClientSocketRead();
+    void ClientSocketConnecting();
+    void ClientSocketConnect();
+    void ClientSocketError(int error);
+    void OpenSocketForScan();
+    // Copy of the last frame written to the socket (TfmMain::LastNetFrame, 70 bytes).
+    std::vector<std::uint8_t> LastNetFrame() const;
+
+    // ---- USB endpoint (protocol side; the HID controller lives in links/hid) ----
+    void WriteHidReport(const std::uint8_t* bytes, std::size_t length) override;
+    // An input report's data (after its report ID) arrived.
+    void HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size);
+    static constexpr std::size_t kHidReportDataSize = 64;
+
+    // ---- Serial traffic lines ----
+    void LogComWrite(const std::uint8_t* bytes, std::size_t length) override;
+    void LogComRead(const std::uint8_t* bytes, std::size_t length) override;
+
+    // ---- Traffic monitor (TfmMain::HidDataClick shows it; its "Clear" empties it) ----
+    void HidDataClick() { HidData.SetVisible(true); }
+
+    // ---- LinkOwner ----
+    platform::IClock& LinkClock() override { return clock_; }
+    void DeliverLinkFrame(LLink& link, unsigned message, std::span<const std::uint8_t> frame,
+                          std::uint32_t replyMillis) override;
+    void PostLinkError(LLink& link, int code, int detail) override;
+    void CancelLinkDeliveries(LLink& link) override;
+
+    // Links closed from inside their own delivery wait here until their thread has ended.
+    std::size_t RetiredLinkCount() const { return retired_.size(); }
+
+    // ---- Timers of this share of the main window ----
+    platform::Timer tmDisconnect;   // 300 ms: Disconnect and report the broken link
+    platform::Timer tmProcessShow;  // 100 ms: show the progress window
+    platform::Timer tmLockPrompt;   // 1000 ms: open the unlock prompt
+    platform::Timer tmComScan;      // 1 ms: abandon a candidate that answered with another ID
+    platform::Timer tmInLevelDet;   // 300 ms periodic: the level poll
+
+    void tmDisconnectTimer();
+    void tmComScanTimer();
+
+    // ================= Hooks: filled by the windows of later subsystems =================
+    // Texts of the catalogue in the current language (TfmMain::LookupText).
+    virtual std::string LookupText(std::string_view key) const;
+    // Program title + " " + version.
+    virtual std::string PlainWindowTitle() const;
+    // Main window elements.
+    virtual void ShowDeviceIdLabel(const std::string& /*text*/) {}      // lbShowIdNumber
+    virtual void SetLinkButtonCaption(const std::string& /*text*/) {}   // pkbMenuLink
+    virtual void SetLinkButtonDown(bool /*down*/) {}
+    virtual void SetLinkControlsEnabled(bool /*enabled*/) {}            // pkbMenuLink + Connect
+    virtual void SetConnectMenuCaption(const std::string& /*text*/) {}  // menu item Connect
+    virtual void SetMainWindowTitle(const std::string& /*text*/) {}
+    virtual void EnableMainWindow() {}
+    // Makes the program's own folder the working directory.
+    virtual void EnterProgramFolder();
+    // Progress window (TfmProcess).
+    virtual void ProgressPrepare(const std::string& /*status*/, int /*position*/, int /*maximum*/) {}
+    virtual void ProgressSetPosition(int /*position*/) {}
+    virtual void ProgressShowModal() {}
+    virtual void ProgressClose() {}
+    // Information window (TfmInformation), modal.
+    virtual void ShowInformationModal(const std::string& /*message*/) {}
+    // Connection dialog (TfmNetwork).
+    virtual void ConnFinishAttempt(int /*result*/) {}
+    virtual void ConnReportLinkBroken() {}
+    virtual bool ConnHasScanResult() const { return true; }
+    virtual bool ConnDialogVisible() const { return false; }
+    virtual void ConnHide() {}
+    virtual void ConnShowModal() {}
+    virtual void ConnSetScanBar(int /*position*/) {}
+    virtual void ConnSetScanLabel(const std::string& /*text*/) {}
+    // Network-setup window: shows the device ID; shows and applies the device address.
+    virtual void NetworkSetupShowDeviceId() {}
+    virtual void NetworkSetupApplyDeviceIp();
+    // Unlock prompt (TfmLockPassWord): opened by tmLockPrompt; the verdict of reply 45.
+    virtual void OpenUnlockPrompt() {}
+    virtual void SetUnlockVerdict(int /*verdict*/) {}
+    // Meters and controls.
+    virtual void HandleLevelReply(std::span<const std::uint8_t> /*payload*/) {}
+    virtual void HandleGateLevelReply(std::span<const std::uint8_t> /*payload*/) {}
+    virtual void ResetLevelMeters() {}
+    virtual void RefreshAllControls() {}
+    // Multi-step operations and transfers.
+    virtual void HandleAcknowledge(std::span<const std::uint8_t> payload);
+    virtual void HandleUnitInfoReply(std::span<const std::uint8_t> /*payload*/) {}
+    virtual void HandleDownloadBlockReply(std::span<const std::uint8_t> /*payload*/) {}
+    virtual void HandlePresetBlockReply(std::span<const std::uint8_t> /*payload*/) {}
+    virtual void FinishFilePush() {}
+    // USB HID device held by the main window, and the write of one output report.
+    virtual bool HasHidDevice() const { return false; }
+    virtual bool WriteHidOutputReport(std::span<const std::uint8_t> /*report*/) { return false; }
+    // Parameter-model services.
+    void MarkCurveDirty(int /*channel*/) override {}
+    void SetStorePresetRowName(int /*row*/, std::string_view /*name*/) override {}
+    void SetRecallPresetRowName(int /*row*/, std::string_view /*name*/) override {}
+    std::optional<std::string> RunSaveUnitDialog() override { return std::nullopt; }
+
+protected:
+    // Closes a link and clears its field; the object is freed once its thread has ended.
+    template <class T>
+    void DiscardLink(std::unique_ptr<T>& field) {
+        std::unique_ptr<LLink> link(field.release());
+        DiscardLinkObject(std::move(link));
+    }
+    // Closes and discards the first open link in the order serial, USB, network; false if none.
+    bool DiscardFirstLink(bool deactivateSocket);
+    // Adds a traffic line when the monitor is visible.
+    void AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
+
+private:
+    void DiscardLinkObject(std::unique_ptr<LLink> link);
+    void ReapRetired();
+    bool IsCurrentLink(LinkId id) const;
+    void SendSimple(int id, int code, bool noMerge);
+    void SendSimple(int id, int code, int b0, bool noMerge);
+
+    platform::IClock& clock_;
+    std::vector<std::unique_ptr<LLink>> retired_;
+    bool reapPosted_ = false;
+    mutable std::mutex netMutex_;  // LastNetFrame
+    std::array<std::uint8_t, 70> lastNetFrame_{};
+    std::uint8_t lastNetFrameLength_ = 0;
+};
+
+// The minimum payload a reply handler reads, by reply code (0 when it reads none).
+std::size_t MinimumReplyPayload(std::uint8_t code);
+
+}  // namespace kova::links
