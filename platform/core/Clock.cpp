@@ -13,8 +13,12 @@ namespace kova::platform {
 // ---- Parker -----------------------------------------------------------------------------------
 
 void Parker::wake() {
-    std::lock_guard lock(mutex);
-    flag = true;
+    {
+        std::lock_guard lock(mutex);
+        flag = true;
+    }
+    // Notified after unlocking, so the woken thread does not block on the mutex at once. The
+    // caller holds a shared_ptr to the Parker, so it outlives this call.
     cv.notify_all();
 }
 
