@@ -71,9 +71,11 @@ public:
     // Starts a timer: fn runs `interval` ms from now (and, when periodic, every `interval` ms
     // after that until stopped). A periodic interval below 1 ms counts as 1 ms. Any thread.
     virtual TimerId startTimer(Millis interval, TimerKind kind, std::function<void()> fn) = 0;
-    // Stops a timer; an unknown or finished id is ignored. Called on the thread the timer fires
-    // on, no call of fn starts after this returns; VirtualClock also guarantees it from other
-    // threads (it waits for a callback in progress, unless called from inside that callback).
+    // Stops a timer; an unknown or finished id is ignored. No call of fn starts after this
+    // returns. A call already running on the timer's thread may still be running when this is
+    // called from another thread: VirtualClock then waits for it to end (unless called from
+    // inside that callback); RealClock does not, so stop RealClock timers on the GUI thread when
+    // the callback's data goes away with the timer.
     virtual void stopTimer(TimerId id) = 0;
     // True while the timer is started and has not finished (a one-shot finishes when it fires).
     virtual bool timerActive(TimerId id) const = 0;

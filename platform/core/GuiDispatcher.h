@@ -24,6 +24,8 @@
 // that this worker sent (callRunning() tells it so); it must first return from that call.
 // Posts through a closed channel are dropped, and queued posts of a channel closed before they
 // run are skipped, so nothing runs on the GUI thread for a worker after its channel is closed.
+// A report that must arrive whatever happens to the worker (one made by the closing side
+// itself, say) is posted without a channel.
 //
 // Without a QCoreApplication nothing can run: post() drops the call and send() returns false.
 // The functions must not throw.
