@@ -1,0 +1,369 @@
+// The link core on the network and USB links: send queue and merging, replies, resends and the
+// no-reply report in virtual time, keep-alive, the assembler on split and doubled input, and
+// closing while the I/O thread waits for the GUI thread.
+#include <gtest/gtest.h>
+
+#include "links/LNet.h"
+#include "tests/links/LinkTestSupport.h"
+
+namespace kova::links::test {
+namespace {
+
+using platform::VirtualClock;
+
+class PipelineTest : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    RecordingOwner owner{clock};
+
+    // Waits until the link's thread has written `count` frames and parked again.
+    void AwaitWrites(std::size_t count) {
+        ASSERT_TRUE(WaitFor([&] { return owner.WriteCount() >= count; })) << "writes: " << owner.WriteCount();
+        ASSERT_TRUE(clock.waitForSleepers(1));
+        EXPECT_EQ(owner.WriteCount(), count);
+    }
+    void AwaitDelivered(std::size_t count) {
+        ASSERT_TRUE(WaitFor([&] { return owner.Delivered().size() >= count; }));
+        ASSERT_TRUE(clock.waitForSleepers(1));
+    }
+    // Advances to an absolute virtual time, one wait deadline at a time.
+    void AdvanceTo(platform::Millis t) {
+        while (clock.now() < t) {
+            ASSERT_TRUE(clock.waitForSleepers(1));
+            const platform::Millis next = std::min(t, clock.nextSleeperDeadline());
+            clock.advance(next - clock.now());
+        }
+        ASSERT_TRUE(clock.waitForSleepers(1));
+    }
+    std::vector<platform::Millis> WriteTimes() {
+        std::vector<platform::Millis> t;
+        for (auto& w : owner.Writes()) t.push_back(w.at);
+        return t;
+    }
+};
+
+TEST_F(PipelineTest, IdleLinkWritesAtOnceAndBusyLinkQueues) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    const Bytes a = Cmd(52, {8, 0x18, 0x01});
+    link.EnqueueFrame(a, false);
+    AwaitWrites(1);
+    EXPECT_EQ(owner.Writes()[0].bytes, a);
+    EXPECT_TRUE(link.Busy());
+    EXPECT_EQ(link.QueueLength(), 0u);
+    EXPECT_TRUE(link.Outstanding());
+
+    const Bytes b = Cmd(52, {9, 0, 0});
+    link.EnqueueFrame(b, false);
+    EXPECT_EQ(link.QueueLength(), 1u);
+    // The reply to A sends B; the reply to B makes the link idle.
+    link.Receive(Reply(1).data(), Reply(1).size());
+    AwaitWrites(2);
+    EXPECT_EQ(owner.Writes()[1].bytes, b);
+    link.Receive(Reply(1).data(), Reply(1).size());
+    ASSERT_TRUE(WaitFor([&] { return !link.Busy(); }));
+    EXPECT_FALSE(link.Outstanding());
+    EXPECT_TRUE(link.Close());
+}
+
+// Queue contents after A was written and the frames below were enqueued on the busy link.
+struct MergeCase {
+    const char* name;
+    std::vector<std::pair<Bytes, bool>> enqueued;  // frame, noMerge
+    std::vector<Bytes> queue;
+};
+
+class MergeTest : public PipelineTest, public ::testing::WithParamInterface<MergeCase> {};
+
+const Bytes kPeq0b1v1 = Cmd(51, {0, 1, 10, 0});
+const Bytes kPeq0b1v2 = Cmd(51, {0, 1, 20, 0});
+const Bytes kPeq0b1v3 = Cmd(51, {0, 1, 30, 0});
+const Bytes kPeq0b2 = Cmd(51, {0, 2, 30, 0});
+const Bytes kPeq1b1 = Cmd(51, {1, 1, 40, 0});
+const Bytes kGain0v1 = Cmd(52, {0, 1, 0});
+const Bytes kGain0v2 = Cmd(52, {0, 2, 0});
+const Bytes kGain1v1 = Cmd(52, {1, 1, 0});
+const Bytes kGain1v2 = Cmd(52, {1, 2, 0});
+const Bytes kLink0 = Cmd(59, {0, 3});
+const Bytes kLevels = Cmd(64);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeTest,
+    ::testing::Values(
+        MergeCase{"SameTargetKeepsOnlyLatest",
+                  {{kPeq0b1v1, false}, {kPeq0b1v2, false}, {kPeq0b1v3, false}},
+                  {kPeq0b1v3}},
+        MergeCase{"OtherCodeBetweenStillMergesSameTarget",
+                  {{kPeq0b1v1, false}, {kGain0v1, false}, {kPeq0b1v2, false}},
+                  {kPeq0b1v2, kGain0v1}},
+        MergeCase{"OtherChannelIsNeverReplaced",
+                  {{kGain0v1, false}, {kGain1v1, false}},
+                  {kGain0v1, kGain1v1}},
+        MergeCase{"OtherBandIsNeverReplaced",
+                  {{kPeq0b1v1, false}, {kPeq0b2, false}, {kPeq1b1, false}},
+                  {kPeq0b1v1, kPeq0b2, kPeq1b1}},
+        MergeCase{"AlternatingChannelsKeepOneFrameEach",
+                  {{kGain0v1, false}, {kGain1v1, false}, {kGain0v2, false}, {kGain1v2, false}},
+                  {kGain0v2, kGain1v2}},
+        MergeCase{"NoMergeFrameIsNeverReplaced",
+                  {{kPeq0b1v1, true}, {kPeq0b1v2, false}, {kPeq0b1v3, false}},
+                  {kPeq0b1v1, kPeq0b1v3}},
+        MergeCase{"NoMergeFrameEndsMergingWithEarlierFrames",
+                  {{kPeq0b1v1, false}, {kGain1v1, true}, {kPeq0b1v2, false}},
+                  {kPeq0b1v1, kGain1v1, kPeq0b1v2}},
+        MergeCase{"OrderSensitiveCommandIsABarrier",
+                  {{kGain0v1, false}, {kLink0, false}, {kGain0v2, false}},
+                  {kGain0v1, kLink0, kGain0v2}},
+        MergeCase{"GlobalCommandMergesByCode",
+                  {{kLevels, false}, {kLevels, false}},
+                  {kLevels}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(MergeTest, QueueHolds) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
+    for (const auto& [frame, noMerge] : GetParam().enqueued) link.EnqueueFrame(frame, noMerge);
+    EXPECT_EQ(link.QueuedFrames(), GetParam().queue);
+    // Draining writes exactly the queued frames, in order.
+    for (std::size_t i = 0; i < GetParam().queue.size(); ++i) {
+        link.Receive(Reply(1).data(), Reply(1).size());
+        AwaitWrites(i + 2);
+        EXPECT_EQ(owner.Writes()[i + 1].bytes, GetParam().queue[i]);
+    }
+}
+
+TEST_F(PipelineTest, FrameAlreadyWrittenIsNotMergedInto) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
+    link.EnqueueFrame(kPeq0b1v1, false);
+    link.Receive(Reply(1).data(), Reply(1).size());
+    AwaitWrites(2);  // B written
+    link.EnqueueFrame(kPeq0b1v2, false);
+    EXPECT_EQ(link.QueuedFrames(), std::vector<Bytes>{kPeq0b1v2});
+}
+
+TEST_F(PipelineTest, FramesTooLargeOrWhileClosedAreDropped) {
+    LNetProc link(owner);
+    link.EnqueueFrame(Cmd(16), true);  // not open
+    ASSERT_TRUE(link.Open());
+    link.EnqueueFrame(Bytes(129, 0x10), true);
+    link.EnqueueFrame(Bytes{}, true);
+    EXPECT_FALSE(link.Busy());
+    link.Close();
+    link.EnqueueFrame(Cmd(16), true);
+    EXPECT_EQ(owner.WriteCount(), 0u);
+}
+
+// Timelines of an unanswered frame written at time 0.
+struct TimelineCase {
+    const char* name;
+    bool usb;
+    std::uint32_t timeout;
+    int retries;
+    std::vector<platform::Millis> writes;  // the first at 0, then the resends
+    platform::Millis reportAt;
+};
+
+class TimelineTest : public PipelineTest, public ::testing::WithParamInterface<TimelineCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimelineTest,
+    ::testing::Values(TimelineCase{"NetworkConnectAttempt", false, 4000, 0, {0}, 4000},
+                      TimelineCase{"UsbConnectAttempt", true, 100, 3, {0, 100, 200, 300}, 800},
+                      TimelineCase{"NetworkConnected", false, 5000, 2, {0, 5000, 10000}, 15000},
+                      TimelineCase{"UsbConnected", true, 5000, 2, {0, 5000, 10000}, 35000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TimelineTest, ResendsThenReportsNoReplyWithTargetId) {
+    const TimelineCase& c = GetParam();
+    std::unique_ptr<LLink> link;
+    if (c.usb)
+        link = std::make_unique<LUsbProc>(owner);
+    else
+        link = std::make_unique<LNetProc>(owner);
+    ASSERT_TRUE(link->Open());
+    link->SetTimeout(c.timeout);
+    link->SetRetries(c.retries);
+    link->SetKeepAliveSuppressed(true);
+    link->EnqueueFrame(Cmd(16, {}, 7), true);
+    AwaitWrites(1);
+    AdvanceTo(c.reportAt - 1);
+    EXPECT_EQ(WriteTimes(), c.writes);
+    EXPECT_TRUE(owner.Errors().empty());
+    AdvanceTo(c.reportAt);
+    ASSERT_EQ(owner.Errors().size(), 1u);
+    EXPECT_EQ(owner.Errors()[0].code, LINK_ERR_NO_REPLY);
+    EXPECT_EQ(owner.Errors()[0].detail, 7);
+    // The frame is no longer outstanding: a silent link is not written to or reported again.
+    AdvanceTo(c.reportAt + 10 * c.timeout);
+    EXPECT_EQ(WriteTimes(), c.writes);
+    EXPECT_EQ(owner.Errors().size(), 1u);
+    // The pipeline stays busy until a frame is delivered.
+    EXPECT_TRUE(link->Busy());
+}
+
+TEST_F(PipelineTest, AnsweredFrameIsNeverResent) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetTimeout(1000);
+    link.SetKeepAliveSuppressed(true);
+    link.EnqueueFrame(Cmd(19), true);
+    AwaitWrites(1);
+    link.Receive(Reply(19, {'K'}).data(), Reply(19, {'K'}).size());
+    AwaitDelivered(1);
+    AdvanceTo(10000);
+    EXPECT_EQ(owner.WriteCount(), 1u);
+    EXPECT_TRUE(owner.Errors().empty());
+}
+
+TEST_F(PipelineTest, KeepAliveAfterTwoSecondsIdle) {
+    owner.deviceId = 3;
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetTimeout(800);
+    AdvanceTo(1999);
+    EXPECT_EQ(owner.WriteCount(), 0u);
+    AdvanceTo(2000);
+    AwaitWrites(1);
+    EXPECT_EQ(owner.Writes()[0].bytes, (Bytes{0x10, 0x02, 0x00, 0x03, 0x01, 0x12, 0x10, 0x03, 0x11}));
+    EXPECT_EQ(link.GetTimeout(), 5000u);
+    // Unanswered, so busy: no further keep-alive; the resend comes from the wait time-out.
+    AdvanceTo(4999);
+    EXPECT_EQ(owner.WriteCount(), 1u);
+    // A new device ID reaches the next keep-alive.
+    link.SetDeviceId(9);
+    link.Receive(Reply(18).data(), Reply(18).size());
+    ASSERT_TRUE(WaitFor([&] { return !link.Busy(); }));
+    AdvanceTo(4999 + 2000);
+    AwaitWrites(2);
+    EXPECT_EQ(owner.Writes()[1].bytes[3], 9);
+}
+
+TEST_F(PipelineTest, EverySendRestartsTheKeepAliveAndSuppressionStopsIt) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    AdvanceTo(1500);
+    link.EnqueueFrame(Cmd(52, {0, 1, 0}), false);
+    AwaitWrites(1);
+    link.Receive(Reply(1).data(), Reply(1).size());
+    ASSERT_TRUE(WaitFor([&] { return !link.Busy(); }));
+    AdvanceTo(3499);
+    EXPECT_EQ(owner.WriteCount(), 1u);
+    link.SetKeepAliveSuppressed(true);
+    AdvanceTo(10000);
+    EXPECT_EQ(owner.WriteCount(), 1u);
+}
+
+TEST_F(PipelineTest, SplitAndDoubledInputDeliversWholeFramesInOrder) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
+    link.EnqueueFrame(Cmd(19), true);
+    link.EnqueueFrame(Cmd(44), true);
+    const Bytes r1 = Reply(16), r2 = Reply(19, {'K', 'O', 'V', 'A'});
+    // Noise, a stray 10, then the first reply split in two reads, the second reply in the same
+    // read as the end of the first.
+    Bytes stream = {0x55, 0x10, 0x10};
+    stream.insert(stream.end(), r1.begin() + 1, r1.end());
+    stream.insert(stream.end(), r2.begin(), r2.end());
+    link.Receive(stream.data(), 5);
+    link.Receive(stream.data() + 5, stream.size() - 5);
+    AwaitDelivered(2);
+    EXPECT_EQ(owner.Delivered(), (std::vector<Bytes>{r1, r2}));
+    AwaitWrites(3);
+    EXPECT_EQ(owner.Writes()[2].bytes, Cmd(44));
+}
+
+TEST_F(PipelineTest, ZeroLengthFrameIsDiscardedAndTheStreamResynchronises) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    Bytes stream = {0x10, 0x02, 0x01, 0x00, 0x00, 0x10, 0x03, 0x12};
+    const Bytes r = Reply(16);
+    stream.insert(stream.end(), r.begin(), r.end());
+    link.Receive(stream.data(), stream.size());
+    AwaitDelivered(1);
+    EXPECT_EQ(owner.Delivered(), std::vector<Bytes>{r});
+}
+
+TEST_F(PipelineTest, ReplyTimeIsMeasuredFromHandOverInVirtualTime) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
+    AdvanceTo(250);
+    link.Receive(Reply(16).data(), Reply(16).size());
+    AwaitDelivered(1);
+    EXPECT_EQ(owner.ReplyMillis(), std::vector<std::uint32_t>{250});
+    EXPECT_EQ(owner.Messages(), std::vector<unsigned>{WM_LINK_FRAME});
+}
+
+// The GUI thread (this test's main thread) does not serve the queue while the I/O thread waits
+// in a synchronous delivery; closing must still end the thread at once.
+TEST_F(PipelineTest, CloseNeverDeadlocksAgainstABlockedDelivery) {
+    owner.deliverThroughGui = true;
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
+    link.Receive(Reply(16).data(), Reply(16).size());
+    ASSERT_TRUE(WaitFor([&] { return link.Channel().pendingSends() == 1; }));
+    EXPECT_TRUE(link.Close());
+    EXPECT_TRUE(link.ThreadEnded());
+    EXPECT_FALSE(link.IsRunning());
+}
+
+// Closing from inside the link's own delivery cannot wait for the thread; the link reports that
+// and ends its thread as soon as the delivery returns.
+TEST_F(PipelineTest, CloseFromInsideOwnDeliveryIsReapedAfterwards) {
+    owner.deliverThroughGui = true;
+    auto link = std::make_unique<LNetProc>(owner);
+    ASSERT_TRUE(link->Open());
+    std::optional<bool> closed;
+    owner.onGuiFrame = [&](const Bytes&) { closed = link->Close(); };
+    link->EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
+    link->Receive(Reply(16).data(), Reply(16).size());
+    ASSERT_TRUE(WaitFor([&] { return closed.has_value(); }));
+    EXPECT_FALSE(*closed);
+    ASSERT_TRUE(WaitFor([&] { return link->Reap(); }));
+    EXPECT_TRUE(link->ThreadEnded());
+    link.reset();
+}
+
+// Frames enqueued from the GUI thread while the I/O thread delivers replies: none is lost, none
+// is written twice, and each goes out only after the previous one was answered.
+TEST_F(PipelineTest, ConcurrentEnqueueAndDeliveryLoseNothing) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    std::atomic<bool> done{false};
+    std::thread processor([&] {
+        std::size_t answered = 0;
+        while (!done.load()) {
+            if (owner.WriteCount() > answered) {
+                ++answered;
+                const Bytes r = Reply(1);
+                link.Receive(r.data(), r.size());
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    constexpr int kFrames = 300;
+    for (int i = 0; i < kFrames; ++i) link.EnqueueFrame(Cmd(38, {i & 0xFF, i >> 8}), true);
+    ASSERT_TRUE(WaitFor([&] { return owner.WriteCount() == kFrames && !link.Busy(); }));
+    done = true;
+    processor.join();
+    const auto writes = owner.Writes();
+    ASSERT_EQ(writes.size(), std::size_t(kFrames));
+    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(writes[i].bytes, Cmd(38, {i & 0xFF, i >> 8}));
+}
+
+}  // namespace
+}  // namespace kova::links::test
