@@ -41,7 +41,7 @@ std::string FormatFixed(double value, int decimals) {
 
 int GainToIndex(double dB) {
   const double tenths = dB * 10;
-  return Truncate(tenths) + PEQ_GAIN_ZERO;
+  return Truncate(std::trunc(tenths) + PEQ_GAIN_ZERO);
 }
 
 long double IndexToGain(int index) { return static_cast<long double>(index - PEQ_GAIN_ZERO) * 0.1L; }
