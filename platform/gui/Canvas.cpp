@@ -1,0 +1,992 @@
+#include "platform/gui/Canvas.h"
+
+#include "platform/gui/Picture.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+struct TCanvas::SavedState {
+    TPen pen;
+    TBrush brush;
+    TFont font;
+    TPoint penPos;
+    TCopyMode copyMode;
+    TBkMode bkMode;
+    TColor bkColor;
+    unsigned textAlign;
+    bool clipped;
+    QRegion clip;
+    TPoint org;
+};
+
+namespace {
+
+// Dash patterns of one-pixel pens, in pixels: on, off, on, off, ...
+const std::vector<int>& DashPattern(TPenStyle s) {
+    static const std::vector<int> solid;
+    static const std::vector<int> dash = {18, 6};
+    static const std::vector<int> dot = {3, 3};
+    static const std::vector<int> dashDot = {9, 6, 3, 6};
+    static const std::vector<int> dashDotDot = {9, 3, 3, 3, 3, 3};
+    switch (s) {
+        case psDash: return dash;
+        case psDot: return dot;
+        case psDashDot: return dashDot;
+        case psDashDotDot: return dashDotDot;
+        default: return solid;
+    }
+}
+
+bool PatternOn(const std::vector<int>& pat, int pos) {
+    if (pat.empty()) return true;
+    int total = 0;
+    for (int v : pat) total += v;
+    int p = pos % total;
+    for (size_t i = 0; i < pat.size(); ++i) {
+        if (p < pat[i]) return (i % 2) == 0;
+        p -= pat[i];
+    }
+    return true;
+}
+
+// 8x8 hatch: whether pixel (x, y) of the pattern is a hatch line.
+bool HatchBit(TBrushStyle s, int x, int y) {
+    switch (s) {
+        case bsHorizontal: return y == 7;
+        case bsVertical: return x == 7;
+        case bsFDiagonal: return x == y;
+        case bsBDiagonal: return x + y == 7;
+        case bsCross: return x == 7 || y == 7;
+        case bsDiagCross: return x == y || x + y == 7;
+        default: return true;
+    }
+}
+
+QPainter::CompositionMode RopComposition(TCopyMode rop, bool* handled) {
+    *handled = true;
+    switch (rop) {
+        case cmSrcCopy: return QPainter::CompositionMode_Source;
+        case cmSrcAnd: return QPainter::RasterOp_SourceAndDestination;
+        case cmSrcPaint: return QPainter::RasterOp_SourceOrDestination;
+        case cmSrcInvert: return QPainter::RasterOp_SourceXorDestination;
+        case cmNotSrcCopy: return QPainter::RasterOp_NotSource;
+        case cmSrcErase: return QPainter::RasterOp_SourceAndNotDestination;
+        case cmNotSrcErase: return QPainter::RasterOp_NotSourceAndNotDestination;
+        case cmMergePaint: return QPainter::RasterOp_NotSourceOrDestination;
+        case cmMergeCopy: return QPainter::RasterOp_SourceAndDestination;
+        default: *handled = false; return QPainter::CompositionMode_Source;
+    }
+}
+
+}  // namespace
+
+TCanvas::TCanvas(QImage* image) : image_(image), device_(image) { Init(); }
+TCanvas::TCanvas(QPaintDevice* device) : device_(device) {
+    image_ = dynamic_cast<QImage*>(device);
+    Init();
+}
+TCanvas::TCanvas(QPainter* painter) : painter_(painter) {
+    device_ = painter->device();
+    image_ = dynamic_cast<QImage*>(device_);
+    Init();
+}
+
+TCanvas::~TCanvas() { Finish(); }
+
+void TCanvas::Init() {
+    pen_ = std::make_unique<TPen>();
+    brush_ = std::make_unique<TBrush>();
+    font_ = std::make_unique<TFont>();
+    QObject::connect(brush_.get(), &TPersistent::changed, brush_.get(), [this] { BrushChanged(); });
+    BrushChanged();
+}
+
+void TCanvas::BrushChanged() {
+    if (brush_->Style() == bsSolid) {
+        bkMode_ = bmOpaque;
+        bkColor_ = brush_->Color();
+    } else {
+        bkMode_ = bmTransparent;
+    }
+}
+
+void TCanvas::Begin() {
+    if (painter_) return;
+    if (!device_) return;
+    ownPainter_ = std::make_unique<QPainter>(device_);
+    painter_ = ownPainter_.get();
+    painter_->setRenderHint(QPainter::Antialiasing, antialias_);
+    ApplyTransform();
+    ApplyClip();
+}
+
+QPainter* TCanvas::Painter() {
+    Begin();
+    return painter_;
+}
+
+void TCanvas::Finish() {
+    if (ownPainter_) {
+        ownPainter_->end();
+        ownPainter_.reset();
+        painter_ = nullptr;
+    }
+}
+
+TSize TCanvas::DeviceSize() const {
+    if (device_) return {device_->width(), device_->height()};
+    return {};
+}
+
+void TCanvas::SetAntialiasing(bool on) {
+    antialias_ = on;
+    if (painter_) painter_->setRenderHint(QPainter::Antialiasing, on);
+}
+
+void TCanvas::ApplyTransform() {
+    if (!painter_) return;
+    painter_->setWorldTransform(QTransform::fromTranslate(-org_.X, -org_.Y));
+    painter_->setBrushOrigin(org_.X, org_.Y);
+}
+
+void TCanvas::ApplyClip() {
+    if (!painter_) return;
+    if (clipped_)
+        painter_->setClipRegion(clip_.translated(org_.X, org_.Y));
+    else
+        painter_->setClipping(false);
+}
+
+// ---- colours and brushes ----
+
+QColor TCanvas::PenColor() const {
+    switch (pen_->Mode()) {
+        case pmBlack: return Qt::black;
+        case pmWhite: return Qt::white;
+        default: return ToQColor(pen_->Color());
+    }
+}
+
+QColor TCanvas::BkQColor() const { return ToQColor(bkColor_); }
+
+QBrush TCanvas::MakeBrush() const {
+    const TBrushStyle s = brush_->Style();
+    if (s == bsClear) return Qt::NoBrush;
+    const QColor c = ToQColor(brush_->Color());
+    if (s == bsSolid) return QBrush(c);
+    QImage pat(8, 8, QImage::Format_ARGB32_Premultiplied);
+    const QRgb bg = bkMode_ == bmOpaque ? BkQColor().rgb() : qRgba(0, 0, 0, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) pat.setPixel(x, y, HatchBit(s, x, y) ? c.rgb() : bg);
+    return QBrush(pat);
+}
+
+QPainter::CompositionMode TCanvas::PenComposition() const {
+    switch (pen_->Mode()) {
+        case pmNot: return QPainter::RasterOp_NotDestination;
+        case pmXor: return QPainter::RasterOp_SourceXorDestination;
+        case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+        case pmMask: return QPainter::RasterOp_SourceAndDestination;
+        case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+        case pmNotCopy: return QPainter::RasterOp_NotSource;
+        case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+        case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+        case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+        case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+        case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+        case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+        default: return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+bool TCanvas::PenIsNull() const { return pen_->Style() == psClear || pen_->Mode() == pmNop; }
+bool TCanvas::PenIsThin() const { return pen_->Width() <= 1; }
+
+QPen TCanvas::WidePen() const {
+    QPen p(PenColor(), pen_->Width());
+    switch (pen_->Style()) {
+        case psDash: p.setStyle(Qt::DashLine); break;
+        case psDot: p.setStyle(Qt::DotLine); break;
+        case psDashDot: p.setStyle(Qt::DashDotLine); break;
+        case psDashDotDot: p.setStyle(Qt::DashDotDotLine); break;
+        default: break;
+    }
+    p.setCapStyle(Qt::RoundCap);
+    p.setJoinStyle(Qt::RoundJoin);
+    return p;
+}
+
+// ---- one-pixel lines ----
+
+void TCanvas::PutPenPixel(int x, int y, bool on) {
+    if (on)
+        onPixels_.emplace_back(x, y);
+    else
+        offPixels_.emplace_back(x, y);
+}
+
+void TCanvas::PlotLine(int x0, int y0, int x1, int y1, bool includeLast) {
+    const std::vector<int>& pat = DashPattern(pen_->Style());
+    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const int steps = std::max(dx, dy) + (includeLast ? 1 : 0);
+    int x = x0, y = y0;
+    if (dx >= dy) {
+        int err = 2 * dy - dx;
+        for (int i = 0; i < steps; ++i) {
+            PutPenPixel(x, y, PatternOn(pat, dashPos_++));
+            if (err > 0 || (err == 0 && sx < 0)) {
+                y += sy;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+            x += sx;
+        }
+    } else {
+        int err = 2 * dx - dy;
+        for (int i = 0; i < steps; ++i) {
+            PutPenPixel(x, y, PatternOn(pat, dashPos_++));
+            if (err > 0 || (err == 0 && sy < 0)) {
+                x += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+            y += sy;
+        }
+    }
+}
+
+void TCanvas::FlushPixels() {
+    Begin();
+    if (!painter_) {
+        onPixels_.clear();
+        offPixels_.clear();
+        return;
+    }
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setBrush(Qt::NoBrush);
+    if (!offPixels_.empty() && bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame) {
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        QPen bp(BkQColor(), 1);
+        bp.setCosmetic(true);
+        painter_->setPen(bp);
+        painter_->drawPoints(offPixels_.data(), int(offPixels_.size()));
+    }
+    if (!onPixels_.empty()) {
+        painter_->setCompositionMode(PenComposition());
+        QPen p(PenColor(), 1);
+        p.setCosmetic(true);
+        if (pen_->Mode() == pmNot) p.setColor(Qt::white);
+        painter_->setPen(p);
+        painter_->drawPoints(onPixels_.data(), int(onPixels_.size()));
+    }
+    painter_->restore();
+    onPixels_.clear();
+    offPixels_.clear();
+}
+
+void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
+    if (PenIsNull() || pts.empty()) return;
+    Begin();
+    if (!painter_) return;
+    if (PenIsThin() && !antialias_) {
+        dashPos_ = 0;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) PlotLine(pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), false);
+        if (closed && pts.size() > 1) PlotLine(pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), false);
+        FlushPixels();
+        return;
+    }
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    if (PenIsThin()) p.setWidthF(1.0);
+    painter_->setPen(p);
+    painter_->setBrush(Qt::NoBrush);
+    QPolygonF poly;
+    for (const QPoint& q : pts) poly << QPointF(q.x() + 0.5, q.y() + 0.5);
+    if (closed)
+        painter_->drawPolygon(poly);
+    else
+        painter_->drawPolyline(poly);
+    painter_->restore();
+}
+
+void TCanvas::MoveTo(int x, int y) {
+    penPos_ = {x, y};
+    dashPos_ = 0;
+}
+
+void TCanvas::LineTo(int x, int y) {
+    if (!PenIsNull()) {
+        Begin();
+        if (PenIsThin() && !antialias_) {
+            PlotLine(penPos_.X, penPos_.Y, x, y, false);
+            FlushPixels();
+        } else {
+            StrokeThin({QPoint(penPos_.X, penPos_.Y), QPoint(x, y)}, false);
+        }
+    }
+    penPos_ = {x, y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+    std::vector<QPoint> q;
+    for (const TPoint& p : points) q.emplace_back(p.X, p.Y);
+    StrokeThin(q, false);
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+    if (points.empty()) return;
+    Begin();
+    if (!painter_) return;
+    QPolygon poly;
+    for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
+    if (brush_->Style() != bsClear) {
+        painter_->save();
+        painter_->setPen(Qt::NoPen);
+        painter_->setBrush(MakeBrush());
+        QPolygonF pf;
+        for (const TPoint& p : points) pf << QPointF(p.X, p.Y);
+        painter_->drawPolygon(pf, Qt::OddEvenFill);
+        painter_->restore();
+    }
+    std::vector<QPoint> q(poly.begin(), poly.end());
+    StrokeThin(q, true);
+}
+
+// ---- shapes ----
+
+namespace {
+void Normalize(int& x1, int& y1, int& x2, int& y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+}
+}  // namespace
+
+void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    Normalize(x1, y1, x2, y2);
+    Begin();
+    if (!painter_ || x2 <= x1 || y2 <= y1) return;
+    const QBrush brush = MakeBrush();
+    if (PenIsNull()) {
+        if (brush.style() != Qt::NoBrush) painter_->fillRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), brush);
+        return;
+    }
+    if (PenIsThin() && !antialias_) {
+        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2)
+            painter_->fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), brush);
+        StrokeThin({QPoint(x1, y1), QPoint(x2 - 1, y1), QPoint(x2 - 1, y2 - 1), QPoint(x1, y2 - 1)}, true);
+        if (x2 - x1 == 1 || y2 - y1 == 1) {
+            // Degenerate: a one-pixel-wide rectangle is a line of pixels.
+            onPixels_.clear();
+            for (int y = y1; y < y2; ++y)
+                for (int x = x1; x < x2; ++x) onPixels_.emplace_back(x, y);
+            FlushPixels();
+        }
+        return;
+    }
+    const int w = pen_->Width();
+    QRectF r(x1, y1, x2 - x1, y2 - y1);
+    if (pen_->Style() == psInsideFrame) r.adjust(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
+    else r.adjust(0.5, 0.5, -0.5, -0.5);
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    p.setJoinStyle(Qt::MiterJoin);
+    painter_->setPen(p);
+    painter_->setBrush(brush);
+    painter_->drawRect(r);
+    painter_->restore();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    Normalize(x1, y1, x2, y2);
+    Begin();
+    if (!painter_ || x2 <= x1 || y2 <= y1) return;
+    painter_->save();
+    painter_->setBrush(MakeBrush());
+    if (PenIsNull()) {
+        painter_->setPen(Qt::NoPen);
+        painter_->drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+    } else {
+        painter_->setCompositionMode(PenComposition());
+        QPen p = WidePen();
+        if (PenIsThin()) {
+            p.setWidth(0);
+            p.setCosmetic(true);
+            p.setStyle(pen_->Style() == psSolid || pen_->Style() == psInsideFrame ? Qt::SolidLine : WidePen().style());
+        }
+        painter_->setPen(p);
+        if (PenIsThin())
+            painter_->drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+        else
+            painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+    }
+    painter_->restore();
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+    Normalize(x1, y1, x2, y2);
+    Begin();
+    if (!painter_ || x2 <= x1 || y2 <= y1) return;
+    painter_->save();
+    painter_->setBrush(MakeBrush());
+    const qreal rx = std::min(w, x2 - x1) / 2.0, ry = std::min(h, y2 - y1) / 2.0;
+    if (PenIsNull()) {
+        painter_->setPen(Qt::NoPen);
+        painter_->drawRoundedRect(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx, ry);
+    } else {
+        painter_->setCompositionMode(PenComposition());
+        QPen p = WidePen();
+        if (PenIsThin()) {
+            p.setWidth(0);
+            p.setCosmetic(true);
+        }
+        painter_->setPen(p);
+        if (PenIsThin())
+            painter_->drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx, ry);
+        else
+            painter_->drawRoundedRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1), rx, ry);
+    }
+    painter_->restore();
+}
+
+namespace {
+// Angle in degrees (counter-clockwise, 0 = 3 o'clock) of (x, y) seen from the centre of r.
+double AngleOf(const QRectF& r, int x, int y) {
+    const double cx = r.center().x(), cy = r.center().y();
+    return std::atan2(-(y - cy) * r.width() / std::max(1.0, r.height()), x - cx) * 180.0 / M_PI;
+}
+}  // namespace
+
+void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    Normalize(x1, y1, x2, y2);
+    Begin();
+    if (!painter_ || PenIsNull()) return;
+    QRectF r(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+    double a1 = AngleOf(r, x3, y3), a2 = AngleOf(r, x4, y4);
+    double span = a2 - a1;
+    if (span <= 0) span += 360;
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    if (PenIsThin()) p.setWidth(0), p.setCosmetic(true);
+    painter_->setPen(p);
+    painter_->drawArc(r, int(std::lround(a1 * 16)), int(std::lround(span * 16)));
+    painter_->restore();
+}
+
+void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    Normalize(x1, y1, x2, y2);
+    Begin();
+    if (!painter_) return;
+    QRectF r(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+    double a1 = AngleOf(r, x3, y3), a2 = AngleOf(r, x4, y4);
+    double span = a2 - a1;
+    if (span <= 0) span += 360;
+    painter_->save();
+    painter_->setBrush(MakeBrush());
+    if (PenIsNull()) {
+        painter_->setPen(Qt::NoPen);
+    } else {
+        QPen p = WidePen();
+        if (PenIsThin()) p.setWidth(0), p.setCosmetic(true);
+        painter_->setPen(p);
+    }
+    painter_->drawPie(r, int(std::lround(a1 * 16)), int(std::lround(span * 16)));
+    painter_->restore();
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    Begin();
+    if (!painter_ || r.IsEmpty()) return;
+    const QBrush b = MakeBrush();
+    if (b.style() == Qt::NoBrush) return;
+    painter_->fillRect(ToQRect(r), b);
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+    Begin();
+    if (!painter_ || r.IsEmpty()) return;
+    const QBrush b = MakeBrush();
+    if (b.style() == Qt::NoBrush) return;
+    painter_->fillRect(QRect(r.Left, r.Top, r.Width(), 1), b);
+    painter_->fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), b);
+    painter_->fillRect(QRect(r.Left, r.Top, 1, r.Height()), b);
+    painter_->fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), b);
+}
+
+void TCanvas::DrawFocusRect(const TRect& r) {
+    Begin();
+    if (!painter_ || r.IsEmpty()) return;
+    std::vector<QPoint> pts;
+    for (int x = r.Left; x < r.Right; ++x) {
+        if (((x - r.Left) & 1) == 0) pts.emplace_back(x, r.Top);
+        if (((x - r.Left + r.Height() - 1) & 1) == 0 && r.Height() > 1) pts.emplace_back(x, r.Bottom - 1);
+    }
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y) {
+        if (((y - r.Top) & 1) == 0) pts.emplace_back(r.Left, y);
+        if (((y - r.Top + r.Width() - 1) & 1) == 0 && r.Width() > 1) pts.emplace_back(r.Right - 1, y);
+    }
+    painter_->save();
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen p(Qt::white, 1);
+    p.setCosmetic(true);
+    painter_->setPen(p);
+    painter_->drawPoints(pts.data(), int(pts.size()));
+    painter_->restore();
+}
+
+void TCanvas::FloodFill(int x, int y, TColor c, TFillStyle style) {
+    if (!image_) return;
+    Finish();
+    const int dx = x - org_.X, dy = y - org_.Y;
+    if (!image_->rect().contains(dx, dy)) return;
+    const QRgb key = ToQColor(c).rgb() & 0xFFFFFF;
+    const QRgb fill = ToQColor(brush_->Color()).rgb();
+    auto matches = [&](int px, int py) {
+        const QRgb v = image_->pixel(px, py) & 0xFFFFFF;
+        return style == fsSurface ? v == key : v != key;
+    };
+    if (!matches(dx, dy)) return;
+    std::vector<uint8_t> seen(size_t(image_->width()) * size_t(image_->height()), 0);
+    std::deque<QPoint> todo{QPoint(dx, dy)};
+    const QRegion clip = clipped_ ? clip_ : QRegion(image_->rect());
+    while (!todo.empty()) {
+        const QPoint p = todo.front();
+        todo.pop_front();
+        if (!image_->rect().contains(p)) continue;
+        uint8_t& s = seen[size_t(p.y()) * size_t(image_->width()) + size_t(p.x())];
+        if (s || !matches(p.x(), p.y())) continue;
+        s = 1;
+        if (clip.contains(p)) image_->setPixel(p, fill);
+        todo.emplace_back(p.x() + 1, p.y());
+        todo.emplace_back(p.x() - 1, p.y());
+        todo.emplace_back(p.x(), p.y() + 1);
+        todo.emplace_back(p.x(), p.y() - 1);
+    }
+}
+
+// ---- pixels ----
+
+TColor TCanvas::Pixels(int x, int y) const {
+    if (!image_) return clNone;
+    const int dx = x - org_.X, dy = y - org_.Y;
+    if (!image_->rect().contains(dx, dy)) return clNone;
+    if (clipped_ && !clip_.contains(QPoint(dx, dy))) return clNone;
+    return FromQColor(QColor::fromRgb(image_->pixel(dx, dy)));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    Begin();
+    if (!painter_) return;
+    painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
+}
+
+// ---- text ----
+
+namespace {
+QFont CanvasFont(const TFont* f, bool antialias) {
+    QFont q = f->ToQFont();
+    q.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+    return q;
+}
+
+struct PrefixInfo {
+    QString text;
+    int underline = -1;  // index in text of the character to underline
+};
+
+PrefixInfo ProcessPrefix(const QString& s, bool prefix) {
+    PrefixInfo r;
+    if (!prefix) {
+        r.text = s;
+        return r;
+    }
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('&')) {
+            if (i + 1 < s.size() && s[i + 1] == QLatin1Char('&')) {
+                r.text += QLatin1Char('&');
+                ++i;
+                continue;
+            }
+            if (i + 1 < s.size()) {
+                r.underline = int(r.text.size());
+                continue;
+            }
+            r.text += QLatin1Char('&');  // a trailing ampersand is shown
+            continue;
+        }
+        r.text += s[i];
+    }
+    return r;
+}
+}  // namespace
+
+QString StripPrefixes(const QString& text) { return ProcessPrefix(text, true).text; }
+
+int TCanvas::TextWidth(const QString& text) const { return TextExtent(text).cx; }
+int TCanvas::TextHeight(const QString& text) const { return TextExtent(text).cy; }
+
+TSize TCanvas::TextExtent(const QString& text) const {
+    QFontMetrics fm(CanvasFont(font_.get(), textAntialias_));
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text) {
+    Begin();
+    if (!painter_) return;
+    const QFont f = CanvasFont(font_.get(), textAntialias_);
+    QFontMetrics fm(f);
+    const int w = fm.horizontalAdvance(text), h = fm.height();
+    if (textAlign_ & TA_UPDATECP) {
+        x = penPos_.X;
+        y = penPos_.Y;
+    }
+    int left = x;
+    if ((textAlign_ & TA_CENTER) == TA_CENTER)
+        left = x - w / 2;
+    else if (textAlign_ & TA_RIGHT)
+        left = x - w;
+    int top = y;
+    if ((textAlign_ & TA_BASELINE) == TA_BASELINE)
+        top = y - fm.ascent();
+    else if (textAlign_ & TA_BOTTOM)
+        top = y - h;
+    painter_->save();
+    if (font_->Orientation() != 0) {
+        painter_->translate(x, y);
+        painter_->rotate(-font_->Orientation() / 10.0);
+        painter_->translate(-x, -y);
+    }
+    if (bkMode_ == bmOpaque) painter_->fillRect(QRect(left, top, w, h), BkQColor());
+    painter_->setFont(f);
+    painter_->setPen(ToQColor(font_->Color()));
+    painter_->drawText(QPoint(left, top + fm.ascent()), text);
+    painter_->restore();
+    if (textAlign_ & TA_UPDATECP) penPos_.X = ((textAlign_ & TA_RIGHT) ? x - w : x + w);
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
+    Begin();
+    if (!painter_) return;
+    painter_->save();
+    painter_->setClipRect(ToQRect(r), Qt::IntersectClip);
+    if (bkMode_ == bmOpaque) painter_->fillRect(ToQRect(r), BkQColor());
+    const TBkMode saved = bkMode_;
+    bkMode_ = bmTransparent;
+    TextOut(x, y, text);
+    bkMode_ = saved;
+    painter_->restore();
+}
+
+int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
+    const QFont f = CanvasFont(font_.get(), textAntialias_);
+    QFontMetrics fm(f);
+    const int lineH = fm.height();
+    const bool single = fmt & DT_SINGLELINE;
+    const bool prefix = !(fmt & DT_NOPREFIX);
+
+    // Tabs.
+    QString text = input;
+    if (fmt & DT_EXPANDTABS) {
+        QString out;
+        int col = 0;
+        for (QChar c : text) {
+            if (c == QLatin1Char('\t')) {
+                const int n = 8 - (col % 8);
+                out += QString(n, QLatin1Char(' '));
+                col += n;
+            } else {
+                out += c;
+                col = (c == QLatin1Char('\n')) ? 0 : col + 1;
+            }
+        }
+        text = out;
+    }
+
+    // Lines (before prefix processing, so that prefixes stay attached to their line).
+    QStringList raw;
+    if (single) {
+        QString t = text;
+        t.remove(QLatin1Char('\r'));
+        t.remove(QLatin1Char('\n'));
+        raw << t;
+    } else {
+        QString t = text;
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        raw = t.split(QLatin1Char('\n'));
+    }
+    std::vector<PrefixInfo> lines;
+    const int width = r.Width();
+    for (const QString& l : raw) {
+        PrefixInfo pi = ProcessPrefix(l, prefix);
+        if ((fmt & DT_WORDBREAK) && !single && fm.horizontalAdvance(pi.text) > width) {
+            // Break at spaces; a word wider than the rectangle stays whole.
+            QString cur;
+            int curStart = 0, pos = 0;
+            const QStringList words = pi.text.split(QLatin1Char(' '));
+            for (int wi = 0; wi < words.size(); ++wi) {
+                const QString& word = words[wi];
+                const QString candidate = cur.isEmpty() ? word : cur + QLatin1Char(' ') + word;
+                if (!cur.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+                    PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
+                    lines.push_back(part);
+                    curStart = pos;
+                    cur = word;
+                } else {
+                    cur = candidate;
+                }
+                pos += int(word.size()) + 1;
+            }
+            PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
+            lines.push_back(part);
+        } else {
+            lines.push_back(pi);
+        }
+    }
+    if (fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
+        const QString ell = QStringLiteral("...");
+        for (PrefixInfo& l : lines) {
+            if (fm.horizontalAdvance(l.text) <= width) continue;
+            QString t = l.text;
+            while (!t.isEmpty() && fm.horizontalAdvance(t + ell) > width) t.chop(1);
+            l.text = t + ell;
+            if (l.underline >= int(t.size())) l.underline = -1;
+        }
+    }
+    int maxW = 0;
+    for (const PrefixInfo& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l.text));
+    const int totalH = lineH * int(lines.size());
+
+    if (fmt & DT_CALCRECT) {
+        r.Right = r.Left + maxW;
+        r.Bottom = r.Top + totalH;
+        return totalH;
+    }
+
+    int y = r.Top;
+    if (single) {
+        if (fmt & DT_BOTTOM)
+            y = r.Bottom - lineH;
+        else if (fmt & DT_VCENTER)
+            y = r.Top + (r.Height() - lineH) / 2;
+    }
+    Begin();
+    if (painter_) {
+        painter_->save();
+        if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(r), Qt::IntersectClip);
+        painter_->setFont(f);
+        const QColor fc = ToQColor(font_->Color());
+        int ly = y;
+        for (const PrefixInfo& l : lines) {
+            const int lw = fm.horizontalAdvance(l.text);
+            int x = r.Left;
+            if (fmt & DT_CENTER)
+                x = r.Left + (r.Width() - lw) / 2;
+            else if (fmt & DT_RIGHT)
+                x = r.Right - lw;
+            if (bkMode_ == bmOpaque) painter_->fillRect(QRect(x, ly, lw, lineH), BkQColor());
+            painter_->setPen(fc);
+            if (!(fmt & DT_PREFIXONLY)) painter_->drawText(QPoint(x, ly + fm.ascent()), l.text);
+            if (l.underline >= 0 && !(fmt & DT_HIDEPREFIX)) {
+                const int ux = x + fm.horizontalAdvance(l.text.left(l.underline));
+                const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
+                const int uy = ly + fm.ascent() + std::max(1, fm.underlinePos());
+                painter_->fillRect(QRect(ux, uy, uw, 1), fc);
+            }
+            ly += lineH;
+        }
+        painter_->restore();
+    }
+    if (single && (fmt & (DT_VCENTER | DT_BOTTOM))) return y - r.Top + totalH;
+    return totalH;
+}
+
+// ---- pictures and copies ----
+
+void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& src) {
+    Begin();
+    if (!painter_ || dest.IsEmpty() || src.IsEmpty()) return;
+    painter_->save();
+    bool handled = false;
+    QPainter::CompositionMode mode = RopComposition(copyMode_, &handled);
+    if (copyMode_ == cmSrcCopy && image.hasAlphaChannel()) mode = QPainter::CompositionMode_SourceOver;
+    painter_->setCompositionMode(mode);
+    painter_->drawImage(ToQRect(dest), image, ToQRect(src));
+    painter_->restore();
+}
+
+void TCanvas::DrawTransparent(const TRect& dest, const QImage& image, const TRect& src, TColor key) {
+    if (dest.IsEmpty() || src.IsEmpty()) return;
+    QImage piece = image.copy(ToQRect(src)).convertToFormat(QImage::Format_ARGB32);
+    if (piece.size() != QSize(dest.Width(), dest.Height()))
+        piece = piece.scaled(dest.Width(), dest.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QRgb k = ToQColor(key).rgb() & 0xFFFFFF;
+    for (int y = 0; y < piece.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(piece.scanLine(y));
+        for (int x = 0; x < piece.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == k) line[x] = 0;
+    }
+    Begin();
+    if (!painter_) return;
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->drawImage(QPoint(dest.Left, dest.Top), piece);
+    painter_->restore();
+}
+
+void TCanvas::Draw(int x, int y, const TGraphic& g) {
+    if (g.Empty()) return;
+    StretchDraw(Bounds(x, y, g.Width(), g.Height()), g);
+}
+
+void TCanvas::StretchDraw(const TRect& r, const TGraphic& g) {
+    if (g.Empty()) return;
+    const TRect src(0, 0, g.Width(), g.Height());
+    if (g.Transparent())
+        DrawTransparent(r, g.Image(), src, g.TransparentColor());
+    else
+        DrawImage(r, g.Image(), src);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& src) {
+    StretchBlt(dest.Left, dest.Top, dest.Width(), dest.Height(), source, src.Left, src.Top, src.Width(), src.Height(),
+               copyMode_);
+}
+
+void TCanvas::StretchBlt(int x, int y, int w, int h, const TCanvas& source, int sx, int sy, int sw, int sh,
+                         TCopyMode rop) {
+    if (w == 0 || h == 0) return;
+    Begin();
+    if (!painter_) return;
+    if (rop == cmBlackness || rop == cmWhiteness || rop == cmDstInvert || rop == cmPatCopy) {
+        const QRect r(std::min(x, x + w + (w < 0 ? 1 : 0)), std::min(y, y + h + (h < 0 ? 1 : 0)), std::abs(w), std::abs(h));
+        painter_->save();
+        if (rop == cmDstInvert) {
+            painter_->setCompositionMode(QPainter::RasterOp_NotDestination);
+            painter_->fillRect(r, Qt::white);
+        } else if (rop == cmPatCopy) {
+            painter_->fillRect(r, MakeBrush());
+        } else {
+            painter_->setCompositionMode(QPainter::CompositionMode_Source);
+            painter_->fillRect(r, rop == cmBlackness ? Qt::black : Qt::white);
+        }
+        painter_->restore();
+        return;
+    }
+    if (!source.image_ || sw == 0 || sh == 0) return;
+    // Source rectangle in the source's device coordinates.
+    int sl = sx - source.org_.X, st = sy - source.org_.Y;
+    bool mirrorX = (sw < 0) != (w < 0), mirrorY = (sh < 0) != (h < 0);
+    if (sw < 0) sl = sl + sw + 1, sw = -sw;
+    if (sh < 0) st = st + sh + 1, sh = -sh;
+    QImage piece = source.image_->copy(QRect(sl, st, sw, sh));
+    if (mirrorX || mirrorY) piece = piece.mirrored(mirrorX, mirrorY);
+    int dl = x, dt = y;
+    if (w < 0) dl = x + w + 1, w = -w;
+    if (h < 0) dt = y + h + 1, h = -h;
+    if (piece.size() != QSize(w, h)) piece = piece.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    bool handled = false;
+    const QPainter::CompositionMode mode = RopComposition(rop, &handled);
+    painter_->save();
+    painter_->setCompositionMode(mode);
+    painter_->drawImage(QPoint(dl, dt), piece);
+    painter_->restore();
+}
+
+// ---- clipping and origin ----
+
+void TCanvas::SetClipRect(const TRect& r) {
+    clip_ = QRegion(ToQRect(OffsetRect(r, -org_.X, -org_.Y)));
+    clipped_ = true;
+    ApplyClip();
+}
+
+void TCanvas::IntersectClipRect(const TRect& r) {
+    const QRegion add(ToQRect(OffsetRect(r, -org_.X, -org_.Y)));
+    if (!clipped_) {
+        const TSize s = DeviceSize();
+        clip_ = QRegion(0, 0, s.cx, s.cy);
+    }
+    clip_ = clip_.intersected(add);
+    clipped_ = true;
+    ApplyClip();
+}
+
+void TCanvas::ExcludeClipRect(const TRect& r) {
+    if (!clipped_) {
+        const TSize s = DeviceSize();
+        clip_ = QRegion(0, 0, s.cx, s.cy);
+    }
+    clip_ = clip_.subtracted(QRegion(ToQRect(OffsetRect(r, -org_.X, -org_.Y))));
+    clipped_ = true;
+    ApplyClip();
+}
+
+void TCanvas::SetClipRegion(const QRegion& logical) {
+    clip_ = logical.translated(-org_.X, -org_.Y);
+    clipped_ = true;
+    ApplyClip();
+}
+
+void TCanvas::ClearClipping() {
+    clipped_ = false;
+    clip_ = QRegion();
+    ApplyClip();
+}
+
+TRect TCanvas::ClipRect() const {
+    if (!clipped_) {
+        const TSize s = DeviceSize();
+        return OffsetRect(TRect(0, 0, s.cx, s.cy), org_.X, org_.Y);
+    }
+    return OffsetRect(FromQRect(clip_.boundingRect()), org_.X, org_.Y);
+}
+
+void TCanvas::SetWindowOrg(int x, int y) {
+    org_ = {x, y};
+    ApplyTransform();
+    ApplyClip();
+}
+
+void TCanvas::Save() {
+    auto s = std::make_unique<SavedState>();
+    s->pen.Assign(pen_.get());
+    s->brush.Assign(brush_.get());
+    s->font.Assign(font_.get());
+    s->penPos = penPos_;
+    s->copyMode = copyMode_;
+    s->bkMode = bkMode_;
+    s->bkColor = bkColor_;
+    s->textAlign = textAlign_;
+    s->clipped = clipped_;
+    s->clip = clip_;
+    s->org = org_;
+    saved_.push_back(std::move(s));
+}
+
+void TCanvas::Restore() {
+    if (saved_.empty()) return;
+    std::unique_ptr<SavedState> s = std::move(saved_.back());
+    saved_.pop_back();
+    pen_->Assign(&s->pen);
+    brush_->Assign(&s->brush);
+    font_->Assign(&s->font);
+    penPos_ = s->penPos;
+    copyMode_ = s->copyMode;
+    bkMode_ = s->bkMode;
+    bkColor_ = s->bkColor;
+    textAlign_ = s->textAlign;
+    clipped_ = s->clipped;
+    clip_ = s->clip;
+    org_ = s->org;
+    ApplyTransform();
+    ApplyClip();
+}

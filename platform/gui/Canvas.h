@@ -1,0 +1,255 @@
+// TCanvas: the framework canvas over QPainter, keeping GDI's pixel rules.
+//
+// - MoveTo/LineTo and Polyline leave out the end point of each line.
+// - Rectangle, FillRect, Ellipse, RoundRect, FrameRect cover Left..Right-1 and Top..Bottom-1.
+//   With a clear pen, Rectangle/Ellipse/RoundRect fill one pixel less to the right and bottom
+//   (Left..Right-2), as GDI does.
+// - Pen width 0 and 1 draw one-pixel lines; dash styles are laid out in pixels (dash 18/6,
+//   dot 3/3, dash-dot 9/6/3/6, dash-dot-dot 9/3/3/3/3/3) and their gaps are painted with the
+//   background colour when the background mode is opaque.
+// - The background mode follows the brush as the framework's canvas sets it: a solid brush makes
+//   it opaque with the brush colour, any other brush transparent. SetBkMode/SetBkColor change it
+//   until the brush changes again.
+// - Text: TextOut/TextRect/DrawText paint the text cell background when the mode is opaque.
+// - No anti-aliasing unless SetAntialiasing(true) (shapes) / SetTextAntialiasing(true) (text).
+//
+// A canvas draws on a QImage (pixel access, raster operations, copies between canvases) or on
+// any QPaintDevice (a widget during its paint event). Coordinates are logical; SetOrigin shifts
+// them (the window origin), clipping regions are kept in device coordinates.
+#pragma once
+
+#include "platform/gui/Graphics.h"
+#include "platform/gui/GraphicsObjects.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <memory>
+#include <vector>
+
+class TGraphic;
+
+// DrawText format flags.
+enum : unsigned {
+    DT_TOP = 0x0,
+    DT_LEFT = 0x0,
+    DT_CENTER = 0x1,
+    DT_RIGHT = 0x2,
+    DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_EXPANDTABS = 0x40,
+    DT_TABSTOP = 0x80,
+    DT_NOCLIP = 0x100,
+    DT_EXTERNALLEADING = 0x200,
+    DT_CALCRECT = 0x400,
+    DT_NOPREFIX = 0x800,
+    DT_INTERNAL = 0x1000,
+    DT_EDITCONTROL = 0x2000,
+    DT_PATH_ELLIPSIS = 0x4000,
+    DT_END_ELLIPSIS = 0x8000,
+    DT_MODIFYSTRING = 0x10000,
+    DT_RTLREADING = 0x20000,
+    DT_WORD_ELLIPSIS = 0x40000,
+    DT_NOFULLWIDTHCHARBREAK = 0x80000,
+    DT_HIDEPREFIX = 0x100000,
+    DT_PREFIXONLY = 0x200000,
+};
+
+// TextOut reference point (SetTextAlign).
+enum : unsigned {
+    TA_LEFT = 0, TA_TOP = 0, TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6,
+    TA_BOTTOM = 8, TA_BASELINE = 24,
+};
+
+enum TBkMode { bmTransparent = 1, bmOpaque = 2 };
+
+// Copy modes (raster operations) of CopyRect/Draw/StretchDraw.
+enum TCopyMode : uint32_t {
+    cmBlackness = 0x00000042,
+    cmDstInvert = 0x00550009,
+    cmMergeCopy = 0x00C000CA,
+    cmMergePaint = 0x00BB0226,
+    cmNotSrcCopy = 0x00330008,
+    cmNotSrcErase = 0x001100A6,
+    cmPatCopy = 0x00F00021,
+    cmPatInvert = 0x005A0049,
+    cmPatPaint = 0x00FB0A09,
+    cmSrcAnd = 0x008800C6,
+    cmSrcCopy = 0x00CC0020,
+    cmSrcErase = 0x00440328,
+    cmSrcInvert = 0x00660046,
+    cmSrcPaint = 0x00EE0086,
+    cmWhiteness = 0x00FF0062,
+};
+
+class TCanvas {
+public:
+    // A canvas on an image: pixel reads, raster operations and copies work.
+    explicit TCanvas(QImage* image);
+    // A canvas on another paint device (a widget inside paintEvent). Pixels() reads clNone.
+    explicit TCanvas(QPaintDevice* device);
+    // A canvas on a painter owned by the caller (already begun). Pixel reads give clNone.
+    explicit TCanvas(QPainter* painter);
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TPen* Pen() const { return pen_.get(); }
+    TBrush* Brush() const { return brush_.get(); }
+    TFont* Font() const { return font_.get(); }
+    // Copy the objects in (the canvas keeps its own).
+    void SetPen(const TPen* p) { pen_->Assign(p); }
+    void SetBrush(const TBrush* b) { brush_->Assign(b); }
+    void SetFont(const TFont* f) { font_->Assign(f); }
+
+    TPoint PenPos() const { return penPos_; }
+    void SetPenPos(TPoint p) { penPos_ = p; }
+    TCopyMode CopyMode() const { return copyMode_; }
+    void SetCopyMode(TCopyMode m) { copyMode_ = m; }
+
+    TBkMode BkMode() const { return bkMode_; }
+    void SetBkMode(TBkMode m) { bkMode_ = m; }
+    TColor BkColor() const { return bkColor_; }
+    void SetBkColor(TColor c) { bkColor_ = c; }
+    unsigned TextAlign() const { return textAlign_; }
+    void SetTextAlign(unsigned flags) { textAlign_ = flags; }
+
+    bool Antialiasing() const { return antialias_; }
+    void SetAntialiasing(bool on);
+    bool TextAntialiasing() const { return textAntialias_; }
+    void SetTextAntialiasing(bool on) { textAntialias_ = on; }
+
+    // Lines and shapes.
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Polyline(const std::vector<TPoint>& points);
+    void Polygon(const std::vector<TPoint>& points);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    void RoundRect(int x1, int y1, int x2, int y2, int w, int h);
+    // Arcs (counter-clockwise from the radial through (x3,y3) to the radial through (x4,y4)).
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void FillRect(const TRect& r);
+    void FrameRect(const TRect& r);
+    // A dotted focus rectangle (XOR of every other pixel).
+    void DrawFocusRect(const TRect& r);
+    // Flood fill of the area of colour c (fsSurface) or bounded by colour c (fsBorder); images only.
+    enum TFillStyle { fsSurface, fsBorder };
+    void FloodFill(int x, int y, TColor c, TFillStyle style);
+
+    // Pixels. Reading outside the image, or on a non-image canvas, gives clNone.
+    TColor Pixels(int x, int y) const;
+    void SetPixel(int x, int y, TColor c);
+
+    // Text.
+    void TextOut(int x, int y, const QString& text);
+    // Text clipped to r, drawn at (x, y).
+    void TextRect(const TRect& r, int x, int y, const QString& text);
+    int TextWidth(const QString& text) const;
+    int TextHeight(const QString& text) const;
+    TSize TextExtent(const QString& text) const;
+    // DrawText with DT_ flags. Returns the height of the text; with DT_VCENTER or DT_BOTTOM the
+    // offset from r.Top to the bottom of the text. With DT_CALCRECT draws nothing and updates r
+    // (Right and Bottom; Right only for a single line without DT_WORDBREAK).
+    int DrawText(const QString& text, TRect& r, unsigned format);
+    int DrawText(const QString& text, const TRect& r, unsigned format) {
+        TRect copy = r;
+        return DrawText(text, copy, format & ~unsigned(DT_CALCRECT));
+    }
+
+    // Pictures.
+    void Draw(int x, int y, const TGraphic& graphic);
+    void StretchDraw(const TRect& r, const TGraphic& graphic);
+    // Copies src (in source's coordinates) into dest, stretched, with CopyMode. source may be
+    // this canvas. A negative-width/height destination mirrors the copy.
+    void CopyRect(const TRect& dest, const TCanvas& source, const TRect& src);
+    // Raw block transfers in device-independent form: (x, y, w, h) where w or h may be negative
+    // (mirrored copy).
+    void StretchBlt(int x, int y, int w, int h, const TCanvas& source, int sx, int sy, int sw,
+                    int sh, TCopyMode rop);
+    void BitBlt(int x, int y, int w, int h, const TCanvas& source, int sx, int sy, TCopyMode rop) {
+        StretchBlt(x, y, w, h, source, sx, sy, w, h, rop);
+    }
+    // Draws image into dest (stretched from src) leaving pixels of colour key unchanged.
+    void DrawTransparent(const TRect& dest, const QImage& image, const TRect& src, TColor key);
+    void DrawImage(const TRect& dest, const QImage& image, const TRect& src);
+
+    // Clipping, in logical coordinates at the time of the call.
+    void SetClipRect(const TRect& r);
+    void IntersectClipRect(const TRect& r);
+    void ExcludeClipRect(const TRect& r);
+    void SetClipRegion(const QRegion& logical);
+    void ClearClipping();
+    bool HasClipping() const { return clipped_; }
+    // The clipping box in logical coordinates (the whole device when not clipped).
+    TRect ClipRect() const;
+
+    // Origin (the window origin): logical point (x, y) maps to device (x - ox, y - oy)... as the
+    // platform's window origin. MoveWindowOrg adds to it. Clipping stays in device coordinates.
+    void SetWindowOrg(int x, int y);
+    void MoveWindowOrg(int dx, int dy) { SetWindowOrg(org_.X + dx, org_.Y + dy); }
+    TPoint WindowOrg() const { return org_; }
+
+    // Save/restore of pen, brush, font, clipping, origin and modes (SaveDC/RestoreDC).
+    void Save();
+    void Restore();
+
+    // The image behind the canvas, or nullptr.
+    QImage* Image() const { return image_; }
+    QPainter* Painter();
+    // Size of the device.
+    TSize DeviceSize() const;
+    // Ends painting (the canvas on an image must be finished before the image is resized).
+    void Finish();
+
+private:
+    struct SavedState;
+    void Init();
+    void Begin();
+    void ApplyTransform();
+    void ApplyClip();
+    void BrushChanged();
+    QBrush MakeBrush() const;
+    QColor PenColor() const;
+    QColor BkQColor() const;
+    // Draws the outline of a polyline (points in logical coords) with the pen rules.
+    void StrokeThin(const std::vector<QPoint>& points, bool closed);
+    void PlotLine(int x0, int y0, int x1, int y1, bool includeLast);
+    void PutPenPixel(int x, int y, bool on);
+    void FlushPixels();
+    void ApplyPenMode();
+    QPainter::CompositionMode PenComposition() const;
+    QPen WidePen() const;
+    bool PenIsNull() const;
+    bool PenIsThin() const;
+
+    QImage* image_ = nullptr;
+    QPaintDevice* device_ = nullptr;
+    QPainter* painter_ = nullptr;
+    std::unique_ptr<QPainter> ownPainter_;
+    std::unique_ptr<TPen> pen_;
+    std::unique_ptr<TBrush> brush_;
+    std::unique_ptr<TFont> font_;
+    TPoint penPos_;
+    TCopyMode copyMode_ = cmSrcCopy;
+    TBkMode bkMode_ = bmOpaque;
+    TColor bkColor_ = clWhite;
+    unsigned textAlign_ = 0;
+    bool antialias_ = false;
+    bool textAntialias_ = false;
+    bool clipped_ = false;
+    QRegion clip_;  // device coordinates
+    TPoint org_;
+    int dashPos_ = 0;
+    std::vector<QPoint> onPixels_;
+    std::vector<QPoint> offPixels_;
+    std::vector<std::unique_ptr<SavedState>> saved_;
+};
+
+// Text helpers shared with controls: removes '&' prefixes ("&&" -> "&").
+QString StripPrefixes(const QString& text);

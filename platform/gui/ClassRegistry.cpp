@@ -1,0 +1,206 @@
+#include "platform/gui/ClassRegistry.h"
+
+#include "platform/gui/WindowDefinition.h"
+
+#include <QMetaClassInfo>
+#include <QWidget>
+
+// ---- classes ----
+
+ClassRegistry& ClassRegistry::Instance() {
+    static ClassRegistry registry;
+    return registry;
+}
+
+QString ClassRegistry::ShortClassName(const QMetaObject* meta) {
+    QString n = QString::fromLatin1(meta->className());
+    const int i = n.lastIndexOf(QLatin1String("::"));
+    return i >= 0 ? n.mid(i + 2) : n;
+}
+
+void ClassRegistry::Register(const QString& name, const QMetaObject* meta, ComponentFactory factory) {
+    for (Entry& e : entries_) {
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
+            e.meta = meta;
+            e.factory = std::move(factory);
+            return;
+        }
+    }
+    entries_.push_back({name, meta, std::move(factory)});
+}
+
+bool ClassRegistry::IsRegistered(const QString& name) const { return MetaObject(name) != nullptr; }
+
+IComponent* ClassRegistry::Create(const QString& name, IComponent* owner, QWidget* parent) const {
+    for (const Entry& e : entries_)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.factory(owner, parent);
+    throw EComponentError("Class " + name.toStdString() + " not found");
+}
+
+const QMetaObject* ClassRegistry::MetaObject(const QString& name) const {
+    for (const Entry& e : entries_)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.meta;
+    return nullptr;
+}
+
+QString ClassRegistry::NameOf(const QMetaObject* meta) const {
+    for (const Entry& e : entries_)
+        if (e.meta == meta) return e.name;
+    return ShortClassName(meta);
+}
+
+QStringList ClassRegistry::Names() const {
+    QStringList l;
+    for (const Entry& e : entries_) l << e.name;
+    return l;
+}
+
+// ---- properties ----
+
+PropertyRegistry& PropertyRegistry::Instance() {
+    static PropertyRegistry registry;
+    return registry;
+}
+
+namespace {
+
+// Whether a meta object belongs to Qt itself (QObject, QWidget, QDialog, ...): their properties
+// are not published.
+bool IsQtClass(const QMetaObject* m) {
+    const char* n = m->className();
+    return n[0] == 'Q' && n[1] >= 'A' && n[1] <= 'Z';
+}
+
+QString ClassInfo(const QMetaObject* meta, const QString& key) {
+    for (const QMetaObject* m = meta; m; m = m->superClass()) {
+        for (int i = m->classInfoOffset(); i < m->classInfoCount(); ++i) {
+            QMetaClassInfo ci = m->classInfo(i);
+            if (QString::fromLatin1(ci.name()).compare(key, Qt::CaseInsensitive) == 0)
+                return QString::fromUtf8(ci.value());
+        }
+    }
+    return QString();
+}
+
+bool HasClassInfo(const QMetaObject* meta, const QString& key) {
+    for (const QMetaObject* m = meta; m; m = m->superClass())
+        for (int i = m->classInfoOffset(); i < m->classInfoCount(); ++i)
+            if (QString::fromLatin1(m->classInfo(i).name()).compare(key, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) const {
+    std::vector<const QMetaObject*> chain;
+    for (const QMetaObject* m = meta; m && !IsQtClass(m); m = m->superClass()) chain.push_back(m);
+    std::vector<QMetaProperty> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const QMetaObject* m = *it;
+        for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
+            QMetaProperty p = m->property(i);
+            if (!p.isDesignable()) continue;
+            // A redeclared property (same name in a subclass) replaces the base's entry.
+            bool replaced = false;
+            for (QMetaProperty& q : out) {
+                if (QString::fromLatin1(q.name()).compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0) {
+                    q = p;
+                    replaced = true;
+                }
+            }
+            if (!replaced) out.push_back(p);
+        }
+    }
+    return out;
+}
+
+QMetaProperty PropertyRegistry::Find(const QMetaObject* meta, const QString& name) const {
+    for (const QMetaProperty& p : Published(meta))
+        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0) return p;
+    return QMetaProperty();
+}
+
+std::optional<QString> PropertyRegistry::DefaultText(const QMetaObject* meta, const QString& property) const {
+    for (const QMetaObject* m = meta; m; m = m->superClass())
+        for (const DefaultEntry& d : defaults_)
+            if (d.meta == m && d.property.compare(property, Qt::CaseInsensitive) == 0) return d.text;
+    const QString key = QStringLiteral("default:") + property;
+    if (HasClassInfo(meta, key)) return ClassInfo(meta, key);
+    return std::nullopt;
+}
+
+void PropertyRegistry::SetDefault(const QMetaObject* meta, const QString& property, const QString& valueText) {
+    for (DefaultEntry& d : defaults_) {
+        if (d.meta == meta && d.property.compare(property, Qt::CaseInsensitive) == 0) {
+            d.text = valueText;
+            return;
+        }
+    }
+    defaults_.push_back({meta, property, valueText});
+}
+
+void PropertyRegistry::AddOldPropertyReader(const QMetaObject* meta, const QString& oldName, OldPropertyReader r) {
+    readers_.push_back({meta, oldName, std::move(r)});
+}
+
+const OldPropertyReader* PropertyRegistry::FindOldPropertyReader(const QMetaObject* meta, const QString& name) const {
+    for (const QMetaObject* m = meta; m; m = m->superClass())
+        for (const ReaderEntry& r : readers_)
+            if (r.meta == m && r.name.compare(name, Qt::CaseInsensitive) == 0) return &r.reader;
+    return nullptr;
+}
+
+bool PropertyRegistry::IsDefault(const QObject* object, const QMetaProperty& property) const {
+    auto text = DefaultText(object->metaObject(), QString::fromLatin1(property.name()));
+    if (!text) return false;
+    try {
+        const QString current = PropertyValueToText(property, property.read(object));
+        const QVariant def = PropertyValueFromText(property, *text);
+        return current == PropertyValueToText(property, def);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& property) const {
+    if (!property.isStored() || !property.isReadable()) return false;
+    const QString storedMethod =
+        ClassInfo(object->metaObject(), QStringLiteral("stored:") + QString::fromLatin1(property.name()));
+    if (!storedMethod.isEmpty()) {
+        bool stored = true;
+        const int idx = object->metaObject()->indexOfMethod((storedMethod + QStringLiteral("()")).toLatin1());
+        if (idx >= 0) {
+            object->metaObject()->method(idx).invoke(const_cast<QObject*>(object), Qt::DirectConnection,
+                                                     Q_RETURN_ARG(bool, stored));
+            if (!stored) return false;
+        }
+    }
+    if (property.metaType().flags() & QMetaType::PointerToQObject) {
+        QObject* sub = property.read(object).value<QObject*>();
+        if (!sub) return false;
+        if (auto* coll = qobject_cast<TCollection*>(sub)) return coll->Count() > 0;
+        for (const QMetaProperty& p : Published(sub->metaObject()))
+            if (ShouldWrite(sub, p)) return true;
+        return false;
+    }
+    if (!property.isWritable()) return false;
+    return !IsDefault(object, property);
+}
+
+QStringList CheckDeclaredDefaults(const QObject* fresh) {
+    QStringList bad;
+    const PropertyRegistry& reg = PropertyRegistry::Instance();
+    for (const QMetaProperty& p : reg.Published(fresh->metaObject())) {
+        if (p.metaType().flags() & QMetaType::PointerToQObject) {
+            if (QObject* sub = p.read(fresh).value<QObject*>()) {
+                if (qobject_cast<TCollection*>(sub)) continue;
+                for (const QString& s : CheckDeclaredDefaults(sub)) bad << QString::fromLatin1(p.name()) + QLatin1Char('.') + s;
+            }
+            continue;
+        }
+        if (reg.DefaultText(fresh->metaObject(), QString::fromLatin1(p.name())) && !reg.IsDefault(fresh, p))
+            bad << QString::fromLatin1(p.name());
+    }
+    return bad;
+}

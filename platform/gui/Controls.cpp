@@ -1,0 +1,347 @@
+#include "platform/gui/Controls.h"
+
+#include "platform/gui/Application.h"
+#include "platform/gui/WindowDefinition.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+    TShiftState s;
+    if (mods & Qt::ShiftModifier) s |= ssShift;
+    if (mods & Qt::AltModifier) s |= ssAlt;
+    if (mods & Qt::ControlModifier) s |= ssCtrl;
+    if (buttons & Qt::LeftButton) s |= ssLeft;
+    if (buttons & Qt::RightButton) s |= ssRight;
+    if (buttons & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+namespace {
+TMouseButton ButtonOf(Qt::MouseButton b) {
+    if (b == Qt::RightButton) return mbRight;
+    if (b == Qt::MiddleButton) return mbMiddle;
+    return mbLeft;
+}
+}  // namespace
+
+// ---- TControl ----
+
+TControl::TControl(IComponent* owner, QWidget* parent) : QWidget(parent), IComponent(owner), font_(std::make_unique<TFont>()) {
+    QObject::connect(font_.get(), &TPersistent::changed, this, [this] { FontObjectChanged(); });
+    if (auto* p = Parent()) {
+        if (parentFont_) {
+            inFontCopy_ = true;
+            font_->Assign(p->Font());
+            inFontCopy_ = false;
+        }
+    }
+    QWidget::setFont(font_->ToQFont());
+}
+
+TControl::~TControl() {
+    SetState(TComponentState::csDestroying, true);
+    DestroyComponents();
+}
+
+TControl* TControl::Parent() const { return dynamic_cast<TControl*>(parentWidget()); }
+
+void TControl::SetParent(QWidget* parent) {
+    const bool vis = Visible();
+    setParent(parent);
+    if (vis && parent) show();
+    ParentPropertiesChanged();
+}
+
+bool TControl::Visible() const { return !isHidden() || !testAttribute(Qt::WA_WState_ExplicitShowHide); }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == x() && top == y() && width == this->width() && height == this->height()) return;
+    setGeometry(left, top, std::max(0, width), std::max(0, height));
+    if (auto* p = Parent(); p && align_ != alNone) p->AlignControls();
+}
+
+void TControl::SetAlign(TAlign a) {
+    if (a == align_) return;
+    align_ = a;
+    if (auto* p = Parent()) p->AlignControls();
+}
+
+void TControl::AlignControls() {
+    TRect r = ClientRect();
+    const TAlign order[] = {alTop, alBottom, alLeft, alRight, alClient};
+    for (TAlign a : order) {
+        for (QObject* o : children()) {
+            auto* c = dynamic_cast<TControl*>(o);
+            if (!c || c->align_ != a || !c->Visible()) continue;
+            switch (a) {
+                case alTop: c->setGeometry(r.Left, r.Top, r.Width(), c->height()); r.Top += c->height(); break;
+                case alBottom: c->setGeometry(r.Left, r.Bottom - c->height(), r.Width(), c->height()); r.Bottom -= c->height(); break;
+                case alLeft: c->setGeometry(r.Left, r.Top, c->width(), r.Height()); r.Left += c->width(); break;
+                case alRight: c->setGeometry(r.Right - c->width(), r.Top, c->width(), r.Height()); r.Right -= c->width(); break;
+                case alClient: c->setGeometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())); break;
+                default: break;
+            }
+        }
+    }
+}
+
+void TControl::SetCaption(const QString& text) {
+    if (text == caption_) return;
+    caption_ = text;
+    TextChanged();
+}
+
+void TControl::SetColor(TColor c) {
+    if (c == color_ && !parentColor_) return;
+    color_ = c;
+    parentColor_ = false;
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool on) {
+    if (on == parentColor_) return;
+    parentColor_ = on;
+    if (on) {
+        if (auto* p = Parent()) {
+            color_ = p->Color();
+            ColorChanged();
+        }
+    }
+}
+
+void TControl::SetParentFont(bool on) {
+    if (on == parentFont_) return;
+    parentFont_ = on;
+    if (on) {
+        if (auto* p = Parent()) {
+            inFontCopy_ = true;
+            font_->Assign(p->Font());
+            inFontCopy_ = false;
+        }
+    }
+}
+
+void TControl::FontObjectChanged() {
+    if (!inFontCopy_) parentFont_ = false;
+    QWidget::setFont(font_->ToQFont());
+    FontChanged();
+    // Children that follow this control's font take the new one.
+    for (QObject* o : children()) {
+        if (auto* c = dynamic_cast<TControl*>(o); c && c->parentFont_) {
+            c->inFontCopy_ = true;
+            c->font_->Assign(font_.get());
+            c->inFontCopy_ = false;
+        }
+    }
+}
+
+void TControl::ParentPropertiesChanged() {
+    auto* p = Parent();
+    if (!p) return;
+    if (parentFont_) {
+        inFontCopy_ = true;
+        font_->Assign(p->Font());
+        inFontCopy_ = false;
+    }
+    if (parentColor_) {
+        color_ = p->Color();
+        ColorChanged();
+    }
+}
+
+void TControl::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    setEnabled(on);
+    EnabledChanged();
+}
+
+void TControl::SetHint(const QString& h) {
+    hint_ = h;
+    setToolTip(showHint_ ? h : QString());
+}
+
+void TControl::SetShowHint(bool on) {
+    showHint_ = on;
+    setToolTip(on ? hint_ : QString());
+}
+
+void TControl::Click() { onClick_(this); }
+void TControl::DblClick() { onDblClick_(this); }
+void TControl::Loaded() {
+    IComponent::Loaded();
+    if (align_ != alNone)
+        if (auto* p = Parent()) p->AlignControls();
+}
+
+void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { onMouseDown_(this, b, s, x, y); }
+void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) { onMouseUp_(this, b, s, x, y); }
+void TControl::MouseMove(TShiftState s, int x, int y) { onMouseMove_(this, s, x, y); }
+void TControl::FontChanged() { update(); }
+void TControl::ColorChanged() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(color_));
+    setPalette(pal);
+    update();
+    for (QObject* o : children())
+        if (auto* c = dynamic_cast<TControl*>(o); c && c->parentColor_) {
+            c->color_ = color_;
+            c->ColorChanged();
+        }
+}
+void TControl::TextChanged() { update(); }
+void TControl::EnabledChanged() { update(); }
+void TControl::Resized() {}
+
+void TControl::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) pressed_ = true;
+    MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TControl::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    QPointer<TControl> self(this);
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(p);
+    if (e->button() == Qt::LeftButton) pressed_ = false;
+    MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    if (self && click) Click();
+}
+
+void TControl::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+}
+
+void TControl::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+    DblClick();
+}
+
+void TControl::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    AlignControls();
+    Resized();
+}
+
+void TControl::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ParentChange) ParentPropertiesChanged();
+    QWidget::changeEvent(e);
+}
+
+// ---- TCustomControl ----
+
+TCustomControl::TCustomControl(IComponent* owner, QWidget* parent) : TControl(owner, parent) {}
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::Paint() {
+    canvas_->Brush()->SetColor(Color());
+    canvas_->FillRect(ClientRect());
+}
+
+QImage TCustomControl::PaintToImage() {
+    QImage img(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        TCanvas c(&img);
+        c.SetFont(Font());
+        c.Brush()->SetColor(Color());
+        TCanvas* saved = canvas_;
+        canvas_ = &c;
+        try {
+            Paint();
+        } catch (...) {
+            canvas_ = saved;
+            throw;
+        }
+        canvas_ = saved;
+    }
+    return img;
+}
+
+void TCustomControl::paintEvent(QPaintEvent*) {
+    if (width() <= 0 || height() <= 0) return;
+    QImage img;
+    GuardedCall([&] { img = PaintToImage(); });
+    if (img.isNull()) return;
+    QPainter p(this);
+    p.drawImage(0, 0, img);
+}
+
+// ---- TForm ----
+
+TForm::TForm(IComponent* owner) : TControl(owner, nullptr) {
+    setWindowFlag(Qt::Window, true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    ColorChanged();
+}
+
+TForm::~TForm() {
+    SetState(TComponentState::csDestroying, true);
+    DestroyComponents();
+}
+
+void TForm::LoadDefinition(const QString& file) {
+    ReadComponentFromFile(this, file);
+    onCreate_(this);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle b) { borderStyle_ = b; }
+
+void TForm::AddHandler(const QString& name, const QVariant& event) { handlers_.insert(name.toLower(), event); }
+
+QVariant TForm::Handler(const QString& name) const { return handlers_.value(name.toLower()); }
+
+bool TForm::AssignField(const QString& name, IComponent* c, bool* matched) {
+    auto it = fields_.find(name.toLower());
+    *matched = it != fields_.end();
+    if (!*matched) return false;
+    return it.value()(c);
+}
+
+void TForm::SetModalResult(int r) {
+    modalResult_ = r;
+    if (r != 0 && isVisible() && isModal()) hide();
+}
+
+int TForm::ShowModal() {
+    modalResult_ = 0;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    QPointer<TForm> self(this);
+    auto conn = QObject::connect(qApp, &QApplication::focusChanged, &loop, [] {});
+    (void)conn;
+    while (self && isVisible() && modalResult_ == 0) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    if (!self) return mrCancel;
+    setWindowModality(Qt::NonModal);
+    if (isVisible()) hide();
+    return modalResult_ == 0 ? int(mrCancel) : modalResult_;
+}
+
+void TForm::showEvent(QShowEvent* e) {
+    TControl::showEvent(e);
+    onShow_(this);
+}
+
+void TForm::hideEvent(QHideEvent* e) {
+    TControl::hideEvent(e);
+    onHide_(this);
+}
+
+void TForm::closeEvent(QCloseEvent* e) {
+    TCloseAction action = 1;  // hide
+    onClose_(this, action);
+    if (action == 0) {
+        e->ignore();
+        return;
+    }
+    if (modalResult_ == 0) modalResult_ = mrCancel;
+    e->accept();
+}

@@ -1,0 +1,331 @@
+// Controls: QWidget-based components with the framework's published properties.
+//
+// TControl        - a widget that is a component: Name, Tag, owner, Left/Top/Width/Height,
+//                   Visible, Enabled, Color, Font, Caption, Hint, Align, and the common events.
+// TCustomControl  - a TControl that paints itself through a TCanvas in Paint(). The canvas draws
+//                   on an off-screen image of the control's size (transparent where the control
+//                   paints nothing), which is then copied to the screen in one step.
+// TForm           - a top-level window read from its window definition, with a table of event
+//                   handlers that the definition binds by name.
+#pragma once
+
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Classes.h"
+#include "platform/gui/GraphicsObjects.h"
+
+#include <QImage>
+#include <QMap>
+#include <QWidget>
+#include <memory>
+
+namespace CtlEnums {
+Q_NAMESPACE
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+Q_ENUM_NS(TAlign)
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+Q_ENUM_NS(TMouseButton)
+enum TShiftStateItem { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
+                       ssDouble = 64 };
+Q_DECLARE_FLAGS(TShiftState, TShiftStateItem)
+Q_FLAG_NS(TShiftState)
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                    mrYes = 6, mrNo = 7, mrClose = 8, mrAll = 12, mrNoToAll = 13,
+                    mrYesToAll = 14 };
+Q_ENUM_NS(TModalResult)
+enum TFormPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
+                     poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+Q_ENUM_NS(TFormPosition)
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+Q_ENUM_NS(TFormBorderStyle)
+}  // namespace CtlEnums
+Q_DECLARE_OPERATORS_FOR_FLAGS(CtlEnums::TShiftState)
+
+using CtlEnums::TAlign;
+using CtlEnums::TMouseButton;
+using CtlEnums::TShiftState;
+using CtlEnums::TShiftStateItem;
+using CtlEnums::TModalResult;
+using CtlEnums::TFormPosition;
+using CtlEnums::TFormBorderStyle;
+using enum CtlEnums::TAlign;
+using enum CtlEnums::TMouseButton;
+using enum CtlEnums::TShiftStateItem;
+using enum CtlEnums::TModalResult;
+using enum CtlEnums::TFormPosition;
+// TFormBorderStyle values clash with brush styles (bsSolid/bsClear vs bsNone/bsSingle only by
+// prefix); use them qualified: CtlEnums::bsDialog.
+
+using TMouseEvent = TEvent<QObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TEvent<QObject*, TShiftState, int, int>;
+using TKeyEvent = TEvent<QObject*, int&, TShiftState>;
+using TKeyPressEvent = TEvent<QObject*, QChar&>;
+using TCloseAction = int;  // caNone 0, caHide 1, caFree 2, caMinimize 3
+using TCloseEvent = TEvent<QObject*, TCloseAction&>;
+Q_DECLARE_METATYPE(TMouseEvent)
+Q_DECLARE_METATYPE(TMouseMoveEvent)
+Q_DECLARE_METATYPE(TKeyEvent)
+Q_DECLARE_METATYPE(TKeyPressEvent)
+Q_DECLARE_METATYPE(TCloseEvent)
+
+class TControl : public QWidget, public IComponent {
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName DESIGNABLE false)
+    Q_PROPERTY(qlonglong Tag READ TagValue WRITE SetTagValue)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(CtlEnums::TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_PROPERTY(TFont* Font READ Font WRITE SetFont)
+    Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(QString Hint READ Hint WRITE SetHint)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(TNotifyEvent OnClick READ OnClick WRITE SetOnClick)
+    Q_PROPERTY(TNotifyEvent OnDblClick READ OnDblClick WRITE SetOnDblClick)
+    Q_PROPERTY(TMouseEvent OnMouseDown READ OnMouseDown WRITE SetOnMouseDown)
+    Q_PROPERTY(TMouseEvent OnMouseUp READ OnMouseUp WRITE SetOnMouseUp)
+    Q_PROPERTY(TMouseMoveEvent OnMouseMove READ OnMouseMove WRITE SetOnMouseMove)
+    Q_CLASSINFO("stored:Color", "IsColorStored")
+    Q_CLASSINFO("stored:Font", "IsFontStored")
+    Q_CLASSINFO("default:Tag", "0")
+    Q_CLASSINFO("default:Align", "alNone")
+    Q_CLASSINFO("default:Caption", "")
+    Q_CLASSINFO("default:ParentColor", "False")
+    Q_CLASSINFO("default:ParentFont", "True")
+    Q_CLASSINFO("default:Enabled", "True")
+    Q_CLASSINFO("default:Visible", "True")
+    Q_CLASSINFO("default:Hint", "")
+    Q_CLASSINFO("default:ShowHint", "False")
+public:
+    explicit TControl(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    ~TControl() override;
+    QObject* asObject() override { return this; }
+
+    qlonglong TagValue() const { return Tag(); }
+    void SetTagValue(qlonglong v) { SetTag(intptr_t(v)); }
+
+    // The parent control, when the parent widget is one.
+    TControl* Parent() const;
+    void SetParent(QWidget* parent);
+
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    int Width() const { return width(); }
+    int Height() const { return height(); }
+    void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+    void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+    void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+    void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
+    TRect ClientRect() const { return TRect(0, 0, Width(), Height()); }
+    int ClientWidth() const { return Width(); }
+    int ClientHeight() const { return Height(); }
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign a);
+    // Places the children that have an Align (alTop, alBottom, alLeft, alRight, alClient) in
+    // this control's client rectangle, in that order.
+    virtual void AlignControls();
+
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& text);
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool on);
+    TFont* Font() const { return font_.get(); }
+    void SetFont(TFont* f) { font_->Assign(f); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool on);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Visible unless hidden on purpose (a child of a hidden parent is still Visible).
+    virtual bool Visible() const;
+    void SetVisible(bool on) { setVisible(on); }
+    const QString& Hint() const { return hint_; }
+    void SetHint(const QString& h);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool on);
+
+    TNotifyEvent OnClick() const { return onClick_; }
+    void SetOnClick(const TNotifyEvent& e) { onClick_ = e; }
+    TNotifyEvent OnDblClick() const { return onDblClick_; }
+    void SetOnDblClick(const TNotifyEvent& e) { onDblClick_ = e; }
+    TMouseEvent OnMouseDown() const { return onMouseDown_; }
+    void SetOnMouseDown(const TMouseEvent& e) { onMouseDown_ = e; }
+    TMouseEvent OnMouseUp() const { return onMouseUp_; }
+    void SetOnMouseUp(const TMouseEvent& e) { onMouseUp_ = e; }
+    TMouseMoveEvent OnMouseMove() const { return onMouseMove_; }
+    void SetOnMouseMove(const TMouseMoveEvent& e) { onMouseMove_ = e; }
+
+    // Repaint requests (Invalidate queues, Repaint/Refresh paint at once).
+    void Invalidate() { update(); }
+    void Repaint() { repaint(); }
+    void Refresh() { repaint(); }
+
+    // Fires OnClick (and is what a user's click calls).
+    virtual void Click();
+    void Loaded() override;
+
+protected:
+    // Hooks fed from Qt's mouse events; the base fires the events.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void DblClick();
+    // Called after Font changed (own font or, with ParentFont, the parent's).
+    virtual void FontChanged();
+    // Called after Color changed.
+    virtual void ColorChanged();
+    // Called after Caption changed.
+    virtual void TextChanged();
+    virtual void EnabledChanged();
+    virtual void Resized();
+    // Stored-predicates named by Q_CLASSINFO("stored:<Property>", "<method>").
+    Q_INVOKABLE bool IsColorStored() const { return !parentColor_; }
+    Q_INVOKABLE bool IsFontStored() const { return !parentFont_; }
+
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void ParentPropertiesChanged();
+    void FontObjectChanged();
+    TAlign align_ = alNone;
+    QString caption_;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    std::unique_ptr<TFont> font_;
+    bool parentFont_ = true;
+    bool enabled_ = true;
+    QString hint_;
+    bool showHint_ = false;
+    bool pressed_ = false;
+    bool inFontCopy_ = false;
+    TNotifyEvent onClick_, onDblClick_;
+    TMouseEvent onMouseDown_, onMouseUp_;
+    TMouseMoveEvent onMouseMove_;
+};
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
+
+// A control that paints itself on a canvas.
+class TCustomControl : public TControl {
+    Q_OBJECT
+public:
+    explicit TCustomControl(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    ~TCustomControl() override;
+    // The canvas, valid during Paint().
+    TCanvas* Canvas() const { return canvas_; }
+    // Renders the control as it would paint now into an image of its size (ARGB32, transparent
+    // where Paint leaves pixels untouched).
+    QImage PaintToImage();
+
+protected:
+    // Draws the whole control on Canvas(). The canvas starts with Font, Brush.Color = Color.
+    virtual void Paint();
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    TCanvas* canvas_ = nullptr;
+    QImage buffer_;
+};
+
+class TForm : public TControl {
+    Q_OBJECT
+    Q_PROPERTY(int ClientWidth READ ClientWidthValue WRITE SetClientWidth STORED false)
+    Q_PROPERTY(int ClientHeight READ ClientHeightValue WRITE SetClientHeight STORED false)
+    Q_PROPERTY(CtlEnums::TFormPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(CtlEnums::TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    Q_PROPERTY(TNotifyEvent OnCreate READ OnCreate WRITE SetOnCreate)
+    Q_PROPERTY(TNotifyEvent OnShow READ OnShow WRITE SetOnShow)
+    Q_PROPERTY(TNotifyEvent OnHide READ OnHide WRITE SetOnHide)
+    Q_PROPERTY(TCloseEvent OnClose READ OnClose WRITE SetOnClose)
+    Q_CLASSINFO("default:Visible", "False")
+    Q_CLASSINFO("default:Position", "poDesigned")
+    Q_CLASSINFO("default:BorderStyle", "bsSizeable")
+public:
+    explicit TForm(IComponent* owner = nullptr);
+    ~TForm() override;
+
+    // Reads the window definition: resources/forms/<file> relative to ResourceRoot(), or an
+    // absolute path. Sets this form's properties, creates its components and binds handlers.
+    // Throws EWindowDefinitionError (file and line in the message). Calls OnCreate at the end.
+    void LoadDefinition(const QString& file);
+
+    bool Visible() const override { return isVisible(); }
+    int ClientWidthValue() const { return width(); }
+    int ClientHeightValue() const { return height(); }
+    void SetClientWidth(int w) { resize(w, height()); }
+    void SetClientHeight(int h) { resize(width(), h); }
+    TFormPosition Position() const { return position_; }
+    void SetPosition(TFormPosition p) { position_ = p; }
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle b);
+
+    TNotifyEvent OnCreate() const { return onCreate_; }
+    void SetOnCreate(const TNotifyEvent& e) { onCreate_ = e; }
+    TNotifyEvent OnShow() const { return onShow_; }
+    void SetOnShow(const TNotifyEvent& e) { onShow_ = e; }
+    TNotifyEvent OnHide() const { return onHide_; }
+    void SetOnHide(const TNotifyEvent& e) { onHide_ = e; }
+    TCloseEvent OnClose() const { return onClose_; }
+    void SetOnClose(const TCloseEvent& e) { onClose_ = e; }
+
+    // Shows the form modally and returns its ModalResult once it is set or the form closes.
+    int ShowModal();
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int r);
+    void Show() { show(); }
+    void Hide() { hide(); }
+    void Close() { close(); }
+
+    // Handler table: names used by "OnClick = Name" in the definition.
+    template <class C, class... Args>
+    void RegisterHandler(const QString& name, void (C::*method)(Args...)) {
+        C* self = static_cast<C*>(this);
+        AddHandler(name, QVariant::fromValue(TEvent<Args...>(
+                             [self, method](Args... a) { (self->*method)(a...); }, name)));
+    }
+    void AddHandler(const QString& name, const QVariant& event);
+    // The handler of that name (ignoring case), or an invalid QVariant.
+    QVariant Handler(const QString& name) const;
+
+    // Field binding: after loading, *slot points to the component of that name. The class is
+    // checked; a component of another class is an error of the definition.
+    template <class T>
+    void BindField(const QString& name, T** slot) {
+        fields_.insert(name.toLower(), [slot](IComponent* c) {
+            T* t = dynamic_cast<T*>(c);
+            if (!t) return false;
+            *slot = t;
+            return true;
+        });
+    }
+    // Used by the definition reader.
+    bool AssignField(const QString& name, IComponent* c, bool* matched);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    TFormPosition position_ = poDesigned;
+    TFormBorderStyle borderStyle_ = CtlEnums::bsSizeable;
+    TNotifyEvent onCreate_, onShow_, onHide_;
+    TCloseEvent onClose_;
+    int modalResult_ = 0;
+    QMap<QString, QVariant> handlers_;
+    QMap<QString, std::function<bool(IComponent*)>> fields_;
+};

@@ -1,0 +1,166 @@
+#include "platform/gui/Picture.h"
+
+#include <QFile>
+
+TBitmap::TBitmap(QObject* parent) : TGraphic(parent) {}
+TBitmap::TBitmap(int width, int height, QObject* parent) : TGraphic(parent) { SetSize(width, height); }
+TBitmap::~TBitmap() { canvas_.reset(); }
+
+void TBitmap::EndCanvas() const { canvas_.reset(); }
+
+void TBitmap::SetSize(int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == Width() && height == Height()) return;
+    EndCanvas();
+    if (width == 0 || height == 0) {
+        image_ = QImage();
+    } else {
+        QImage n(width, height, QImage::Format_RGB32);
+        n.fill(Qt::white);
+        if (!image_.isNull()) {
+            for (int y = 0; y < std::min(height, image_.height()); ++y)
+                std::memcpy(n.scanLine(y), image_.convertToFormat(QImage::Format_RGB32).constScanLine(y),
+                            size_t(std::min(width, image_.width())) * 4);
+        }
+        image_ = n;
+    }
+    Changed();
+}
+
+TCanvas* TBitmap::Canvas() {
+    if (!canvas_) {
+        if (image_.isNull()) {
+            // A canvas on an empty bitmap draws nowhere; give it a 1x1 image it cannot show.
+            image_ = QImage(1, 1, QImage::Format_RGB32);
+            image_.fill(Qt::white);
+            image_ = image_.copy(0, 0, 0, 0);
+        }
+        if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32_Premultiplied)
+            image_ = image_.convertToFormat(image_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        canvas_ = std::make_unique<TCanvas>(&image_);
+    }
+    return canvas_.get();
+}
+
+const QImage& TBitmap::Image() const { return image_; }
+QImage& TBitmap::MutableImage() {
+    EndCanvas();
+    return image_;
+}
+
+void TBitmap::SetImage(const QImage& image) {
+    EndCanvas();
+    image_ = image;
+    Changed();
+}
+
+void TBitmap::SetTransparent(bool t) {
+    if (t == transparent_) return;
+    transparent_ = t;
+    Changed();
+}
+
+TColor TBitmap::TransparentColor() const {
+    if (mode_ == tmFixed) return transparentColor_;
+    if (image_.isNull() || image_.width() == 0 || image_.height() == 0) return clNone;
+    return FromQColor(QColor::fromRgb(image_.pixel(0, image_.height() - 1)));
+}
+
+void TBitmap::SetTransparentColor(TColor c) {
+    transparentColor_ = c;
+    mode_ = tmFixed;
+    Changed();
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode m) {
+    if (m == mode_) return;
+    mode_ = m;
+    Changed();
+}
+
+void TBitmap::LoadFromBytes(const QByteArray& bytes) {
+    QImage img = DecodeImage(bytes);
+    EndCanvas();
+    image_ = std::move(img);
+    Changed();
+}
+
+void TBitmap::LoadFromFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) throw EImageError(("Cannot open " + fileName + ": " + f.errorString()).toStdString());
+    LoadFromBytes(f.readAll());
+}
+
+QByteArray TBitmap::SaveToBytes(TImageFormat format, int jpegQuality) const {
+    return EncodeImage(image_, format, jpegQuality);
+}
+
+void TBitmap::SaveToFile(const QString& fileName) const {
+    TImageFormat fmt = ImageFormatFromFileName(fileName);
+    if (fmt == TImageFormat::Unknown) fmt = TImageFormat::Bmp;
+    const QByteArray bytes = SaveToBytes(fmt);
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw EImageError(("Cannot write " + fileName + ": " + f.errorString()).toStdString());
+}
+
+void TBitmap::Assign(const TPersistent* source) {
+    if (auto* b = qobject_cast<const TBitmap*>(source)) {
+        if (b == this) return;
+        EndCanvas();
+        image_ = b->image_.copy();
+        transparent_ = b->transparent_;
+        mode_ = b->mode_;
+        transparentColor_ = b->transparentColor_;
+        Changed();
+        return;
+    }
+    if (auto* g = qobject_cast<const TGraphic*>(source)) {
+        EndCanvas();
+        image_ = g->Image().copy();
+        Changed();
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TBitmap::Clear() { SetSize(0, 0); }
+
+TPicture::TPicture(QObject* parent) : TPersistent(parent), bitmap_(std::make_unique<TBitmap>()) {}
+TPicture::~TPicture() = default;
+
+void TPicture::SetData(const QByteArray& bytes) {
+    if (bytes.isEmpty()) {
+        data_.clear();
+        bitmap_->Clear();
+        Changed();
+        return;
+    }
+    bitmap_->LoadFromBytes(bytes);  // throws before anything changes
+    data_ = bytes;
+    Changed();
+}
+
+void TPicture::Assign(const TPersistent* source) {
+    if (auto* p = qobject_cast<const TPicture*>(source)) {
+        if (p == this) return;
+        data_ = p->data_;
+        bitmap_->Assign(p->bitmap_.get());
+        Changed();
+        return;
+    }
+    if (auto* b = qobject_cast<const TBitmap*>(source)) {
+        bitmap_->Assign(b);
+        data_ = b->Empty() ? QByteArray() : b->SaveToBytes(TImageFormat::Png);
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+void TPicture::LoadFromFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) throw EImageError(("Cannot open " + fileName + ": " + f.errorString()).toStdString());
+    SetData(f.readAll());
+}

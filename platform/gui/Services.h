@@ -1,0 +1,138 @@
+// Replaceable message-box and file-dialog services. The program uses the Qt implementations;
+// tests install the fakes below, which answer from a script and record what was asked.
+#pragma once
+
+#include "platform/gui/Controls.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64,
+    mbAll = 128, mbNoToAll = 256, mbYesToAll = 512, mbHelp = 1024, mbClose = 2048,
+};
+using TMsgDlgButtons = unsigned;
+inline constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
+inline constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+inline constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+inline constexpr TMsgDlgButtons mbAbortRetryIgnore = mbAbort | mbRetry | mbIgnore;
+
+struct TMessageRequest {
+    QString text;
+    QString caption;  // "" -> the application title
+    TMsgDlgType type = mtInformation;
+    TMsgDlgButtons buttons = mbOK;
+    bool isException = false;  // shown by the exception handler
+};
+
+class IMessageService {
+public:
+    virtual ~IMessageService() = default;
+    // Shows a modal message and returns the button pressed (mrOk, mrYes, ...); mrCancel (or the
+    // only button) when the window was closed.
+    virtual int Show(const TMessageRequest& request) = 0;
+};
+
+struct TFileDialogRequest {
+    bool save = false;
+    QString title;
+    QString initialDir;
+    QString fileName;     // proposed name
+    QString filter;       // "Preset files (*.prs)|*.prs|All files (*.*)|*.*" (framework syntax)
+    int filterIndex = 1;  // 1-based
+    QString defaultExt;   // appended when the chosen name has no extension
+    bool overwritePrompt = true;
+    bool fileMustExist = true;
+};
+
+struct TFileDialogResult {
+    bool accepted = false;
+    QString fileName;
+    int filterIndex = 1;
+};
+
+class IFileDialogService {
+public:
+    virtual ~IFileDialogService() = default;
+    virtual TFileDialogResult Run(const TFileDialogRequest& request) = 0;
+};
+
+// The installed services (Qt implementations by default). Set* takes ownership and returns the
+// previous service.
+IMessageService& MessageService();
+std::unique_ptr<IMessageService> SetMessageService(std::unique_ptr<IMessageService> service);
+IFileDialogService& FileDialogService();
+std::unique_ptr<IFileDialogService> SetFileDialogService(std::unique_ptr<IFileDialogService> s);
+
+// Shortcuts through the installed service.
+void ShowMessage(const QString& text);
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons);
+int MessageBox(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons);
+
+// Qt implementations.
+class QtMessageService : public IMessageService {
+public:
+    int Show(const TMessageRequest& request) override;
+};
+class QtFileDialogService : public IFileDialogService {
+public:
+    TFileDialogResult Run(const TFileDialogRequest& request) override;
+};
+
+// Converts a framework filter ("Text|*.txt|All|*.*") to Qt's ("Text (*.txt);;All (*.*)").
+QStringList ConvertFileFilter(const QString& filter);
+
+// Fakes for tests: answers are taken in order (the default answer when the script is empty);
+// every request is recorded.
+class FakeMessageService : public IMessageService {
+public:
+    int Show(const TMessageRequest& request) override;
+    void Answer(int result) { answers_.push_back(result); }
+    int defaultAnswer = mrOk;
+    std::vector<TMessageRequest> shown;
+
+private:
+    std::deque<int> answers_;
+};
+
+class FakeFileDialogService : public IFileDialogService {
+public:
+    TFileDialogResult Run(const TFileDialogRequest& request) override;
+    void Answer(const QString& fileName, int filterIndex = 1) {
+        answers_.push_back({true, fileName, filterIndex});
+    }
+    void Cancel() { answers_.push_back({false, {}, 1}); }
+    std::vector<TFileDialogRequest> asked;
+
+private:
+    std::deque<TFileDialogResult> answers_;
+};
+
+// Installs a fake for the lifetime of the guard (tests), then restores the previous service.
+class ScopedMessageService {
+public:
+    ScopedMessageService();
+    ~ScopedMessageService();
+    FakeMessageService& operator*() { return *fake_; }
+    FakeMessageService* operator->() { return fake_; }
+
+private:
+    FakeMessageService* fake_;
+    std::unique_ptr<IMessageService> previous_;
+};
+
+class ScopedFileDialogService {
+public:
+    ScopedFileDialogService();
+    ~ScopedFileDialogService();
+    FakeFileDialogService& operator*() { return *fake_; }
+    FakeFileDialogService* operator->() { return fake_; }
+
+private:
+    FakeFileDialogService* fake_;
+    std::unique_ptr<IFileDialogService> previous_;
+};
