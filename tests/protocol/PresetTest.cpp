@@ -186,7 +186,8 @@ TEST_F(LoadPresetTest, ValuesAreStoredWithoutSetterSideRules) {
   sample.Inputs[0].PhantomPower = 1;  // a setter would clear this
   sample.Effect.Automix.ChannelMask = 0xFFFF;  // a setter would narrow this to SourceMask
   sample.Inputs[1].LinkMask = 0x0003;
-  std::vector<std::uint8_t> bytes(SerializePresetImage(sample).begin(), SerializePresetImage(sample).end());
+  const auto image = SerializePresetImage(sample);
+  std::vector<std::uint8_t> bytes(image.begin(), image.end());
   bytes.push_back(0x0D);
   bytes.push_back(0x0A);
   model.Params.TestSignalMode = 1;
