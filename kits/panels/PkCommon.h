@@ -1,0 +1,166 @@
+// The common layer of the panel kit: the frame vocabulary, the one-pixel frame painters, bevels,
+// 3D edges and the kit's frame styles, the border painter of panels and labels, the drop-down
+// arrow, a few text routines and the shared blink timer of the labels.
+#pragma once
+
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <vector>
+
+#include "kits/panels/PkColors.h"
+#include "kits/panels/PkTypes.h"
+
+class TFont;
+
+namespace PkCommon {
+Q_NAMESPACE
+
+enum TFrameStyleEx {
+    fsNone,
+    fsFlat,
+    fsGroove,
+    fsBump,
+    fsLowered,
+    fsButtonDown,
+    fsRaised,
+    fsButtonUp,
+    fsStatus,
+    fsPopup,
+    fsFlatBold,
+    fsFlatRounded
+};
+Q_ENUM_NS(TFrameStyleEx)
+// The frame styles of edit-like controls: fsNone .. fsFlatBold.
+using TFrameStyle = TFrameStyleEx;
+
+enum TSide { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
+Q_DECLARE_FLAGS(TSides, TSide)
+Q_FLAG_NS(TSides)
+inline constexpr TSides AllSides = TSides(sdLeft | sdTop | sdRight | sdBottom);
+
+enum TPkVisualStyle { vsClassic, vsWinXP, vsGradient };
+Q_ENUM_NS(TPkVisualStyle)
+Q_ENUM_NS(TPkGradientColorStyle)
+enum TAlignmentVertical { avTop, avCenter, avBottom };
+Q_ENUM_NS(TAlignmentVertical)
+enum TTextStyle { tsNormal, tsRaised, tsRecessed, tsShadow };
+Q_ENUM_NS(TTextStyle)
+enum TFramingPreference { fpCustomFraming, fpXPThemes };
+Q_ENUM_NS(TFramingPreference)
+enum TGradientDirection {
+    gdDiagonalUp,
+    gdDiagonalDown,
+    gdHorizontalEnd,
+    gdHorizontalCenter,
+    gdHorizontalBox,
+    gdVerticalEnd,
+    gdVerticalCenter,
+    gdVerticalBox,
+    gdSquareBox,
+    gdBigSquareBox
+};
+Q_ENUM_NS(TGradientDirection)
+enum TBlinkState { bsOn, bsOff };
+
+// The blink messages of the shared blink timer (control-message base 0xB000 + 1000 and 1001).
+inline constexpr unsigned CM_BLINK_QUERY = 0xB3E8;
+inline constexpr unsigned CM_BLINK_TOGGLE = 0xB3E9;
+
+// ---- frame routines: each returns the rectangle left inside what it painted ----
+TRect PaintSideLines(TCanvas* canvas, TRect r, TColor upperLeft, TColor lowerRight, TSides sides);
+TRect PaintBevelRings(TCanvas* canvas, TRect r, TColor upperLeft, TColor lowerRight, int width, TSides sides);
+TRect PaintEdge3D(TCanvas* canvas, TRect r, bool lowered, TSides sides = AllSides);
+TRect PaintButtonEdgeSides(TCanvas* canvas, TRect r, bool down, TSides sides);
+TRect PaintButtonEdge(TCanvas* canvas, TRect r, bool down);
+TRect PaintColorButtonEdgeSides(TCanvas* canvas, TRect r, TColor face, bool down, TSides sides);
+TRect PaintColorButtonEdge(TCanvas* canvas, TRect r, TColor face, bool down);
+TRect PaintFrameStyleSides(TCanvas* canvas, TRect r, TFrameStyle style, TSides sides);
+TRect PaintFrameStyle(TCanvas* canvas, TRect r, TFrameStyle style);
+TRect PaintColorFrameStyleSides(TCanvas* canvas, TRect r, TColor face, TFrameStyle style, TSides sides);
+TRect PaintColorFrameStyle(TCanvas* canvas, TRect r, TColor face, TFrameStyle style);
+TRect PaintOutline(TCanvas* canvas, TRect r, TColor color);
+TRect PaintDottedOutline(TCanvas* canvas, TRect r);
+TRect PaintRoundedSideLines(TCanvas* canvas, TRect r, TColor color, TSides sides);
+
+struct TBorderParams {
+    TFrameStyleEx Outer = fsNone;
+    TFrameStyleEx Inner = fsNone;
+    int BorderWidth = 0;
+    TSides Sides = AllSides;
+    int BevelWidth = 1;
+    TColor BorderColor = clBtnFace;
+    TColor BorderHighlight = clBtnHighlight;
+    TColor BorderShadow = clBtnShadow;
+    TColor FlatColor = clBtnShadow;
+    int FlatColorAdjustment = 30;
+    TColor ControlColor = clBtnFace;
+    TColor ParentColor = clBtnFace;
+    bool Transparent = false;
+    bool RoundedInnerCorners = false;
+};
+TRect PaintInnerOuterBorders(TCanvas* canvas, TRect r, const TBorderParams& p);
+// Pixels a border style takes on one side (BevelWidth for fsStatus and fsPopup).
+int FrameStyleWidth(TFrameStyleEx style, int bevelWidth);
+
+void PaintGradientFrameRing(TCanvas* canvas, TRect r, TGradientDirection direction, TColor start, TColor stop);
+void PaintDropDownArrow(TCanvas* canvas, TRect r, int style, bool enabled);
+
+// ---- text routines ----
+int DrawTextIn(TCanvas* canvas, const QString& text, TRect& r, unsigned flags);
+void DrawTextCentered(TCanvas* canvas, const QString& text, const TRect& r);
+QString StripAccelerators(const QString& text);
+// The accelerator character of a caption ("&File" -> 'F'), or a null character.
+QChar AcceleratorOf(const QString& caption);
+bool IsAccelerator(QChar ch, const QString& caption);
+bool IsTrueTypeFont(const TFont* font);
+QChar LastChar(const QString& s);
+
+// Windows version members used by the kit; this platform answers as no Windows version.
+enum TWindowsVersion { wvWin95, wvWinNT, wvWin98, wvWinMe, wvWin2000, wvWinXP, wvWin2003, wvWinVista, wvWin7 };
+bool IsWindowsVersion(TWindowsVersion v);
+bool IsWindowsVersionOrLater(TWindowsVersion v);
+
+// ---- blink list ----
+// A control taking part in blinking answers the two blink messages.
+class IPkBlinkingControl {
+public:
+    virtual ~IPkBlinkingControl() = default;
+    // CM_BLINK_QUERY: 1 when the control currently blinks.
+    virtual int BlinkQuery() = 0;
+    // CM_BLINK_TOGGLE with the new phase.
+    virtual void BlinkToggle(int phase) = 0;
+};
+
+class TPkBlinkingControlsList : public QObject {
+    Q_OBJECT
+public:
+    TPkBlinkingControlsList();
+    ~TPkBlinkingControlsList() override;
+    void Add(IPkBlinkingControl* control);
+    void Remove(IPkBlinkingControl* control);
+    virtual int Count() const { return int(FControls.size()); }
+    void TimerFired();
+    TBlinkState BlinkState() const { return FBlinkState; }
+    uint16_t IntervalOff() const { return FIntervalOff; }
+    void SetIntervalOff(uint16_t ms) { FIntervalOff = ms; }
+    uint16_t IntervalOn() const { return FIntervalOn; }
+    void SetIntervalOn(uint16_t ms) { FIntervalOn = ms; }
+    QTimer* Timer() { return &FTimer; }
+
+private:
+    TBlinkState FBlinkState = bsOff;
+    std::vector<IPkBlinkingControl*> FControls;
+    QTimer FTimer;
+    uint16_t FIntervalOff = 500;
+    uint16_t FIntervalOn = 500;
+};
+
+extern TPkBlinkingControlsList* BlinkList;
+// Frees the list (and its timer) when it has become empty.
+void ReleaseBlinkList();
+
+}  // namespace PkCommon
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(PkCommon::TSides)
