@@ -125,6 +125,18 @@ void LLink::ThreadMain() {
             break;  // stop, or a failed wait
         }
     }
+    // A frame handed over just before the close still goes out (the disconnect command of an
+    // idle link reaches the processor).
+    WritePending();
+    std::vector<std::uint8_t> last;
+    {
+        std::lock_guard lock(stateMutex_);
+        last.swap(finalFrame_);
+    }
+    if (!last.empty()) {
+        platform::CriticalSectionLock lock(Lock);
+        WriteOut(last.data(), last.size());
+    }
     running_ = false;
     {
         std::lock_guard lock(endMutex_);
@@ -210,8 +222,13 @@ void LLink::DeliverFrame(std::span<const std::uint8_t> frame) {
     }
     const std::uint32_t ms = platform::CounterSpanMillis(start, clock_.counterTicks(), frequency);
     const unsigned message = BeforeDeliver(frame);
+    // A frame that fails the frame checks (end pair, XOR) is handed over for the traffic
+    // monitor, but it answers nothing: the outstanding frame stays unanswered and is resent on
+    // the time-out.
+    protocol::LCmd parsed;
+    const bool valid = protocol::LCmd::Parse(frame, true, parsed) == protocol::FrameError::None;
     owner_.DeliverLinkFrame(*this, message, frame, ms);
-    if (stopping_.load()) return;
+    if (stopping_.load() || !valid) return;
     SendNext();
 }
 
@@ -286,6 +303,12 @@ void LLink::Receive(const std::uint8_t* bytes, std::size_t length) {
         rxPending_.insert(rxPending_.end(), bytes, bytes + std::min(length, room));
     }
     rxEvent_->Set();
+}
+
+void LLink::SendOnClose(std::span<const std::uint8_t> frame) {
+    if (frame.size() > txCapacity_) return;
+    std::lock_guard lock(stateMutex_);
+    finalFrame_.assign(frame.begin(), frame.end());
 }
 
 void LLink::KeepAliveTimer() {

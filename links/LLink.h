@@ -78,6 +78,9 @@ public:
     // Received bytes (GUI thread for network and USB, the port reader for serial): appended to
     // the receive buffer and fed by the I/O thread. Never overwrites bytes not yet fed.
     void Receive(const std::uint8_t* bytes, std::size_t length);
+    // A frame the I/O thread writes as its last act when the link is closed, whether or not the
+    // link is busy then (the disconnect command). GUI thread.
+    void SendOnClose(std::span<const std::uint8_t> frame);
 
     void SetTimeout(std::uint32_t milliseconds);
     std::uint32_t GetTimeout() const;
@@ -184,6 +187,7 @@ private:
     std::int64_t sendStart_ = 0;
     std::int64_t counterFrequency_ = 1;
     std::vector<std::uint8_t> rxPending_;
+    std::vector<std::uint8_t> finalFrame_;
 
     // I/O thread only.
     FrameAssembler assembler_;

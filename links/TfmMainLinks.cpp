@@ -315,7 +315,15 @@ void TfmMainLinks::ConnectNet() {
 
 void TfmMainLinks::Disconnect() {
     if (!ConnHasScanResult()) return;
-    SendSimple(1, CMD_DISCONNECT, true);
+    // The disconnect command goes to ID 1. The link is closed right after; a busy link still
+    // writes it as it closes, so that the processor hears it in every case.
+    if (LLink* link = ActiveLink()) {
+        const CommandFrame frame = LCmd::Serialize(CM_MCS_CMD(1, CMD_DISCONNECT), true);
+        if (link->Busy())
+            link->SendOnClose(frame.span());
+        else
+            link->EnqueueFrame(frame.span(), true);
+    }
     EnterProgramFolder();
     Online = false;
     DiscardFirstLink(true);

@@ -1,0 +1,421 @@
+// The main window's connection share against the simulated processor: the whole handshake over
+// TCP, a pseudo-terminal and a fake HID device; refusals; a locked processor; a foreign device
+// ID; faulty and silent processors; reply dispatch details. Time-outs run in virtual time.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include "tests/links/MainLinksTestSupport.h"
+
+namespace kova::links::test {
+namespace {
+
+using platform::VirtualClock;
+
+std::string Line(std::string_view prefix, const Bytes& b, std::size_t from = 0) {
+    return FormatTrafficLine(prefix, std::span(b).subspan(from));
+}
+
+std::vector<int> HandshakeCodes(bool usb) {
+    std::vector<int> codes = {16, 19, 44, 34, 20};
+    if (usb) codes.push_back(176);
+    codes.insert(codes.end(), 21, 41);
+    codes.insert(codes.end(), 26, 39);
+    codes.push_back(18);
+    return codes;
+}
+
+// A port on loopback where nothing listens.
+std::uint16_t DeadPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+class MainLinksTest : public ::testing::Test {
+protected:
+    VirtualClock clock;
+    std::unique_ptr<sim::SimProcessor> proc;
+    std::unique_ptr<ProcessorLog> log;
+    std::unique_ptr<sim::SimTcpServer> server;
+    std::unique_ptr<sim::SimPty> pty;
+    std::unique_ptr<sim::SimFrameEndpoint> hid;
+    std::unique_ptr<RecordingMain> main;
+
+    void SetUp() override { main = std::make_unique<RecordingMain>(clock); }
+    void TearDown() override {
+        main.reset();
+        server.reset();
+        pty.reset();
+        hid.reset();
+        log.reset();
+        proc.reset();
+    }
+
+    void MakeProcessor(sim::SimConfig config = {}) {
+        proc = std::make_unique<sim::SimProcessor>(config);
+        log = std::make_unique<ProcessorLog>(*proc);
+        // A state that differs from the defaults, so that reading it is visible.
+        auto p = proc->Parameters();
+        p.Inputs[2].Gain = 77;
+        p.Outputs[5].Delay = 480;
+        p.Effect.Volume = 9;
+        proc->SetParameters(p);
+    }
+    void StartTcp(sim::FaultOptions faults = {}) {
+        server = std::make_unique<sim::SimTcpServer>(*proc, faults);
+        std::string error;
+        ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
+        main->ClientSocket.SetPort(server->Port());
+    }
+    void StartPty(sim::FaultOptions faults = {}) {
+        pty = std::make_unique<sim::SimPty>(*proc, faults);
+        std::string error;
+        ASSERT_TRUE(pty->Start(&error)) << error;
+        main->ComPortName = pty->SlavePath();
+    }
+    void StartHid(sim::FaultOptions faults = {}) {
+        hid = std::make_unique<sim::SimFrameEndpoint>(*proc, faults);
+        main->hid = hid.get();
+    }
+
+    bool HandshakeDone() const { return main->LevelPollEnabled(); }
+    // Serves the GUI thread until pred holds; whenever nothing happens for a while, moves the
+    // virtual time on by step (so that time-outs fire).
+    bool Drive(const std::function<bool()>& pred, platform::Millis step = 5000, int maxSteps = 40) {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (WaitFor(pred, std::chrono::milliseconds(200))) return true;
+            clock.advance(step);
+        }
+        return pred();
+    }
+    void ExpectCompleteModel() {
+        EXPECT_TRUE(main->Connected);
+        EXPECT_TRUE(main->Online);
+        EXPECT_FALSE(main->Connecting);
+        EXPECT_EQ(main->PendingOperation, PENDING_NONE);
+        EXPECT_TRUE(main->UnitControl->Params == proc->Parameters());
+        EXPECT_EQ(main->CurrentPreset, proc->CurrentPreset());
+        EXPECT_TRUE(main->Has("refresh"));
+        EXPECT_TRUE(main->Has("progress closed"));
+        EXPECT_EQ(main->lastProgress, 26);
+    }
+};
+
+TEST_F(MainLinksTest, WithoutALinkNothingIsSentAndForwardersDoNothing) {
+    main->SendCommand(protocol::CM_MCS_CMD(1, 18), false);
+    main->SetLinkTimeout(10);
+    main->SetLinkRetries(5);
+    main->SetKeepAliveSuppressed(true);
+    EXPECT_EQ(main->ActiveLink(), nullptr);
+    EXPECT_TRUE(main->events.empty());
+}
+
+TEST_F(MainLinksTest, SetDeviceIdAcceptsOnlyANewValidId) {
+    for (int id : {0, 251, 1}) main->SetDeviceId(id);
+    EXPECT_EQ(main->DeviceId, 1);
+    EXPECT_TRUE(main->events.empty());
+    main->ClientSocket.SetPort(DeadPort());
+    main->ConnectNet();
+    main->SetDeviceId(7);
+    EXPECT_EQ(main->DeviceId, 7);
+    EXPECT_TRUE(main->Has("label ID : 7"));
+    EXPECT_EQ(main->NetLink->KeepAliveId(), 7);
+}
+
+TEST_F(MainLinksTest, HandshakeOverTcpReadsTheWholeModel) {
+    MakeProcessor();
+    StartTcp();
+    main->HidDataClick();
+    main->PendingOperation = PENDING_STORE;  // left over from an earlier connection
+    main->ConnectNet();
+    EXPECT_EQ(main->PendingOperation, PENDING_NONE);
+    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }));
+    ExpectCompleteModel();
+    ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= HandshakeCodes(false).size(); }));
+    EXPECT_EQ(log->Codes(), HandshakeCodes(false));
+    EXPECT_TRUE(main->Has("finish 1"));
+    EXPECT_TRUE(main->Has("button OnLine"));
+    EXPECT_TRUE(main->Has("menu Disconnect"));
+    EXPECT_TRUE(main->Has("title KOVA DSP Processor Editor V1.3    Connected Port => IP : 127.0.0.1"));
+    EXPECT_TRUE(main->Has("progress Upload parameter now , please wait... 0/26") ||
+                main->Has("progress " + main->LookupText("SID_UPLOAD_PARAMETER") + " 0/26"));
+    const auto lines = main->HidData.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Line("NET W ", Cmd(16), 1));
+    EXPECT_EQ(lines[1].rfind("NET R 10 02 01 00 ", 0), 0u) << lines[1];
+    // The level poll runs in virtual time and its replies reach the meters.
+    clock.advance(300);
+    ASSERT_TRUE(WaitFor([&] { return main->levelReplies >= 1; }));
+}
+
+TEST_F(MainLinksTest, HandshakeOverPseudoTerminal) {
+    MakeProcessor();
+    StartPty();
+    main->HidDataClick();
+    main->ConnectCom();
+    ASSERT_NE(main->ComLink, nullptr);
+    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }));
+    ExpectCompleteModel();
+    ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= HandshakeCodes(false).size(); }));
+    EXPECT_EQ(log->Codes(), HandshakeCodes(false));
+    EXPECT_TRUE(main->Has("title KOVA DSP Processor Editor V1.3    Connected Port => " + pty->SlavePath()));
+    const auto lines = main->HidData.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Line("COM W ", Cmd(16)));
+    EXPECT_EQ(lines[1].rfind("COM R 10 02 01 00 ", 0), 0u) << lines[1];
+}
+
+TEST_F(MainLinksTest, HandshakeOverUsbAsksForTheAddress) {
+    sim::SimConfig config;
+    config.ip = {10, 1, 2, 3};
+    MakeProcessor(config);
+    StartHid();
+    main->HidDataClick();
+    main->ConnectUsb();
+    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }, 100));
+    ExpectCompleteModel();
+    ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= HandshakeCodes(true).size(); }));
+    EXPECT_EQ(log->Codes(), HandshakeCodes(true));
+    EXPECT_EQ(main->DeviceIp, 0x0A010203u);
+    EXPECT_EQ(main->ClientSocket.Address(), "10.1.2.3");
+    EXPECT_TRUE(main->Has("title KOVA DSP Processor Editor V1.3    Connected Port => USB"));
+    const auto lines = main->HidData.Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Line("USB W 00  ", Cmd(16)));
+    EXPECT_EQ(lines[1].rfind("USB R 00  10 02 01 00 ", 0), 0u) << lines[1];
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* model;
+    const char* message;
+};
+
+class RefusalTest : public MainLinksTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest,
+                         ::testing::Values(RefusalCase{"OtherType", "ACME V013", "Unit's Type Error !!"},
+                                           RefusalCase{"ShortText", "KOV", "Unit's Type Error !!"},
+                                           RefusalCase{"OtherVersion", "KOVA V012 X", "Unit's Version Error !!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RefusalTest, RefusedModelDisconnectsTo255ThenTo1) {
+    sim::SimConfig config;
+    config.model = GetParam().model;
+    MakeProcessor(config);
+    StartTcp();
+    main->ConnectNet();
+    ASSERT_TRUE(Drive([&] { return main->Has(std::string("information ") + GetParam().message); }));
+    EXPECT_FALSE(main->Online);
+    EXPECT_FALSE(main->Connected);
+    EXPECT_TRUE(main->Has("dialog hidden"));
+    EXPECT_TRUE(main->NetLink->KeepAliveSuppressed());
+    ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= 3; }));
+    EXPECT_EQ(log->Received()[2], protocol::ToHex(Cmd(17, {}, 255)));
+    // 300 ms after the message: the ordinary disconnect, to ID 1, and the link is closed.
+    clock.advance(300);
+    EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_TRUE(main->Has("broken"));
+    EXPECT_TRUE(main->Has("button OffLine"));
+    ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= 4; }));
+    EXPECT_EQ(log->Received()[3], protocol::ToHex(Cmd(17, {}, 1)));
+    EXPECT_EQ(log->Codes(), (std::vector<int>{16, 19, 17, 17}));
+}
+
+TEST_F(MainLinksTest, LockedProcessorWaitsForTheUnlockPrompt) {
+    sim::SimConfig config;
+    config.password = "1234";
+    MakeProcessor(config);
+    StartTcp();
+    main->ConnectNet();
+    ASSERT_TRUE(Drive([&] { return main->PendingOperation == PENDING_PANEL_LOCK; }));
+    EXPECT_TRUE(main->Connected);
+    clock.advance(999);
+    EXPECT_FALSE(main->Has("unlock prompt"));
+    clock.advance(1);
+    EXPECT_TRUE(main->Has("unlock prompt"));
+    EXPECT_EQ(log->Codes(), (std::vector<int>{16, 19, 44}));
+}
+
+TEST_F(MainLinksTest, ReplyFromAnotherDeviceAbandonsTheCandidate) {
+    main->ClientSocket.SetPort(DeadPort());
+    main->ConnectNet();
+    const Bytes foreign = Reply(16, {}, 2);
+    ASSERT_TRUE(WaitFor([&] { return main->NetLink->Outstanding(); }));
+    main->NetLink->Receive(foreign.data(), foreign.size());
+    ASSERT_TRUE(WaitFor([&] { return !main->NetLink->Busy(); })) << main->NetLink->Outstanding();
+    EXPECT_TRUE(main->Connecting);  // nothing handled
+    EXPECT_FALSE(main->Online);
+    clock.advance(1);
+    EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_TRUE(main->Has("finish 0"));
+}
+
+struct FaultCase {
+    const char* name;
+    bool serial;
+    sim::FaultOptions faults;
+};
+
+class FaultyProcessorTest : public MainLinksTest, public ::testing::WithParamInterface<FaultCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FaultyProcessorTest,
+    ::testing::Values(FaultCase{"TcpDropped", false, {.dropEvery = 7}},
+                      FaultCase{"TcpCorrupted", false, {.corruptEvery = 5}},
+                      FaultCase{"TcpSplit", false, {.split = true}},
+                      FaultCase{"TcpDelayed", false, {.delayMs = 5}},
+                      FaultCase{"PtyDropped", true, {.dropEvery = 9}},
+                      FaultCase{"PtyCorrupted", true, {.corruptEvery = 6}},
+                      FaultCase{"PtySplit", true, {.split = true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FaultyProcessorTest, HandshakeStillReadsTheWholeModel) {
+    MakeProcessor();
+    main->HidDataClick();
+    if (GetParam().serial) {
+        StartPty(GetParam().faults);
+        main->ConnectCom();
+    } else {
+        StartTcp(GetParam().faults);
+        main->ConnectNet();
+    }
+    // The connect attempt itself must get its answer: do not let its short time-out pass.
+    ASSERT_TRUE(WaitFor([&] { return main->Online; }));
+    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }, 5000, 80));
+    ExpectCompleteModel();
+    if (GetParam().faults.corruptEvery) {
+        const auto lines = main->HidData.Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.rfind("DROP (wrong XOR byte) ", 0) == 0; }));
+    }
+}
+
+TEST_F(MainLinksTest, SilentProcessorEndsTheConnection) {
+    MakeProcessor();
+    StartTcp();
+    main->ConnectNet();
+    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }));
+    server->SetFaults({.silent = true});
+    main->PendingOperation = PENDING_RECALL;
+    ASSERT_TRUE(Drive([&] { return main->NetLink == nullptr; }, 1000, 40));
+    EXPECT_FALSE(main->Online);
+    EXPECT_FALSE(main->Connected);
+    EXPECT_EQ(main->PendingOperation, PENDING_NONE);
+    EXPECT_FALSE(main->LevelPollEnabled());
+    EXPECT_TRUE(main->Has("meters reset"));
+    EXPECT_TRUE(main->Has("scan bar 0"));
+    EXPECT_TRUE(main->Has("broken"));
+    EXPECT_TRUE(main->Has("dialog shown"));
+    EXPECT_FALSE(main->ClientSocket.Active());
+}
+
+TEST_F(MainLinksTest, ConnectAttemptWithoutAnswerFailsAfterItsTimeOut) {
+    main->ClientSocket.SetPort(DeadPort());
+    main->ConnectNet();
+    ASSERT_TRUE(main->Connecting);
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    clock.advance(3999);
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    EXPECT_FALSE(WaitFor([&] { return main->Has("finish 0"); }, std::chrono::milliseconds(50)));
+    clock.advance(1);
+    ASSERT_TRUE(WaitFor([&] { return main->Has("finish 0"); }));
+    EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_FALSE(main->Connecting);
+}
+
+// Replies injected on a link whose processor never answers, so that what the handlers send
+// stays visible in the queue.
+class DispatchTest : public MainLinksTest {
+protected:
+    void SetUp() override {
+        MainLinksTest::SetUp();
+        main->ClientSocket.SetPort(DeadPort());
+        main->ConnectNet();
+        main->HidDataClick();
+    }
+    void Deliver(const Bytes& frame) {
+        LinkMessage m;
+        m.Msg = WM_LINK_FRAME;
+        m.Link = main->NetLink->Id();
+        m.Frame = frame;
+        main->Dispatch(m);
+    }
+    std::vector<Bytes> Sent() { return main->NetLink->QueuedFrames(); }
+    static std::vector<int> Name(int index) {
+        std::vector<int> p = {index};
+        for (char c : std::string("Preset name 14")) p.push_back(c);
+        return p;
+    }
+};
+
+TEST_F(DispatchTest, PresetNameReplies) {
+    main->CurrentPreset = 3;
+    Deliver(Reply(41, Name(3)));
+    EXPECT_EQ(main->recallRows[4], "Preset name 14");
+    EXPECT_EQ(main->UnitControl->Params.PresetName[0], 'P');
+    Deliver(Reply(41, Name(20)));  // the last name asks for the first parameter block
+    Deliver(Reply(41, Name(21)));  // no such preset: ignored
+    Deliver(Reply(41, Name(200)));
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Cmd(41, {4}), Cmd(39, {0})}));
+    EXPECT_EQ(main->recallRows[21], "Preset name 14");
+}
+
+TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
+    Deliver(Reply(64, {1, 2, 3}));
+    Deliver(Reply(41, {2, 'a'}));
+    Deliver(Reply(44, {0, 0}));
+    Bytes bad = Reply(16);
+    bad.back() ^= 0xFF;
+    Deliver(bad);
+    EXPECT_EQ(main->levelReplies, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(main->Online);
+    const auto lines = main->HidData.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], Line("DROP (short reply) ", Reply(64, {1, 2, 3})));
+    EXPECT_EQ(lines[3], Line("DROP (wrong XOR byte) ", bad));
+}
+
+TEST_F(DispatchTest, UnlockVerdictOnlyForTheOperationLock) {
+    Deliver(Reply(45, {0, 1}));
+    Deliver(Reply(45, {1, 1}));
+    EXPECT_EQ(main->Count("verdict 1"), 1);
+}
+
+TEST_F(DispatchTest, LinkErrorsOfClosedLinksAreIgnored) {
+    main->Online = true;
+    LinkMessage m;
+    m.Msg = WM_LINK_ERROR;
+    m.Link = main->NetLink->Id() + 1000;
+    m.WParam = LINK_ERR_NO_REPLY;
+    main->Dispatch(m);
+    EXPECT_TRUE(main->Online);
+    EXPECT_NE(main->NetLink, nullptr);
+    EXPECT_TRUE(main->events.empty());
+    // The same error from the open link ends the connection.
+    m.Link = main->NetLink->Id();
+    main->Dispatch(m);
+    EXPECT_FALSE(main->Online);
+    EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_TRUE(main->Has("dialog shown"));
+}
+
+TEST_F(DispatchTest, DisconnectWithoutScanResultDoesNothing) {
+    main->hasScanResult = false;
+    main->Disconnect();
+    EXPECT_NE(main->NetLink, nullptr);
+    EXPECT_TRUE(main->events.empty());
+}
+
+}  // namespace
+}  // namespace kova::links::test
