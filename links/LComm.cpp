@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -57,8 +58,9 @@ int OpenSerialPort(const std::string& path, unsigned baudRate, int byteSize, int
     if (speed == 0 || path.empty()) return -1;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    // No sharing: a second opener gets EBUSY.
-    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+    // No sharing: a second opener gets EBUSY (TIOCEXCL; the super-user is exempt from it) and
+    // a second program that locks the port, as serial programs do, finds it locked.
+    if ((::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return -1;
     }
@@ -143,6 +145,7 @@ void LComm::CloseTransport() {
     }
     if (fd_ >= 0) {
         ::tcflush(fd_, TCIOFLUSH);
+        ::ioctl(fd_, TIOCNXCL);  // the exclusive mode outlives the descriptor otherwise
         ::close(fd_);
         fd_ = -1;
     }
