@@ -35,7 +35,7 @@ namespace kova::sim {
 struct SimConfig {
   std::uint8_t deviceId = 1;                // 1-250
   std::string model = "KOVA V013 SIM";      // text of the model reply
-  std::string password;                     // empty: no operation lock; else 4 characters, locked
+  std::string password{};                   // empty: no operation lock; else 4 characters, locked
   std::array<std::uint8_t, 4> ip{127, 0, 0, 1};  // the address the processor reports (a.b.c.d)
   unsigned gateReportEvery = 0;             // 0: no unsolicited gate level reports
 };

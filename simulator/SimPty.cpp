@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -97,6 +98,23 @@ SessionStats SimPty::Stats() const {
   return connection_ ? connection_->Session().Stats() : lastStats_;
 }
 
+// Closing the master hangs the line up, and a hang-up discards what the host has not read yet.
+// Before a requested close, give the host time to read the last replies: at least kSettle
+// (bytes written to the master reach the line a moment later), then until the simulator's own
+// slave descriptor shows no byte waiting, at most kCloseGrace in all.
+void SimPty::WaitUntilRead() {
+  constexpr auto kSettle = std::chrono::milliseconds(100);
+  constexpr auto kCloseGrace = std::chrono::milliseconds(2000);
+  const auto start = SimClock::now();
+  while (!stop_ && SimClock::now() < start + kCloseGrace) {
+    int waiting = 0;
+    if (::ioctl(slaveFd_, FIONREAD, &waiting) != 0) return;
+    if (waiting == 0 && SimClock::now() >= start + kSettle) return;
+    pollfd wake{wake_->ReadFd(), POLLIN, 0};
+    ::poll(&wake, 1, 5);
+  }
+}
+
 void SimPty::Run() {
   while (!stop_) {
     pollfd fds[2] = {};
@@ -114,6 +132,7 @@ void SimPty::Run() {
     if (stop_) break;
     std::lock_guard lock(mutex_);
     if (!connection_->Service(n > 0 ? fds[0].revents : 0, SimClock::now())) {
+      if (connection_->Session().WantsClose()) WaitUntilRead();
       processor_.Log("closing " + slavePath_);
       lastStats_ = connection_->Session().Stats();
       connection_.reset();  // closes the master: the host sees the line drop

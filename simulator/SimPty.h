@@ -41,6 +41,7 @@ class SimPty {
 
  private:
   void Run();
+  void WaitUntilRead();
 
   SimProcessor& processor_;
   FaultOptions options_;
