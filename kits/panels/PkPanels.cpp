@@ -414,6 +414,7 @@ void TPkCustomGroupBox::Paint() {
         c->Brush()->SetColor(Color());
         c->FillRect(FullRect());
     } else if (FGroupStyle != gsBanner && !cap.IsEmpty()) {
+        c->SetClipRect(FullRect());
         c->ExcludeClipRect(cap);
     }
     const TRect F(0, y0, Width(), Height());
