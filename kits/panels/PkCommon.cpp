@@ -40,8 +40,11 @@ TRect PaintEtched(TCanvas* canvas, TRect r, TColor ul, TColor lr, TSides sides) 
     if (left && !top) canvas->SetPixel(L + 1, T, lr);
     if (bottom && !right) canvas->SetPixel(R - 1, B - 2, ul);
     if (right && !bottom) canvas->SetPixel(R - 2, B - 1, ul);
-    PaintSideLines(canvas, OffsetRect(r, 1, 1), lr, lr, sides);
-    PaintSideLines(canvas, r, ul, ul, sides);
+    // The light line runs one pixel right of and below the dark one: the dark ring on
+    // (L, T, R-1, B-1), the light ring on (L+1, T+1, R, B). The corner pixels above close the
+    // ends where a neighbouring side is not painted.
+    PaintSideLines(canvas, TRect(L + 1, T + 1, R, B), lr, lr, sides);
+    PaintSideLines(canvas, TRect(L, T, R - 1, B - 1), ul, ul, sides);
     if (left) r.Left += 2;
     if (top) r.Top += 2;
     if (right) r.Right -= 2;

@@ -114,7 +114,8 @@ TEST(ColorsAreCloseTest, HueAndLuminanceWindows) {
     EXPECT_FALSE(ColorsAreClose(clBlack, clGray));             // L differs by 120
     EXPECT_FALSE(ColorsAreClose(clRed, clLime));               // hue 0 vs 80
     EXPECT_TRUE(ColorsAreClose(clRed, TColorOf(0x0000C0)));    // L 120 vs 90
-    EXPECT_TRUE(ColorsAreClose(clBtnFace, TColorOf(0xE0E0E0)));  // system colours are resolved
+    EXPECT_TRUE(ColorsAreClose(clBtnFace, TColorOf(0xC0D0D4)));   // system colours are resolved
+    EXPECT_FALSE(ColorsAreClose(clBtnFace, TColorOf(0xE0E0E0)));  // grey: hue 0 vs 27
 }
 
 TEST(ComplementHueColorTest, OppositeThird) {
