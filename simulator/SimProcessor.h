@@ -16,8 +16,8 @@
 //
 // Transports that carry frames to it (each on its own thread): SimPipe (in-memory byte pipe,
 // SimPipe.h), SimPty (pseudo-terminal master, SimPty.h), SimTcpServer (loopback TCP,
-// SimTcpServer.h), and SimFrameEndpoint (frame by frame, for a fake USB HID device,
-// SimSession.h). Faults (dropped, delayed, corrupted, split replies, closing, silence) are set
+// SimTcpServer.h), SimHidDevice (output and input reports of a USB HID device, SimHidDevice.h)
+// and SimFrameEndpoint (frame by frame without a thread, SimSession.h). Faults (dropped, delayed, corrupted, split replies, closing, silence) are set
 // with FaultOptions (SimSession.h).
 #include <array>
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "simulator/SimHidDevice.h"
 #include "simulator/SimPipe.h"
 #include "simulator/SimPty.h"
 #include "simulator/SimTcpServer.h"
@@ -307,6 +308,47 @@ TEST(SimPty, HostMayCloseAndReopenTheLine) {
   }
   EXPECT_FALSE(pty.Closed());
   EXPECT_EQ(pty.Stats().framesReceived, 2u);
+}
+
+// Output report: 0, the frame, zero filler; the reply frame is cut from the input report by
+// its own LEN.
+Exchange HidExchange(SimHidDevice& device) {
+  return [&device](const Bytes& frame) {
+    Bytes report(SimHidDevice::kReportSize, 0);
+    std::copy(frame.begin(), frame.end(), report.begin() + 1);
+    EXPECT_TRUE(device.WriteOutputReport(report));
+    const Bytes input = device.ReadInputReport(kWait);
+    if (input.size() != SimHidDevice::kReportSize || input[0] != 0) return input;
+    return Bytes(input.begin() + 1, input.begin() + 1 + input[5] + 8);
+  };
+}
+
+TEST(SimHidDevice, ConversationReportByReport) {
+  SimProcessor proc;
+  SimHidDevice device(proc);
+  const Exchange x = HidExchange(device);
+  PlayHandshake(x);
+  PlayEdit(x);
+  PlayStoreRecall(x);
+  const UnitImage unit = PlayUpload(x);
+  PlayDownload(x, unit);
+  EXPECT_TRUE(proc.PresetUsed(3));
+}
+
+TEST(SimHidDevice, FaultsAndUnplug) {
+  SimProcessor proc;
+  SimHidDevice device(proc, {.dropEvery = 2, .delayMs = 20, .closeAfter = 3});
+  const Exchange x = HidExchange(device);
+  EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_KEEPALIVE))), Hex(Ack()));
+  Bytes report(SimHidDevice::kReportSize, 0);
+  const Bytes frame = HostFrame(1, p::CMD_GET_IP);
+  std::copy(frame.begin(), frame.end(), report.begin() + 1);
+  EXPECT_TRUE(device.WriteOutputReport(report));  // reply 2 is dropped
+  EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_CONNECT))), Hex(DeviceFrame(1, 16)));
+  EXPECT_TRUE(device.Gone());
+  EXPECT_FALSE(device.WriteOutputReport(report));
+  EXPECT_TRUE(device.ReadInputReport(0ms).empty());
+  EXPECT_EQ(device.Stats().framesReceived, 3u);
 }
 
 // --- The program --------------------------------------------------------------------------------
