@@ -989,7 +989,8 @@ Status TGPGraphics::DrawImage(const TGPImage* image, const TGPRectF& dest, float
     if (!image || image->Image().isNull()) return SetStatus(InvalidParameter);
     const QImage src = attrs ? attrs->Apply(image->Image()) : image->Image();
     p_->save();
-    p_->setRenderHint(QPainter::SmoothPixmapTransform, QR(dest).size() != QSizeF(sw, sh));
+    // A colour-keyed picture is stretched pixel by pixel, so that no key colour bleeds into its edges.
+    p_->setRenderHint(QPainter::SmoothPixmapTransform, QR(dest).size() != QSizeF(sw, sh) && !(attrs && attrs->HasColorKey()));
     p_->drawImage(QR(dest), src, QRectF(sx, sy, sw, sh));
     p_->restore();
     return Ok;

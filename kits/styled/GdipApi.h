@@ -470,6 +470,7 @@ public:
     Status SetColorKey(ARGB colorLow, ARGB colorHigh, ColorAdjustType type = ColorAdjustTypeDefault);
     Status ClearColorKey(ColorAdjustType type = ColorAdjustTypeDefault);
     Status SetWrapMode(WrapMode wrap, ARGB color = 0xFF000000u, bool clamp = false);
+    bool HasColorKey() const { return hasKey_; }
     // Applies the attributes to a copy of the image: colour key, colour matrix, threshold, gamma.
     QImage Apply(const QImage& source) const;
 

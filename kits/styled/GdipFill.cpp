@@ -434,6 +434,7 @@ QString FillClipboardFormat() { return QStringLiteral("application/x-kova-gdiplu
 QByteArray SaveFillToStream(TGDIPFill* fill) {
     if (!fill) throw EAssertionFailed("Assertion failure (GDIPFill, line 743)");
     TSaver saver;
+    saver.SetName(QStringLiteral("Saver"));
     saver.SetSaveObject(fill);
     return WriteComponent(&saver).toUtf8();
 }
@@ -441,6 +442,7 @@ QByteArray SaveFillToStream(TGDIPFill* fill) {
 void LoadFillFromStream(TGDIPFill* fill, const QByteArray& bytes) {
     if (!fill) throw EAssertionFailed("Assertion failure (GDIPFill, line 757)");
     TSaver saver;
+    saver.SetName(QStringLiteral("Saver"));
     saver.SetSaveObject(fill);
     ReadComponentFromText(&saver, QString::fromUtf8(bytes), QStringLiteral("clipboard"));
 }
