@@ -156,7 +156,14 @@ bool PropertyRegistry::IsDefault(const QObject* object, const QMetaProperty& pro
     if (!text) return false;
     try {
         const QString current = PropertyValueToText(property, property.read(object));
-        const QVariant def = PropertyValueFromText(property, *text);
+        QVariant def;
+        try {
+            def = PropertyValueFromText(property, *text);
+        } catch (const EPropertyError&) {
+            // A string default may be declared without quotes: "Tahoma" for 'Tahoma'.
+            if (property.metaType().id() != QMetaType::QString) throw;
+            def = *text;
+        }
         return current == PropertyValueToText(property, def);
     } catch (const std::exception&) {
         return false;
@@ -185,6 +192,17 @@ bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& p
         return false;
     }
     if (!property.isWritable()) return false;
+    if (!DefaultText(object->metaObject(), QString::fromLatin1(property.name()))) {
+        // Without a declared default, empty texts, lists and data are not written (as the
+        // framework stores strings only when they are not empty).
+        const QVariant v = property.read(object);
+        switch (property.metaType().id()) {
+            case QMetaType::QString: return !v.toString().isEmpty();
+            case QMetaType::QStringList: return !v.toStringList().isEmpty();
+            case QMetaType::QByteArray: return !v.toByteArray().isEmpty();
+            default: return true;
+        }
+    }
     return !IsDefault(object, property);
 }
 

@@ -94,12 +94,13 @@ class TControl : public QWidget, public IComponent {
     Q_CLASSINFO("stored:Font", "IsFontStored")
     Q_CLASSINFO("default:Tag", "0")
     Q_CLASSINFO("default:Align", "alNone")
-    Q_CLASSINFO("default:Caption", "")
+    Q_CLASSINFO("default:Caption", "''")
+    Q_CLASSINFO("default:Color", "clBtnFace")
     Q_CLASSINFO("default:ParentColor", "False")
     Q_CLASSINFO("default:ParentFont", "True")
     Q_CLASSINFO("default:Enabled", "True")
     Q_CLASSINFO("default:Visible", "True")
-    Q_CLASSINFO("default:Hint", "")
+    Q_CLASSINFO("default:Hint", "''")
     Q_CLASSINFO("default:ShowHint", "False")
 public:
     explicit TControl(IComponent* owner = nullptr, QWidget* parent = nullptr);

@@ -142,6 +142,9 @@ void RegisterEventType() {
                           } else {
                               QMetaMethod m = target->metaObject()->method(methodIndex);
                               if (m.parameterCount() != int(sizeof...(Args))) return {};
+                              int i = 0;
+                              const bool same = ((m.parameterMetaType(i++) == QMetaType::fromType<Args>()) && ...);
+                              if (!same) return {};
                               return QVariant::fromValue(TEvent<Args...>(
                                   [target, m](Args... a) {
                                       m.invoke(target, Qt::DirectConnection,
