@@ -171,18 +171,28 @@ void TPkCustomComboBox::SetItemsList(const QStringList& items) {
 
 int TPkCustomComboBox::AddObject(const QString& s, intptr_t data) {
     const QSignalBlocker block(FInner);
-    FInner->addItem(s, QVariant::fromValue<qlonglong>(data));
+    // Adding items never selects one (the platform would select the first item added).
+    const int cur = FInner->currentIndex();
+    const QString text = FInner->currentText();
+    FInner->addItem(s);
     FInner->setItemData(FInner->count() - 1, QVariant::fromValue<qlonglong>(data), kDataRole);
-    if (FInner->count() == 1 && !FInner->isEditable()) FInner->setCurrentIndex(-1);
+    if (cur < 0) {
+        FInner->setCurrentIndex(-1);
+        if (FInner->isEditable()) FInner->setEditText(text);
+    }
     return FInner->count() - 1;
 }
 
 void TPkCustomComboBox::InsertObject(int index, const QString& s, intptr_t data) {
     const QSignalBlocker block(FInner);
     const int cur = FInner->currentIndex();
+    const QString text = FInner->currentText();
     FInner->insertItem(index, s);
     FInner->setItemData(index, QVariant::fromValue<qlonglong>(data), kDataRole);
-    if (cur < 0) FInner->setCurrentIndex(-1);
+    if (cur < 0) {
+        FInner->setCurrentIndex(-1);
+        if (FInner->isEditable()) FInner->setEditText(text);
+    }
 }
 
 void TPkCustomComboBox::Delete(int index) {
