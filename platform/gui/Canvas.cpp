@@ -267,6 +267,30 @@ void TCanvas::FlushPixels() {
         offPixels_.clear();
         return;
     }
+    // Fast path: plain copies of opaque colours straight into an image (the raster engine has
+    // no pending work, so direct writes keep the drawing order).
+    // A shared image (another QImage holds the same data) would detach under the painter.
+    const bool plainImage = image_ && image_->isDetached() && (image_->format() == QImage::Format_RGB32 ||
+                                       image_->format() == QImage::Format_ARGB32_Premultiplied ||
+                                       image_->format() == QImage::Format_ARGB32);
+    const QPainter::CompositionMode penMode = PenComposition();
+    if (plainImage && penMode == QPainter::CompositionMode_SourceOver && (!clipped_ || clip_.rectCount() <= 1)) {
+        const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
+        const int ox = org_.X, oy = org_.Y;
+        auto put = [&](const std::vector<QPoint>& pts, QRgb rgb) {
+            for (const QPoint& p : pts) {
+                const int x = p.x() - ox, y = p.y() - oy;
+                if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom()) continue;
+                reinterpret_cast<QRgb*>(const_cast<uchar*>(image_->constScanLine(y)))[x] = rgb;
+            }
+        };
+        if (!offPixels_.empty() && bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame)
+            put(offPixels_, BkQColor().rgb());
+        put(onPixels_, PenColor().rgb());
+        onPixels_.clear();
+        offPixels_.clear();
+        return;
+    }
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setBrush(Qt::NoBrush);
