@@ -21,5 +21,7 @@ void RegisterStyledKit() {
     r.Register<TSkOfficeImage>();
     r.Register<TGDIPPictureContainer>();
     r.Register<TSaver>();
-    RegisterEventType<QObject*, int>(); // OnControlClick
+    RegisterEventType<QObject*, int>();           // OnControlClick
+    RegisterEventType<QObject*, int, QString&>(); // track hint, label and tick texts
+    RegisterEventType<QObject*, TCanvas*, TPoint, int, TTickMark, int&, TColor&, TColor&, QString&, bool&>(); // OnDrawTick
 }
