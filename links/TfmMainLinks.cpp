@@ -52,7 +52,9 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
     ClientSocket.OnError = [this](int e) { ClientSocketError(e); };
 }
 
-TfmMainLinks::~TfmMainLinks() {
+TfmMainLinks::~TfmMainLinks() { CloseLinks(); }
+
+void TfmMainLinks::CloseLinks() {
     tmInLevelDet.stop();
     DiscardLink(ComLink);
     DiscardLink(UsbLink);

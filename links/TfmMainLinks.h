@@ -69,7 +69,14 @@ struct LinkMessage {
 class TfmMainLinks : public LinkOwner, public protocol::IMainWindowServices {
 public:
     explicit TfmMainLinks(platform::IClock& clock = platform::RealClock::instance());
+    // Closes the links. A derived window whose hooks the link threads may call must call
+    // CloseLinks() at the start of its own destructor (the threads must not reach a half-
+    // destroyed object).
     ~TfmMainLinks() override;
+
+    // Closes and frees the serial, USB and network links and the socket, and stops the level
+    // poll (TfmMain::FormClose after a confirmed exit; the destructors).
+    void CloseLinks();
     TfmMainLinks(const TfmMainLinks&) = delete;
     TfmMainLinks& operator=(const TfmMainLinks&) = delete;
 

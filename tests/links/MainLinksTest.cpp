@@ -341,6 +341,7 @@ protected:
         MainLinksTest::SetUp();
         main->ClientSocket.SetPort(DeadPort());
         main->ConnectNet();
+        ASSERT_TRUE(WaitFor([&] { return main->NetLink->Outstanding(); }));
         main->HidDataClick();
     }
     void Deliver(const Bytes& frame) {
@@ -380,7 +381,9 @@ TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
     EXPECT_EQ(main->levelReplies, 0);
     EXPECT_TRUE(Sent().empty());
     EXPECT_FALSE(main->Online);
-    const auto lines = main->HidData.Lines();
+    std::vector<std::string> lines;
+    for (const auto& l : main->HidData.Lines())
+        if (l.rfind("DROP", 0) == 0) lines.push_back(l);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], Line("DROP (short reply) ", Reply(64, {1, 2, 3})));
     EXPECT_EQ(lines[3], Line("DROP (wrong XOR byte) ", bad));

@@ -16,7 +16,7 @@ namespace kova::links::test {
 class RecordingMain : public TfmMainLinks {
 public:
     explicit RecordingMain(platform::IClock& clock) : TfmMainLinks(clock) {}
-    ~RecordingMain() override { hid = nullptr; }
+    ~RecordingMain() override { CloseLinks(); }
 
     std::vector<std::string> events;
     bool hasScanResult = true;
