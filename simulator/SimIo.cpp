@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +38,10 @@ int MinTimeout(int a, int b) {
 }
 
 FdConnection::FdConnection(int fd, SimProcessor& processor, const FaultOptions& options, std::string name)
-    : fd_(fd), session_(processor, options), name_(std::move(name)) {}
+    : fd_(fd), session_(processor, options), name_(std::move(name)) {
+  struct stat st {};
+  socket_ = ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 FdConnection::~FdConnection() {
   if (fd_ >= 0) ::close(fd_);
@@ -54,7 +59,9 @@ int FdConnection::TimeoutMs(SimTime now) const {
 
 bool FdConnection::Flush() {
   while (!unwritten_.empty()) {
-    const ssize_t n = ::write(fd_, unwritten_.data(), unwritten_.size());
+    // A host that went away must not raise SIGPIPE in the process that runs the simulator.
+    const ssize_t n = socket_ ? ::send(fd_, unwritten_.data(), unwritten_.size(), MSG_NOSIGNAL)
+                              : ::write(fd_, unwritten_.data(), unwritten_.size());
     if (n > 0) {
       unwritten_.erase(unwritten_.begin(), unwritten_.begin() + n);
     } else if (n < 0 && errno == EINTR) {

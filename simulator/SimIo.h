@@ -48,6 +48,7 @@ class FdConnection {
  private:
   bool Flush();
   int fd_;
+  bool socket_ = false;
   SimSession session_;
   std::string name_;
   Bytes unwritten_;

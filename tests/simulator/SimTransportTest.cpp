@@ -296,6 +296,23 @@ TEST(SimTcpServer, ServesSeveralClientsAndRefusesOtherAddresses) {
   EXPECT_TRUE(a.AtEnd());
 }
 
+TEST(SimTcpServer, HostThatVanishesBeforeItsReplyHarmsNothing) {
+  SimProcessor proc;
+  SimTcpServer server(proc, {.delayMs = 30, .split = true});
+  std::string error;
+  ASSERT_TRUE(server.Start("127.0.0.1", 0, &error)) << error;
+  {
+    FdHost gone(ConnectTcp(server.Port()));
+    gone.Write(HostFrame(1, p::CMD_KEEPALIVE));
+    gone.Write(HostFrame(1, p::CMD_GET_IP));
+  }  // closed before the replies leave: writing them meets a reset connection
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (server.Stats().repliesSent < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  FdHost next(ConnectTcp(server.Port()));
+  EXPECT_EQ(Hex(next.AsExchange()(HostFrame(1, p::CMD_KEEPALIVE))), Hex(Ack()));
+}
+
 TEST(SimPty, HostMayCloseAndReopenTheLine) {
   SimProcessor proc;
   SimPty pty(proc);
