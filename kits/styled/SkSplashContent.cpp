@@ -41,9 +41,9 @@ void SplashInvalidateFrom(QObject* object) {
 
 // ---------------------------------------------------------------- TSplashHeadingText
 
-TSplashHeadingText::TSplashHeadingText(QObject* parent, int posX, int posY)
+TSplashHeadingText::TSplashHeadingText(QObject* parent, int posX, int posY, TFont* font)
     : TPersistent(parent),
-      font_(std::make_unique<TFont>()),
+      font_(font ? font : new TFont()),
       posX_(posX),
       posY_(posY),
       picture_(std::make_unique<TSkGDIPPicture>()) {
@@ -80,12 +80,9 @@ void TSplashHeadingText::Assign(const TPersistent* source) {
 
 TBasicProgramInfo::TBasicProgramInfo(QObject* parent)
     : TPersistent(parent),
-      name_(std::make_unique<TSplashHeadingText>(nullptr, 10, 100)),
-      version_(std::make_unique<TSplashHeadingText>(nullptr, 80, 100)),
+      name_(std::make_unique<TSplashHeadingText>(nullptr, 10, 100, new TSplashNameFont())),
+      version_(std::make_unique<TSplashHeadingText>(nullptr, 80, 100, new TSplashVersionFont())),
       copyRightFont_(std::make_unique<TFont>()) {
-    name_->Font()->SetSize(14);
-    name_->Font()->SetStyle(TFontStyles(fsBold));
-    version_->Font()->SetSize(14);
     auto relay = [this](QObject*) { Changed(); };
     name_->OnChange = TNotifyEvent(relay);
     version_->OnChange = TNotifyEvent(relay);

@@ -38,6 +38,29 @@ struct TProgramVersionInfo {
 std::optional<TProgramVersionInfo> ProgramVersionInfo();
 void SetProgramVersionInfo(std::optional<TProgramVersionInfo> info);
 
+// The fonts of the two program texts start at 14 points (the name bold); their declared
+// defaults say so, so that a font set back to the framework's default size is still written.
+class TSplashNameFont : public TFont {
+    Q_OBJECT
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(GfxEnums::TFontStyles Style READ Style WRITE SetStyle)
+    Q_CLASSINFO("default:Height", "-19")
+    Q_CLASSINFO("default:Style", "[fsBold]")
+public:
+    explicit TSplashNameFont(QObject* parent = nullptr) : TFont(parent) {
+        SetSize(14);
+        SetStyle(TFontStyles(fsBold));
+    }
+};
+
+class TSplashVersionFont : public TFont {
+    Q_OBJECT
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_CLASSINFO("default:Height", "-19")
+public:
+    explicit TSplashVersionFont(QObject* parent = nullptr) : TFont(parent) { SetSize(14); }
+};
+
 class TSplashHeadingText : public TPersistent {
     Q_OBJECT
     Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
@@ -66,7 +89,8 @@ class TSplashHeadingText : public TPersistent {
 public:
     // PosX and PosY have no declared default: the two heading texts of the program information
     // start at different places, and both are always written so that they read back the same.
-    explicit TSplashHeadingText(QObject* parent = nullptr, int posX = 10, int posY = 100);
+    // font: the text's own font (owned); nullptr makes a framework font.
+    explicit TSplashHeadingText(QObject* parent = nullptr, int posX = 10, int posY = 100, TFont* font = nullptr);
     ~TSplashHeadingText() override;
     void Assign(const TPersistent* source) override;
 

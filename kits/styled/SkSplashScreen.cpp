@@ -146,7 +146,9 @@ TSkSmoothSplashScreen::~TSkSmoothSplashScreen() {
     focusFormTimer_.reset();
     fadeTimer_.reset();
     UnhookMainForm();
-    for (TSplashScreenWindow* w : {window_.data(), fade_.window.data()}) {
+    TSplashScreenWindow* showingWindow = window_.data();
+    TSplashScreenWindow* fadingWindow = fade_.window.data();
+    for (TSplashScreenWindow* w : {showingWindow, fadingWindow == showingWindow ? nullptr : fadingWindow}) {
         if (!w) continue;
         w->disconnect(this);
         w->DetachSplash();

@@ -343,3 +343,18 @@ TEST(HtmlRenderer, TerminatesOnHostileText) {
         }
     }
 }
+
+TEST(HtmlRenderer, MeasuredRectangleDrawsInTheTagColour) {
+    TFont font;
+    Surface s(200, 40);
+    THTMLTextRequest q = Request(s, &font, QStringLiteral("<font color=\"#0000ff\">top layer</font>"), TRect(0, 0, 120, 60));
+    q.MeasureOnly = true;
+    const THTMLTextResult m = DrawHTMLText(q);
+    q.MeasureOnly = false;
+    q.LayoutRect = TRect(10, 5, 10 + m.ContentWidth, 5 + m.ContentHeight);
+    const THTMLTextResult r = DrawHTMLText(q);
+    EXPECT_EQ(r.PlainText, QStringLiteral("top layer"));
+    const QImage img = s.Finish();
+    EXPECT_GT(CountColour(img, img.rect(), QColor(0, 0, 255), 60), 20);
+    EXPECT_EQ(CountColour(img, img.rect(), QColor(0, 0, 0), 60), 0);
+}
