@@ -108,8 +108,10 @@ void RunItem(Item& item) {
     item.fn();
 }
 
-void Receiver::customEvent(QEvent* event) {
-    if (event->type() != eventType()) return;
+void Receiver::customEvent(QEvent*) {
+    // Only our wake-up events come here. The event is not looked at before our lock is taken:
+    // it was allocated under that lock, so ThreadSanitizer sees its hand-off (and its deletion
+    // by Qt afterwards) ordered by the lock, although Qt's own queue locking is invisible to it.
     Queue& q = TheQueue();
     {
         std::lock_guard lock(q.mutex);
@@ -135,6 +137,7 @@ bool Enqueue(Item item) {
     if (!app) return false;
     Queue& q = TheQueue();
     Receiver* receiver = nullptr;
+    QEvent* wake = nullptr;
     {
         std::lock_guard lock(q.mutex);
         if (!q.receiver) {
@@ -145,9 +148,10 @@ bool Enqueue(Item item) {
         if (!q.wakePending) {
             q.wakePending = true;
             receiver = q.receiver;
+            wake = new QEvent(Receiver::eventType());  // allocated under the lock, see customEvent
         }
     }
-    if (receiver) QCoreApplication::postEvent(receiver, new QEvent(Receiver::eventType()));
+    if (wake) QCoreApplication::postEvent(receiver, wake);
     return true;
 }
 

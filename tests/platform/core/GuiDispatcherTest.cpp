@@ -94,6 +94,25 @@ TEST(GuiDispatcherThreads, ManyWorkersSendConcurrently) {
     EXPECT_EQ(total, kWorkers * kSends);
 }
 
+// The GUI thread keeps serving its queue (as a busy GUI thread does, without blocking in the
+// event loop) while a worker posts and sends: what the worker hands over must be ordered by
+// locks ThreadSanitizer sees, not only by Qt's internal ones.
+TEST(GuiDispatcherThreads, BusyGuiThreadServesWorker) {
+    std::atomic<bool> done{false};
+    long counter = 0;  // only touched on the GUI thread
+    std::thread worker([&] {
+        for (int i = 0; i < 300; ++i) {
+            GuiDispatcher::post([&] { ++counter; });
+            GuiDispatcher::send([&] { ++counter; });
+        }
+        done = true;
+    });
+    while (!done.load()) QCoreApplication::processEvents();
+    worker.join();
+    Drain();
+    EXPECT_EQ(counter, 600);
+}
+
 // The shutdown rule: the GUI thread closes the worker's channel before it joins the worker, so
 // a worker blocked in send() is released and the join cannot deadlock.
 TEST(GuiDispatcherThreads, ClosingChannelReleasesWorkerBlockedInSend) {
