@@ -397,9 +397,9 @@ void LUnitControl::ShowPresetName(int n, std::span<const std::uint8_t> reply) {
 // ---------------------------------------------------------------- presets and transfers
 
 std::vector<std::uint8_t> LUnitControl::SerializePreset() const {
-  std::vector<std::uint8_t> out(PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end());
+  std::vector<std::uint8_t> out(PRESET_FILE_MAGIC_SIZE + PRESET_IMAGE_SIZE);
   const auto image = SerializePresetImage(Params);
-  out.insert(out.end(), image.begin(), image.end());
+  std::copy(image.begin(), image.end(), std::copy(PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end(), out.begin()));
   return out;
 }
 

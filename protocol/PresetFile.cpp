@@ -139,11 +139,12 @@ FileResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out
 }
 
 std::vector<std::uint8_t> BuildPresetFile(const ParameterBlock& block) {
-  std::vector<std::uint8_t> file(PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end());
+  std::vector<std::uint8_t> file(PRESET_FILE_SIZE);
   const auto image = SerializePresetImage(block);
-  file.insert(file.end(), image.begin(), image.end());
-  file.push_back(0x0D);
-  file.push_back(0x0A);
+  auto out = std::copy(PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end(), file.begin());
+  out = std::copy(image.begin(), image.end(), out);
+  *out++ = 0x0D;
+  *out = 0x0A;
   return file;
 }
 
@@ -180,18 +181,19 @@ PresetSlotRecord BuildPresetSlotRecord(int p, bool used, const PresetMemoryRecor
 
 std::vector<std::uint8_t> BuildUnitFile(const UnitInfoBytes& unitInfo, std::span<const std::uint8_t> slotUsed,
                                         std::span<const PresetMemoryRecord> memories) {
-  std::vector<std::uint8_t> file;
-  file.reserve(UNIT_FILE_SIZE);
-  file.insert(file.end(), PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end());
-  file.insert(file.end(), unitInfo.begin(), unitInfo.end());
+  // Sized once and filled in place.
+  std::vector<std::uint8_t> file(UNIT_FILE_SIZE);
+  auto out = file.begin();
+  out = std::copy(PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end(), out);
+  out = std::copy(unitInfo.begin(), unitInfo.end(), out);
   static const PresetMemoryRecord kEmpty{};
   for (int p = 1; p <= 21; ++p) {
     const std::size_t i = static_cast<std::size_t>(p - 1);
     const bool used = i < slotUsed.size() && slotUsed[i] != 0 && i < memories.size();
     const auto rec = BuildPresetSlotRecord(p, used, used ? memories[i] : kEmpty);
-    file.insert(file.end(), rec.begin(), rec.end());
-    file.push_back(0x0D);
-    file.push_back(0x0A);
+    out = std::copy(rec.begin(), rec.end(), out);
+    *out++ = 0x0D;
+    *out++ = 0x0A;
   }
   return file;
 }
