@@ -95,6 +95,7 @@ double AmplitudeToDb(double a) { return a > 1e-7 ? 20.0 * std::log10(a) : -140.0
 SimProcessor::SimProcessor(SimConfig config) : config_(std::move(config)) {
   if (config_.deviceId < 1 || config_.deviceId > 250) config_.deviceId = 1;
   // The editor sends a shorter password completed with NUL bytes; compare in that form.
+  config_.password = config_.password.substr(0, 4);
   if (!config_.password.empty()) config_.password.resize(4, '\0');
   params_ = p::DefaultParameterBlock();
   eeprom_ = InitialEeprom(config_);
@@ -694,6 +695,17 @@ void SimProcessor::SetParameters(const p::ParameterBlock& block) {
 std::uint8_t SimProcessor::DeviceId() const {
   std::lock_guard lock(mutex_);
   return config_.deviceId;
+}
+
+void SimProcessor::SetDeviceId(std::uint8_t id) {
+  std::lock_guard lock(mutex_);
+  if (id >= 1 && id <= 250) config_.deviceId = id;
+}
+
+void SimProcessor::SetPassword(const std::string& password) {
+  std::lock_guard lock(mutex_);
+  config_.password = password.substr(0, 4);
+  if (!config_.password.empty()) config_.password.resize(4, '\0');
 }
 
 std::array<std::uint8_t, 4> SimProcessor::IpAddress() const {

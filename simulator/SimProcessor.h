@@ -75,11 +75,14 @@ class SimProcessor {
   protocol::ParameterBlock Parameters() const;
   void SetParameters(const protocol::ParameterBlock& block);
   std::uint8_t DeviceId() const;
+  void SetDeviceId(std::uint8_t id);                     // 1-250; others are ignored
   std::array<std::uint8_t, 4> IpAddress() const;
   std::string Model() const;
   void SetModel(const std::string& model);
   bool LockEngaged() const;          // a password is set
   std::string Password() const;
+  // Engages the operation lock with a password of up to 4 characters; empty lifts it.
+  void SetPassword(const std::string& password);
   std::uint8_t CurrentPreset() const;
   bool PresetUsed(int preset) const;                     // preset 1-21
   protocol::PresetNameArray PresetName(int preset) const; // preset 1-21

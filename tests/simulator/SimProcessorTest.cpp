@@ -386,6 +386,10 @@ TEST(SimProcessor, UnlockedProcessorTakesALockFromTheSetupDialog) {
   EXPECT_TRUE(proc.LockEngaged());
   x(HostFrame(1, p::CMD_CONNECT));
   EXPECT_NE(PayloadOf(x(HostFrame(1, p::CMD_GET_STATUS))).at(5), 0);
+  proc.SetPassword("");
+  EXPECT_EQ(PayloadOf(x(HostFrame(1, p::CMD_GET_STATUS))).at(5), 0);
+  proc.SetDeviceId(44);
+  EXPECT_EQ(Hex(x(HostFrame(44, p::CMD_KEEPALIVE))), Hex(Ack(44)));
 }
 
 double LevelDb(const Bytes& report, int index) {
