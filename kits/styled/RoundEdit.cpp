@@ -48,6 +48,7 @@ TRoundPanel::TRoundPanel(IComponent* owner, QWidget* parent) : TCustomControl(ow
 void TRoundPanel::SetRounding(int v) {
     if (v == rounding_) return;
     rounding_ = v;
+    LayoutContent();
     Invalidate();
 }
 
@@ -378,7 +379,10 @@ void TRoundEdit::SetText(const QString& text) {
     edit_->setText(text);
 }
 
-void TRoundEdit::SetBounds(int left, int top, int width, int) { TRoundControlPanel::SetBounds(left, top, width, 24); }
+void TRoundEdit::SetBounds(int left, int top, int width, int) {
+    TRoundControlPanel::SetBounds(left, top, width, 24);
+    LayoutContent();
+}
 
 void TRoundEdit::SetFocus() { edit_->setFocus(Qt::OtherFocusReason); }
 

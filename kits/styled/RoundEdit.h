@@ -46,6 +46,8 @@ protected:
     void ColorChanged() override;
     void Paint() override;
     void PaintBody();
+    // Places the content between the items (the value box's inner edit); nothing here.
+    virtual void LayoutContent() {}
     int indentRight_ = 0;
     int indentLeft_ = 0;
 
@@ -136,7 +138,6 @@ public:
 
 protected:
     virtual void DoControlClick(int index);
-    virtual void LayoutContent() {}
     void ControlsChanged();
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
