@@ -48,6 +48,10 @@ class LUnitControl {
   bool IsPeqBandEnabled(int ch, int band) const { return IsPeqBandBypassed(ch, band); }  // same bit
   PeqBand GetPeqBand(int ch, int band) const;
   PeqBand GetDefaultPeqBand(int ch, int band) const;
+  // Out-parameter forms of the band and cut-filter reads.
+  void GetPeqBand(PeqBand& out, int ch, int band) const { out = GetPeqBand(ch, band); }
+  void GetDefaultPeqBand(PeqBand& out, int ch, int band) const { out = GetDefaultPeqBand(ch, band); }
+  void GetCutFilters(std::array<CutFilter, 2>& out, int ch) const { out = GetCutFilters(ch); }
   std::uint16_t GetMatrix(int ch) const;
   CompressorParams GetCompressor(int ch) const;  // Word1()/Word2() give the two 32-bit words
   GateParams GetGate(int ch) const;

@@ -18,6 +18,7 @@ namespace kova::protocol {
 inline constexpr std::size_t PRESET_IMAGE_SIZE = 1260;
 inline constexpr std::size_t PARAMETER_DUMP_SIZE = 1276;
 using PresetImageBytes = std::array<std::uint8_t, PRESET_IMAGE_SIZE>;
+using PresetImage = PresetImageBytes;
 
 // Image offsets of the fields that the image packs differently from the block.
 namespace image_offset {
