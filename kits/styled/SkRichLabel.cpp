@@ -406,7 +406,8 @@ void TSkRichEditor::FormatRange(QPainter* painter, const QRect& pixels) {
     option.setWrapMode(wordWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     doc_.setDefaultTextOption(option);
     doc_.setDocumentMargin(0);
-    doc_.setTextWidth(wordWrap_ ? pixels.width() : -1);
+    // Lines are aligned within the rectangle; without word wrap they run past its right edge.
+    doc_.setTextWidth(pixels.width());
     painter->save();
     painter->setClipRect(pixels, Qt::IntersectClip);
     painter->translate(pixels.topLeft());
