@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
     TShiftState s;
     if (mods & Qt::ShiftModifier) s |= ssShift;
@@ -61,7 +64,10 @@ bool TControl::Visible() const { return !isHidden() || !testAttribute(Qt::WA_WSt
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     if (left == x() && top == y() && width == this->width() && height == this->height()) return;
+    const bool resized = width != this->width() || height != this->height();
     setGeometry(left, top, std::max(0, width), std::max(0, height));
+    // A hidden widget gets its resize event only when shown: align the children now.
+    if (resized && !isVisible()) AlignControls();
     if (auto* p = Parent(); p && align_ != alNone) p->AlignControls();
 }
 
@@ -75,14 +81,27 @@ void TControl::AlignControls() {
     TRect r = ClientRect();
     const TAlign order[] = {alTop, alBottom, alLeft, alRight, alClient};
     for (TAlign a : order) {
+        std::vector<TControl*> list;
         for (QObject* o : children()) {
             auto* c = dynamic_cast<TControl*>(o);
-            if (!c || c->align_ != a || !c->Visible()) continue;
+            if (c && c->align_ == a && c->Visible()) list.push_back(c);
+        }
+        // Controls of one alignment stack in the order of their current position.
+        std::stable_sort(list.begin(), list.end(), [a](TControl* x, TControl* y) {
             switch (a) {
-                case alTop: c->setGeometry(r.Left, r.Top, r.Width(), c->height()); r.Top += c->height(); break;
-                case alBottom: c->setGeometry(r.Left, r.Bottom - c->height(), r.Width(), c->height()); r.Bottom -= c->height(); break;
-                case alLeft: c->setGeometry(r.Left, r.Top, c->width(), r.Height()); r.Left += c->width(); break;
-                case alRight: c->setGeometry(r.Right - c->width(), r.Top, c->width(), r.Height()); r.Right -= c->width(); break;
+                case alTop: return x->y() < y->y();
+                case alBottom: return x->y() + x->height() > y->y() + y->height();
+                case alLeft: return x->x() < y->x();
+                case alRight: return x->x() + x->width() > y->x() + y->width();
+                default: return false;
+            }
+        });
+        for (TControl* c : list) {
+            switch (a) {
+                case alTop: c->setGeometry(r.Left, r.Top, std::max(0, r.Width()), c->height()); r.Top += c->height(); break;
+                case alBottom: c->setGeometry(r.Left, r.Bottom - c->height(), std::max(0, r.Width()), c->height()); r.Bottom -= c->height(); break;
+                case alLeft: c->setGeometry(r.Left, r.Top, c->width(), std::max(0, r.Height())); r.Left += c->width(); break;
+                case alRight: c->setGeometry(r.Right - c->width(), r.Top, c->width(), std::max(0, r.Height())); r.Right -= c->width(); break;
                 case alClient: c->setGeometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())); break;
                 default: break;
             }

@@ -1,0 +1,130 @@
+// Controls: alignment, parent font and colour, visibility, clicks, declared defaults.
+#include "TestComponents.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Controls, AlignStacksChildrenInTheClientArea) {
+    TControl host;
+    host.SetBounds(0, 0, 200, 100);
+    auto make = [&](TAlign a, int w, int h, int top = 0) {
+        auto* c = new TControl(nullptr, &host);
+        c->SetBounds(0, top, w, h);
+        c->SetAlign(a);
+        return c;
+    };
+    TControl* top1 = make(alTop, 10, 10, 0);
+    TControl* top2 = make(alTop, 10, 15, 50);
+    TControl* bottom = make(alBottom, 10, 20);
+    TControl* left = make(alLeft, 30, 5);
+    TControl* client = make(alClient, 1, 1);
+    EXPECT_EQ(top1->BoundsRect(), TRect(0, 0, 200, 10));
+    EXPECT_EQ(top2->BoundsRect(), TRect(0, 10, 200, 25));
+    EXPECT_EQ(bottom->BoundsRect(), TRect(0, 80, 200, 100));
+    EXPECT_EQ(left->BoundsRect(), TRect(0, 25, 30, 80));
+    EXPECT_EQ(client->BoundsRect(), TRect(30, 25, 200, 80));
+    host.SetBounds(0, 0, 300, 120);
+    EXPECT_EQ(client->BoundsRect(), TRect(30, 25, 300, 100));
+}
+
+TEST(Controls, ParentFontAndParentColourFollowTheParent) {
+    TControl parent;
+    parent.SetColor(clNavy);
+    parent.Font()->SetColor(clRed);
+    auto* child = new TControl(nullptr, &parent);
+    EXPECT_TRUE(child->ParentFont());
+    EXPECT_EQ(child->Font()->Color(), clRed);
+    parent.Font()->SetSize(14);
+    EXPECT_EQ(child->Font()->Size(), 14);
+    child->Font()->SetColor(clGreen);  // its own font from now on
+    EXPECT_FALSE(child->ParentFont());
+    parent.Font()->SetColor(clBlue);
+    EXPECT_EQ(child->Font()->Color(), clGreen);
+    child->SetParentColor(true);
+    EXPECT_EQ(child->Color(), clNavy);
+    parent.SetColor(clMaroon);
+    EXPECT_EQ(child->Color(), clMaroon);
+    child->SetColor(clWhite);
+    EXPECT_FALSE(child->ParentColor());
+}
+
+TEST(Controls, VisibleIsTheControlsOwnFlag) {
+    TfmTest form;
+    auto* c = new TControl(&form, &form);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_TRUE(c->Visible()) << "a child of a hidden form is still Visible";
+    c->SetVisible(false);
+    EXPECT_FALSE(c->Visible());
+    c->SetEnabled(false);
+    EXPECT_FALSE(c->Enabled());
+    form.SetEnabled(false);
+    form.SetEnabled(true);
+    EXPECT_FALSE(c->Enabled()) << "Enabled is not inherited";
+}
+
+TEST(Controls, ClickFiresOnlyWhenReleasedInside) {
+    TTestPanel p;
+    p.resize(40, 20);
+    int clicks = 0;
+    p.SetOnClick(TNotifyEvent([&](QObject* s) {
+        EXPECT_EQ(s, &p);
+        ++clicks;
+    }));
+    QTest::mouseClick(&p, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(&p, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(&p, Qt::LeftButton, {}, QPoint(60, 3));
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(&p, Qt::RightButton, {}, QPoint(3, 3));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Controls, DeclaredDefaultsOfTheBaseClassesMatchTheirConstructors) {
+    TControl c;
+    TCustomControl cc;
+    TfmTest f;
+    for (QObject* o : std::initializer_list<QObject*>{&c, &cc, &f})
+        EXPECT_TRUE(CheckDeclaredDefaults(o).isEmpty()) << o->metaObject()->className() << ": "
+                                                        << CheckDeclaredDefaults(o).join(",").toStdString();
+}
+
+TEST(Controls, ColoursResolveThroughTheFixedTable) {
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xC8D0D4u);
+    EXPECT_EQ(ColorToRGB(clBtnShadow), 0x808080u);
+    EXPECT_EQ(ColorToRGB(cl3DDkShadow), 0x404040u);
+    EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(clRed), 0x0000FFu);
+    EXPECT_EQ(ColorToRGB(clNone), 0u);
+    EXPECT_EQ(ColorToRGB(SysColor(200)), 0u);
+    EXPECT_EQ(uint32_t(clNone), 0x1FFFFFFFu);
+    EXPECT_EQ(uint32_t(clBtnFace), 0xFF00000Fu);
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(RGB(1, 2, 3)), QColor(1, 2, 3));
+    EXPECT_EQ(FromQColor(QColor(1, 2, 3)), RGB(1, 2, 3));
+    EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
+    EXPECT_EQ(ColorToString(TColorOf(0x00123456)), "$00123456");
+    EXPECT_EQ(StringToColor("CLRED"), clRed);
+    EXPECT_EQ(StringToColor("$00FF8000"), TColorOf(0xFF8000));
+    EXPECT_EQ(StringToColor("255"), clRed);
+    EXPECT_FALSE(StringToColor("clPuce").has_value());
+}
+
+TEST(Controls, RectanglesKeepExclusiveRightAndBottom) {
+    const TRect r(1, 2, 11, 7);
+    EXPECT_EQ(r.Width(), 10);
+    EXPECT_EQ(r.Height(), 5);
+    EXPECT_EQ(ToQRect(r), QRect(1, 2, 10, 5));
+    EXPECT_EQ(ToQRect(r).right(), 10);
+    EXPECT_EQ(FromQRect(QRect(1, 2, 10, 5)), r);
+    EXPECT_TRUE(r.Contains({10, 6}));
+    EXPECT_FALSE(r.Contains({11, 6}));
+    EXPECT_EQ(InflateRect(r, -1, -1), TRect(2, 3, 10, 6));
+    EXPECT_EQ(IntersectRect(r, TRect(20, 20, 30, 30)), TRect());
+    EXPECT_EQ(IntersectRect(r, TRect(5, 0, 30, 4)), TRect(5, 2, 11, 4));
+    EXPECT_EQ(UnionRect(r, TRect()), r);
+    EXPECT_EQ(Bounds(1, 2, 10, 5), r);
+}
+
+}  // namespace
