@@ -495,3 +495,30 @@ TEST(UnitFileTest, SizeAndMagicChecks) {
   EXPECT_EQ(contents.ImageCount, 22u);
   EXPECT_EQ(contents.SlotImages[21][0], 0x77);
 }
+
+TEST(UnitFileTest, UnwritableTargetIsReported) {
+  TempDir dir;
+  FakeMainWindow main;
+  LUnitControl model(main);
+  main.savePath = dir / "missing-folder/venue";
+  auto r = model.SaveUnitFile();
+  EXPECT_EQ(r.status, FileStatus::Failed);
+  EXPECT_EQ(r.messageKey, "SID_INFO_ERROR_FILE");
+  EXPECT_FALSE(r.systemMessage.empty());
+  EXPECT_EQ(r.path, dir / "missing-folder/venue.unt");
+}
+
+TEST(PresetFileTest, OversizedFileIsRefusedWithoutReadingItAll) {
+  TempDir dir;
+  const std::string path = dir / "big.prs";
+  std::vector<std::uint8_t> big(1 << 20, 0);
+  std::copy(PRESET_FILE_MAGIC.begin(), PRESET_FILE_MAGIC.end(), big.begin());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(big.data()), static_cast<std::streamsize>(big.size()));
+  std::vector<std::uint8_t> image;
+  auto r = ReadPresetFile(path, image);
+  EXPECT_EQ(r.messageKey, "SID_INFO_ERROR_FILE");
+  EXPECT_TRUE(image.empty());
+  UnitFileContents contents;
+  EXPECT_TRUE(ReadUnitFile(path, contents).ok());  // long unit files are cut, not refused
+  EXPECT_EQ(contents.ImageCount, 22u);
+}
