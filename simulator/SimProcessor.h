@@ -17,8 +17,14 @@
 // Transports that carry frames to it (each on its own thread): SimPipe (in-memory byte pipe,
 // SimPipe.h), SimPty (pseudo-terminal master, SimPty.h), SimTcpServer (loopback TCP,
 // SimTcpServer.h), SimHidDevice (output and input reports of a USB HID device, SimHidDevice.h)
-// and SimFrameEndpoint (frame by frame without a thread, SimSession.h). Faults (dropped, delayed, corrupted, split replies, closing, silence) are set
-// with FaultOptions (SimSession.h).
+// and SimFrameEndpoint (frame by frame without a thread, SimSession.h). Faults (dropped,
+// delayed, corrupted and split replies, closing, silence) are set with FaultOptions
+// (SimSession.h), at construction or later with SetFaults.
+//
+// Replies that the editor does not read are the simulator's own choice: CMD_DISCONNECT is
+// answered with code 17 and no payload; the status reply has 8 bytes (device ID, current
+// preset, memory mode, 0, 0, lock flag, 0, 0); a preset memory not in use reports the name
+// "Default Preset"; the memory header (UnitInfo) is opaque bytes that a download writes back.
 #include <array>
 #include <cstdint>
 #include <functional>
