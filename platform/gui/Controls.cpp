@@ -258,6 +258,16 @@ void TControl::changeEvent(QEvent* e) {
 TCustomControl::TCustomControl(IComponent* owner, QWidget* parent) : TControl(owner, parent) {}
 TCustomControl::~TCustomControl() = default;
 
+TCanvas* TCustomControl::Canvas() const {
+    if (canvas_) return canvas_;
+    if (!measureCanvas_) {
+        measureImage_ = QImage(1, 1, QImage::Format_RGB32);
+        measureCanvas_ = std::make_unique<TCanvas>(&measureImage_);
+    }
+    measureCanvas_->SetFont(Font());
+    return measureCanvas_.get();
+}
+
 void TCustomControl::Paint() {
     canvas_->Brush()->SetColor(Color());
     canvas_->FillRect(ClientRect());

@@ -226,8 +226,9 @@ class TCustomControl : public TControl {
 public:
     explicit TCustomControl(IComponent* owner = nullptr, QWidget* parent = nullptr);
     ~TCustomControl() override;
-    // The canvas, valid during Paint().
-    TCanvas* Canvas() const { return canvas_; }
+    // The canvas: during Paint() the one drawing the control; outside Paint() a measuring
+    // canvas (with the control's Font) whose drawing goes nowhere, for TextWidth and the like.
+    TCanvas* Canvas() const;
     // Renders the control as it would paint now into an image of its size (ARGB32, transparent
     // where Paint leaves pixels untouched).
     QImage PaintToImage();
@@ -239,8 +240,12 @@ protected:
 
 private:
     TCanvas* canvas_ = nullptr;
-    QImage buffer_;
+    mutable QImage measureImage_;
+    mutable std::unique_ptr<TCanvas> measureCanvas_;
 };
+
+// A control without a window of its own in the framework; here every control is a widget.
+using TGraphicControl = TCustomControl;
 
 class TForm : public TControl {
     Q_OBJECT

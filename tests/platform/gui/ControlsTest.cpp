@@ -90,6 +90,15 @@ TEST(Controls, DeclaredDefaultsOfTheBaseClassesMatchTheirConstructors) {
                                                         << CheckDeclaredDefaults(o).join(",").toStdString();
 }
 
+TEST(Controls, CanvasOutsidePaintMeasuresWithTheControlsFont) {
+    TTestPanel p;
+    const int w8 = p.Canvas()->TextWidth("Measure");
+    EXPECT_GT(w8, 0);
+    p.Font()->SetSize(20);
+    EXPECT_GT(p.Canvas()->TextWidth("Measure"), w8 * 2);
+    p.Canvas()->TextOut(0, 0, "goes nowhere");
+}
+
 TEST(Controls, ColoursResolveThroughTheFixedTable) {
     EXPECT_EQ(ColorToRGB(clBtnFace), 0xC8D0D4u);
     EXPECT_EQ(ColorToRGB(clBtnShadow), 0x808080u);
