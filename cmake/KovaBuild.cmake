@@ -47,6 +47,8 @@ function(kova_test name)
   else()
     set(labels core ${ARG_LABELS})
   endif()
+  # gtest_discover_tests splits PROPERTIES on ';', so a list of labels must be escaped.
+  string(REPLACE ";" "\\;" labels "${labels}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -67,7 +69,8 @@ endfunction()
 function(kova_fuzz name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  # object-size checking with clang 14 miscompiles libstdc++'s vector range assign at -O2.
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=object-size)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
