@@ -66,7 +66,7 @@ void TSkOfficeImage::DrawPicture(TCanvas* canvas) {
 }
 
 void TSkOfficeImage::Paint() {
-    TCustomControl::Paint();
+    // A windowless picture control: no background of its own, the parent shows around the picture.
     DrawPicture(Canvas());
 }
 

@@ -133,7 +133,7 @@ void DrawGauge(TCanvas* c, const TRect& R, const TGaugeSettings& in) {
         const int full = s.Orientation == goVertical ? R.Height() : R.Width();
         const int P = full <= 4 ? 0 : RoundEven(s.InfinitePos / 100.0 * (full - 4));
         DrawGaugeBlock(c, Along(R, s, 2, std::max(2, P - 10), 2), s.BackgroundColor);
-        DrawGaugeBlock(c, Along(R, s, std::min(full - 2, P + 12), full - 2, 2), s.BackgroundColor);
+        DrawGaugeBlock(c, Along(R, s, std::min(full - 1, P + 12), full - 1, 2), s.BackgroundColor);
     }
     if (s.ShowPosition) {
         QString text = s.ShowPercentage ? QString::number(p) + QLatin1Char('%') : QString::number(s.Value);
