@@ -52,16 +52,19 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
     ClientSocket.OnError = [this](int e) { ClientSocketError(e); };
 }
 
-TfmMainLinks::~TfmMainLinks() { CloseLinks(); }
+TfmMainLinks::~TfmMainLinks() {
+    CloseLinks();
+    selfChannel_.close();
+}
 
 void TfmMainLinks::CloseLinks() {
     tmInLevelDet.stop();
     DiscardLink(ComLink);
     DiscardLink(UsbLink);
     DiscardLink(NetLink);
-    ClientSocket.Deactivate();
     // Retired links: their channels are closed, so their threads end; the link destructors join.
     retired_.clear();
+    ClientSocket.Deactivate();
 }
 
 LLink* TfmMainLinks::ActiveLink() const {
@@ -230,23 +233,30 @@ void TfmMainLinks::SetDeviceId(int id) {
 
 // ---------------------------------------------------------------- links
 
-void TfmMainLinks::DiscardLinkObject(std::unique_ptr<LLink> link) {
-    if (!link) return;
-    if (link->Close()) return;  // thread ended: freed here
+bool TfmMainLinks::DiscardLinkObject(std::unique_ptr<LLink> link) {
+    if (!link) return true;
+    if (link->Close()) return true;  // thread ended: freed here
     // Closed from inside one of its own deliveries: keep it until its thread has ended.
     retired_.push_back(std::move(link));
     if (!reapPosted_) {
         reapPosted_ = true;
-        platform::GuiDispatcher::post([this] { ReapRetired(); });
+        platform::GuiDispatcher::post(selfChannel_, [this] { ReapRetired(); });
     }
+    return false;
 }
 
 void TfmMainLinks::ReapRetired() {
     reapPosted_ = false;
     std::erase_if(retired_, [](const std::unique_ptr<LLink>& l) { return l->Reap(); });
+    if (retired_.empty() && deactivateSocketAfterReap_) {
+        // The retired network link has written its last frame; a new network link opened since
+        // keeps the socket.
+        deactivateSocketAfterReap_ = false;
+        if (!NetLink) ClientSocket.Deactivate();
+    }
     if (!retired_.empty()) {
         reapPosted_ = true;
-        platform::GuiDispatcher::post([this] { ReapRetired(); });
+        platform::GuiDispatcher::post(selfChannel_, [this] { ReapRetired(); });
     }
 }
 
@@ -256,8 +266,13 @@ bool TfmMainLinks::DiscardFirstLink(bool deactivateSocket) {
     } else if (UsbLink) {
         DiscardLink(UsbLink);
     } else if (NetLink) {
-        DiscardLink(NetLink);
-        if (deactivateSocket) ClientSocket.Deactivate();
+        const bool freed = DiscardLink(NetLink);
+        if (deactivateSocket) {
+            if (freed)
+                ClientSocket.Deactivate();
+            else
+                deactivateSocketAfterReap_ = true;  // its thread still has to write
+        }
     } else {
         return false;
     }

@@ -30,6 +30,7 @@
 #include "links/LinkTypes.h"
 #include "links/TrafficMonitor.h"
 #include "platform/core/Clock.h"
+#include "platform/core/GuiDispatcher.h"
 #include "protocol/LCmd.h"
 #include "protocol/LUnitControl.h"
 #include "protocol/MainWindowServices.h"
@@ -252,9 +253,9 @@ public:
 protected:
     // Closes a link and clears its field; the object is freed once its thread has ended.
     template <class T>
-    void DiscardLink(std::unique_ptr<T>& field) {
+    bool DiscardLink(std::unique_ptr<T>& field) {
         std::unique_ptr<LLink> link(field.release());
-        DiscardLinkObject(std::move(link));
+        return DiscardLinkObject(std::move(link));
     }
     // Closes and discards the first open link in the order serial, USB, network; false if none.
     bool DiscardFirstLink(bool deactivateSocket);
@@ -262,15 +263,18 @@ protected:
     void AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
 
 private:
-    void DiscardLinkObject(std::unique_ptr<LLink> link);
+    // True when the link was freed at once; false when it waits in retired_.
+    bool DiscardLinkObject(std::unique_ptr<LLink> link);
     void ReapRetired();
     bool IsCurrentLink(LinkId id) const;
     void SendSimple(int id, int code, bool noMerge);
     void SendSimple(int id, int code, int b0, bool noMerge);
 
     platform::IClock& clock_;
+    platform::DispatchChannel selfChannel_;  // this object's own posts; closed when it goes
     std::vector<std::unique_ptr<LLink>> retired_;
     bool reapPosted_ = false;
+    bool deactivateSocketAfterReap_ = false;
     mutable std::mutex netMutex_;  // LastNetFrame
     std::array<std::uint8_t, 70> lastNetFrame_{};
     std::uint8_t lastNetFrameLength_ = 0;

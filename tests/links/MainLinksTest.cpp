@@ -319,6 +319,23 @@ TEST_F(MainLinksTest, SilentProcessorEndsTheConnection) {
     EXPECT_FALSE(main->ClientSocket.Active());
 }
 
+// Closing a link from inside one of its own deliveries (a modal window or a handler that
+// disconnects) neither deadlocks nor frees the link while its thread runs.
+TEST_F(MainLinksTest, DisconnectInsideADeliveryRetiresTheLinkUntilItsThreadEnds) {
+    MakeProcessor();
+    StartTcp();
+    main->disconnectOnRefresh = true;
+    main->ConnectNet();
+    ASSERT_TRUE(Drive([&] { return main->Has("refresh"); }));
+    EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_FALSE(main->Online);
+    EXPECT_EQ(main->retiredInsideDelivery, 1u);
+    ASSERT_TRUE(WaitFor([&] { return main->RetiredLinkCount() == 0; }));
+    // The disconnect command still reached the processor, addressed to ID 1.
+    ASSERT_TRUE(WaitFor([&] { return !log->Codes().empty() && log->Codes().back() == 17; }));
+    EXPECT_EQ(log->Received().back(), protocol::ToHex(Cmd(17, {}, 1)));
+}
+
 TEST_F(MainLinksTest, ConnectAttemptWithoutAnswerFailsAfterItsTimeOut) {
     main->ClientSocket.SetPort(DeadPort());
     main->ConnectNet();

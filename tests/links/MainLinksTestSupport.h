@@ -16,7 +16,10 @@ namespace kova::links::test {
 class RecordingMain : public TfmMainLinks {
 public:
     explicit RecordingMain(platform::IClock& clock) : TfmMainLinks(clock) {}
-    ~RecordingMain() override { CloseLinks(); }
+    ~RecordingMain() override {
+        hidChannel.close();
+        CloseLinks();
+    }
 
     std::vector<std::string> events;
     bool hasScanResult = true;
@@ -49,7 +52,15 @@ public:
     void SetUnlockVerdict(int v) override { events.push_back("verdict " + std::to_string(v)); }
     void HandleLevelReply(std::span<const std::uint8_t>) override { ++levelReplies; }
     void ResetLevelMeters() override { events.push_back("meters reset"); }
-    void RefreshAllControls() override { events.push_back("refresh"); }
+    void RefreshAllControls() override {
+        events.push_back("refresh");
+        if (disconnectOnRefresh) {
+            Disconnect();  // inside the delivery of the last block
+            retiredInsideDelivery = RetiredLinkCount();
+        }
+    }
+    std::size_t retiredInsideDelivery = 0;
+    bool disconnectOnRefresh = false;
     void SetRecallPresetRowName(int row, std::string_view name) override {
         if (row >= 0 && row < 22) recallRows[row] = std::string(name);
     }
@@ -61,7 +72,7 @@ public:
         std::vector<Bytes> replies = hid->Exchange(report.subspan(1));
         for (auto& r : replies) {
             r.resize(kHidReportDataSize, 0);
-            platform::GuiDispatcher::post([this, r] { HidCtlDeviceData(0, r.data(), r.size()); });
+            platform::GuiDispatcher::post(hidChannel, [this, r] { HidCtlDeviceData(0, r.data(), r.size()); });
         }
         return true;
     }
@@ -69,6 +80,7 @@ public:
     int lastProgress = -1;
     int levelReplies = 0;
     sim::SimFrameEndpoint* hid = nullptr;
+    platform::DispatchChannel hidChannel;
 };
 
 // Processor log: the frames it received, as hex lines.
