@@ -10,11 +10,11 @@ constexpr TColor kMagenta = TColorOf(0xFF00FF);
 } // namespace
 
 void DrawGaugeBlock(TCanvas* c, const TRect& r, TColor color) {
-    c->Pen()->SetStyle(psSolid);
+    // Pen and brush of one colour: the same pixels as a fill of the rectangle.
     c->Pen()->SetColor(color);
     c->Brush()->SetStyle(bsSolid);
     c->Brush()->SetColor(color);
-    c->Rectangle(r);
+    c->FillRect(r);
 }
 
 void DrawGaugeGradient(TCanvas* c, TColor from, TColor to, bool alongX, const TRect& r, int n) {
@@ -28,14 +28,13 @@ void DrawGaugeGradient(TCanvas* c, TColor from, TColor to, bool alongX, const TR
         const TColor col = RGB(GetRValue(f) + RoundEven(k * (GetRValue(t) - GetRValue(f)) / double(n)),
                                GetGValue(f) + RoundEven(k * (GetGValue(t) - GetGValue(f)) / double(n)),
                                GetBValue(f) + RoundEven(k * (GetBValue(t) - GetBValue(f)) / double(n)));
-        c->Pen()->SetStyle(psSolid);
         c->Pen()->SetColor(col);
         c->Brush()->SetStyle(bsSolid);
         c->Brush()->SetColor(col);
         const int a = start + RoundEven(k * s);
         const int b = std::min(end, a + int(std::trunc(s)) + 1);
-        if (alongX) c->Rectangle(a, r.Top, b, r.Bottom);
-        else c->Rectangle(r.Left, a, r.Right, b);
+        if (alongX) c->FillRect(TRect(a, r.Top, b, r.Bottom));
+        else c->FillRect(TRect(r.Left, a, r.Right, b));
     }
 }
 

@@ -24,14 +24,14 @@ void DrawBandGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, 
     for (std::uint16_t i = 0; i < n; ++i) {
         const TColor c = RGB(GetRValue(f) + RoundEven(i * stepR), GetGValue(f) + RoundEven(i * stepG),
                              GetBValue(f) + RoundEven(i * stepB));
+        // A rectangle whose pen and brush share one colour covers what a fill of it covers.
         canvas->Pen()->SetColor(c);
-        canvas->Pen()->SetStyle(psSolid);
         canvas->Brush()->SetColor(c);
         canvas->Brush()->SetStyle(bsSolid);
         const int start = std::uint16_t(RoundEven(i * band));
         const int length = RoundEven(band) + 1;
-        if (horizontal) canvas->Rectangle(r.Left + start, r.Top, r.Left + start + length, r.Bottom);
-        else canvas->Rectangle(r.Left, r.Top + start, r.Right, r.Top + start + length);
+        if (horizontal) canvas->FillRect(TRect(r.Left + start, r.Top, r.Left + start + length, r.Bottom));
+        else canvas->FillRect(TRect(r.Left, r.Top + start, r.Right, r.Top + start + length));
     }
 }
 
