@@ -217,10 +217,13 @@ void TControl::TextChanged() { update(); }
 void TControl::EnabledChanged() { update(); }
 void TControl::Resized() {}
 
+// The Qt event overrides run the framework hooks inside GuardedCall, so that an exception from
+// a hook or an event handler is caught here, in our own frame, and never unwinds through Qt.
+
 void TControl::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton) pressed_ = true;
-    MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    GuardedCall([&] { MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TControl::mouseReleaseEvent(QMouseEvent* e) {
@@ -228,28 +231,32 @@ void TControl::mouseReleaseEvent(QMouseEvent* e) {
     QPointer<TControl> self(this);
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(p);
     if (e->button() == Qt::LeftButton) pressed_ = false;
-    MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
-    if (self && click) Click();
+    GuardedCall([&] {
+        MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+        if (self && click) Click();
+    });
 }
 
 void TControl::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y());
+    GuardedCall([&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TControl::mouseDoubleClickEvent(QMouseEvent* e) {
     mousePressEvent(e);
-    DblClick();
+    GuardedCall([&] { DblClick(); });
 }
 
 void TControl::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    AlignControls();
-    Resized();
+    GuardedCall([&] {
+        AlignControls();
+        Resized();
+    });
 }
 
 void TControl::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) ParentPropertiesChanged();
+    if (e->type() == QEvent::ParentChange) GuardedCall([&] { ParentPropertiesChanged(); });
     QWidget::changeEvent(e);
 }
 
@@ -356,17 +363,17 @@ int TForm::ShowModal() {
 
 void TForm::showEvent(QShowEvent* e) {
     TControl::showEvent(e);
-    onShow_(this);
+    GuardedCall([&] { onShow_(this); });
 }
 
 void TForm::hideEvent(QHideEvent* e) {
     TControl::hideEvent(e);
-    onHide_(this);
+    GuardedCall([&] { onHide_(this); });
 }
 
 void TForm::closeEvent(QCloseEvent* e) {
     TCloseAction action = 1;  // hide
-    onClose_(this, action);
+    GuardedCall([&] { onClose_(this, action); });
     if (action == 0) {
         e->ignore();
         return;
