@@ -5,7 +5,7 @@
 // TCustomTrackBar holds state and behaviour; TSkTrackBar publishes the properties. Tick marks,
 // the position label, rating mode, the drawn thumb shapes, the min/max buttons' drawing, the
 // drag hint window and the colour style presets are extensions whose member functions are
-// defined in SkTrackBarHooks.cpp (the seams are listed there); the geometry, painting order and
+// defined in SkTrackBarTicks.cpp and SkTrackBarThumbs.cpp; the geometry, painting order and
 // mouse handling here call into them.
 #pragma once
 
@@ -150,7 +150,7 @@ public:
     // Style presets (the kit's style interface).
     void SetComponentStyle(TVelqStyle style) override;
 
-    // ---- extension seams (defined in SkTrackBarHooks.cpp)
+    // ---- extension seams (defined in SkTrackBarTicks.cpp and SkTrackBarThumbs.cpp)
     // The label rectangle, fitted to the text or not; (-1, -1, -1, -1) when the label is hidden.
     TRect TrackLabelRect(bool fitted);
     void DrawTrackLabel();
