@@ -197,12 +197,18 @@ void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
         ConnFinishAttempt(0);
     }
     if (Online) {
-        Disconnect();
-        // Disconnect does nothing without a recorded scan result; the link is gone all the same.
-        Online = false;
-        Connected = false;
-        PendingOperation = PENDING_NONE;
-        DiscardFirstLink(true);
+        if (ConnHasScanResult()) {
+            Disconnect();
+        } else {
+            // Lost before the model reply recorded a scan result, where Disconnect does nothing:
+            // the link is gone all the same.
+            Online = false;
+            Connected = false;
+            PendingOperation = PENDING_NONE;
+            DiscardFirstLink(true);
+            StopLevelPoll();
+            ResetLevelMeters();
+        }
         ConnSetScanBar(0);
         ConnReportLinkBroken();
         ConnShowModal();
@@ -221,6 +227,10 @@ void TfmMainLinks::SetLinkRetries(int count) {
 
 void TfmMainLinks::SetKeepAliveSuppressed(bool flag) {
     if (LLink* link = ActiveLink()) link->SetKeepAliveSuppressed(flag);
+}
+
+void TfmMainLinks::SetComSpareResends(int count) {
+    if (ComLink) ComLink->SetSpareResends(count);
 }
 
 void TfmMainLinks::SetDeviceId(int id) {

@@ -122,6 +122,9 @@ public:
     void SetLinkTimeout(std::uint32_t milliseconds);
     void SetLinkRetries(int count);
     void SetKeepAliveSuppressed(bool flag);
+    // The page navigation sets 1 on an open serial link before it rebuilds a page: the next
+    // time-out then resends without counting towards a no-reply report.
+    void SetComSpareResends(int count);
     // Adopts a device ID of 1..250 that differs from the current one: label, network-setup
     // window, keep-alive address of the active link.
     void SetDeviceId(int id);

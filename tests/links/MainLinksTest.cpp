@@ -246,6 +246,24 @@ TEST_F(MainLinksTest, LockedProcessorWaitsForTheUnlockPrompt) {
     EXPECT_EQ(log->Codes(), (std::vector<int>{16, 19, 44}));
 }
 
+// An input report shorter than its frame's LEN announces hands over only the bytes it holds;
+// a report with filler hands over exactly the frame.
+TEST_F(MainLinksTest, HidInputReportsHandOverOnlyTheirFrame) {
+    main->hid = nullptr;
+    main->ConnectUsb();
+    ASSERT_NE(main->UsbLink, nullptr);
+    main->HidDataClick();
+    Bytes report = Reply(16);
+    report.resize(64, 0);
+    main->HidCtlDeviceData(0, report.data(), report.size());
+    Bytes partial = Reply(19, {'K', 'O', 'V', 'A'});
+    main->HidCtlDeviceData(0, partial.data(), 6);
+    const auto lines = main->HidData.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Line("USB R 00  ", Reply(16)));
+    EXPECT_EQ(lines[1], Line("USB R 00  ", Bytes(partial.begin(), partial.begin() + 6)));
+}
+
 TEST_F(MainLinksTest, ReplyFromAnotherDeviceAbandonsTheCandidate) {
     main->ClientSocket.SetPort(DeadPort());
     main->ConnectNet();
@@ -427,6 +445,21 @@ TEST_F(DispatchTest, LinkErrorsOfClosedLinksAreIgnored) {
     main->Dispatch(m);
     EXPECT_FALSE(main->Online);
     EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_TRUE(main->Has("dialog shown"));
+}
+
+TEST_F(DispatchTest, LinkLostBeforeTheModelReplyStillEndsTheConnection) {
+    main->hasScanResult = false;  // the model reply has not come yet
+    main->Online = true;
+    main->PendingOperation = PENDING_STORE;
+    LinkMessage m;
+    m.Msg = WM_LINK_ERROR;
+    m.Link = main->NetLink->Id();
+    m.WParam = LINK_ERR_NO_REPLY;
+    main->Dispatch(m);
+    EXPECT_EQ(main->NetLink, nullptr);
+    EXPECT_FALSE(main->Online);
+    EXPECT_EQ(main->PendingOperation, PENDING_NONE);
     EXPECT_TRUE(main->Has("dialog shown"));
 }
 
