@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "kits/panels/PkCommonEnums.h"
 #include "kits/panels/PkTypes.h"
 
 namespace PkCommon {
@@ -15,8 +16,6 @@ struct THsl {
     uint8_t L = 0;
     bool operator==(const THsl&) const = default;
 };
-
-enum TPkGradientColorStyle { gcsSystem, gcsMSOffice, gcsCustom };
 
 // Hue, saturation and luminance of a colour, each rounded to 0..240.
 THsl HslFromColor(TColor color);

@@ -67,6 +67,7 @@ class TPkFrameController : public TComponent {
     Q_PROPERTY(bool FrameVisible READ FrameVisible WRITE SetFrameVisible)
     Q_PROPERTY(PkCommon::TFramingPreference FramingPreference READ FramingPreference WRITE SetFramingPreference)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
+    Q_CLASSINFO("stored:Color", "IsColorStored")
     Q_CLASSINFO("default:Color", "clWindow")
     Q_CLASSINFO("default:DisabledColor", "clBtnFace")
     Q_CLASSINFO("default:ReadOnlyColor", "clInfoBk")
@@ -89,7 +90,7 @@ public:
 
     TColor Color() const { return FColor; }
     void SetColor(TColor v);
-    bool IsColorStored() const { return !FParentColor; }
+    Q_INVOKABLE bool IsColorStored() const { return !FParentColor; }
     TColor DisabledColor() const { return FDisabledColor; }
     void SetDisabledColor(TColor v);
     TColor ReadOnlyColor() const { return FReadOnlyColor; }

@@ -246,11 +246,13 @@ class TPkCustomGroupBox : public TPkCustomPanel {
     Q_PROPERTY(PkPanelEnums::TPkGroupBoxStyle GroupStyle READ GroupStyle WRITE SetGroupStyle)
     Q_PROPERTY(int BannerHeight READ BannerHeight WRITE SetBannerHeight)
     Q_PROPERTY(TFont* CaptionFont READ CaptionFont WRITE SetCaptionFont)
+    Q_CLASSINFO("stored:CaptionFont", "IsCaptionFontStored")
     Q_CLASSINFO("default:GroupStyle", "gsFlat")
     Q_CLASSINFO("default:BannerHeight", "0")
     Q_CLASSINFO("default:BorderOuter", "fsNone")
     Q_CLASSINFO("default:Alignment", "taLeftJustify")
     Q_CLASSINFO("default:AlignmentVertical", "avTop")
+    Q_CLASSINFO("default:Height", "105")
 public:
     explicit TPkCustomGroupBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
     ~TPkCustomGroupBox() override;
@@ -261,7 +263,7 @@ public:
     virtual void SetBannerHeight(int v);
     TFont* CaptionFont() const { return FCaptionFont.get(); }
     virtual void SetCaptionFont(TFont* f);
-    bool IsCaptionFontStored() const { return FCaptionFontChanged; }
+    Q_INVOKABLE bool IsCaptionFontStored() const { return FCaptionFontChanged; }
 
     TRect AlignClientRect() const override;
     void ApplyFrameController() override;
