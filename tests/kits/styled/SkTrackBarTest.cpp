@@ -36,6 +36,12 @@ std::unique_ptr<TSkTrackBar> Fader(int min = -180, int max = 40, int position = 
     return t;
 }
 
+// A pointer move with no button held (hover).
+void Hover(QWidget* w, QPoint p) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 struct Counter {
     int changes = 0;
     std::vector<int> positions;
@@ -331,4 +337,70 @@ TEST(SkTrackBar, PaintsThePictureThumbAndTheDisabledPicture) {
     t->SetEnabled(false);
     const QImage disabled = kovatest::RenderAndSave(t.get(), QStringLiteral("styled-fader-disabled"));
     EXPECT_GT(disabled.pixelColor(th.Left + 8, th.Top + 10).red(), 0xA0); // the light disabled cap
+}
+
+TEST(SkTrackBar, HoverAndPressStatesOfThePictureThumb) {
+    auto t = Fader(0, 100, 50);
+    t->Thumb()->PictureHot()->LoadFromStream(Picture("fader-thumb-hot.png"));
+    t->Thumb()->PictureDown()->LoadFromStream(Picture("fader-thumb-down.png"));
+    const TRect th = t->ThumbRect();
+    const QPoint inside(th.Left + 8, th.Top + 5);
+    Hover(t.get(), inside);
+    EXPECT_TRUE(t->ThumbHot());
+    const QColor hot = kovatest::Render(t.get()).pixelColor(th.Left + 8, th.Top + 10);
+    QTest::mousePress(t.get(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(t->ThumbPressed());
+    const QImage down = kovatest::Render(t.get());
+    EXPECT_EQ(down.pixelColor(th.Left + 8, th.Top + 14), QColor(0xFF, 0x9A, 0x2E)); // the orange pointer line
+    QTest::mouseRelease(t.get(), Qt::LeftButton, {}, inside);
+    EXPECT_FALSE(t->ThumbPressed());
+    EXPECT_TRUE(t->ThumbHot());
+    Hover(t.get(), QPoint(2, 2));
+    EXPECT_FALSE(t->ThumbHot());
+    EXPECT_GT(hot.blue(), hot.red()); // the bluish hot cap
+}
+
+TEST(SkTrackBar, ThumbHiddenAtTheEndsWhenAsked) {
+    auto t = Fader(0, 10, 10);
+    t->Thumb()->SetShowAtMinMax(false);
+    const TRect th = t->ThumbRect();
+    const QImage img = kovatest::Render(t.get());
+    EXPECT_EQ(img.pixelColor(th.Left + 8, th.Top + 10), img.pixelColor(th.Left + 8, th.Bottom + 30)); // the slider only
+}
+
+TEST(SkTrackBar, DrawingRoutines) {
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        TCanvas c(&img);
+        DrawBandGradient(&c, clRed, clBlue, true, TRect(0, 0, 20, 10), 0); // one band in the from colour
+        c.Finish();
+    }
+    EXPECT_EQ(img.pixelColor(0, 5), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(18, 5), QColor(Qt::red));
+    EXPECT_EQ(BlendColor(clRed, clWhite, 10), RGB(255, 230, 230));
+    EXPECT_EQ(BlendColor(clRed, clWhite, 100), clRed);
+    EXPECT_EQ(BlendColor(clRed, clWhite, 0), clWhite);
+}
+
+TEST(SkTrackBar, PartsCopyAndPictureRules) {
+    TSkTrackBar t;
+    TGDIPPicture slider;
+    slider.LoadFromStream(Picture("fader-thumb.png"));
+    t.Slider()->SetPicture(&slider);
+    EXPECT_EQ(t.Slider()->BorderColor(), clNone); // a slider picture removes the outline
+    EXPECT_EQ(t.Slider()->Size(), 29);            // its height on a horizontal control
+    TTrackBarSlider other;
+    other.SetOffset(4);
+    other.SetDirection(gdVertical);
+    t.SetSlider(&other); // copied, Direction excepted
+    EXPECT_EQ(t.Slider()->Offset(), 4);
+    EXPECT_EQ(t.Slider()->Direction(), gdHorizontal);
+    int repaints = 0;
+    t.Buttons()->OnChange = TNotifyEvent([&](QObject*) { ++repaints; });
+    t.Buttons()->SetStep(5);
+    t.Buttons()->SetRepeatPause(50);
+    EXPECT_EQ(repaints, 0); // stored without notification
+    t.Buttons()->SetSpacing(3);
+    EXPECT_EQ(repaints, 1);
 }
