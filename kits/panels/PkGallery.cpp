@@ -2,9 +2,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaEnum>
+#include <QMouseEvent>
 
 #include "kits/panels/LbButtons.h"
 #include "kits/panels/PkBmpButton.h"
+#include "kits/panels/PkButton.h"
+#include "kits/panels/PkLabel.h"
+#include "kits/panels/PkShapeButton.h"
 #include "kits/panels/PkComboBox.h"
 #include "kits/panels/PkPanels.h"
 #include "kits/panels/PkResources.h"
@@ -14,7 +18,11 @@ using namespace PkCommon;
 
 namespace {
 
-QWidget* Backdrop(QWidget* parent) { return new TPkPictureBackdrop(QStringLiteral("background"), parent); }
+QWidget* Backdrop(QWidget* parent) {
+    auto* b = new TPkPictureBackdrop(QStringLiteral("background"), parent);
+    b->resize(parent->size());
+    return b;
+}
 
 TPkPanel* Panel(QWidget* parent, TFrameStyleEx outer, TFrameStyleEx inner, const QString& caption) {
     auto* p = new TPkPanel(nullptr, parent);
@@ -258,4 +266,127 @@ KOVA_GALLERY_ENTRY(combos, ComboBoxes, 320, 100) {
     dis->SetItemIndex(0);
     dis->SetEnabled(false);
     return host;
+}
+
+KOVA_GALLERY_ENTRY(buttons, PushButtons, 330, 100) {
+    auto* host = new QWidget(parent);
+    host->setAutoFillBackground(true);
+    auto* plain = new TPkButton(nullptr, host);
+    plain->SetBounds(8, 8, 75, 25);
+    plain->SetCaption(QStringLiteral("Bypass"));
+    plain->SetThemeAware(false);
+    auto* red = new TPkButton(nullptr, host);
+    red->SetBounds(90, 8, 75, 25);
+    red->SetCaption(QStringLiteral("Band 1"));
+    red->SetThemeAware(false);
+    red->SetColor(TColorOf(0x8080FF));
+    auto* pressed = new TPkButton(nullptr, host);
+    pressed->SetBounds(172, 8, 75, 25);
+    pressed->SetCaption(QStringLiteral("Pressed"));
+    Send(pressed, QEvent::KeyPress, Qt::Key_Space);
+    auto* dis = new TPkButton(nullptr, host);
+    dis->SetBounds(254, 8, 70, 25);
+    dis->SetCaption(QStringLiteral("Disabled"));
+    dis->SetEnabled(false);
+    auto* hot = new TPkButton(nullptr, host);
+    hot->SetBounds(8, 40, 75, 25);
+    hot->SetCaption(QStringLiteral("Hot track"));
+    hot->SetHotTrack(true);
+    auto* hover = new TPkButton(nullptr, host);
+    hover->SetBounds(90, 40, 75, 25);
+    hover->SetCaption(QStringLiteral("Hovered"));
+    hover->SetHotTrack(true);
+    Hover(hover);
+    for (int i = 0; i < 2; ++i) {
+        auto* g = new TPkButton(nullptr, host);
+        g->SetBounds(172 + i * 78, 40, 75, 25);
+        g->SetGroupIndex(1);
+        g->SetCaption(i ? QStringLiteral("Group up") : QStringLiteral("Group down"));
+        if (i == 0) g->SetDown(true);
+    }
+    auto* raised = new TPkButton(nullptr, host);
+    raised->SetBounds(8, 72, 100, 25);
+    raised->SetCaption(QStringLiteral("Raised text"));
+    raised->SetTextStyle(tsRaised);
+    auto* shadow = new TPkButton(nullptr, host);
+    shadow->SetBounds(116, 72, 100, 25);
+    shadow->SetCaption(QStringLiteral("Shadow text"));
+    shadow->SetTextStyle(tsShadow);
+    return host;
+}
+
+KOVA_GALLERY_ENTRY(labels, Labels3D, 320, 160) {
+    auto* host = new QWidget(parent);
+    host->setAutoFillBackground(true);
+    const TTextStyle styles[] = {tsNormal, tsRaised, tsRecessed, tsShadow};
+    const char* names[] = {"Normal", "Raised", "Recessed", "Shadow"};
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new TPkLabel(nullptr, host);
+        l->SetLeft(8 + (i % 2) * 100);
+        l->SetTop(8 + (i / 2) * 30);
+        l->Font()->SetHeight(-16);
+        l->SetTextStyle(styles[i]);
+        l->SetCaption(QString::fromLatin1(names[i]));
+    }
+    auto* framed = new TPkLabel(nullptr, host);
+    framed->SetLeft(8);
+    framed->SetTop(72);
+    framed->SetBorderOuter(fsFlatBold);
+    framed->SetTextMargin(3);
+    framed->SetCaption(QStringLiteral("Framed label"));
+    auto* blink = new TPkLabel(nullptr, host);
+    blink->SetLeft(120);
+    blink->SetTop(72);
+    blink->SetBlinkColor(clRed);
+    blink->SetCaption(QStringLiteral("Blink on"));
+    blink->SetBlinking(true);
+    blink->Blink(1);
+    auto* rotated = new TPkLabel(nullptr, host);
+    rotated->SetLeft(220);
+    rotated->SetTop(8);
+    rotated->SetAngle(90);
+    rotated->SetCaption(QStringLiteral("Rotated"));
+    auto* curved = new TPkLabel(nullptr, host);
+    curved->SetAutoSize(false);
+    curved->SetBounds(8, 96, 140, 60);
+    curved->SetRotation(PkLabelEnums::roCurve);
+    curved->SetCenterPoint(PkLabelEnums::cpLowerCenter);
+    curved->SetAngle(60);
+    curved->SetCaption(QStringLiteral("CURVED TEXT"));
+    auto* dis = new TPkLabel(nullptr, host);
+    dis->SetLeft(180);
+    dis->SetTop(110);
+    dis->SetCaption(QStringLiteral("Disabled"));
+    dis->SetEnabled(false);
+    return host;
+}
+
+KOVA_GALLERY_ENTRY(buttons, ShapeButtons, 330, 110) {
+    QWidget* back = Backdrop(parent);
+    auto* flat = new TPkShapeButton(nullptr, back);
+    flat->SetBevelWidth(0);
+    flat->SetBorderStyle(PkShapeEnums::bsNone);
+    flat->SetBitmap(LoadPanelPicture(QStringLiteral("shape_strip")).get());
+    flat->SetLeft(8);
+    flat->SetTop(8);
+    flat->Font()->SetColor(clWhite);
+    flat->Font()->SetStyle(TFontStyles(fsBold));
+    flat->SetCaptionXY(12, 4);
+    flat->SetCaption(QStringLiteral("Preset Name"));
+    flat->SetEnabled(false);
+    auto* bevel = new TPkShapeButton(nullptr, back);
+    bevel->SetBitmap(LoadPanelPicture(QStringLiteral("shape_strip")).get());
+    bevel->SetLeft(8);
+    bevel->SetTop(40);
+    bevel->Font()->SetColor(clWhite);
+    bevel->SetCaption(QStringLiteral("Bevelled"));
+    auto* down = new TPkShapeButton(nullptr, back);
+    down->SetBitmap(LoadPanelPicture(QStringLiteral("shape_strip")).get());
+    down->SetLeft(160);
+    down->SetTop(40);
+    down->Font()->SetColor(clWhite);
+    down->SetCaption(QStringLiteral("Pressed"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 10), QPointF(20, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(down, &press);
+    return back;
 }
