@@ -274,11 +274,12 @@ QImage DecodeJpeg(const QByteArray& bytes) {
     if (!JpegReadHeader(ctx.get(), bytes)) throw EImageError(std::string("JPEG: ") + ctx->err.message);
     CheckSize(ctx->cinfo.output_width, ctx->cinfo.output_height, "JPEG");
     const int comps = ctx->cinfo.out_color_space == JCS_CMYK ? 4 : 3;
+    // The line buffer is sized for this many components: refuse anything else before decoding.
+    if (ctx->cinfo.output_components != comps) throw EImageError("JPEG: unsupported colour layout");
     ctx->line.resize(size_t(ctx->cinfo.output_width) * size_t(comps) + 16);
     QImage img(int(ctx->cinfo.output_width), int(ctx->cinfo.output_height), QImage::Format_RGB32);
     if (img.isNull()) throw EImageError("JPEG: out of memory");
     if (!JpegReadPixels(ctx.get(), &img)) throw EImageError(std::string("JPEG: ") + ctx->err.message);
-    if (ctx->cinfo.output_components != comps) throw EImageError("JPEG: unexpected component count");
     return img;
 }
 
