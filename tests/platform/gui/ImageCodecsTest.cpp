@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 namespace {
 
 QImage TestPicture(int w, int h, bool alpha) {
@@ -151,6 +154,45 @@ void ExpectImageError(const QByteArray& bytes, const std::function<QImage(const 
     } catch (const EImageError& e) {
         EXPECT_FALSE(std::string(e.what()).empty());
     }
+}
+
+// A four-component (Adobe-style inverted CMYK) JPEG, written directly with libjpeg.
+QByteArray CmykJpeg(int w, int h, const uchar cmyk[4]) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 100, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uchar> line(size_t(w) * 4);
+    for (int x = 0; x < w; ++x) std::copy(cmyk, cmyk + 4, line.begin() + x * 4);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = line.data();
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(buf), qsizetype(size));
+    std::free(buf);
+    return out;
+}
+
+TEST(ImageCodecs, CmykJpegIsConvertedToRgb) {
+    const uchar red[4] = {255, 0, 0, 255};  // inverted: no cyan ink, full magenta and yellow, no black
+    const QImage img = DecodeJpeg(CmykJpeg(16, 8, red));
+    ASSERT_EQ(img.size(), QSize(16, 8));
+    const QRgb p = img.pixel(8, 4);
+    EXPECT_GT(qRed(p), 240);
+    EXPECT_LT(qGreen(p), 15);
+    EXPECT_LT(qBlue(p), 15);
 }
 
 TEST(ImageCodecs, EveryTruncationIsAClearError) {
