@@ -47,15 +47,18 @@ function(kova_test name)
   else()
     set(labels core ${ARG_LABELS})
   endif()
-  # gtest_discover_tests splits PROPERTIES on ';', so a list of labels must be escaped.
-  string(REPLACE ";" "\\;" labels "${labels}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS "${labels}"
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOVA_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output;TSAN_OPTIONS=halt_on_error=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+    DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests flattens list-valued PROPERTIES (LABELS "core;threads", ENVIRONMENT
+  # "A=1;B=2"), so the properties are set after discovery, from the test list it leaves behind.
+  set(env "QT_QPA_PLATFORM=offscreen;KOVA_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output;TSAN_OPTIONS=halt_on_error=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(props "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(WRITE "${props}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT 300 ENVIRONMENT \"${env}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
 # kova_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable in bench/.
