@@ -103,6 +103,8 @@ private:
     std::vector<std::u16string> compatibleIDs_, hardwareID_, lowerFilters_, upperFilters_;
 };
 
+struct ReadThreadShared;
+
 // The read thread of a checked-out device.
 class THidDeviceReadThread {
 public:
@@ -129,6 +131,7 @@ private:
     std::uint32_t NumBytesRead = 0;
     std::vector<std::uint8_t> Report;
     std::atomic<bool> terminated_{false};
+    std::shared_ptr<ReadThreadShared> shared_;
     platform::DispatchChannel channel_;
     std::thread thread_;
 };
@@ -328,6 +331,8 @@ public:
 private:
     friend class THidDevice;
 
+    void BeginBusy();
+    void EndBusy();
     void DoUnplug(THidDevice& device);
     void DoArrival(THidDevice& device);
     void DoRemoval(THidDevice& device);
@@ -352,6 +357,8 @@ private:
     bool bound_ = false;
     bool setupApiLoaded_ = false;
     bool destroying_ = false;
+    int busy_ = 0;                              // list walks in progress
+    std::vector<THidDevice*> pendingRelease_;   // unplugged devices checked in during a walk
     std::uint64_t notification_ = 0;
     // Stands in for the hidden utility window: device-change notifications are posted to the
     // GUI thread through it, and it is closed when the controller goes.

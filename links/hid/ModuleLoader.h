@@ -31,7 +31,7 @@ class HidModule {
 public:
     template <class Sig>
     void Add(const std::string& name, std::function<Sig> fn) {
-        entries_[name] = Entry{std::type_index(typeid(Sig)), std::make_shared<std::function<Sig>>(std::move(fn))};
+        entries_.insert_or_assign(name, Entry{std::type_index(typeid(Sig)), std::make_shared<std::function<Sig>>(std::move(fn))});
     }
     void Remove(const std::string& name) { entries_.erase(name); }
     bool Has(std::string_view name) const { return entries_.find(std::string(name)) != entries_.end(); }

@@ -106,9 +106,8 @@ HidPreparsedData ParseReportDescriptor(std::span<const std::uint8_t> d) {
 
     auto maxLength = [&](std::uint32_t reportType) {
         std::uint16_t n = 0;
-        for (const auto& [id, bits] : pp.ReportBits[reportType])
-            n = std::max(n, pp.ReportLength(reportType, id));
-        (void)bits;
+        for (const auto& entry : pp.ReportBits[reportType])
+            n = std::max(n, pp.ReportLength(reportType, entry.first));
         return n;
     };
     pp.Caps.InputReportByteLength = maxLength(HidP_Input);
