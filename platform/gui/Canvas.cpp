@@ -710,6 +710,15 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
 }
 
 int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
+    // Empty text has no lines: nothing is drawn and it measures 0 x 0 (callers that want the
+    // height of an empty caption measure a space, as the framework's label does).
+    if (input.isEmpty()) {
+        if (fmt & DT_CALCRECT) {
+            r.Right = r.Left;
+            r.Bottom = r.Top;
+        }
+        return 0;
+    }
     const QFont f = CanvasFont(font_.get(), textAntialias_);
     QFontMetrics fm(f);
     const int lineH = fm.height();

@@ -474,6 +474,9 @@ TEST(Canvas, DrawTextCalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(h3, 3 * lh);
     EXPECT_EQ(w.Bottom, 3 * lh);
     EXPECT_LE(w.Right, width);
+    TRect empty(5, 5, 100, 100);
+    EXPECT_EQ(c.DrawText(QString(), empty, DT_CALCRECT), 0);
+    EXPECT_EQ(empty, TRect(5, 5, 5, 5));
     TRect two(0, 0, 100, 0);
     EXPECT_EQ(c.DrawText(QStringLiteral("a\nb"), two, DT_CALCRECT), 2 * lh);
     c.Finish();
