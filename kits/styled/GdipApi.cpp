@@ -836,6 +836,8 @@ TGPGraphics::TGPGraphics(QPainter* painter) : p_(painter) {
     }
     p_->save();
     p_->setRenderHint(QPainter::Antialiasing, false);
+    hasBaseClip_ = p_->hasClipping();
+    if (hasBaseClip_) baseClip_ = p_->clipPath();
 }
 TGPGraphics::TGPGraphics(TGPImage* image) {
     if (!image) return; // null surface, Ok
@@ -1072,14 +1074,16 @@ Status TGPGraphics::Clip(const QPainterPath& inShape, CombineMode mode) {
     QPainterPath current;
     if (p_->hasClipping()) current = p_->clipPath();
     else current.addRect(QRectF(-1e5, -1e5, 2e5, 2e5));
+    QPainterPath result;
     switch (mode) {
-    case CombineModeReplace: p_->setClipPath(shape, Qt::ReplaceClip); break;
-    case CombineModeIntersect: p_->setClipPath(shape, Qt::IntersectClip); break;
-    case CombineModeUnion: p_->setClipPath(current.united(shape)); break;
-    case CombineModeXor: p_->setClipPath(current.united(shape).subtracted(current.intersected(shape))); break;
-    case CombineModeExclude: p_->setClipPath(current.subtracted(shape)); break;
-    case CombineModeComplement: p_->setClipPath(shape.subtracted(current)); break;
+    case CombineModeReplace: result = shape; break;
+    case CombineModeIntersect: result = current.intersected(shape); break;
+    case CombineModeUnion: result = current.united(shape); break;
+    case CombineModeXor: result = current.united(shape).subtracted(current.intersected(shape)); break;
+    case CombineModeExclude: result = current.subtracted(shape); break;
+    case CombineModeComplement: result = shape.subtracted(current); break;
     }
+    p_->setClipPath(hasBaseClip_ ? baseClip_.intersected(result) : result);
     return Ok;
 }
 Status TGPGraphics::ExcludeClip(const TGPRectF& r) {
@@ -1106,7 +1110,8 @@ Status TGPGraphics::SetClip(const TGPRectF& r, CombineMode mode) {
 }
 Status TGPGraphics::ResetClip() {
     if (!p_) return SetStatus(InvalidParameter);
-    p_->setClipping(false);
+    if (hasBaseClip_) p_->setClipPath(baseClip_);
+    else p_->setClipping(false);
     return Ok;
 }
 

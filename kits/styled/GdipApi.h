@@ -565,8 +565,9 @@ private:
     Status Clip(const QPainterPath& shape, CombineMode mode);
     QPainter* p_ = nullptr;
     std::unique_ptr<QPainter> owned_;
-    QPainterPath clipPath_;
-    bool clipped_ = false;
+    // The clip the painter had when the surface was made: every clip of the surface stays inside it.
+    QPainterPath baseClip_;
+    bool hasBaseClip_ = false;
     std::int32_t smoothing_ = SmoothingModeDefault;
     std::int32_t compositing_ = 0;
     TextRenderingHint textHint_ = TextRenderingHintSystemDefault;

@@ -205,3 +205,21 @@ TEST(GdipApi, FillGradientShapeBorderWithoutBody) {
         EXPECT_EQ(s.image.pixelColor(2, 7), QColor(Qt::black)) << kind; // the border
     }
 }
+
+TEST(GdipApi, ClipsStayInsideThePaintersOwnClip) {
+    Surface s(20, 20);
+    s.g.reset();
+    s.painter->setClipRect(QRect(0, 0, 10, 20));
+    s.g = std::make_unique<TGPGraphics>(s.painter.get());
+    TGPSolidBrush red(OpaqueArgb(clRed));
+    s.g->SetClip(RectFOf(5, 0, 15, 20), CombineModeReplace);
+    s.g->FillRectangle(&red, RectFOf(0, 0, 20, 20));
+    s.g->ResetClip();
+    TGPSolidBrush blue(OpaqueArgb(clBlue));
+    s.g->FillRectangle(&blue, RectFOf(0, 10, 20, 10));
+    EXPECT_EQ(s.At(2, 2), QColor(Qt::white));       // outside the surface's clip
+    EXPECT_EQ(s.image.pixelColor(7, 2), QColor(Qt::red));
+    EXPECT_EQ(s.image.pixelColor(15, 2), QColor(Qt::white)); // outside the painter's clip
+    EXPECT_EQ(s.image.pixelColor(15, 15), QColor(Qt::white)); // still outside after ResetClip
+    EXPECT_EQ(s.image.pixelColor(2, 15), QColor(Qt::blue));
+}
