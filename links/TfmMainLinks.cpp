@@ -55,6 +55,8 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
 TfmMainLinks::~TfmMainLinks() {
     CloseLinks();
     selfChannel_.close();
+    // Their channels are closed, so their threads end; the link destructors join them.
+    retired_.clear();
 }
 
 void TfmMainLinks::CloseLinks() {
@@ -62,8 +64,9 @@ void TfmMainLinks::CloseLinks() {
     DiscardLink(ComLink);
     DiscardLink(UsbLink);
     DiscardLink(NetLink);
-    // Retired links: their channels are closed, so their threads end; the link destructors join.
-    retired_.clear();
+    // Retired links whose threads have ended are freed; one still inside a delivery on this
+    // thread's stack waits for the next reap.
+    std::erase_if(retired_, [](const std::unique_ptr<LLink>& l) { return l->Reap(); });
     ClientSocket.Deactivate();
 }
 

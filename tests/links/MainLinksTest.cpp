@@ -90,9 +90,10 @@ protected:
     bool HandshakeDone() const { return main->LevelPollEnabled(); }
     // Serves the GUI thread until pred holds; whenever nothing happens for a while, moves the
     // virtual time on by step (so that time-outs fire).
-    bool Drive(const std::function<bool()>& pred, platform::Millis step = 5000, int maxSteps = 40) {
+    bool Drive(const std::function<bool()>& pred, platform::Millis step = 5000, int maxSteps = 40,
+               std::chrono::milliseconds idle = std::chrono::milliseconds(500)) {
         for (int i = 0; i < maxSteps; ++i) {
-            if (WaitFor(pred, std::chrono::milliseconds(200))) return true;
+            if (WaitFor(pred, idle)) return true;
             clock.advance(step);
         }
         return pred();
@@ -138,7 +139,7 @@ TEST_F(MainLinksTest, HandshakeOverTcpReadsTheWholeModel) {
     main->PendingOperation = PENDING_STORE;  // left over from an earlier connection
     main->ConnectNet();
     EXPECT_EQ(main->PendingOperation, PENDING_NONE);
-    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }));
+    ASSERT_TRUE(WaitFor([&] { return HandshakeDone(); }));
     ExpectCompleteModel();
     ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= HandshakeCodes(false).size(); }));
     EXPECT_EQ(log->Codes(), HandshakeCodes(false));
@@ -163,7 +164,7 @@ TEST_F(MainLinksTest, HandshakeOverPseudoTerminal) {
     main->HidDataClick();
     main->ConnectCom();
     ASSERT_NE(main->ComLink, nullptr);
-    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }));
+    ASSERT_TRUE(WaitFor([&] { return HandshakeDone(); }));
     ExpectCompleteModel();
     ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= HandshakeCodes(false).size(); }));
     EXPECT_EQ(log->Codes(), HandshakeCodes(false));
@@ -181,7 +182,7 @@ TEST_F(MainLinksTest, HandshakeOverUsbAsksForTheAddress) {
     StartHid();
     main->HidDataClick();
     main->ConnectUsb();
-    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }, 100));
+    ASSERT_TRUE(WaitFor([&] { return HandshakeDone(); }));
     ExpectCompleteModel();
     ASSERT_TRUE(WaitFor([&] { return log->Codes().size() >= HandshakeCodes(true).size(); }));
     EXPECT_EQ(log->Codes(), HandshakeCodes(true));
@@ -214,7 +215,7 @@ TEST_P(RefusalTest, RefusedModelDisconnectsTo255ThenTo1) {
     MakeProcessor(config);
     StartTcp();
     main->ConnectNet();
-    ASSERT_TRUE(Drive([&] { return main->Has(std::string("information ") + GetParam().message); }));
+    ASSERT_TRUE(WaitFor([&] { return main->Has(std::string("information ") + GetParam().message); }));
     EXPECT_FALSE(main->Online);
     EXPECT_FALSE(main->Connected);
     EXPECT_TRUE(main->Has("dialog hidden"));
@@ -237,7 +238,7 @@ TEST_F(MainLinksTest, LockedProcessorWaitsForTheUnlockPrompt) {
     MakeProcessor(config);
     StartTcp();
     main->ConnectNet();
-    ASSERT_TRUE(Drive([&] { return main->PendingOperation == PENDING_PANEL_LOCK; }));
+    ASSERT_TRUE(WaitFor([&] { return main->PendingOperation == PENDING_PANEL_LOCK; }));
     EXPECT_TRUE(main->Connected);
     clock.advance(999);
     EXPECT_FALSE(main->Has("unlock prompt"));
@@ -322,10 +323,10 @@ TEST_F(MainLinksTest, SilentProcessorEndsTheConnection) {
     MakeProcessor();
     StartTcp();
     main->ConnectNet();
-    ASSERT_TRUE(Drive([&] { return HandshakeDone(); }));
+    ASSERT_TRUE(WaitFor([&] { return HandshakeDone(); }));
     server->SetFaults({.silent = true});
     main->PendingOperation = PENDING_RECALL;
-    ASSERT_TRUE(Drive([&] { return main->NetLink == nullptr; }, 1000, 40));
+    ASSERT_TRUE(Drive([&] { return main->NetLink == nullptr; }, 1000, 40, std::chrono::milliseconds(20)));
     EXPECT_FALSE(main->Online);
     EXPECT_FALSE(main->Connected);
     EXPECT_EQ(main->PendingOperation, PENDING_NONE);
@@ -344,7 +345,7 @@ TEST_F(MainLinksTest, DisconnectInsideADeliveryRetiresTheLinkUntilItsThreadEnds)
     StartTcp();
     main->disconnectOnRefresh = true;
     main->ConnectNet();
-    ASSERT_TRUE(Drive([&] { return main->Has("refresh"); }));
+    ASSERT_TRUE(WaitFor([&] { return main->Has("refresh"); }));
     EXPECT_EQ(main->NetLink, nullptr);
     EXPECT_FALSE(main->Online);
     EXPECT_EQ(main->retiredInsideDelivery, 1u);
