@@ -517,6 +517,27 @@ std::string TfmMainLinks::ConnectedTitle() const {
     return title;
 }
 
+// ---------------------------------------------------------------- channel copy, link change
+
+void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
+    if (Online) {
+        SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
+        if (refresh) PendingOperation = PENDING_REREAD;
+    } else {
+        UnitControl->CopyChannel(source, destination);
+    }
+}
+
+void TfmMainLinks::ApplyLinkChange() {
+    if (Online) {
+        StopLevelPoll();
+        PendingOperation = PENDING_REREAD;
+        SendSimple(DeviceId, CMD_KEEPALIVE, false);
+    } else {
+        RefreshAllControls();
+    }
+}
+
 // ---------------------------------------------------------------- level poll
 
 void TfmMainLinks::StartLevelPoll() { tmInLevelDet.start(kLevelPollInterval, TimerKind::Periodic); }

@@ -145,6 +145,14 @@ public:
     // The window title while connected (or the plain title when not).
     std::string ConnectedTitle() const;
 
+    // ---- Channel copy and link change (the re-read of the whole state after them) ----
+    // Online: sends CMD_COPY_CHANNEL [source][destination] (merging forbidden) and, with refresh
+    // set, makes the acknowledge re-read the state (PENDING_REREAD). Offline: copies in the model.
+    void CopyChannel(int source, int destination, bool refresh);
+    // Online: stops the level poll, makes the acknowledge re-read the state and sends
+    // CMD_KEEPALIVE. Offline: reloads every control.
+    void ApplyLinkChange();
+
     // ---- Level poll (tmInLevelDet, 300 ms) ----
     void StartLevelPoll();
     void StopLevelPoll();

@@ -425,6 +425,30 @@ TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
     EXPECT_EQ(lines[3], Line("DROP (wrong XOR byte) ", bad));
 }
 
+TEST_F(DispatchTest, ChannelCopyAndLinkChange) {
+    // Offline: the model copies, nothing is sent.
+    auto p = main->UnitControl->Params;
+    p.Inputs[1].Gain = 123;
+    main->UnitControl->Params = p;
+    main->CopyChannel(1, 2, true);
+    EXPECT_EQ(main->UnitControl->Params.Inputs[2].Gain, 123);
+    main->ApplyLinkChange();
+    EXPECT_TRUE(main->Has("refresh"));
+    EXPECT_TRUE(Sent().empty());
+    // Online: the commands go out and the acknowledge will re-read the state.
+    main->Online = true;
+    main->StartLevelPoll();
+    main->CopyChannel(3, 4, false);
+    EXPECT_EQ(main->PendingOperation, PENDING_NONE);
+    main->CopyChannel(3, 4, true);
+    EXPECT_EQ(main->PendingOperation, PENDING_REREAD);
+    main->PendingOperation = PENDING_NONE;
+    main->ApplyLinkChange();
+    EXPECT_EQ(main->PendingOperation, PENDING_REREAD);
+    EXPECT_FALSE(main->LevelPollEnabled());
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Cmd(42, {3, 4}), Cmd(42, {3, 4}), Cmd(18)}));
+}
+
 TEST_F(DispatchTest, UnlockVerdictOnlyForTheOperationLock) {
     Deliver(Reply(45, {0, 1}));
     Deliver(Reply(45, {1, 1}));

@@ -139,8 +139,9 @@ TEST(HidBindingTest, ControllerIsInertWhenALibraryIsAbsent) {
     for (Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
         FakeHidBackend fake(c.setupApi, c.hid);
         fake.Add({}, false);
-        ScopedModuleOverride absentSetup(c.setupApi ? "unused-a" : kSetupApiLibraryName, nullptr);
-        ScopedModuleOverride absentHid(c.hid ? "unused-b" : kHidLibraryName, nullptr);
+        std::unique_ptr<ScopedModuleOverride> absentSetup, absentHid;
+        if (!c.setupApi) absentSetup = std::make_unique<ScopedModuleOverride>(kSetupApiLibraryName, nullptr);
+        if (!c.hid) absentHid = std::make_unique<ScopedModuleOverride>(kHidLibraryName, nullptr);
         int changes = 0;
         {
             THidDeviceController ctl;
