@@ -67,7 +67,7 @@ TEST_F(HidControllerTest, FirstScanRunsFromTheEventLoopAndForcesAChange) {
     EXPECT_TRUE(ctl->Devices().empty());  // nothing before the event loop runs
     Settle();
     ASSERT_EQ(ctl->Devices().size(), 1u);
-    EXPECT_EQ(events, (std::vector<std::string>{"change"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"arrival 0821", "change"}));
     EXPECT_EQ(Counts(), (std::vector<int>{1, 0, 0}));
     EXPECT_EQ(ctl->Version(), "1.0.34");
     ctl->SetVersion("9");
