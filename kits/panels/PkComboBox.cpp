@@ -36,6 +36,15 @@ TPkComboInner::TPkComboInner(TPkCustomComboBox* owner) : QComboBox(owner), FOwne
 void TPkComboInner::keyPressEvent(QKeyEvent* e) {
     const bool consumed = FOwner->IsListStyle() ? FOwner->HandleKeyPress(e) : FOwner->HandleEditKeyPress(e);
     if (!consumed) QComboBox::keyPressEvent(e);
+    // With AutoDropDown a typed key opens the list; Tab closes it.
+    if (FOwner->AutoDropDown() && !FOwner->ReadOnly()) {
+        const int key = e->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            if (FOwner->FDroppedDown) hidePopup();
+        } else if (key != Qt::Key_Backspace && key != Qt::Key_Escape && !e->text().isEmpty() && !FOwner->FDroppedDown) {
+            showPopup();
+        }
+    }
 }
 
 bool TPkComboInner::eventFilter(QObject* watched, QEvent* e) {
@@ -132,6 +141,11 @@ TPkCustomComboBox::TPkCustomComboBox(IComponent* owner, QWidget* parent) : TCust
 
 TPkCustomComboBox::~TPkCustomComboBox() {
     if (FFrameController) FFrameController->RemoveControl(this);
+    // The inner box goes first: losing the focus while it is destroyed must not reach this
+    // half-destroyed owner.
+    FInner->disconnect(this);
+    delete FInner;
+    FInner = nullptr;
 }
 
 void TPkCustomComboBox::SetStyle(TComboBoxStyle v) {

@@ -133,6 +133,7 @@ public:
 
     TComboBoxStyle Style() const { return FStyle; }
     void SetStyle(TComboBoxStyle v);
+    bool DroppedDown() const { return FDroppedDown; }
     bool IsListStyle() const { return FStyle != PkComboEnums::csDropDown && FStyle != PkComboEnums::csSimple; }
 
     // ---- items ----

@@ -379,6 +379,20 @@ TRect TPkCustomGroupBox::AlignClientRect() const {
     return r;
 }
 
+bool TPkCustomGroupBox::DialogChar(QChar ch) {
+    if (!IsAccelerator(ch, Caption()) || !Enabled() || !isVisible()) return false;
+    // The first child in tab order that can take the focus.
+    QWidget* w = nextInFocusChain();
+    while (w && w != this) {
+        if (isAncestorOf(w) && w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        w = w->nextInFocusChain();
+    }
+    return false;
+}
+
 void TPkCustomGroupBox::ApplyFrameController() {
     if (FGroupStyle == gsCustom) TPkCustomPanel::ApplyFrameController();
 }

@@ -267,6 +267,9 @@ public:
 
     TRect AlignClientRect() const override;
     void ApplyFrameController() override;
+    // The caption's accelerator typed in the window selects the first child in tab order;
+    // true when handled.
+    bool DialogChar(QChar ch);
     // The group box paint; descendants call it as their inherited paint.
     void Paint() override;
 

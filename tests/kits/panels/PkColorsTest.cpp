@@ -136,3 +136,20 @@ TEST(XPColoursTest, ClassicColoursWithoutVisualStyles) {
 }
 
 }  // namespace
+
+// Functions of the same names and signatures elsewhere in the program (the instrument kit has
+// its own colour shades) must not clash with the panel kit's: both link and both are called.
+TColor DarkenColor(TColor c, int) { return c; }
+TColor LightenColor(TColor c, int) { return c; }
+TColor BlendColors(TColor a, TColor, int) { return a; }
+bool ColorsAreClose(TColor, TColor) { return false; }
+
+TEST(ColourNamespaceTest, PanelKitFunctionsDoNotClashWithGlobalOnes) {
+    EXPECT_EQ(::DarkenColor(clGray, 60), clGray);
+    EXPECT_EQ(PkCommon::DarkenColor(clGray, 60), TColorOf(0x404040));
+    EXPECT_EQ(::LightenColor(clGray, 60), clGray);
+    EXPECT_EQ(::BlendColors(clWhite, clBlack, 0), clWhite);
+    EXPECT_EQ(PkCommon::BlendColors(clWhite, clBlack, 0), clBlack);
+    EXPECT_FALSE(::ColorsAreClose(clRed, clRed));
+    EXPECT_TRUE(PkCommon::ColorsAreClose(clRed, clRed));
+}

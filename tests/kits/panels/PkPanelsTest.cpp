@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/panels/LbButtons.h"
+#include "kits/panels/PkComboBox.h"
 #include "kits/panels/PkPanels.h"
 #include "kits/panels/PkResources.h"
 #include "platform/gui/Headless.h"
@@ -204,6 +205,22 @@ TEST(GroupBoxTest, CustomStyleClientAreaAndDefaults) {
     TCanvas c(&scratch);
     c.SetFont(g.Font());
     EXPECT_EQ(g.AlignClientRect().Top, 2 + c.TextHeight(QStringLiteral("Yy")));
+}
+
+TEST(GroupBoxTest, AcceleratorFocusesTheFirstChildInTabOrder) {
+    TForm form;
+    form.resize(200, 120);
+    auto* g = new TPkGroupBox(&form, &form);
+    g->SetBounds(0, 0, 200, 120);
+    g->SetCaption(QStringLiteral("&Gain"));
+    auto* first = new TPkComboBox(&form, g);
+    first->SetBounds(10, 30, 80, 21);
+    auto* second = new TPkComboBox(&form, g);
+    second->SetBounds(10, 60, 80, 21);
+    pktest::ShowActive(&form);
+    EXPECT_FALSE(g->DialogChar(u'x'));
+    EXPECT_TRUE(g->DialogChar(u'g'));
+    EXPECT_EQ(form.focusWidget(), first->Inner());
 }
 
 TEST(GroupBoxTest, CaptionFontFollowsFontUntilChangedOnItsOwn) {
