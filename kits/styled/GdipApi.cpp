@@ -736,6 +736,14 @@ TGPImage* TGPImage::GetThumbnailImage(std::uint32_t w, std::uint32_t h) const {
 Status TGPImage::Save(const QString& fileName, const char* format) {
     return SetStatus(image_.save(fileName, format) ? Ok : Win32Error);
 }
+Status TGPImage::Save(QIODevice* stream, const char* format) {
+    if (!stream) return SetStatus(InvalidParameter);
+    return SetStatus(image_.save(stream, format) ? Ok : Win32Error);
+}
+Status TGPImage::SaveAdd(const TGPImage* newImage) {
+    if (!newImage) return SetStatus(InvalidParameter);
+    return SetStatus(NotImplemented);
+}
 Status TGPImage::RotateFlip(RotateFlipType type) {
     QTransform t;
     const int rot = (type & 3) * 90;
@@ -748,6 +756,19 @@ TGPBitmap::TGPBitmap(std::int32_t w, std::int32_t h, std::int32_t)
     : TGPImage(QImage(std::max(0, w), std::max(0, h), QImage::Format_ARGB32_Premultiplied), ifMemoryBMP, Ok) {
     if (w <= 0 || h <= 0) lastResult = InvalidParameter;
     else image_.fill(Qt::transparent);
+}
+TGPBitmap* TGPBitmap::FromStream(QIODevice* stream) {
+    return new TGPBitmap(stream ? stream->readAll() : QByteArray());
+}
+Status TGPBitmap::GetHBITMAP(ARGB background, QImage* bitmap) const {
+    if (!bitmap || image_.isNull()) return InvalidParameter;
+    QImage out(image_.size(), QImage::Format_RGB32);
+    out.fill(QColorFromArgb(background | 0xFF000000u));
+    QPainter p(&out);
+    p.drawImage(0, 0, image_);
+    p.end();
+    *bitmap = out;
+    return Ok;
 }
 Status TGPBitmap::GetPixel(std::int32_t x, std::int32_t y, ARGB* color) const {
     if (!color || !image_.valid(x, y)) return InvalidParameter;
@@ -765,6 +786,7 @@ TGPImageAttributes* TGPImageAttributes::Clone() const {
     c->noOp_ = noOp_; c->hasKey_ = hasKey_; c->keyLow_ = keyLow_; c->keyHigh_ = keyHigh_;
     c->hasMatrix_ = hasMatrix_; c->matrix_ = matrix_; c->hasThreshold_ = hasThreshold_;
     c->threshold_ = threshold_; c->hasGamma_ = hasGamma_; c->gamma_ = gamma_;
+    c->outputChannel_ = outputChannel_; c->outputProfile_ = outputProfile_; c->remap_ = remap_;
     c->lastResult = lastResult;
     return c;
 }
@@ -789,8 +811,21 @@ Status TGPImageAttributes::ClearNoOp(ColorAdjustType) { noOp_ = false; return Ok
 Status TGPImageAttributes::SetColorKey(ARGB lo, ARGB hi, ColorAdjustType) { hasKey_ = true; keyLow_ = lo; keyHigh_ = hi; return Ok; }
 Status TGPImageAttributes::ClearColorKey(ColorAdjustType) { hasKey_ = false; return Ok; }
 Status TGPImageAttributes::SetWrapMode(WrapMode, ARGB, bool) { return Ok; }
+Status TGPImageAttributes::SetOutputChannel(ColorChannelFlags flags, ColorAdjustType) { outputChannel_ = flags; return Ok; }
+Status TGPImageAttributes::ClearOutputChannel(ColorAdjustType) { outputChannel_ = -1; return Ok; }
+Status TGPImageAttributes::SetOutputChannelColorProfile(const QString& fileName, ColorAdjustType) {
+    outputProfile_ = fileName;
+    return Ok;
+}
+Status TGPImageAttributes::ClearOutputChannelColorProfile(ColorAdjustType) { outputProfile_.clear(); return Ok; }
+Status TGPImageAttributes::SetRemapTable(int mapSize, const std::pair<ARGB, ARGB>* map, ColorAdjustType) {
+    if (mapSize <= 0 || !map) return SetStatus(InvalidParameter);
+    remap_.assign(map, map + mapSize);
+    return Ok;
+}
+Status TGPImageAttributes::ClearRemapTable(ColorAdjustType) { remap_.clear(); return Ok; }
 QImage TGPImageAttributes::Apply(const QImage& source) const {
-    if (noOp_ || (!hasKey_ && !hasMatrix_ && !hasThreshold_ && !hasGamma_)) return source;
+    if (noOp_ || (!hasKey_ && !hasMatrix_ && !hasThreshold_ && !hasGamma_ && remap_.empty())) return source;
     QImage img = source.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < img.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -802,6 +837,11 @@ QImage TGPImageAttributes::Apply(const QImage& source) const {
                 line[x] = 0;
                 continue;
             }
+            for (const auto& [from, to] : remap_)
+                if (qRgba(r, g, b, a) == from) {
+                    r = ArgbRed(to), g = ArgbGreen(to), b = ArgbBlue(to), a = int(to >> 24);
+                    break;
+                }
             if (hasMatrix_) {
                 const float in[5] = {r / 255.f, g / 255.f, b / 255.f, a / 255.f, 1.f};
                 float out[4];

@@ -431,6 +431,9 @@ public:
     std::uint32_t GetHeight() const { return std::uint32_t(image_.height()); }
     TGPImage* GetThumbnailImage(std::uint32_t width, std::uint32_t height) const;
     Status Save(const QString& fileName, const char* format = "PNG");
+    Status Save(QIODevice* stream, const char* format = "PNG");
+    // Multi-frame saving is not offered by the image codecs here; a nil image is refused first.
+    Status SaveAdd(const TGPImage* newImage);
     Status RotateFlip(RotateFlipType type);
     Status GetLastStatus() { Status s = lastResult; lastResult = Ok; return s; }
     const QImage& Image() const { return image_; }
@@ -448,6 +451,9 @@ public:
     explicit TGPBitmap(const QByteArray& fileBytes) : TGPImage(fileBytes) {}
     TGPBitmap(std::int32_t width, std::int32_t height, std::int32_t pixelFormat = PixelFormat32bppARGB);
     explicit TGPBitmap(const QImage& image) : TGPImage(image, ifMemoryBMP, Ok) {}
+    static TGPBitmap* FromStream(QIODevice* stream);
+    // The picture as a framework bitmap, transparent pixels over the background colour.
+    Status GetHBITMAP(ARGB background, QImage* bitmap) const;
     Status GetPixel(std::int32_t x, std::int32_t y, ARGB* color) const;
     Status SetPixel(std::int32_t x, std::int32_t y, ARGB color);
 };
@@ -470,6 +476,16 @@ public:
     Status SetColorKey(ARGB colorLow, ARGB colorHigh, ColorAdjustType type = ColorAdjustTypeDefault);
     Status ClearColorKey(ColorAdjustType type = ColorAdjustTypeDefault);
     Status SetWrapMode(WrapMode wrap, ARGB color = 0xFF000000u, bool clamp = false);
+    // The output channel and its colour profile are stored but not applied (no CMYK output here);
+    // the remap table replaces exact colours.
+    Status SetOutputChannel(ColorChannelFlags flags, ColorAdjustType type = ColorAdjustTypeDefault);
+    Status ClearOutputChannel(ColorAdjustType type = ColorAdjustTypeDefault);
+    Status SetOutputChannelColorProfile(const QString& fileName, ColorAdjustType type = ColorAdjustTypeDefault);
+    Status ClearOutputChannelColorProfile(ColorAdjustType type = ColorAdjustTypeDefault);
+    Status SetRemapTable(int mapSize, const std::pair<ARGB, ARGB>* map, ColorAdjustType type = ColorAdjustTypeDefault);
+    Status ClearRemapTable(ColorAdjustType type = ColorAdjustTypeDefault);
+    Status SetBrushRemapTable(int mapSize, const std::pair<ARGB, ARGB>* map) { return SetRemapTable(mapSize, map, ColorAdjustTypeBrush); }
+    Status ClearBrushRemapTable() { return ClearRemapTable(ColorAdjustTypeBrush); }
     bool HasColorKey() const { return hasKey_; }
     // Applies the attributes to a copy of the image: colour key, colour matrix, threshold, gamma.
     QImage Apply(const QImage& source) const;
@@ -484,6 +500,9 @@ private:
     float threshold_ = 0;
     bool hasGamma_ = false;
     float gamma_ = 1;
+    int outputChannel_ = -1;
+    QString outputProfile_;
+    std::vector<std::pair<ARGB, ARGB>> remap_;
 };
 
 // A drawing surface: either a painter that someone else owns (a canvas) or a painter on an image.
@@ -498,6 +517,13 @@ public:
     Status Clear(ARGB color);
     Status SetTransform(const TGPMatrix* matrix);
     Status ResetTransform();
+    // The "device context" of the surface is its painter (wrap it in a TCanvas to draw with GDI rules).
+    Status GetHDC(QPainter** hdc) {
+        if (!hdc) return SetStatus(InvalidParameter);
+        *hdc = p_;
+        return p_ ? Ok : SetStatus(InvalidParameter);
+    }
+    void ReleaseHDC(QPainter*) {}
     Status SetCompositingQuality(std::int32_t q) { compositing_ = q; return Ok; }
     std::int32_t GetCompositingQuality() const { return compositing_; }
     Status SetTextRenderingHint(TextRenderingHint h);

@@ -223,3 +223,21 @@ TEST(GdipApi, ClipsStayInsideThePaintersOwnClip) {
     EXPECT_EQ(s.image.pixelColor(15, 15), QColor(Qt::white)); // still outside after ResetClip
     EXPECT_EQ(s.image.pixelColor(2, 15), QColor(Qt::blue));
 }
+
+TEST(GdipApi, ImageAttributesRemapAndMatrix) {
+    QImage img(2, 1, QImage::Format_RGB32);
+    img.setPixelColor(0, 0, Qt::red);
+    img.setPixelColor(1, 0, Qt::blue);
+    TGPImageAttributes attrs;
+    const std::pair<ARGB, ARGB> map[1] = {{0xFFFF0000u, 0xFF00FF00u}};
+    attrs.SetRemapTable(1, map);
+    QImage out = attrs.Apply(img);
+    EXPECT_EQ(out.pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(out.pixelColor(1, 0), QColor(Qt::blue));
+    // Half opacity through the colour matrix, as translucent picture drawing does.
+    float m[25] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0, 1};
+    attrs.ClearRemapTable();
+    attrs.SetColorMatrix(m);
+    EXPECT_NEAR(attrs.Apply(img).pixelColor(1, 0).alpha(), 128, 1);
+    EXPECT_EQ(attrs.SetRemapTable(0, map), InvalidParameter);
+}
