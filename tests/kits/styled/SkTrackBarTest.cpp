@@ -404,3 +404,26 @@ TEST(SkTrackBar, PartsCopyAndPictureRules) {
     t.Buttons()->SetSpacing(3);
     EXPECT_EQ(repaints, 1);
 }
+
+TEST(SkTrackBar, MinMaxButtonsStepOnReleaseAndRepeatWhileHeld) {
+    kova::platform::VirtualClock clock;
+    TSkTrackBar t; // horizontal, 150 by 26
+    t.SetClock(clock);
+    t.Buttons()->SetVisible(true);
+    t.SetMax(100);
+    t.SetPosition(50);
+    EXPECT_EQ(t.MinButtonRect(), TRect(3, 3, 23, 23));
+    EXPECT_EQ(t.MaxButtonRect(), TRect(127, 3, 147, 23));
+    EXPECT_EQ(t.TrackRect().Left, 23 + 2);
+    QTest::mousePress(&t, Qt::LeftButton, {}, QPoint(10, 12));
+    EXPECT_EQ(t.Position(), 50); // a press does not step
+    clock.advance(400 + 100 * 2);
+    EXPECT_EQ(t.Position(), 47);
+    QTest::mouseRelease(&t, Qt::LeftButton, {}, QPoint(10, 12));
+    EXPECT_EQ(t.Position(), 46); // the release steps once more
+    clock.advance(1000);
+    EXPECT_EQ(t.Position(), 46);
+    t.Buttons()->SetStep(10);
+    QTest::mouseClick(&t, Qt::LeftButton, {}, QPoint(140, 12));
+    EXPECT_EQ(t.Position(), 56);
+}
