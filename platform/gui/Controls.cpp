@@ -352,8 +352,6 @@ int TForm::ShowModal() {
     show();
     QEventLoop loop;
     QPointer<TForm> self(this);
-    auto conn = QObject::connect(qApp, &QApplication::focusChanged, &loop, [] {});
-    (void)conn;
     while (self && isVisible() && modalResult_ == 0) loop.processEvents(QEventLoop::WaitForMoreEvents);
     if (!self) return mrCancel;
     setWindowModality(Qt::NonModal);

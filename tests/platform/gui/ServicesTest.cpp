@@ -126,3 +126,44 @@ TEST(Services, FrameworkFiltersBecomeQtFilters) {
 }
 
 }  // namespace
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+// Presses the button with the given text in the message box once it is open.
+void PressLater(const QString& text) {
+    QTimer::singleShot(10, [text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == text) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        box->reject();
+    });
+}
+
+TEST(Services, QtMessageBoxReturnsThePressedButton) {
+    QtMessageService service;
+    PressLater("&No");
+    EXPECT_EQ(service.Show({"Save?", "Title", mtConfirmation, mbYesNoCancel, false}), mrNo);
+    PressLater("OK");
+    EXPECT_EQ(service.Show({"Done", "", mtInformation, mbOK, false}), mrOk);
+}
+
+TEST(Forms, ShowModalReturnsTheModalResult) {
+    TfmTest form;
+    form.resize(100, 50);
+    QTimer::singleShot(10, [&] { form.SetModalResult(mrOk); });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_FALSE(form.isVisible());
+    QTimer::singleShot(10, [&] { form.close(); });
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+}  // namespace
