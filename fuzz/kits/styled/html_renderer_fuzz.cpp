@@ -1,5 +1,6 @@
 // The HTML-subset renderer on arbitrary text: every call must end, in measuring and in drawing
 // mode, whatever tags, entities, numbers and nesting the text holds.
+// Run with ASAN_OPTIONS=detect_leaks=0: fontconfig keeps its caches until the process ends.
 #include "kits/styled/SkHtmlRenderer.h"
 #include "kits/styled/SkImageList.h"
 #include "platform/gui/Headless.h"
