@@ -402,16 +402,16 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         return;
     }
     if (PenIsThin() && !antialias_) {
-        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2)
-            painter_->fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), brush);
-        StrokeThin({QPoint(x1, y1), QPoint(x2 - 1, y1), QPoint(x2 - 1, y2 - 1), QPoint(x1, y2 - 1)}, true);
         if (x2 - x1 == 1 || y2 - y1 == 1) {
-            // Degenerate: a one-pixel-wide rectangle is a line of pixels.
-            onPixels_.clear();
+            // Degenerate: a one-pixel-wide rectangle is a line of pixels, each drawn once.
             for (int y = y1; y < y2; ++y)
                 for (int x = x1; x < x2; ++x) onPixels_.emplace_back(x, y);
             FlushPixels();
+            return;
         }
+        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2)
+            painter_->fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), brush);
+        StrokeThin({QPoint(x1, y1), QPoint(x2 - 1, y1), QPoint(x2 - 1, y2 - 1), QPoint(x1, y2 - 1)}, true);
         return;
     }
     const int w = pen_->Width();

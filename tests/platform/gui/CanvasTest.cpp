@@ -350,6 +350,23 @@ TEST(Canvas, XorPenTwiceRestoresThePixels) {
     EXPECT_EQ(img, before);
 }
 
+TEST(Canvas, XorRectanglesDrawEveryPixelOnce) {
+    for (TRect r : {TRect(2, 2, 12, 9), TRect(2, 2, 3, 9), TRect(2, 2, 12, 3), TRect(4, 4, 5, 5)}) {
+        QImage img = WhiteImage(20, 20);
+        {
+            TCanvas c(&img);
+            c.Pen()->SetMode(pmXor);
+            c.Pen()->SetColor(clWhite);
+            c.Brush()->SetStyle(bsClear);
+            c.Rectangle(r);
+        }
+        // White XOR white is black: a pixel drawn twice would be white again.
+        EXPECT_EQ(At(img, r.Left, r.Top), clBlack) << r.Width() << "x" << r.Height();
+        EXPECT_EQ(At(img, r.Right - 1, r.Bottom - 1), clBlack) << r.Width() << "x" << r.Height();
+        EXPECT_EQ(InkBox(img), ToQRect(r));
+    }
+}
+
 TEST(Canvas, NoAntialiasingUnlessAsked) {
     auto countGreys = [](bool aa) {
         QImage img = WhiteImage(40, 40);
