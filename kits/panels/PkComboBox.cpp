@@ -157,6 +157,7 @@ void TPkCustomComboBox::SetStyle(TComboBoxStyle v) {
         FInner->lineEdit()->installEventFilter(FInner);
         if (FMaxLength > 0) FInner->lineEdit()->setMaxLength(FMaxLength);
     }
+    ApplyItemHeight();
     ApplyInnerColors();
 }
 
@@ -283,10 +284,16 @@ void TPkCustomComboBox::ForceText(const QString& s) {
 }
 
 void TPkCustomComboBox::SetItemHeight(int v) {
-    // Only the owner-drawn styles have an item height of their own.
-    if (FStyle != csOwnerDrawFixed && FStyle != csOwnerDrawVariable) return;
+    // The value is kept whatever the style (a definition may set it before Style); only the
+    // owner-drawn styles show items of their own height.
     FItemHeight = v;
-    FInner->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(v));
+    ApplyItemHeight();
+}
+
+void TPkCustomComboBox::ApplyItemHeight() {
+    const bool ownerDrawn = FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
+    FInner->view()->setStyleSheet(ownerDrawn ? QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(FItemHeight)
+                                             : QString());
 }
 
 void TPkCustomComboBox::SetMaxLength(int v) {

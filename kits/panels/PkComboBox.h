@@ -277,6 +277,7 @@ protected:
 
 private:
     void ApplyInnerColors();
+    void ApplyItemHeight();
     TRect ButtonRect() const;
 
     TPkComboInner* FInner = nullptr;

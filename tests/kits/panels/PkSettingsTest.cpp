@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "kits/panels/LbButtons.h"
@@ -111,6 +113,21 @@ TEST_F(IniTest, RegistryStoreUsesTheTempKeyAndSurvives) {
     EXPECT_EQ(reg.ReadInteger("Frame", "Color", 0), 255);
     QCoreApplication::setApplicationName(oldName);
     SetRegistryStoreRoot(QString());
+}
+
+TEST_F(IniTest, SpecialFolderHoldsTheFileInItsSubFolder) {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    {
+        TPkRegIniFile ini;
+        ini.SetSpecialFolder(sfUserAppDataRoaming);
+        ini.SetPath(QStringLiteral("kova-panels-test/frames.cfg"));
+        ini.WriteBool("S", "On", true);
+        EXPECT_EQ(ini.Path(), base + QStringLiteral("/kova-panels-test/frames.ini"));
+        EXPECT_TRUE(QFileInfo::exists(ini.Path()));
+    }
+    QDir(base + QStringLiteral("/kova-panels-test")).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(IniTest, UnwritableFileIsAnError) {
