@@ -876,6 +876,10 @@ private:
         }
         QObject* obj = c->asObject();
         ReadProperties(obj, def.properties);
+        // A control added to a window that is already on screen must be shown explicitly.
+        if (auto* w = qobject_cast<QWidget*>(obj); w && w->parentWidget() && w->parentWidget()->isVisible() &&
+                                                    !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
         QWidget* saved = enclosingWidget_;
         if (auto* w = qobject_cast<QWidget*>(obj)) enclosingWidget_ = w;
         for (const KdfObject& child : def.children) ReadChild(child, obj);

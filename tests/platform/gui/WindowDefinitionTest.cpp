@@ -172,6 +172,36 @@ TEST_F(WindowDefinitionTest, WritingBackGivesTheSameDefinition) {
     EXPECT_GT(topEnd, inner);
 }
 
+TEST_F(WindowDefinitionTest, ChangedPictureDataIsWrittenInlineNotAsTheStaleFileReference) {
+    TfmTest form;
+    Read(&form, kFull);
+    QImage img(1, 1, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QByteArray blue = EncodePng(img);
+    form.pnlTop->Picture()->SetData(blue);
+    const QString written = WriteComponent(&form);
+    EXPECT_FALSE(written.contains("file \"pictures/red.png\""));
+    EXPECT_TRUE(written.contains("Picture.Data = {" + QString::fromLatin1(blue.toHex().toUpper()) + "}"));
+    TfmTest again;
+    Read(&again, written);
+    EXPECT_EQ(again.pnlTop->Picture()->Data(), blue);
+    KdfWriteOptions inlineAll;
+    inlineAll.keepFileReferences = false;
+    TfmTest third;
+    Read(&third, kFull);
+    EXPECT_FALSE(WriteComponent(&third, inlineAll).contains("file \""));
+}
+
+TEST_F(WindowDefinitionTest, ControlsReadIntoAVisibleWindowAreShown) {
+    TfmTest form;
+    form.resize(100, 100);
+    form.show();
+    Read(&form, "object fmTest: TfmTest\n  object a: TTestPanel\n  end\n  object b: TTestPanel\n    Visible = False\n  end\nend\n");
+    EXPECT_TRUE(static_cast<QWidget*>(form.FindComponentAs<TTestPanel>("a"))->isVisible());
+    EXPECT_FALSE(static_cast<QWidget*>(form.FindComponentAs<TTestPanel>("b"))->isVisible());
+    form.hide();
+}
+
 TEST_F(WindowDefinitionTest, OnlyPropertiesThatDifferFromTheirDeclaredDefaultsAreWritten) {
     TfmTest form;
     form.SetName("fmTest");
