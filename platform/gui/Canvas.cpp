@@ -117,6 +117,8 @@ void TCanvas::BrushChanged() {
 void TCanvas::Begin() {
     if (painter_) return;
     if (!device_) return;
+    // An empty picture has nothing to paint on: drawing on it does nothing.
+    if (image_ && image_->isNull()) return;
     ownPainter_ = std::make_unique<QPainter>(device_);
     painter_ = ownPainter_.get();
     painter_->setRenderHint(QPainter::Antialiasing, antialias_);

@@ -30,13 +30,8 @@ void TBitmap::SetSize(int width, int height) {
 
 TCanvas* TBitmap::Canvas() {
     if (!canvas_) {
-        if (image_.isNull()) {
-            // A canvas on an empty bitmap draws nowhere; give it a 1x1 image it cannot show.
-            image_ = QImage(1, 1, QImage::Format_RGB32);
-            image_.fill(Qt::white);
-            image_ = image_.copy(0, 0, 0, 0);
-        }
-        if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32_Premultiplied)
+        // A canvas on an empty bitmap draws nowhere (the canvas skips a null image).
+        if (!image_.isNull() && image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32_Premultiplied)
             image_ = image_.convertToFormat(image_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         canvas_ = std::make_unique<TCanvas>(&image_);
     }

@@ -275,6 +275,17 @@ TEST(Pictures, BitmapAndPictureLoadSaveAndKeepStateOnError) {
     EXPECT_TRUE(p.Empty());
 }
 
+TEST(Pictures, DrawingOnAnEmptyBitmapDoesNothing) {
+    TBitmap b;
+    b.Canvas()->FillRect(TRect(0, 0, 10, 10));
+    b.Canvas()->TextOut(0, 0, "x");
+    EXPECT_EQ(b.Canvas()->Pixels(0, 0), clNone);
+    EXPECT_TRUE(b.Empty());
+    b.SetSize(3, 3);  // a new canvas on the real pixels
+    b.Canvas()->SetPixel(1, 1, clRed);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 1), clRed);
+}
+
 TEST(Pictures, BitmapResizeKeepsContentAndFillsWhite) {
     TBitmap b(2, 2);
     b.Canvas()->SetPixel(0, 0, clRed);
