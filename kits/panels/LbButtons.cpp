@@ -171,7 +171,10 @@ int TLbFont3D::Paint(TCanvas* canvas, const TRect& r, unsigned format, const QSt
 
 // ---------------------------------------------------------------- base classes
 
-TLbCustomControl::TLbCustomControl(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {}
+TLbCustomControl::TLbCustomControl(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
+    // The buttons fill their whole image before drawing: nothing of the parent shows through.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TLbCustomControl::UpdateControl() {
     if (IsLoading() || FUpdateCount != 0) return;

@@ -8,6 +8,13 @@ using namespace PkCommon;
 
 TPkCustomPanel::TPkCustomPanel(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
     SetBounds(Left(), Top(), 185, 41);
+    UpdateOpaque();
+}
+
+void TPkCustomPanel::UpdateOpaque() {
+    // A panel that fills its client area covers every pixel: the parent need not be painted
+    // under it. A transparent one is composited over its parent.
+    setAttribute(Qt::WA_OpaquePaintEvent, !FTransparent && FPaintClientArea);
 }
 
 TPkCustomPanel::~TPkCustomPanel() {
@@ -41,7 +48,7 @@ PK_PANEL_SETTER(GridColor, TColor, FGridColor, Invalidate())
 PK_PANEL_SETTER(GridStyle, TPkGridStyle, FGridStyle, Invalidate())
 PK_PANEL_SETTER(GridXSize, int, FGridXSize, Invalidate())
 PK_PANEL_SETTER(GridYSize, int, FGridYSize, Invalidate())
-PK_PANEL_SETTER(PaintClientArea, bool, FPaintClientArea, Invalidate())
+PK_PANEL_SETTER(PaintClientArea, bool, FPaintClientArea, UpdateOpaque(); Invalidate())
 PK_PANEL_SETTER(ShowGrid, bool, FShowGrid, Invalidate())
 PK_PANEL_SETTER(TextMargin, int, FTextMargin, Invalidate())
 PK_PANEL_SETTER(TextMarginVertical, int, FTextMarginVertical, Invalidate())
@@ -57,6 +64,7 @@ void TPkCustomPanel::SetGridSize(int x, int y) {
 void TPkCustomPanel::SetTransparent(bool v) {
     if (FTransparent == v) return;
     FTransparent = v;
+    UpdateOpaque();
     Invalidate();
     for (QObject* c : children())
         if (auto* w = qobject_cast<QWidget*>(c)) w->update();

@@ -193,6 +193,7 @@ protected:
     void Paint() override;
     void EnabledChanged() override;
     void InvalidateTransparentChildren();
+    void UpdateOpaque();
     void Realign();
 
 private:
