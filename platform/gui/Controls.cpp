@@ -330,6 +330,11 @@ void TForm::LoadDefinition(const QString& file) {
 
 void TForm::SetBorderStyle(TFormBorderStyle b) { borderStyle_ = b; }
 
+void TForm::TextChanged() {
+    setWindowTitle(Caption());
+    TControl::TextChanged();
+}
+
 void TForm::AddHandler(const QString& name, const QVariant& event) { handlers_.insert(name.toLower(), event); }
 
 QVariant TForm::Handler(const QString& name) const { return handlers_.value(name.toLower()); }

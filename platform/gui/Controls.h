@@ -322,6 +322,8 @@ public:
     bool AssignField(const QString& name, IComponent* c, bool* matched);
 
 protected:
+    // The caption is the window title.
+    void TextChanged() override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

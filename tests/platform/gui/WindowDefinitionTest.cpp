@@ -92,6 +92,7 @@ TEST_F(WindowDefinitionTest, ReadsEveryKindOfProperty) {
     Read(&form, kFull);
     EXPECT_EQ(form.Name(), "fmTest");
     EXPECT_EQ(form.Caption(), "Test 'window'\r\nline two");
+    EXPECT_EQ(form.windowTitle(), form.Caption());
     ASSERT_NE(form.pnlTop, nullptr);
     TTestPanel* p = form.pnlTop;
     EXPECT_EQ(p->Bevel(), bvLowered);
