@@ -9,6 +9,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QApplication>
 
 #include <algorithm>
 #include <vector>
@@ -365,6 +368,20 @@ int TForm::ShowModal() {
 }
 
 void TForm::showEvent(QShowEvent* e) {
+    if (!placed_ && !e->spontaneous()) {
+        placed_ = true;
+        QRect area;
+        if (position_ == poScreenCenter || position_ == poDesktopCenter) {
+            if (QScreen* s = screen()) area = s->availableGeometry();
+        } else if (position_ == poOwnerFormCenter || position_ == poMainFormCenter) {
+            QWidget* other = nullptr;
+            if (position_ == poOwnerFormCenter && Owner()) other = qobject_cast<QWidget*>(Owner()->asObject());
+            if (!other) other = QApplication::activeWindow();
+            if (other && other != this) area = other->frameGeometry();
+            else if (QScreen* s = screen()) area = s->availableGeometry();
+        }
+        if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    }
     TControl::showEvent(e);
     GuardedCall([&] { onShow_(this); });
 }

@@ -334,6 +334,7 @@ private:
     TNotifyEvent onCreate_, onShow_, onHide_;
     TCloseEvent onClose_;
     int modalResult_ = 0;
+    bool placed_ = false;  // Position applied at the first show
     QMap<QString, QVariant> handlers_;
     QMap<QString, std::function<bool(IComponent*)>> fields_;
 };

@@ -130,6 +130,7 @@ TEST(Services, FrameworkFiltersBecomeQtFilters) {
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -154,6 +155,18 @@ TEST(Services, QtMessageBoxReturnsThePressedButton) {
     EXPECT_EQ(service.Show({"Save?", "Title", mtConfirmation, mbYesNoCancel, false}), mrNo);
     PressLater("OK");
     EXPECT_EQ(service.Show({"Done", "", mtInformation, mbOK, false}), mrOk);
+}
+
+TEST(Forms, ScreenCentredFormsAreCentredWhenFirstShown) {
+    TfmTest form;
+    form.SetBounds(0, 0, 200, 100);
+    form.SetPosition(poScreenCenter);
+    form.show();
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_NEAR(form.geometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(form.geometry().center().y(), area.center().y(), 1);
+    EXPECT_NE(form.geometry().topLeft(), QPoint(0, 0));
+    form.hide();
 }
 
 TEST(Forms, ShowModalReturnsTheModalResult) {
