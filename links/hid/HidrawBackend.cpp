@@ -49,7 +49,18 @@ bool ParseHidId(std::string_view uevent, std::uint16_t& vendor, std::uint16_t& p
 
 namespace {
 
-constexpr const char* kHidrawClass = "/sys/class/hidraw";
+std::mutex rootsMutex;
+std::string classRoot = "/sys/class/hidraw";
+std::string nodeRoot = "/dev";
+
+std::string ClassRoot() {
+    std::lock_guard lock(rootsMutex);
+    return classRoot;
+}
+std::string NodeRoot() {
+    std::lock_guard lock(rootsMutex);
+    return nodeRoot;
+}
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -150,7 +161,7 @@ public:
         const int fd = ::open(path.c_str(), flags);
         if (fd < 0) return kInvalidHandle;
         OpenNode node;
-        node.sysDir = fs::path(kHidrawClass) / fs::path(path).filename() / "device";
+        node.sysDir = fs::path(ClassRoot()) / fs::path(path).filename() / "device";
         node.readable = (access & kAccessRead) != 0;
         const std::string rd = ReadText(node.sysDir / "report_descriptor");
         const auto pp = ParseReportDescriptor(std::span(reinterpret_cast<const std::uint8_t*>(rd.data()), rd.size()));
@@ -260,14 +271,14 @@ public:
     DevInfoSet Snapshot() {
         std::vector<std::pair<int, Entry>> found;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(kHidrawClass, ec)) {
+        for (const auto& e : fs::directory_iterator(ClassRoot(), ec)) {
             const std::string name = e.path().filename().string();
             if (name.rfind("hidraw", 0) != 0) continue;
             const int number = std::atoi(name.c_str() + 6);
             std::error_code ec2;
             const fs::path dev = fs::canonical(e.path() / "device", ec2);
             if (ec2) continue;
-            found.push_back({number, Entry{"/dev/" + name, e.path() / "device", DevInstFor(dev.string())}});
+            found.push_back({number, Entry{(fs::path(NodeRoot()) / name).string(), e.path() / "device", DevInstFor(dev.string())}});
         }
         std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Entry> entries;
@@ -313,7 +324,7 @@ public:
     explicit HotplugWatcher(std::function<void()> callback) : callback_(std::move(callback)) {
         stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         inotifyFd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (inotifyFd_ >= 0) ::inotify_add_watch(inotifyFd_, "/dev", IN_CREATE | IN_DELETE | IN_ATTRIB);
+        if (inotifyFd_ >= 0) ::inotify_add_watch(inotifyFd_, NodeRoot().c_str(), IN_CREATE | IN_DELETE | IN_ATTRIB);
         fingerprint_ = Fingerprint();
         thread_ = std::thread([this] { Run(); });
     }
@@ -330,7 +341,7 @@ private:
     static std::string Fingerprint() {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(kHidrawClass, ec)) {
+        for (const auto& e : fs::directory_iterator(ClassRoot(), ec)) {
             std::error_code ec2;
             names.push_back(e.path().filename().string() + "=" + fs::canonical(e.path() / "device", ec2).string());
         }
@@ -607,6 +618,12 @@ std::shared_ptr<const HidModule> MakeSetupApiModule() {
 }
 
 }  // namespace
+
+void SetHidrawRoots(std::string classFolder, std::string nodeFolder) {
+    std::lock_guard lock(rootsMutex);
+    classRoot = std::move(classFolder);
+    nodeRoot = std::move(nodeFolder);
+}
 
 std::shared_ptr<const HidModule> HidrawModule(std::string_view libraryName) {
     auto lower = [](std::string_view s) {

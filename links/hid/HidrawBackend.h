@@ -30,4 +30,8 @@ std::shared_ptr<const HidModule> HidrawModule(std::string_view libraryName);
 bool ParseHidId(std::string_view uevent, std::uint16_t& vendor, std::uint16_t& product);
 std::string UeventField(std::string_view uevent, std::string_view key);
 
+// Where the module looks for hidraw devices: the sysfs class folder (/sys/class/hidraw) and the
+// device-node folder (/dev). Tests point them at a tree of their own.
+void SetHidrawRoots(std::string classFolder, std::string nodeFolder);
+
 }  // namespace kova::links::hid
