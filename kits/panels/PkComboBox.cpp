@@ -257,6 +257,8 @@ bool TPkCustomComboBox::FindClosestItem(const QString& s) {
 int TPkCustomComboBox::ItemIndex() const { return FInner->currentIndex(); }
 
 void TPkCustomComboBox::SetItemIndex(int i) {
+    // A definition may give the index before the items: it is applied after loading.
+    if (IsLoading()) FPendingIndex = i;
     const QSignalBlocker block(FInner);
     FInner->setCurrentIndex(i);
     if (i < 0 && FInner->isEditable()) FInner->setEditText(QString());
@@ -629,6 +631,10 @@ void TPkCustomComboBox::EnabledChanged() {
 
 void TPkCustomComboBox::Loaded() {
     TCustomControl::Loaded();
+    if (FPendingIndex >= -1) {
+        SetItemIndex(FPendingIndex);
+        FPendingIndex = -2;
+    }
     FNormalColor = Color();
     UpdateColors();
     UpdateFrameState(false, false);

@@ -324,6 +324,7 @@ private:
     bool FIsFocused = false;
     bool FDroppedDown = false;
     bool FPlatformMoved = false;
+    int FPendingIndex = -2;
     int FBeepCount = 0;
 
     TNotifyEvent FOnChange, FOnMatch, FOnNotInList, FOnSelEndOk, FOnSelEndCancel;

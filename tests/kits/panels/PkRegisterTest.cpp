@@ -60,6 +60,16 @@ TEST_F(RegisterTest, OldPropertiesAreConsumed) {
   object lbOld: TPkLabel
     FrameSides = [sdTop]
   end
+  object pkcSlope: TPkComboBox
+    Style = csOwnerDrawFixed
+    ItemHeight = 14
+    ItemIndex = 1
+    Items = ('12 dB' '24 dB' '48 dB')
+    FlatButtons = True
+    ReadOnly = True
+    Enabled = False
+    FocusColor = $00FFFFDF
+  end
 end
 )"),
                           QStringLiteral("old.kdf"));
@@ -73,6 +83,11 @@ end
     auto* button = form.FindComponentAs<TPkButton>(QStringLiteral("pkbOld"));
     EXPECT_TRUE(button->HotTrack());
     EXPECT_TRUE(button->Transparent());
+    auto* slope = form.FindComponentAs<TPkComboBox>(QStringLiteral("pkcSlope"));
+    ASSERT_NE(slope, nullptr);
+    EXPECT_EQ(slope->ItemIndex(), 1);  // given before the items
+    EXPECT_EQ(slope->Text(), QStringLiteral("24 dB"));
+    EXPECT_EQ(slope->ShownColor(), clBtnFace);  // disabled
     const QString written = WriteComponent(&form);
     EXPECT_FALSE(written.contains(QStringLiteral("FrameFlat")));
     EXPECT_FALSE(written.contains(QStringLiteral("UseGradients")));
