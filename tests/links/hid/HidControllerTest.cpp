@@ -328,6 +328,25 @@ TEST_F(HidControllerTest, UnpluggingACheckedOutDeviceWhileItDeliversIsSafe) {
     EXPECT_EQ(deliveries, 1);
 }
 
+TEST_F(HidControllerTest, ADeviceObjectDestroyedWhileListedIsReplacedByAFreshOne) {
+    fake.Add({}, false);
+    fake.Add({}, false);
+    Make();
+    Settle();
+    THidDevice* out = nullptr;
+    ASSERT_TRUE(ctl->CheckOutByIndex(out, 1));
+    out->SetThreadSleepTime(40);
+    const std::uint32_t id = out->PnPInfo().DeviceID;
+    delete out;
+    ASSERT_EQ(ctl->Devices().size(), 2u);
+    THidDevice* fresh = ctl->Devices()[1];
+    EXPECT_EQ(fresh->PnPInfo().DeviceID, id);
+    EXPECT_FALSE(fresh->IsCheckedOut());
+    EXPECT_EQ(fresh->ThreadSleepTime(), 40);
+    EXPECT_EQ(Counts(), (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(fake.OpenHandles(), 0u);
+}
+
 TEST_F(HidControllerTest, DeviceInformationIsReadWhileAccessibleAndCached) {
     FakeDeviceSpec a, b;
     a.vendorName = u"Acme";

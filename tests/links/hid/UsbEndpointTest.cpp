@@ -242,6 +242,8 @@ TEST_F(UsbEndpointTest, RemovingTheDeviceWhileConnectedEndsTheConnection) {
     EXPECT_EQ(main->StatusLabel(), "Detect HID");
 }
 
+// A factory reset, too, ends with a disconnect and touches nothing of the USB side: the device
+// stays held, so that the next connection finds it.
 TEST_F(UsbEndpointTest, DisconnectKeepsTheDeviceForTheNextConnection) {
     Plug();
     Start();
