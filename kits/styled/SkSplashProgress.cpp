@@ -383,7 +383,8 @@ void TSkSplashProgressBar::Resized() {
     Invalidate();
 }
 
-void TSkSplashProgressBar::SetComponentStyle(int style) {
+void TSkSplashProgressBar::SetComponentStyle(TVelqStyle vs) {
+    const int style = int(vs);
     // Colour, colour to, mirror colour, mirror colour to and border of the filled part; the
     // background takes a light neutral set with the same border.
     struct Row {

@@ -6,6 +6,7 @@
 
 #include "kits/styled/GdipApi.h"
 #include "kits/styled/GdipFill.h"
+#include "kits/styled/SkOfficeImage.h"
 #include "kits/styled/SkSplashTypes.h"
 #include "kits/styled/SkTimer.h"
 #include "platform/gui/Controls.h"
@@ -200,8 +201,8 @@ public:
     void Previous(double step) { SetPosition(positionTo_ - step); }
     bool AnimationInProgress() const;
     void Assign(const TSkSplashProgressBar* source);
-    // Style presets of the bar's two fills (colours of the kit's style list, by index).
-    void SetComponentStyle(int style);
+    // Style presets of the bar's two fills.
+    void SetComponentStyle(TVelqStyle style);
 
     // The animation timer's work, one 10 ms tick (public so that tests can step it).
     void AnimationTick();
