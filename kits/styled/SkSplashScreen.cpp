@@ -10,7 +10,7 @@
 
 TSplashScreenWindow::TSplashScreenWindow(TSkSmoothSplashScreen* splash, bool layered)
     : TForm(nullptr), splash_(splash), layered_(layered) {
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::Tool;
+    Qt::WindowFlags flags = Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
     if (splash && splash->StayOnTop()) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
