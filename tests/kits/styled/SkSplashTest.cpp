@@ -536,3 +536,62 @@ TEST(SplashVersion, ProgramInfoLoadsFromTheProgramsVersion) {
     s.SetVersion(QStringLiteral("9"));
     EXPECT_EQ(s.Version(), QStringLiteral("1.2.0.0"));
 }
+
+TEST(SplashStoring, TheMainWindowsSplashReadsFromAndWritesToAWindowDefinition) {
+    RegisterStyledKitExtras();
+    const QString definition = QStringLiteral(
+        "object asScreen: TSkSmoothSplashScreen\n"
+        "  AutoShow = False\n"
+        "  BasicProgramInfo.AutoLoad = False\n"
+        "  BasicProgramInfo.ProgramName.Text = 'KOVA DSP Processor Editor'\n"
+        "  BasicProgramInfo.ProgramName.Font.Height = -29\n"
+        "  BasicProgramInfo.ProgramName.Location = ilCustom\n"
+        "  BasicProgramInfo.ProgramName.PosX = 70\n"
+        "  BasicProgramInfo.ProgramName.PosY = 130\n"
+        "  BasicProgramInfo.ProgramName.ColorStart = clWhite\n"
+        "  BasicProgramInfo.ProgramName.ColorEnd = clWhite\n"
+        "  BasicProgramInfo.ProgramVersion.Text = 'Ver 1.3'\n"
+        "  CloseOnTimeout = True\n"
+        "  Fill.Opacity = 249\n"
+        "  Fill.PicturePosition = ppBottomCenter\n"
+        "  TimeOut = 100\n"
+        "  ListItems = <\n"
+        "    item\n"
+        "      HTMLText = '<FONT size=\"20\" color=\"clWhite\">Loading Program....</FONT><br>'\n"
+        "    end>\n"
+        "  ListItemsSettings.Rect.Left = 180\n"
+        "  ProgressBar.ValueFormat = '%.0f%%'\n"
+        "  ProgressBar.Step = 10\n"
+        "  DisplayStyle = dsNormal\n"
+        "  TopLayerItems = <\n"
+        "    item\n"
+        "      HTMLText.Text = 'x'\n"
+        "      HTMLText.Location = cpCenterLeft\n"
+        "    end>\n"
+        "end\n");
+    std::unique_ptr<IComponent> read(CreateComponentFromText(definition, QStringLiteral("asScreen")));
+    auto* s = dynamic_cast<TSkSmoothSplashScreen*>(read.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->Showing());
+    EXPECT_EQ(s->TimeOut(), 100);
+    EXPECT_TRUE(s->CloseOnTimeout());
+    EXPECT_EQ(s->DisplayStyle(), dsNormal);
+    EXPECT_EQ(s->Fill()->Opacity(), 249);
+    EXPECT_EQ(s->BasicProgramInfo()->ProgramName()->Text(), QStringLiteral("KOVA DSP Processor Editor"));
+    EXPECT_EQ(s->BasicProgramInfo()->ProgramName()->PosX(), 70);
+    EXPECT_EQ(s->BasicProgramInfo()->ProgramVersion()->Text(), QStringLiteral("Ver 1.3"));
+    EXPECT_EQ(s->BasicProgramInfo()->ProgramVersion()->PosX(), 80);
+    ASSERT_EQ(s->ListItems()->Count(), 1);
+    EXPECT_TRUE(s->ListItems()->Item(0)->HTMLText().startsWith(QLatin1String("<FONT size=\"20\"")));
+    EXPECT_EQ(s->ListItemsSettings()->Rect()->Left(), 180);
+    ASSERT_EQ(s->TopLayerItems()->Count(), 1);
+    EXPECT_EQ(s->TopLayerItems()->Item(0)->HTMLText()->Location(), cpCenterLeft);
+
+    const QString written = WriteComponent(s);
+    std::unique_ptr<IComponent> again(CreateComponentFromText(written, QStringLiteral("asScreen")));
+    EXPECT_EQ(WriteComponent(again.get()), written);
+    auto* s2 = dynamic_cast<TSkSmoothSplashScreen*>(again.get());
+    ASSERT_NE(s2, nullptr);
+    EXPECT_EQ(s2->TopLayerItems()->Item(0)->HTMLText()->Location(), cpCenterLeft);
+    EXPECT_EQ(s2->BasicProgramInfo()->ProgramVersion()->PosX(), 80);
+}
