@@ -1,5 +1,6 @@
 #include "kits/panels/PkButton.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -123,6 +124,10 @@ void TPkCustomButton::DrawCaption(TCanvas* c, TRect t, unsigned flags) {
 TPkButton::TPkButton(IComponent* owner, QWidget* parent) : TPkCustomButton(owner, parent) {
     SetBounds(Left(), Top(), 75, 25);
     SetColor(clBtnFace);
+    // Every focus change in this button's window recomputes which button takes Enter.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == window()) FocusChanged(now);
+    });
 }
 
 void TPkButton::SetAlignment(TAlignment v) {

@@ -87,8 +87,10 @@ TEST_F(PushButtonTest, EnterAndEscapeWithoutShiftKeys) {
     EXPECT_FALSE(cancel->DialogKey(Qt::Key_Return, Qt::NoModifier));
     EXPECT_EQ(clicks[ok], 1);
     EXPECT_EQ(clicks[cancel], 1);
-    ok->FocusChanged(cancel);  // another button has the focus: it takes Enter
+    cancel->setFocus();  // another button has the focus: it takes Enter
+    QApplication::processEvents();
     EXPECT_FALSE(ok->Active());
+    EXPECT_TRUE(cancel->Active());
 }
 
 TEST_F(PushButtonTest, ModalResultZeroIsCopiedToTheForm) {
