@@ -384,6 +384,11 @@ std::vector<std::uint8_t> LLink::TxFrame() const {
     std::lock_guard lock(stateMutex_);
     return txBuffer_;
 }
+std::vector<std::uint8_t> LLink::AnsweredFrame() const {
+    std::lock_guard lock(stateMutex_);
+    if (!outstanding_) return {};
+    return txBuffer_;
+}
 bool LLink::Outstanding() const {
     std::lock_guard lock(stateMutex_);
     return outstanding_;

@@ -103,6 +103,10 @@ public:
     // The frame last handed to the base layer for writing, and whether it is still unanswered.
     std::vector<std::uint8_t> TxFrame() const;
     bool Outstanding() const;
+    // The frame a reply received now answers: the outstanding frame, or empty when none is
+    // outstanding (an unsolicited reply). Meant for the I/O thread while it delivers a reply,
+    // when the outstanding frame cannot change.
+    std::vector<std::uint8_t> AnsweredFrame() const;
     int RetryCount() const;
 
     // Capacity of the transmit buffer: 128 bytes (network, USB) or 1024 (serial).

@@ -42,6 +42,7 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
       }),
       tmComScan(clock, [this] { tmComScanTimer(); }),
       tmInLevelDet(clock, [this] { SendSimple(DeviceId, CMD_GET_LEVELS, false); }),
+      tmUpload(clock, [this] { tmUploadTimer(); }),
       clock_(clock) {
     UnitControl = std::make_unique<LUnitControl>(*this);
     ClientSocket.SetPort(kProcessorPort);
@@ -105,6 +106,8 @@ void TfmMainLinks::DeliverLinkFrame(LLink& link, unsigned message, std::span<con
     m.Msg = message;
     m.Link = link.Id();
     m.Frame.assign(frame.begin(), frame.end());
+    // On the I/O thread, inside the delivery: the outstanding frame cannot change now.
+    m.Answered = link.AnsweredFrame();
     m.LParam = replyMillis;
     platform::GuiDispatcher::send(link.Channel(), [this, m = std::move(m)] { Dispatch(m); });
 }
@@ -151,6 +154,12 @@ void TfmMainLinks::HandleReply(const LinkMessage& message) {
     const std::vector<std::uint8_t> payloadCopy(reply.GetPayload().begin(), reply.GetPayload().end());
     const std::span<const std::uint8_t> payload(payloadCopy);
     const std::uint8_t code = reply.GetCode();
+    // The handlers ask which command this reply answers (AnsweredCode).
+    struct AnsweredScope {
+        const std::vector<std::uint8_t>*& slot;
+        ~AnsweredScope() { slot = nullptr; }
+    } answeredScope{answered_};
+    answered_ = &message.Answered;
     if (payload.size() < MinimumReplyPayload(code)) {
         AddTrafficLine("DROP (short reply) ", message.Frame);
         return;
@@ -196,7 +205,7 @@ void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
         // The connect attempt got no answer.
         DiscardFirstLink(false);
         Connecting = false;
-        PendingOperation = PENDING_NONE;
+        ResetOperations();
         ConnFinishAttempt(0);
     }
     if (Online) {
@@ -207,7 +216,7 @@ void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
             // the link is gone all the same.
             Online = false;
             Connected = false;
-            PendingOperation = PENDING_NONE;
+            ResetOperations();
             DiscardFirstLink(true);
             StopLevelPoll();
             ResetLevelMeters();
@@ -296,7 +305,7 @@ bool TfmMainLinks::DiscardFirstLink(bool deactivateSocket) {
 
 void TfmMainLinks::ConnectCom() {
     Online = false;
-    PendingOperation = PENDING_NONE;
+    ResetOperations();
     DiscardLink(ComLink);
     ComLink = std::make_unique<LCommProc>(*this);
     if (!ComLink->Open(ComPortName, 115200, 8, 0, 0)) {
@@ -312,7 +321,7 @@ void TfmMainLinks::ConnectCom() {
 
 void TfmMainLinks::ConnectUsb() {
     Online = false;
-    PendingOperation = PENDING_NONE;
+    ResetOperations();
     DiscardLink(UsbLink);
     UsbLink = std::make_unique<LUsbProc>(*this);
     if (!UsbLink->Open()) {
@@ -328,7 +337,7 @@ void TfmMainLinks::ConnectUsb() {
 
 void TfmMainLinks::ConnectNet() {
     Online = false;
-    PendingOperation = PENDING_NONE;
+    ResetOperations();
     DiscardLink(NetLink);
     NetLink = std::make_unique<LNetProc>(*this);
     if (!NetLink->Open()) {
@@ -365,8 +374,8 @@ void TfmMainLinks::Disconnect() {
     Connected = false;
     Connecting = false;
     // An operation pending when the connection ends must not be continued by an acknowledge of
-    // a later connection.
-    PendingOperation = PENDING_NONE;
+    // a later connection; neither must a transfer or a preset-file push.
+    ResetOperations();
     EnableMainWindow();
     StopLevelPoll();
     ResetLevelMeters();
@@ -396,7 +405,7 @@ void TfmMainLinks::tmComScanTimer() {
         ConnFinishAttempt(0);
     }
     Connecting = false;
-    PendingOperation = PENDING_NONE;
+    ResetOperations();
 }
 
 // ---------------------------------------------------------------- handshake
@@ -446,6 +455,8 @@ void TfmMainLinks::HandleStatusReply(std::span<const std::uint8_t> payload) {
 }
 
 void TfmMainLinks::HandlePresetTableReply(std::span<const std::uint8_t> payload) {
+    // The handshake goes on (after an accepted unlock): the lock is no longer pending.
+    if (PendingOperation == PENDING_PANEL_LOCK) PendingOperation = PENDING_NONE;
     SendSimple(DeviceId, CMD_GET_CURRENT_PRESET, true);
     UnitControl->SetPresetSlotFlags(payload);
     UnitControl->FillDefaultPresetNames();
@@ -635,11 +646,6 @@ std::string TfmMainLinks::PlainWindowTitle() const { return "KOVA DSP Processor 
 
 void TfmMainLinks::EnterProgramFolder() {
     if (QCoreApplication::instance()) QDir::setCurrent(QCoreApplication::applicationDirPath());
-}
-
-void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
-    // The multi-step operations build on this; without them an acknowledge ends any operation.
-    PendingOperation = PENDING_NONE;
 }
 
 }  // namespace kova::links

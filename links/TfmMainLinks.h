@@ -52,6 +52,15 @@ inline constexpr int PENDING_UNIT_DOWNLOAD = 10;
 // TfmMain::BulkMode while a loaded preset file is pushed setting by setting.
 inline constexpr int BULK_FILE_PUSH = 12;
 
+// Settings a loaded preset file sends (LUnitControl::LoadPreset), each acknowledged.
+inline constexpr int PRESET_LOAD_COMMAND_COUNT = 284;
+// Slot images a whole-unit file supplies to the download (numbered 1..22); presets 1..21.
+inline constexpr int UNIT_SLOT_IMAGE_COUNT = 22;
+
+// File dialog filters.
+inline constexpr std::string_view kPresetFileFilter = "*.prs";
+inline constexpr std::string_view kUnitFileFilter = "*.unt";
+
 inline constexpr std::uint16_t kProcessorPort = 9761;
 inline constexpr const char* kDefaultProcessorAddress = "127.0.0.1";
 // The model text a processor must answer with: its type, and type plus version.
@@ -63,6 +72,9 @@ struct LinkMessage {
     unsigned Msg = 0;
     LinkId Link = 0;                  // the link that sent it
     std::vector<std::uint8_t> Frame;  // WM_LINK_FRAME: the received frame (a copy)
+    // WM_LINK_FRAME: the frame this reply answers (the link's outstanding frame when the reply
+    // arrived); empty when nothing was outstanding.
+    std::vector<std::uint8_t> Answered;
     int WParam = 0;                   // WM_LINK_ERROR: the error code
     std::uint32_t LParam = 0;         // WM_LINK_FRAME: reply time in ms; WM_LINK_ERROR: detail
 };
@@ -153,6 +165,52 @@ public:
     // CMD_KEEPALIVE. Offline: reloads every control.
     void ApplyLinkChange();
 
+    // ---- Multi-step operations (TfmMainOperations.cpp) ----
+    // Stores the live settings as preset slot + 1 (slot 0..20) under name (14 bytes; shorter
+    // names are padded with blanks). Online only: offline, or with a slot out of range, nothing
+    // happens and false is returned (the caller then renames no list row).
+    bool StorePreset(int slot, std::string_view name);
+    // Recalls the preset number given (sent as it is) and reads the settings back. Online only;
+    // false when nothing was done.
+    bool RecallPreset(int number);
+    // Returns the processor to factory defaults and restarts it; the link closes 300 ms after
+    // the acknowledge. Online only.
+    bool SendFactoryReset();
+    // Memory-mode menu items Memorize (tag 0), Forget (1), U01 (2): the tick, the model, and
+    // CMD_MEMORY_MODE [tag] while online.
+    void MemorizeClick(int tag);
+    // The code of the command the reply now being handled answers; -1 when it answers none
+    // (or outside a reply).
+    int AnsweredCode() const;
+
+    // ---- Preset files and whole-unit transfers (TfmMainFiles.cpp) ----
+    // Menu Open: update guard on, OpenPresetFile, guard off, response plots repainted.
+    void OpenClick();
+    // Asks for a ".prs" file, checks it and loads it into the model; online it also pushes
+    // every setting to the processor with the progress window up.
+    void OpenPresetFile();
+    // Asks for a file name and writes the live settings as a ".prs" file.
+    void SavePresetFile();
+    // Reads the information block and every stored preset into a ".unt" file (online only).
+    void UploadUnit();
+    // Asks for a ".unt" file, checks all of it, and writes it into the processor (online only).
+    void DownloadUnit();
+    // Selects stored preset slot (1-based) for reading (upload).
+    void RequestPresetImage(int slot);
+    // Sends the first block of the next slot image in use, or ends the download.
+    void DownloadNextSlot();
+    // Whole-unit download data read from the file.
+    protocol::UnitInfoBytes UnitInfo{};
+    std::array<protocol::PresetSlotRecord, UNIT_SLOT_IMAGE_COUNT> PresetSlotImages{};  // index 0 = image 1
+    std::array<std::uint8_t, protocol::TRANSFER_BLOCK_SIZE> DownloadChunk{};
+    // Why the last file was refused (shown under the catalogue message); empty when none was.
+    std::string LastFileError;
+    // Acknowledges counted during a preset-file push.
+    int FilePushAcks() const { return filePushAcks_; }
+    // Ends whatever operation, transfer or push is in progress (the connection ended or a new
+    // attempt starts); nothing is sent.
+    void ResetOperations();
+
     // ---- Level poll (tmInLevelDet, 300 ms) ----
     void StartLevelPoll();
     void StopLevelPoll();
@@ -200,9 +258,11 @@ public:
     platform::Timer tmLockPrompt;   // 1000 ms: open the unlock prompt
     platform::Timer tmComScan;      // 1 ms: abandon a candidate that answered with another ID
     platform::Timer tmInLevelDet;   // 300 ms periodic: the level poll
+    platform::Timer tmUpload;       // 300 ms: write the ".unt" file after an upload
 
     void tmDisconnectTimer();
     void tmComScanTimer();
+    void tmUploadTimer();
 
     // ================= Hooks: filled by the windows of later subsystems =================
     // Texts of the catalogue in the current language (TfmMain::LookupText).
@@ -217,6 +277,24 @@ public:
     virtual void SetConnectMenuCaption(const std::string& /*text*/) {}  // menu item Connect
     virtual void SetMainWindowTitle(const std::string& /*text*/) {}
     virtual void EnableMainWindow() {}
+    virtual void DisableMainWindow() {}
+    virtual void FocusMainWindow() {}
+    // File dialogs: odOpenPreset / odOpenUnit (open) and sdSavePreset (save, asks before it
+    // overwrites). The chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> AskOpenFileName(std::string_view /*filter*/) { return std::nullopt; }
+    virtual std::optional<std::string> AskSaveFileName(std::string_view /*filter*/) { return std::nullopt; }
+    // Preset-number label lbPstNum ("U01") and preset-name label lbPstName.
+    virtual void ShowPresetNumberLabel(const std::string& /*text*/) {}
+    virtual void ShowPresetNameLabel(const std::string& /*text*/) {}
+    // Memory-mode menu: unchecks Memorize, Forget and U01 and checks the item with this tag.
+    virtual void SetMemoryModeChecked(int /*tag*/) {}
+    // Releases the selected EQ band of every channel strip (TfmMain::ClearEqSelection).
+    virtual void ClearEqSelection() {}
+    // Repaints the response plots fftDrawInA..InH, fftDrawOut1..Out8 after a preset file load.
+    virtual void RepaintResponsePlots() {}
+    // After the factory reset's acknowledge the processor restarts: the USB HID device
+    // controller destroys the device components it owns.
+    virtual void ReleaseHidDevices() {}
     // Makes the program's own folder the working directory.
     virtual void EnterProgramFolder();
     // Progress window (TfmProcess).
@@ -224,6 +302,11 @@ public:
     virtual void ProgressSetPosition(int /*position*/) {}
     virtual void ProgressShowModal() {}
     virtual void ProgressClose() {}
+    // Shown without waiting (the download), hidden, status text and maximum alone.
+    virtual void ProgressShow() {}
+    virtual void ProgressHide() {}
+    virtual void ProgressSetStatus(const std::string& /*status*/) {}
+    virtual void ProgressSetMax(int /*maximum*/) {}
     // Information window (TfmInformation), modal.
     virtual void ShowInformationModal(const std::string& /*message*/) {}
     // Connection dialog (TfmNetwork).
@@ -248,10 +331,11 @@ public:
     virtual void RefreshAllControls() {}
     // Multi-step operations and transfers.
     virtual void HandleAcknowledge(std::span<const std::uint8_t> payload);
-    virtual void HandleUnitInfoReply(std::span<const std::uint8_t> /*payload*/) {}
-    virtual void HandleDownloadBlockReply(std::span<const std::uint8_t> /*payload*/) {}
-    virtual void HandlePresetBlockReply(std::span<const std::uint8_t> /*payload*/) {}
-    virtual void FinishFilePush() {}
+    virtual void HandleUnitInfoReply(std::span<const std::uint8_t> payload);
+    virtual void HandleDownloadBlockReply(std::span<const std::uint8_t> payload);
+    virtual void HandlePresetBlockReply(std::span<const std::uint8_t> payload);
+    // A level reply while a preset file is pushed: ends the push when it answers the end marker.
+    virtual void FinishFilePush();
     // USB HID device held by the main window, and the write of one output report.
     virtual bool HasHidDevice() const { return false; }
     virtual bool WriteHidOutputReport(std::span<const std::uint8_t> /*report*/) { return false; }
@@ -280,6 +364,20 @@ private:
     bool IsCurrentLink(LinkId id) const;
     void SendSimple(int id, int code, bool noMerge);
     void SendSimple(int id, int code, int b0, bool noMerge);
+    // Shows a catalogue message, with the reason on a second line when there is one.
+    void ShowFileError(std::string_view key, const std::string& reason);
+    // Checks a whole-unit file completely; on success fills UnitInfo and PresetSlotImages and
+    // returns the number of presets it holds, else -1 with LastFileError set.
+    int CheckUnitFile(std::span<const std::uint8_t> file);
+    void EndDownload();
+
+    enum class Transfer { None, Upload, Download };
+    Transfer transfer_ = Transfer::None;
+    int filePushAcks_ = 0;
+    int uploadSlotsDone_ = 0;
+    int downloadSlotsDone_ = 0;
+    // The frame the reply being handled answers (HandleReply).
+    const std::vector<std::uint8_t>* answered_ = nullptr;
 
     platform::IClock& clock_;
     platform::DispatchChannel selfChannel_;  // this object's own posts; closed when it goes

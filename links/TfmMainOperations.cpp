@@ -1,0 +1,181 @@
+// Multi-step operations of the main window: store, recall, factory reset, the memory mode, and
+// the acknowledge step that advances them (and the whole-unit transfers of TfmMainFiles.cpp).
+//
+// Each step may only be sent once the processor has acknowledged the previous one. An
+// acknowledge carries no payload, so the step asks the link which frame the acknowledge answers
+// (AnsweredCode): only the acknowledge of the operation's own command advances it. An
+// acknowledge of anything else (a fader edit sent just before, a keep-alive) leaves the
+// operation where it is.
+#include <algorithm>
+#include <cstdio>
+
+#include "links/TfmMainLinks.h"
+#include "protocol/Commands.h"
+
+namespace kova::links {
+
+using namespace kova::protocol;
+using platform::TimerKind;
+
+namespace {
+
+// The command whose acknowledge advances each pending operation (-1: none does).
+int AwaitedCode(int pending) {
+    switch (pending) {
+        case PENDING_RECALL: return CMD_RECALL_PRESET;
+        case PENDING_STORE: return CMD_PRESET_NAME;
+        case PENDING_STORE_CONFIRM: return CMD_STORE_PRESET;
+        case PENDING_FACTORY_RESET: return CMD_FACTORY_DEFAULT;
+        case PENDING_PRESET_READ: return CMD_SELECT_PRESET;
+        case PENDING_UNIT_DOWNLOAD: return CMD_FACTORY_DEFAULT;
+        case PENDING_UNIT_SLOT: return CMD_WRITE_EEPROM;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+int TfmMainLinks::AnsweredCode() const {
+    if (!answered_ || answered_->size() < 6) return -1;
+    return (*answered_)[5];
+}
+
+void TfmMainLinks::ResetOperations() {
+    PendingOperation = PENDING_NONE;
+    BulkMode = 0;
+    filePushAcks_ = 0;
+    transfer_ = Transfer::None;
+}
+
+// ---------------------------------------------------------------- acknowledge step
+
+void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
+    const int answered = AnsweredCode();
+    const int pending = PendingOperation;
+    if (pending == PENDING_NONE) {
+        // A preset file being pushed: each acknowledged setting moves the progress bar.
+        if (BulkMode == BULK_FILE_PUSH && answered >= 0 && answered != CMD_KEEPALIVE) {
+            ++filePushAcks_;
+            ProgressSetPosition(std::min(filePushAcks_, PRESET_LOAD_COMMAND_COUNT));
+        }
+        return;
+    }
+    if (pending == PENDING_REREAD) {
+        // Its own command: the channel copy, or the keep-alive of a link change.
+        if (answered != CMD_COPY_CHANNEL && answered != CMD_KEEPALIVE) return;
+        PendingOperation = PENDING_NONE;
+        SetLinkTimeout(5000);
+        SendSimple(DeviceId, CMD_GET_PRESET_TABLE, true);
+        return;
+    }
+    // PENDING_PANEL_LOCK waits for the unlock prompt, not for an acknowledge: it ends when the
+    // handshake resumes (preset table reply) or the connection ends.
+    if (answered < 0 || answered != AwaitedCode(pending)) return;
+
+    switch (pending) {
+        case PENDING_RECALL:
+            // The parameter blocks that follow run as the end of the handshake: progress per
+            // block, reload of every control, level poll on.
+            PendingOperation = PENDING_NONE;
+            SetLinkTimeout(5000);
+            SendSimple(DeviceId, CMD_READ_PARAMETERS, 0, true);
+            break;
+        case PENDING_STORE:
+            PendingOperation = PENDING_STORE_CONFIRM;
+            SetLinkTimeout(10000);
+            SendSimple(DeviceId, CMD_STORE_PRESET, CurrentPreset, true);
+            ProgressSetPosition(1);
+            break;
+        case PENDING_STORE_CONFIRM:
+            PendingOperation = PENDING_NONE;
+            SendSimple(DeviceId, CMD_KEEPALIVE, false);
+            ProgressSetPosition(2);
+            ProgressClose();
+            StartLevelPoll();
+            break;
+        case PENDING_FACTORY_RESET:
+            PendingOperation = PENDING_NONE;
+            SetLinkTimeout(5000);
+            SendCommand(CM_MCS_MCU_RESET(DeviceId), true);
+            tmDisconnect.start(300, TimerKind::OneShot);
+            ReleaseHidDevices();
+            break;
+        case PENDING_PRESET_READ:
+            PendingOperation = PENDING_NONE;
+            SetLinkTimeout(5000);
+            SendSimple(DeviceId, CMD_READ_PRESET_BLOCK, 0, true);
+            break;
+        case PENDING_UNIT_DOWNLOAD:
+            PendingOperation = PENDING_UNIT_SLOT;
+            SendCommand(CM_MCS_WRITE_EEPROM(DeviceId, 1, 18, std::span(UnitInfo).subspan(1, 18)), true);
+            break;
+        case PENDING_UNIT_SLOT:
+            PendingOperation = PENDING_NONE;
+            DownloadNextSlot();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- store, recall, reset
+
+bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
+    if (!Online || slot < 0 || slot >= PRESET_COUNT) return false;
+    PendingOperation = PENDING_STORE;
+    StopLevelPoll();
+    ResetLevelMeters();
+
+    CurrentPreset = slot + 1;
+    UnitControl->SetPresetSlotUsed(slot);
+    std::array<std::uint8_t, PRESET_NAME_SIZE> padded;
+    padded.fill(' ');
+    std::copy_n(name.begin(), std::min(name.size(), padded.size()), padded.begin());
+    UnitControl->SetPresetName(padded);
+
+    char number[8];
+    std::snprintf(number, sizeof number, "U%02d", slot + 1);
+    ShowPresetNumberLabel(number);
+    ShowPresetNameLabel(std::string(padded.begin(), padded.end()));
+
+    SetLinkTimeout(10000);
+    const auto& live = UnitControl->GetPresetName();
+    SendCommand(CM_MCS_PRESETNAME(DeviceId, std::span(live.data(), live.size())), true);
+
+    ProgressPrepare(LookupText("SID_STORE_PRESET"), 0, 2);
+    ProgressShowModal();
+    return true;
+}
+
+bool TfmMainLinks::RecallPreset(int number) {
+    if (!Online) return false;
+    PendingOperation = PENDING_RECALL;
+    StopLevelPoll();
+    ResetLevelMeters();
+    SetLinkTimeout(10000);
+    CurrentPreset = number;
+    SendSimple(DeviceId, CMD_RECALL_PRESET, number, true);
+    ProgressPrepare(LookupText("SID_LOAD_PRESET"), 0, TRANSFER_BLOCK_COUNT);
+    ProgressShowModal();
+    return true;
+}
+
+bool TfmMainLinks::SendFactoryReset() {
+    if (!Online) return false;
+    PendingOperation = PENDING_FACTORY_RESET;
+    StopLevelPoll();
+    ResetLevelMeters();
+    SetLinkTimeout(10000);
+    SendSimple(DeviceId, CMD_FACTORY_DEFAULT, true);
+    return true;
+}
+
+void TfmMainLinks::MemorizeClick(int tag) {
+    SetMemoryModeChecked(tag);
+    UnitControl->SetMemoryMode(static_cast<std::uint16_t>(tag));
+    if (!Online) return;
+    SendSimple(DeviceId, CMD_MEMORY_MODE, tag, true);
+    SetLinkTimeout(10000);
+}
+
+}  // namespace kova::links
