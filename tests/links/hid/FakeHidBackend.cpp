@@ -110,6 +110,11 @@ std::size_t FakeHidBackend::OpenHandles() const {
     return handles_.size();
 }
 
+std::size_t FakeHidBackend::DeviceCount() const {
+    std::lock_guard lock(mutex_);
+    return devices_.size();
+}
+
 std::size_t FakeHidBackend::Notifications() const {
     std::lock_guard lock(mutex_);
     return notifications_;

@@ -68,6 +68,7 @@ public:
     std::vector<Write> Written() const;
     std::size_t WrittenCount() const;
     std::size_t OpenHandles() const;
+    std::size_t DeviceCount() const;
     std::size_t Notifications() const;
 
     // The modules, to build variants (a missing name, say).

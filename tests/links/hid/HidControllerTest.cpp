@@ -3,6 +3,8 @@
 // information.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -17,8 +19,14 @@ namespace {
 bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     return platform::GuiDispatcher::processEventsUntil(pred, limit);
 }
-// Lets the posted device-change notifications run.
-void Settle() { WaitFor([] { return false; }, std::chrono::milliseconds(30)); }
+// Lets everything posted to the GUI thread so far run (the device-change notifications among
+// it), then serves the queue a little longer for the threads' deliveries.
+void Settle() {
+    auto marker = std::make_shared<std::atomic<bool>>(false);
+    platform::GuiDispatcher::post([marker] { marker->store(true); });
+    WaitFor([&] { return marker->load(); });
+    WaitFor([] { return false; }, std::chrono::milliseconds(10));
+}
 
 class HidControllerTest : public ::testing::Test {
 protected:

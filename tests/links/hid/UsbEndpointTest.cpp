@@ -4,6 +4,8 @@
 // device while connected, re-scan and reclaim.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 
 #include "links/TrafficMonitor.h"
@@ -22,7 +24,14 @@ using platform::VirtualClock;
 bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     return platform::GuiDispatcher::processEventsUntil(pred, limit);
 }
-void Settle() { WaitFor([] { return false; }, std::chrono::milliseconds(30)); }
+// Lets everything posted to the GUI thread so far run (the device-change notifications among
+// it), then serves the queue a little longer for the threads' deliveries.
+void Settle() {
+    auto marker = std::make_shared<std::atomic<bool>>(false);
+    platform::GuiDispatcher::post([marker] { marker->store(true); });
+    WaitFor([&] { return marker->load(); });
+    WaitFor([] { return false; }, std::chrono::milliseconds(10));
+}
 
 Bytes Frame(int code, int id = 1) {
     Bytes f = {0x10, 0x02, 0x00, static_cast<std::uint8_t>(id), 0x01, static_cast<std::uint8_t>(code), 0x10, 0x03};
@@ -71,8 +80,10 @@ protected:
         path = fake.Add(spec, false);
         fake.AttachProcessor(path, device.get());
     }
+    // The window and its first device scan, which runs from the event loop.
     void Start() {
         main = std::make_unique<UsbMain>(clock);
+        ASSERT_TRUE(WaitFor([&] { return main->HidCtl->Devices().size() == fake.DeviceCount(); }));
         Settle();
     }
     bool Drive(const std::function<bool()>& pred, platform::Millis step) {
@@ -159,8 +170,7 @@ TEST_F(UsbEndpointTest, OutputReportsTakeTheDevicesLengthAndRefuseFramesThatDoNo
         spec.outputLength = c.outputLength;
         local.Add(spec, false);
         auto window = std::make_unique<UsbMain>(clock);
-        Settle();
-        ASSERT_NE(window->HidDevice, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return window->HidDevice != nullptr; }));
         window->ConnectUsb();  // the connect frame, to a device that never answers
         if (!c.written) {
             Settle();
