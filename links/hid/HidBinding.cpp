@@ -32,7 +32,11 @@ const std::vector<std::string>& RequiredHidNames() {
         "HidD_SetFeature", "HidD_GetNumInputBuffers", "HidD_SetNumInputBuffers", "HidD_GetAttributes",
         "HidD_GetManufacturerString", "HidD_GetProductString", "HidD_GetSerialNumberString",
         "HidD_GetPhysicalDescriptor", "HidD_GetIndexedString", "HidP_GetCaps", "HidP_GetLinkCollectionNodes",
-        "HidP_MaxDataListLength", "HidP_MaxUsageListLength", "CreateFile", "ReadFile", "WriteFile",
+        "HidP_MaxDataListLength", "HidP_MaxUsageListLength", "HidP_GetSpecificButtonCaps",
+        "HidP_GetSpecificValueCaps", "HidP_GetData", "HidP_SetData", "HidP_GetUsages", "HidP_GetUsagesEx",
+        "HidP_SetUsages", "HidP_UnsetUsages", "HidP_GetUsageValue", "HidP_GetScaledUsageValue",
+        "HidP_GetUsageValueArray", "HidP_SetUsageValue", "HidP_SetScaledUsageValue", "HidP_SetUsageValueArray",
+        "CreateFile", "ReadFile", "WriteFile",
         "CloseHandle", "CancelIo", "RegisterDeviceNotification", "UnregisterDeviceNotification"};
     return names;
 }
@@ -82,6 +86,24 @@ bool LoadHid() {
     Bind(Hid.HidP_MaxDataListLength, "HidP_MaxDataListLength", ok);
     Bind(Hid.HidP_MaxUsageListLength, "HidP_MaxUsageListLength", ok);
     Bind(Hid.HidP_MaxButtonListLength, "HidP_MaxUsageListLength", ok);
+    Bind(Hid.HidP_GetSpecificButtonCaps, "HidP_GetSpecificButtonCaps", ok);
+    Bind(Hid.HidP_GetSpecificValueCaps, "HidP_GetSpecificValueCaps", ok);
+    Bind(Hid.HidP_GetData, "HidP_GetData", ok);
+    Bind(Hid.HidP_SetData, "HidP_SetData", ok);
+    Bind(Hid.HidP_GetUsages, "HidP_GetUsages", ok);
+    Bind(Hid.HidP_GetUsagesEx, "HidP_GetUsagesEx", ok);
+    Bind(Hid.HidP_SetUsages, "HidP_SetUsages", ok);
+    Bind(Hid.HidP_UnsetUsages, "HidP_UnsetUsages", ok);
+    Bind(Hid.HidP_GetUsageValue, "HidP_GetUsageValue", ok);
+    Bind(Hid.HidP_GetScaledUsageValue, "HidP_GetScaledUsageValue", ok);
+    Bind(Hid.HidP_GetUsageValueArray, "HidP_GetUsageValueArray", ok);
+    Bind(Hid.HidP_SetUsageValue, "HidP_SetUsageValue", ok);
+    Bind(Hid.HidP_SetScaledUsageValue, "HidP_SetScaledUsageValue", ok);
+    Bind(Hid.HidP_SetUsageValueArray, "HidP_SetUsageValueArray", ok);
+    Bind(Hid.HidP_GetButtons, "HidP_GetUsages", ok);
+    Bind(Hid.HidP_GetButtonsEx, "HidP_GetUsagesEx", ok);
+    Bind(Hid.HidP_SetButtons, "HidP_SetUsages", ok);
+    Bind(Hid.HidP_UnsetButtons, "HidP_UnsetUsages", ok);
     BindOptional(Hid.HidP_GetExtendedAttributes, "HidP_GetExtendedAttributes");
     BindOptional(Hid.HidP_InitializeReportForID, "HidP_InitializeReportForID");
     Bind(Hid.CreateFile, "CreateFile", ok);
@@ -108,6 +130,18 @@ void UnloadHid() {
 }
 
 bool IsHidLoaded() { return Hid.Module != 0; }
+
+std::uint32_t HidP_GetButtonCaps_(std::uint32_t reportType, HIDP_BUTTON_CAPS* caps, std::uint16_t& count,
+                                  const HidPreparsedData* pp) {
+    if (!Hid.HidP_GetSpecificButtonCaps) return HIDP_STATUS_NOT_IMPLEMENTED;
+    return (*Hid.HidP_GetSpecificButtonCaps)(reportType, 0, 0, 0, caps, count, pp);
+}
+
+std::uint32_t HidP_GetValueCaps_(std::uint32_t reportType, HIDP_VALUE_CAPS* caps, std::uint16_t& count,
+                                 const HidPreparsedData* pp) {
+    if (!Hid.HidP_GetSpecificValueCaps) return HIDP_STATUS_NOT_IMPLEMENTED;
+    return (*Hid.HidP_GetSpecificValueCaps)(reportType, 0, 0, 0, caps, count, pp);
+}
 
 bool LoadSetupApi() {
     ++SetupApi.LoadCount;

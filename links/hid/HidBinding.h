@@ -31,11 +31,9 @@
 
 #include "links/hid/HidTypes.h"
 #include "links/hid/ModuleLoader.h"
+#include "links/hid/ReportDescriptor.h"
 
 namespace kova::links::hid {
-
-// Opaque parsed report descriptor, owned by the library that made it.
-struct HidPreparsedData;
 
 namespace sig {
 using HidD_Hello = std::uint32_t(char*, std::uint32_t);
@@ -59,6 +57,26 @@ using HidP_InitializeReportForID = std::uint32_t(std::uint32_t, std::uint8_t, co
                                                  std::uint32_t);
 using HidP_GetExtendedAttributes = std::uint32_t(std::uint32_t, std::uint16_t, const HidPreparsedData*, std::uint8_t*,
                                                  std::uint32_t&);
+using HidP_GetSpecificButtonCaps = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                                                 HIDP_BUTTON_CAPS*, std::uint16_t&, const HidPreparsedData*);
+using HidP_GetSpecificValueCaps = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t,
+                                                HIDP_VALUE_CAPS*, std::uint16_t&, const HidPreparsedData*);
+using HidP_Data = std::uint32_t(std::uint32_t, HIDP_DATA*, std::uint32_t&, const HidPreparsedData*, std::uint8_t*,
+                                std::uint32_t);
+using HidP_Usages = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t*, std::uint32_t&,
+                                  const HidPreparsedData*, std::uint8_t*, std::uint32_t);
+using HidP_GetUsagesEx = std::uint32_t(std::uint32_t, std::uint16_t, USAGE_AND_PAGE*, std::uint32_t&,
+                                       const HidPreparsedData*, std::uint8_t*, std::uint32_t);
+using HidP_GetUsageValue = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint32_t&,
+                                         const HidPreparsedData*, std::uint8_t*, std::uint32_t);
+using HidP_SetUsageValue = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint32_t,
+                                         const HidPreparsedData*, std::uint8_t*, std::uint32_t);
+using HidP_GetScaledUsageValue = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::int32_t&,
+                                               const HidPreparsedData*, std::uint8_t*, std::uint32_t);
+using HidP_SetScaledUsageValue = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::int32_t,
+                                               const HidPreparsedData*, std::uint8_t*, std::uint32_t);
+using HidP_UsageValueArray = std::uint32_t(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint8_t*,
+                                           std::uint16_t, const HidPreparsedData*, std::uint8_t*, std::uint32_t);
 using CreateFile = HidHandle(const std::string&, std::uint32_t);
 using ReadFile = int(HidHandle, std::uint8_t*, std::uint32_t, int);
 using WriteFile = int(HidHandle, const std::uint8_t*, std::uint32_t);
@@ -107,6 +125,25 @@ struct HidBinding {
     Fn<sig::HidP_MaxUsageListLength> HidP_MaxUsageListLength = nullptr;
     // Bound to the "Usages" entry, as the button functions are the usage functions.
     Fn<sig::HidP_MaxUsageListLength> HidP_MaxButtonListLength = nullptr;
+    Fn<sig::HidP_GetSpecificButtonCaps> HidP_GetSpecificButtonCaps = nullptr;
+    Fn<sig::HidP_GetSpecificValueCaps> HidP_GetSpecificValueCaps = nullptr;
+    Fn<sig::HidP_Data> HidP_GetData = nullptr;
+    Fn<sig::HidP_Data> HidP_SetData = nullptr;
+    Fn<sig::HidP_Usages> HidP_GetUsages = nullptr;
+    Fn<sig::HidP_GetUsagesEx> HidP_GetUsagesEx = nullptr;
+    Fn<sig::HidP_Usages> HidP_SetUsages = nullptr;
+    Fn<sig::HidP_Usages> HidP_UnsetUsages = nullptr;
+    Fn<sig::HidP_GetUsageValue> HidP_GetUsageValue = nullptr;
+    Fn<sig::HidP_GetScaledUsageValue> HidP_GetScaledUsageValue = nullptr;
+    Fn<sig::HidP_UsageValueArray> HidP_GetUsageValueArray = nullptr;
+    Fn<sig::HidP_SetUsageValue> HidP_SetUsageValue = nullptr;
+    Fn<sig::HidP_SetScaledUsageValue> HidP_SetScaledUsageValue = nullptr;
+    Fn<sig::HidP_UsageValueArray> HidP_SetUsageValueArray = nullptr;
+    // The button functions are the usage functions, bound to the "Usages" names.
+    Fn<sig::HidP_Usages> HidP_GetButtons = nullptr;
+    Fn<sig::HidP_GetUsagesEx> HidP_GetButtonsEx = nullptr;
+    Fn<sig::HidP_Usages> HidP_SetButtons = nullptr;
+    Fn<sig::HidP_Usages> HidP_UnsetButtons = nullptr;
     Fn<sig::HidP_GetExtendedAttributes> HidP_GetExtendedAttributes = nullptr;  // optional
     Fn<sig::HidP_InitializeReportForID> HidP_InitializeReportForID = nullptr;  // optional
     Fn<sig::CreateFile> CreateFile = nullptr;
@@ -142,6 +179,13 @@ bool LoadHid();
 // Releases one load; the last one unloads the library and clears every pointer.
 void UnloadHid();
 bool IsHidLoaded();
+// The specific capability functions asked for every usage page, collection and usage.
+std::uint32_t HidP_GetButtonCaps_(std::uint32_t reportType, HIDP_BUTTON_CAPS* caps, std::uint16_t& count,
+                                  const HidPreparsedData* pp);
+std::uint32_t HidP_GetValueCaps_(std::uint32_t reportType, HIDP_VALUE_CAPS* caps, std::uint16_t& count,
+                                 const HidPreparsedData* pp);
+// Usage (low 16 bits) and usage page (high 16 bits) both equal.
+inline bool HidP_IsSameUsageAndPage_(std::uint32_t a, std::uint32_t b) { return a == b; }
 
 // Counted: the first call loads and looks up, later calls only count.
 bool LoadSetupApi();

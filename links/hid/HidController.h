@@ -27,6 +27,7 @@
 
 #include "links/hid/HidBinding.h"
 #include "links/hid/HidTypes.h"
+#include "links/hid/ReportDescriptor.h"
 #include "platform/core/GuiDispatcher.h"
 
 namespace kova::links::hid {
@@ -226,6 +227,31 @@ public:
     std::uint16_t LinkCollectionParam = 0;
     std::uint16_t UsageParam = 0;
     std::uint32_t GetExtendedAttributes(std::uint16_t dataIndex, std::uint8_t* attributes, std::uint32_t& length);
+
+    // ---- report parsing, with ReportTypeParam, UsagePageParam, LinkCollectionParam and
+    // UsageParam; HIDP_STATUS_NULL while the device is not accessible ----
+    std::uint32_t GetButtonCaps(HIDP_BUTTON_CAPS* caps, std::uint16_t& count);
+    std::uint32_t GetSpecificButtonCaps(HIDP_BUTTON_CAPS* caps, std::uint16_t& count);
+    std::uint32_t GetValueCaps(HIDP_VALUE_CAPS* caps, std::uint16_t& count);
+    std::uint32_t GetSpecificValueCaps(HIDP_VALUE_CAPS* caps, std::uint16_t& count);
+    std::uint32_t GetData(HIDP_DATA* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t SetData(HIDP_DATA* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetUsages(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetButtons(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetUsagesEx(USAGE_AND_PAGE* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetButtonsEx(USAGE_AND_PAGE* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t SetUsages(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t SetButtons(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t UnsetUsages(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t UnsetButtons(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetUsageValue(std::uint32_t& value, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetScaledUsageValue(std::int32_t& value, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t GetUsageValueArray(std::uint8_t* buffer, std::uint16_t bufferLength, std::uint8_t* report,
+                                     std::uint32_t reportLength);
+    std::uint32_t SetUsageValue(std::uint32_t value, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t SetScaledUsageValue(std::int32_t value, std::uint8_t* report, std::uint32_t reportLength);
+    std::uint32_t SetUsageValueArray(std::uint8_t* buffer, std::uint16_t bufferLength, std::uint8_t* report,
+                                     std::uint32_t reportLength);
     std::uint32_t InitializeReportForID(std::uint8_t reportId, std::uint8_t* report, std::uint32_t length);
 
 private:

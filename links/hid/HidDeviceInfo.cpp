@@ -237,6 +237,134 @@ std::uint32_t THidDevice::InitializeReportForID(std::uint8_t reportId, std::uint
     return (*Hid.HidP_InitializeReportForID)(FReportTypeParam, reportId, pp, report, length);
 }
 
+// ====================================================================== report parsing
+
+namespace {
+
+// Runs a report parsing entry for an accessible device with its preparsed data.
+template <class F>
+std::uint32_t Parse(THidDevice& d, const void* entry, F call) {
+    if (!d.IsAccessible()) return HIDP_STATUS_NULL;
+    if (!entry) return HIDP_STATUS_NOT_IMPLEMENTED;
+    const HidPreparsedData* pp = d.GetPreparsedData();
+    if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
+    return call(pp);
+}
+
+}  // namespace
+
+std::uint32_t THidDevice::GetButtonCaps(HIDP_BUTTON_CAPS* caps, std::uint16_t& count) {
+    return Parse(*this, Hid.HidP_GetSpecificButtonCaps, [&](const HidPreparsedData* pp) {
+        return HidP_GetButtonCaps_(FReportTypeParam, caps, count, pp);
+    });
+}
+
+std::uint32_t THidDevice::GetSpecificButtonCaps(HIDP_BUTTON_CAPS* caps, std::uint16_t& count) {
+    return Parse(*this, Hid.HidP_GetSpecificButtonCaps, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetSpecificButtonCaps)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, caps,
+                                                 count, pp);
+    });
+}
+
+std::uint32_t THidDevice::GetValueCaps(HIDP_VALUE_CAPS* caps, std::uint16_t& count) {
+    return Parse(*this, Hid.HidP_GetSpecificValueCaps, [&](const HidPreparsedData* pp) {
+        return HidP_GetValueCaps_(FReportTypeParam, caps, count, pp);
+    });
+}
+
+std::uint32_t THidDevice::GetSpecificValueCaps(HIDP_VALUE_CAPS* caps, std::uint16_t& count) {
+    return Parse(*this, Hid.HidP_GetSpecificValueCaps, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetSpecificValueCaps)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, caps,
+                                                count, pp);
+    });
+}
+
+std::uint32_t THidDevice::GetData(HIDP_DATA* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_GetData, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetData)(FReportTypeParam, list, length, pp, report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::SetData(HIDP_DATA* list, std::uint32_t& length, std::uint8_t* report, std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_SetData, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_SetData)(FReportTypeParam, list, length, pp, report, reportLength);
+    });
+}
+
+#define KOVA_USAGES_WRAPPER(Name, Entry)                                                                          \
+    std::uint32_t THidDevice::Name(std::uint16_t* list, std::uint32_t& length, std::uint8_t* report,             \
+                                   std::uint32_t reportLength) {                                                 \
+        return Parse(*this, Hid.Entry, [&](const HidPreparsedData* pp) {                                          \
+            return (*Hid.Entry)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, list, length, pp, report, \
+                                reportLength);                                                                    \
+        });                                                                                                       \
+    }
+KOVA_USAGES_WRAPPER(GetUsages, HidP_GetUsages)
+KOVA_USAGES_WRAPPER(GetButtons, HidP_GetButtons)
+KOVA_USAGES_WRAPPER(SetUsages, HidP_SetUsages)
+KOVA_USAGES_WRAPPER(SetButtons, HidP_SetButtons)
+KOVA_USAGES_WRAPPER(UnsetUsages, HidP_UnsetUsages)
+KOVA_USAGES_WRAPPER(UnsetButtons, HidP_UnsetButtons)
+#undef KOVA_USAGES_WRAPPER
+
+std::uint32_t THidDevice::GetUsagesEx(USAGE_AND_PAGE* list, std::uint32_t& length, std::uint8_t* report,
+                                      std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_GetUsagesEx, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetUsagesEx)(FReportTypeParam, LinkCollectionParam, list, length, pp, report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::GetButtonsEx(USAGE_AND_PAGE* list, std::uint32_t& length, std::uint8_t* report,
+                                       std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_GetButtonsEx, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetButtonsEx)(FReportTypeParam, LinkCollectionParam, list, length, pp, report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::GetUsageValue(std::uint32_t& value, std::uint8_t* report, std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_GetUsageValue, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetUsageValue)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, value, pp,
+                                         report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::GetScaledUsageValue(std::int32_t& value, std::uint8_t* report, std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_GetScaledUsageValue, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetScaledUsageValue)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, value,
+                                               pp, report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::GetUsageValueArray(std::uint8_t* buffer, std::uint16_t bufferLength, std::uint8_t* report,
+                                             std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_GetUsageValueArray, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_GetUsageValueArray)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, buffer,
+                                              bufferLength, pp, report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::SetUsageValue(std::uint32_t value, std::uint8_t* report, std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_SetUsageValue, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_SetUsageValue)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, value, pp,
+                                         report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::SetScaledUsageValue(std::int32_t value, std::uint8_t* report, std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_SetScaledUsageValue, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_SetScaledUsageValue)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, value,
+                                               pp, report, reportLength);
+    });
+}
+
+std::uint32_t THidDevice::SetUsageValueArray(std::uint8_t* buffer, std::uint16_t bufferLength, std::uint8_t* report,
+                                             std::uint32_t reportLength) {
+    return Parse(*this, Hid.HidP_SetUsageValueArray, [&](const HidPreparsedData* pp) {
+        return (*Hid.HidP_SetUsageValueArray)(FReportTypeParam, FUsagePageParam, LinkCollectionParam, UsageParam, buffer,
+                                              bufferLength, pp, report, reportLength);
+    });
+}
+
 // ====================================================================== status texts
 
 std::string HidErrorString(std::uint32_t status) {

@@ -497,40 +497,7 @@ std::shared_ptr<const HidModule> MakeHidModule() {
                                            if (!sys.Node(h, node) || index != 0) return false;
                                            return PutString(std::u16string(1, char16_t(0x0409)), b, n);
                                        });
-    m->Add<sig::HidP_GetCaps>("HidP_GetCaps", [](const HidPreparsedData* pp, HIDP_CAPS& caps) {
-        if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-        caps = pp->Caps;
-        return HIDP_STATUS_SUCCESS;
-    });
-    m->Add<sig::HidP_GetLinkCollectionNodes>(
-        "HidP_GetLinkCollectionNodes",
-        [](HIDP_LINK_COLLECTION_NODE* nodes, std::uint32_t& length, const HidPreparsedData* pp) {
-            if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-            const auto n = static_cast<std::uint32_t>(pp->LinkCollection.size());
-            if (length < n) {
-                length = n;
-                return HIDP_STATUS_BUFFER_TOO_SMALL;
-            }
-            std::copy(pp->LinkCollection.begin(), pp->LinkCollection.end(), nodes);
-            length = n;
-            return HIDP_STATUS_SUCCESS;
-        });
-    m->Add<sig::HidP_MaxDataListLength>("HidP_MaxDataListLength",
-                                        [](std::uint32_t, const HidPreparsedData*) { return 0u; });
-    m->Add<sig::HidP_MaxUsageListLength>("HidP_MaxUsageListLength",
-                                         [](std::uint32_t, std::uint16_t, const HidPreparsedData*) { return 0u; });
-    m->Add<sig::HidP_InitializeReportForID>(
-        "HidP_InitializeReportForID",
-        [](std::uint32_t type, std::uint8_t id, const HidPreparsedData* pp, std::uint8_t* report, std::uint32_t length) {
-            if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-            if (type > 2) return HIDP_STATUS_INVALID_REPORT_TYPE;
-            const std::uint16_t need = pp->ReportLength(type, id);
-            if (need == 0) return HIDP_STATUS_REPORT_DOES_NOT_EXIST;
-            if (length != need) return HIDP_STATUS_INVALID_REPORT_LENGTH;
-            std::memset(report, 0, length);
-            report[0] = id;
-            return HIDP_STATUS_SUCCESS;
-        });
+    AddReportParsingEntries(*m);
     m->Add<sig::CreateFile>("CreateFile",
                             [&sys](const std::string& path, std::uint32_t access) { return sys.Open(path, access); });
     m->Add<sig::ReadFile>("ReadFile", [&sys](HidHandle h, std::uint8_t* b, std::uint32_t n, int timeout) {

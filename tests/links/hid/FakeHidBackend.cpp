@@ -16,6 +16,21 @@ bool PutString(const std::u16string& s, char16_t* buffer, std::uint32_t bytes) {
 
 }  // namespace
 
+Bytes VendorDescriptor(std::uint16_t inputLength, std::uint16_t outputLength) {
+    // Usage page FF00, usage 1, application collection; 8-bit fields.
+    Bytes d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08};
+    auto field = [&](std::uint16_t length, std::uint8_t main) {
+        if (length < 2) return;
+        const unsigned count = length - 1u;
+        d.insert(d.end(), {0x96, static_cast<std::uint8_t>(count & 0xFF), static_cast<std::uint8_t>(count >> 8), 0x09, 0x01,
+                           main, 0x02});
+    };
+    field(inputLength, 0x81);
+    field(outputLength, 0x91);
+    d.push_back(0xC0);
+    return d;
+}
+
 FakeHidBackend::FakeHidBackend(bool installSetupApi, bool installHid) {
     Build();
     if (installHid) hidOverride_ = std::make_unique<ScopedModuleOverride>(kHidLibraryName, hid_);
@@ -31,18 +46,8 @@ std::string FakeHidBackend::Add(const FakeDeviceSpec& spec, bool notify) {
         d->devInst = nextDevInst_++;
         d->path = "/fake/hidraw" + std::to_string(d->devInst);
         d->spec = spec;
-        d->pp.Caps.Usage = 1;
-        d->pp.Caps.UsagePage = 0xFF00;
-        d->pp.Caps.InputReportByteLength = spec.inputLength;
-        d->pp.Caps.OutputReportByteLength = spec.outputLength;
-        d->pp.Caps.NumberLinkCollectionNodes = 1;
-        HIDP_LINK_COLLECTION_NODE node;
-        node.LinkUsage = 1;
-        node.LinkUsagePage = 0xFF00;
-        node.CollectionType = 1;
-        d->pp.LinkCollection.push_back(node);
-        if (spec.inputLength) d->pp.ReportBits[HidP_Input][0] = (spec.inputLength - 1u) * 8u;
-        if (spec.outputLength) d->pp.ReportBits[HidP_Output][0] = (spec.outputLength - 1u) * 8u;
+        d->pp = ParseReportDescriptor(spec.descriptor.empty() ? VendorDescriptor(spec.inputLength, spec.outputLength)
+                                                              : spec.descriptor);
         devices_.push_back(d);
     }
     if (notify) Notify();
@@ -264,22 +269,9 @@ void FakeHidBackend::Build() {
                                           if (index == 1) return PutString(d->spec.vendorName, b, n);
                                           return false;
                                       });
-    m.Add<sig::HidP_GetCaps>("HidP_GetCaps", [](const HidPreparsedData* pp, HIDP_CAPS& caps) {
-        if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-        caps = pp->Caps;
-        return HIDP_STATUS_SUCCESS;
-    });
-    m.Add<sig::HidP_GetLinkCollectionNodes>(
-        "HidP_GetLinkCollectionNodes", [](HIDP_LINK_COLLECTION_NODE* nodes, std::uint32_t& n, const HidPreparsedData* pp) {
-            if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
-            if (n < pp->LinkCollection.size()) return HIDP_STATUS_BUFFER_TOO_SMALL;
-            std::copy(pp->LinkCollection.begin(), pp->LinkCollection.end(), nodes);
-            n = static_cast<std::uint32_t>(pp->LinkCollection.size());
-            return HIDP_STATUS_SUCCESS;
-        });
-    m.Add<sig::HidP_MaxDataListLength>("HidP_MaxDataListLength", [](std::uint32_t, const HidPreparsedData*) { return 7u; });
-    m.Add<sig::HidP_MaxUsageListLength>("HidP_MaxUsageListLength",
-                                        [](std::uint32_t, std::uint16_t, const HidPreparsedData*) { return 3u; });
+    AddReportParsingEntries(m);
+    // This library offers none of the optional entries.
+    m.Remove("HidP_InitializeReportForID");
     m.Add<sig::CreateFile>("CreateFile", [this](const std::string& path, std::uint32_t access) -> HidHandle {
         std::lock_guard lock(mutex_);
         for (auto& d : devices_) {

@@ -38,7 +38,12 @@ struct FakeDeviceSpec {
     bool openable = true;         // opens at all
     bool identifiable = true;     // answers the attributes request
     std::u16string className = u"HIDClass";
+    std::vector<std::uint8_t> descriptor;  // empty: a vendor descriptor of the two lengths
 };
+
+// A vendor-defined report descriptor: one application collection, input and output reports of
+// the given lengths (report ID byte counted), no report IDs.
+std::vector<std::uint8_t> VendorDescriptor(std::uint16_t inputLength, std::uint16_t outputLength);
 
 class FakeHidBackend {
 public:

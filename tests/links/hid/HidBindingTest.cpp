@@ -120,9 +120,11 @@ TEST(HidBindingTest, OptionalNamesStayNullWhileTheRestBinds) {
     EXPECT_EQ(Hid.HidD_SetOutputReport, nullptr);
     EXPECT_EQ(Hid.HidP_InitializeReportForID, nullptr);
     EXPECT_NE(Hid.HidP_GetCaps, nullptr);
-    // The button list length is the usage list length's entry.
+    // The button functions are the usage functions' entries.
     ASSERT_NE(Hid.HidP_MaxButtonListLength, nullptr);
-    EXPECT_EQ((*Hid.HidP_MaxButtonListLength)(0, 0, nullptr), 3u);
+    EXPECT_EQ(Hid.HidP_MaxButtonListLength, Hid.HidP_MaxUsageListLength);
+    EXPECT_EQ(Hid.HidP_GetButtons, Hid.HidP_GetUsages);
+    EXPECT_EQ(Hid.HidP_UnsetButtons, Hid.HidP_UnsetUsages);
     ASSERT_TRUE(LoadHid());  // counted
     UnloadHid();
     EXPECT_TRUE(IsHidLoaded());
@@ -216,6 +218,194 @@ TEST(ReportDescriptorTest, NumberedReportsTakeTheLongestReportAndSurviveTruncati
         const HidPreparsedData part = ParseReportDescriptor(std::span(d).first(cut));
         EXPECT_LE(part.Caps.InputReportByteLength, 9);
     }
+}
+
+// The report parsing entries of the library, on a boot keyboard and on a joystick with values.
+class ReportParsingTest : public ::testing::Test {
+protected:
+    HidModule m;
+    void SetUp() override { AddReportParsingEntries(m); }
+    template <class Sig>
+    const std::function<Sig>& F(const char* name) {
+        const auto* f = m.Find<Sig>(name);
+        EXPECT_NE(f, nullptr) << name;
+        return *f;
+    }
+    const Bytes keyboard = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25,
+                            0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x81, 0x01, 0x95, 0x05,
+                            0x75, 0x01, 0x05, 0x08, 0x19, 0x01, 0x29, 0x05, 0x91, 0x02, 0x95, 0x01, 0x75, 0x03, 0x91,
+                            0x01, 0x95, 0x06, 0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65,
+                            0x81, 0x00, 0xC0};
+    const Bytes joystick = {0x05, 0x01, 0x09, 0x04, 0xA1, 0x01, 0x85, 0x01, 0x09, 0x30, 0x15, 0x81, 0x25, 0x7F, 0x35,
+                            0x00, 0x46, 0xE8, 0x03, 0x75, 0x08, 0x95, 0x01, 0x81, 0x02, 0x09, 0x31, 0x15, 0x00, 0x26,
+                            0xFF, 0x00, 0x35, 0x00, 0x45, 0x00, 0x81, 0x02, 0x06, 0x00, 0xFF, 0x09, 0x20, 0x95, 0x04,
+                            0x81, 0x02, 0x85, 0x02, 0x05, 0x09, 0x19, 0x01, 0x29, 0x04, 0x15, 0x00, 0x25, 0x01, 0x75,
+                            0x01, 0x95, 0x04, 0x81, 0x02, 0x95, 0x04, 0x81, 0x01, 0xC0};
+};
+
+TEST_F(ReportParsingTest, KeyboardButtonsAsUsagesAndData) {
+    const HidPreparsedData pp = ParseReportDescriptor(keyboard);
+    EXPECT_EQ(pp.Caps.InputReportByteLength, 9);
+    EXPECT_EQ(pp.Caps.OutputReportByteLength, 2);
+    EXPECT_EQ(pp.Caps.NumberInputButtonCaps, 2);
+    EXPECT_EQ(pp.Caps.NumberOutputButtonCaps, 1);
+    EXPECT_EQ(pp.Caps.NumberInputValueCaps, 0);
+    const auto& getUsages = F<sig::HidP_Usages>("HidP_GetUsages");
+    const auto& setUsages = F<sig::HidP_Usages>("HidP_SetUsages");
+    const auto& unsetUsages = F<sig::HidP_Usages>("HidP_UnsetUsages");
+
+    Bytes report = {0, 0x02, 0, 0x04, 0x05, 0, 0, 0, 0};  // left shift, a, b
+    std::uint16_t usages[16];
+    std::uint32_t n = 16;
+    ASSERT_EQ(getUsages(HidP_Input, 7, 0, usages, n, &pp, report.data(), 9), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(std::vector<std::uint16_t>(usages, usages + n), (std::vector<std::uint16_t>{0xE1, 0x04, 0x05}));
+    n = 2;
+    EXPECT_EQ(getUsages(HidP_Input, 7, 0, usages, n, &pp, report.data(), 9), HIDP_STATUS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(n, 3u);
+    n = 16;
+    EXPECT_EQ(getUsages(HidP_Input, 7, 0, usages, n, &pp, report.data(), 8), HIDP_STATUS_INVALID_REPORT_LENGTH);
+    EXPECT_EQ(getUsages(HidP_Input, 7, 0, usages, n, nullptr, report.data(), 9), HIDP_STATUS_INVALID_PREPARSED_DATA);
+    EXPECT_EQ(getUsages(3, 7, 0, usages, n, &pp, report.data(), 9), HIDP_STATUS_INVALID_REPORT_TYPE);
+
+    USAGE_AND_PAGE ex[4];
+    n = 4;
+    ASSERT_EQ(F<sig::HidP_GetUsagesEx>("HidP_GetUsagesEx")(HidP_Input, 0, ex, n, &pp, report.data(), 9), HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(n, 3u);
+    EXPECT_EQ(ex[0].UsagePage, 7);
+    EXPECT_EQ(ex[2].Usage, 5);
+
+    HIDP_DATA data[16];
+    n = 16;
+    ASSERT_EQ(F<sig::HidP_Data>("HidP_GetData")(HidP_Input, data, n, &pp, report.data(), 9), HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(n, 3u);
+    EXPECT_EQ(data[0].DataIndex, 1);   // E1 of the modifier range E0..E7
+    EXPECT_EQ(data[1].DataIndex, 12);  // key 4 of the array's 0..101 after the 8 modifiers
+    EXPECT_EQ(data[2].RawValue, 1u);
+
+    Bytes fresh(9, 0);
+    std::uint16_t set[] = {0xE0, 0x1E, 0x1F};
+    n = 3;
+    ASSERT_EQ(setUsages(HidP_Input, 7, 0, set, n, &pp, fresh.data(), 9), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(fresh, (Bytes{0, 0x01, 0, 0x1E, 0x1F, 0, 0, 0, 0}));
+    std::uint16_t off[] = {0x1E};
+    n = 1;
+    ASSERT_EQ(unsetUsages(HidP_Input, 7, 0, off, n, &pp, fresh.data(), 9), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(fresh[3], 0);
+    EXPECT_EQ(unsetUsages(HidP_Input, 7, 0, off, n, &pp, fresh.data(), 9), HIDP_STATUS_BUTTON_NOT_PRESSED);
+    std::uint16_t unknown[] = {0x04, 0x70};
+    n = 2;
+    EXPECT_EQ(setUsages(HidP_Input, 7, 0, unknown, n, &pp, fresh.data(), 9), HIDP_STATUS_USAGE_NOT_FOUND);
+    EXPECT_EQ(n, 1u);  // the first one was set
+
+    // LEDs 1 and 3 in the output report.
+    Bytes leds(2, 0);
+    std::uint16_t on[] = {1, 3};
+    n = 2;
+    ASSERT_EQ(setUsages(HidP_Output, 8, 0, on, n, &pp, leds.data(), 2), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(leds[1], 0x05);
+
+    const auto& maxUsages = F<sig::HidP_MaxUsageListLength>("HidP_MaxUsageListLength");
+    EXPECT_EQ(maxUsages(HidP_Input, 7, &pp), 14u);
+    EXPECT_EQ(maxUsages(HidP_Input, 8, &pp), 0u);
+    EXPECT_EQ(F<sig::HidP_MaxDataListLength>("HidP_MaxDataListLength")(HidP_Input, &pp), 8u + 102u);
+
+    HIDP_BUTTON_CAPS caps[4];
+    std::uint16_t count = 4;
+    ASSERT_EQ(HidP_GetButtonCaps_(HidP_Input, caps, count, &pp), HIDP_STATUS_NOT_IMPLEMENTED);  // not bound here
+    ASSERT_EQ(F<sig::HidP_GetSpecificButtonCaps>("HidP_GetSpecificButtonCaps")(HidP_Input, 7, 0, 0xE5, caps, count, &pp),
+              HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(count, 1);
+    EXPECT_TRUE(caps[0].IsRange);
+    EXPECT_EQ(caps[0].UsageMin, 0xE0);
+    EXPECT_EQ(caps[0].UsageMax, 0xE7);
+    EXPECT_EQ(caps[0].DataIndexMax, 7);
+
+    Bytes init(2, 0xAA);
+    EXPECT_EQ(F<sig::HidP_InitializeReportForID>("HidP_InitializeReportForID")(HidP_Output, 0, &pp, init.data(), 2),
+              HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(init, (Bytes{0, 0}));
+    EXPECT_EQ(F<sig::HidP_InitializeReportForID>("HidP_InitializeReportForID")(HidP_Output, 4, &pp, init.data(), 2),
+              HIDP_STATUS_REPORT_DOES_NOT_EXIST);
+}
+
+TEST_F(ReportParsingTest, JoystickValuesScaledAndInArrays) {
+    const HidPreparsedData pp = ParseReportDescriptor(joystick);
+    ASSERT_EQ(pp.Caps.InputReportByteLength, 7);
+    const auto& getValue = F<sig::HidP_GetUsageValue>("HidP_GetUsageValue");
+    const auto& getScaled = F<sig::HidP_GetScaledUsageValue>("HidP_GetScaledUsageValue");
+    const auto& setScaled = F<sig::HidP_SetScaledUsageValue>("HidP_SetScaledUsageValue");
+    const auto& getArray = F<sig::HidP_UsageValueArray>("HidP_GetUsageValueArray");
+    const auto& setArray = F<sig::HidP_UsageValueArray>("HidP_SetUsageValueArray");
+
+    struct Case {
+        std::uint8_t raw;
+        std::int32_t physical;
+    };
+    for (Case c : {Case{0x81, 0}, Case{0x00, 500}, Case{0x7F, 1000}}) {
+        Bytes r = {1, c.raw, 200, 1, 2, 3, 4};
+        std::int32_t v = -1;
+        ASSERT_EQ(getScaled(HidP_Input, 1, 0, 0x30, v, &pp, r.data(), 7), HIDP_STATUS_SUCCESS);
+        EXPECT_EQ(v, c.physical) << int(c.raw);
+        Bytes w = {1, 0, 0, 0, 0, 0, 0};
+        ASSERT_EQ(setScaled(HidP_Input, 1, 0, 0x30, c.physical, &pp, w.data(), 7), HIDP_STATUS_SUCCESS);
+        EXPECT_EQ(w[1], c.raw);
+    }
+    Bytes r = {1, 0, 200, 1, 2, 3, 4};
+    std::int32_t scaled = 0;
+    ASSERT_EQ(getScaled(HidP_Input, 1, 0, 0x31, scaled, &pp, r.data(), 7), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(scaled, 200);  // no physical range: the logical value
+    EXPECT_EQ(setScaled(HidP_Input, 1, 0, 0x30, 1001, &pp, r.data(), 7), HIDP_STATUS_VALUE_OUT_OF_RANGE);
+    std::uint32_t raw = 0;
+    ASSERT_EQ(getValue(HidP_Input, 1, 0, 0x31, raw, &pp, r.data(), 7), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(raw, 200u);
+    ASSERT_EQ(F<sig::HidP_SetUsageValue>("HidP_SetUsageValue")(HidP_Input, 1, 0, 0x31, 17, &pp, r.data(), 7),
+              HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(r[2], 17);
+
+    // The four vendor bytes are one value array.
+    std::uint8_t buffer[4] = {};
+    ASSERT_EQ(getArray(HidP_Input, 0xFF00, 0, 0x20, buffer, 4, &pp, r.data(), 7), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(Bytes(buffer, buffer + 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(getArray(HidP_Input, 0xFF00, 0, 0x20, buffer, 3, &pp, r.data(), 7), HIDP_STATUS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(getArray(HidP_Input, 1, 0, 0x30, buffer, 4, &pp, r.data(), 7), HIDP_STATUS_NOT_VALUE_ARRAY);
+    EXPECT_EQ(getValue(HidP_Input, 0xFF00, 0, 0x20, raw, &pp, r.data(), 7), HIDP_STATUS_IS_VALUE_ARRAY);
+    std::uint8_t fill[4] = {9, 8, 7, 6};
+    ASSERT_EQ(setArray(HidP_Input, 0xFF00, 0, 0x20, fill, 4, &pp, r.data(), 7), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(Bytes(r.begin() + 3, r.end()), (Bytes{9, 8, 7, 6}));
+
+    // Buttons live in report 2 only.
+    std::uint16_t press[] = {2};
+    std::uint32_t n = 1;
+    EXPECT_EQ(F<sig::HidP_Usages>("HidP_SetUsages")(HidP_Input, 9, 0, press, n, &pp, r.data(), 7),
+              HIDP_STATUS_INCOMPATIBLE_REPORT_ID);
+    Bytes buttons = {2, 0, 0, 0, 0, 0, 0};
+    n = 1;
+    ASSERT_EQ(F<sig::HidP_Usages>("HidP_SetUsages")(HidP_Input, 9, 0, press, n, &pp, buttons.data(), 7),
+              HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(buttons[1], 0x02);
+
+    HIDP_DATA data[8];
+    n = 8;
+    ASSERT_EQ(F<sig::HidP_Data>("HidP_GetData")(HidP_Input, data, n, &pp, r.data(), 7), HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(n, 2u);  // X and Y; the value array is not a data item here
+    EXPECT_EQ(data[1].RawValue, 17u);
+    HIDP_DATA change[] = {{0, 0, 5}, {40, 0, 1}};
+    n = 2;
+    EXPECT_EQ(F<sig::HidP_Data>("HidP_SetData")(HidP_Input, change, n, &pp, r.data(), 7), HIDP_STATUS_DATA_INDEX_NOT_FOUND);
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(r[1], 5);
+
+    HIDP_VALUE_CAPS vcaps[4];
+    std::uint16_t count = 4;
+    ASSERT_EQ(F<sig::HidP_GetSpecificValueCaps>("HidP_GetSpecificValueCaps")(HidP_Input, 1, 0, 0x30, vcaps, count, &pp),
+              HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(vcaps[0].LogicalMin, -127);
+    EXPECT_EQ(vcaps[0].PhysicalMax, 1000);
+    EXPECT_EQ(vcaps[0].ReportID, 1);
+    count = 4;
+    EXPECT_EQ(F<sig::HidP_GetSpecificValueCaps>("HidP_GetSpecificValueCaps")(HidP_Input, 9, 0, 0, vcaps, count, &pp),
+              HIDP_STATUS_USAGE_NOT_FOUND);
 }
 
 TEST(HidrawHelpersTest, UeventFields) {

@@ -355,6 +355,41 @@ TEST_F(HidControllerTest, ADeviceObjectDestroyedWhileListedIsReplacedByAFreshOne
     EXPECT_EQ(fake.OpenHandles(), 0u);
 }
 
+// A boot keyboard's reports through the device's parsing operations.
+TEST_F(HidControllerTest, ReportParsingNeedsAnAccessibleDevice) {
+    FakeDeviceSpec keyboard;
+    keyboard.descriptor = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0, 0x29, 0xE7, 0x15, 0x00, 0x25,
+                           0x01, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x01, 0x75, 0x08, 0x81, 0x01, 0x95, 0x06,
+                           0x75, 0x08, 0x15, 0x00, 0x25, 0x65, 0x05, 0x07, 0x19, 0x00, 0x29, 0x65, 0x81, 0x00, 0xC0};
+    fake.Add(keyboard, false);
+    Make();
+    Settle();
+    THidDevice& d = *ctl->Devices()[0];
+    Bytes report = {0, 0x02, 0, 0x04, 0, 0, 0, 0, 0};
+    std::uint16_t usages[8];
+    std::uint32_t n = 8;
+    d.SetUsagePageParam(7);
+    EXPECT_EQ(d.GetUsages(usages, n, report.data(), 9), HIDP_STATUS_NULL);
+    HIDP_BUTTON_CAPS caps[4];
+    std::uint16_t count = 4;
+    EXPECT_EQ(d.GetButtonCaps(caps, count), HIDP_STATUS_NULL);
+    THidDevice* out = nullptr;
+    ASSERT_TRUE(ctl->CheckOut(out));
+    ASSERT_EQ(out->GetUsages(usages, n, report.data(), 9), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(std::vector<std::uint16_t>(usages, usages + n), (std::vector<std::uint16_t>{0xE1, 0x04}));
+    ASSERT_EQ(out->GetButtonCaps(caps, count), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(count, 2);
+    std::uint16_t add[] = {0x1E};
+    std::uint32_t one = 1;
+    EXPECT_EQ(out->SetButtons(add, one, report.data(), 9), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(report[4], 0x1E);
+    EXPECT_EQ(out->UnsetUsages(add, one, report.data(), 9), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(out->UnsetUsages(add, one, report.data(), 9), HIDP_STATUS_BUTTON_NOT_PRESSED);
+    std::uint32_t value = 0;
+    EXPECT_EQ(out->GetUsageValue(value, report.data(), 9), HIDP_STATUS_USAGE_NOT_FOUND);
+    ctl->CheckIn(out);
+}
+
 TEST_F(HidControllerTest, DeviceInformationIsReadWhileAccessibleAndCached) {
     FakeDeviceSpec a, b;
     a.vendorName = u"Acme";
@@ -393,8 +428,8 @@ TEST_F(HidControllerTest, DeviceInformationIsReadWhileAccessibleAndCached) {
     EXPECT_EQ(d->GetDeviceStringUnicode(0), u"");
     EXPECT_EQ(d->GetDeviceStringAnsi(1), "Acme");
     d->SetReportTypeParam(HidP_Output);
-    EXPECT_EQ(d->MaxDataListLength(), 7u);
-    EXPECT_EQ(d->MaxButtonListLength(), 3u);
+    EXPECT_EQ(d->MaxDataListLength(), 1u);  // the 64 output bytes are one value array
+    EXPECT_EQ(d->MaxButtonListLength(), 0u);
     std::uint8_t report[65];
     EXPECT_FALSE(d->GetInputReport(report, 65));  // not offered by this library
     EXPECT_EQ(d->InitializeReportForID(0, report, 65), HIDP_STATUS_NOT_IMPLEMENTED);
