@@ -22,6 +22,11 @@ namespace kova::links::test {
 class OpsMain : public RecordingMain {
 public:
     using RecordingMain::RecordingMain;
+    // The link threads call virtual members: they must have ended before this object goes.
+    ~OpsMain() override {
+        hidChannel.close();
+        CloseLinks();
+    }
 
     std::optional<std::string> openPath, savePath, unitSavePath;
 
