@@ -92,6 +92,14 @@ TCanvas::TCanvas(QPaintDevice* device) : device_(device) {
 TCanvas::TCanvas(QPainter* painter) : painter_(painter) {
     device_ = painter->device();
     image_ = dynamic_cast<QImage*>(device_);
+    baseTransform_ = painter->worldTransform();
+    // The device's rectangle, or for a device without a size of its own (a picture being
+    // recorded) an area no drawing reaches past, mapped back into the painter's coordinates.
+    QRect area(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    if (device_ && device_->width() > 0 && device_->height() > 0) area = QRect(0, 0, device_->width(), device_->height());
+    bool invertible = false;
+    const QTransform toLogical = painter->combinedTransform().inverted(&invertible);
+    painterArea_ = invertible ? toLogical.mapRect(area) : area;
     Init();
 }
 
@@ -139,9 +147,15 @@ void TCanvas::Finish() {
     }
 }
 
-TSize TCanvas::DeviceSize() const {
-    if (device_) return {device_->width(), device_->height()};
+QRect TCanvas::DeviceRect() const {
+    if (painter_ && !ownPainter_) return painterArea_;
+    if (device_) return QRect(0, 0, device_->width(), device_->height());
     return {};
+}
+
+TSize TCanvas::DeviceSize() const {
+    const QRect r = DeviceRect();
+    return {r.width(), r.height()};
 }
 
 void TCanvas::SetAntialiasing(bool on) {
@@ -151,7 +165,7 @@ void TCanvas::SetAntialiasing(bool on) {
 
 void TCanvas::ApplyTransform() {
     if (!painter_) return;
-    painter_->setWorldTransform(QTransform::fromTranslate(-org_.X, -org_.Y));
+    painter_->setWorldTransform(QTransform::fromTranslate(-org_.X, -org_.Y) * baseTransform_);
     painter_->setBrushOrigin(org_.X, org_.Y);
 }
 
@@ -946,20 +960,14 @@ void TCanvas::SetClipRect(const TRect& r) {
 
 void TCanvas::IntersectClipRect(const TRect& r) {
     const QRegion add(ToQRect(OffsetRect(r, -org_.X, -org_.Y)));
-    if (!clipped_) {
-        const TSize s = DeviceSize();
-        clip_ = QRegion(0, 0, s.cx, s.cy);
-    }
+    if (!clipped_) clip_ = QRegion(DeviceRect());
     clip_ = clip_.intersected(add);
     clipped_ = true;
     ApplyClip();
 }
 
 void TCanvas::ExcludeClipRect(const TRect& r) {
-    if (!clipped_) {
-        const TSize s = DeviceSize();
-        clip_ = QRegion(0, 0, s.cx, s.cy);
-    }
+    if (!clipped_) clip_ = QRegion(DeviceRect());
     clip_ = clip_.subtracted(QRegion(ToQRect(OffsetRect(r, -org_.X, -org_.Y))));
     clipped_ = true;
     ApplyClip();
@@ -978,10 +986,7 @@ void TCanvas::ClearClipping() {
 }
 
 TRect TCanvas::ClipRect() const {
-    if (!clipped_) {
-        const TSize s = DeviceSize();
-        return OffsetRect(TRect(0, 0, s.cx, s.cy), org_.X, org_.Y);
-    }
+    if (!clipped_) return OffsetRect(FromQRect(DeviceRect()), org_.X, org_.Y);
     return OffsetRect(FromQRect(clip_.boundingRect()), org_.X, org_.Y);
 }
 

@@ -16,6 +16,11 @@
 // A canvas draws on a QImage (pixel access, raster operations, copies between canvases) or on
 // any QPaintDevice (a widget during its paint event). Coordinates are logical; SetOrigin shifts
 // them (the window origin), clipping regions are kept in device coordinates.
+//
+// A canvas on a caller's painter takes the painter's coordinates at hand-over as its device
+// coordinates (the caller's transformation stays under the canvas's origin), and its device
+// area is the painter's device mapped into them; a device without a size of its own (a picture
+// being recorded) leaves the area unbounded.
 #pragma once
 
 #include "platform/gui/Graphics.h"
@@ -91,6 +96,7 @@ public:
     // A canvas on another paint device (a widget inside paintEvent). Pixels() reads clNone.
     explicit TCanvas(QPaintDevice* device);
     // A canvas on a painter owned by the caller (already begun). Pixel reads give clNone.
+    // Set-up the painter has at hand-over (transformation) stays under the canvas's origin.
     explicit TCanvas(QPainter* painter);
     ~TCanvas();
     TCanvas(const TCanvas&) = delete;
@@ -202,7 +208,7 @@ public:
     // The image behind the canvas, or nullptr.
     QImage* Image() const { return image_; }
     QPainter* Painter();
-    // Size of the device.
+    // Size of the device (the area the canvas can paint; see above for a caller's painter).
     TSize DeviceSize() const;
     // Ends painting (the canvas on an image must be finished before the image is resized).
     void Finish();
@@ -211,6 +217,8 @@ private:
     struct SavedState;
     void Init();
     void Begin();
+    // The device area in device coordinates: what an unclipped canvas covers.
+    QRect DeviceRect() const;
     void ApplyTransform();
     void ApplyClip();
     void BrushChanged();
@@ -232,6 +240,10 @@ private:
     QPaintDevice* device_ = nullptr;
     QPainter* painter_ = nullptr;
     std::unique_ptr<QPainter> ownPainter_;
+    // A caller's painter: its world transformation at hand-over and its device area in the
+    // coordinates of that transformation.
+    QTransform baseTransform_;
+    QRect painterArea_;
     std::unique_ptr<TPen> pen_;
     std::unique_ptr<TBrush> brush_;
     std::unique_ptr<TFont> font_;

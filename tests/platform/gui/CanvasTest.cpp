@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPicture>
+
 #include <algorithm>
 
 namespace {
@@ -628,6 +630,47 @@ TEST(Canvas, WidePenIsWiderThanOnePixel) {
     const QRect ink = InkBox(img);
     EXPECT_GE(ink.height(), 4);
     EXPECT_LE(ink.height(), 6);
+}
+
+// A canvas on a caller's painter covers the painter's whole device: an exclusion on an unclipped
+// canvas leaves the rest paintable, also when the caller moved the painter's origin, and the
+// canvas's own origin goes on top of the caller's.
+TEST(Canvas, CanvasOnACallersPainterCoversTheWholeDevice) {
+    QImage img = WhiteImage(20, 20);
+    {
+        QPainter p(&img);
+        p.translate(4, 3);  // logical (0,0) is device (4,3)
+        TCanvas c(&p);
+        EXPECT_EQ(c.DeviceSize(), TSize(20, 20));
+        EXPECT_EQ(c.ClipRect(), TRect(-4, -3, 16, 17));
+        c.Brush()->SetColor(clRed);
+        c.ExcludeClipRect(TRect(5, 5, 10, 10));
+        c.FillRect(TRect(-4, -3, 16, 17));
+        c.ClearClipping();
+        c.SetWindowOrg(-2, -2);
+        c.SetPixel(0, 0, clBlue);
+    }
+    EXPECT_EQ(At(img, 0, 0), clRed);
+    EXPECT_EQ(At(img, 19, 19), clRed);
+    EXPECT_EQ(At(img, 11, 10), clWhite);  // the excluded rectangle, device (9,8)-(14,13)
+    EXPECT_EQ(At(img, 6, 5), clBlue);
+
+    // A picture being recorded has no size: the canvas's area is unbounded.
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        TCanvas c(&p);
+        c.Brush()->SetColor(clRed);
+        c.ExcludeClipRect(TRect(5, 5, 10, 10));
+        c.FillRect(TRect(0, 0, 20, 20));
+    }
+    img = WhiteImage(20, 20);
+    {
+        QPainter p(&img);
+        picture.play(&p);
+    }
+    EXPECT_EQ(At(img, 2, 2), clRed);
+    EXPECT_EQ(At(img, 7, 7), clWhite);
 }
 
 }  // namespace
