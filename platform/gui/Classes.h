@@ -42,8 +42,12 @@ public:
     TEvent(std::function<void(Args...)> fn, QString name = {})
         : TEventBase(std::move(name)), fn_(std::move(fn)) {}
     explicit operator bool() const { return static_cast<bool>(fn_); }
+    // Calls a copy of the handler: a handler may replace the event it runs from (a form's OnShow
+    // hooked and unhooked by a splash screen), which would otherwise destroy it while it runs.
     void operator()(Args... args) const {
-        if (fn_) fn_(args...);
+        if (!fn_) return;
+        const std::function<void(Args...)> fn = fn_;
+        fn(args...);
     }
     bool operator==(const TEvent& o) const { return name_ == o.name_ && bool(fn_) == bool(o.fn_); }
 

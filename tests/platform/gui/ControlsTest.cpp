@@ -2,6 +2,7 @@
 #include "TestComponents.h"
 
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +135,33 @@ TEST(Controls, RectanglesKeepExclusiveRightAndBottom) {
     EXPECT_EQ(IntersectRect(r, TRect(5, 0, 30, 4)), TRect(5, 2, 11, 4));
     EXPECT_EQ(UnionRect(r, TRect()), r);
     EXPECT_EQ(Bounds(1, 2, 10, 5), r);
+}
+
+// A handler that replaces the form's OnShow while it runs (as a splash screen's hook does) keeps
+// its own captures until it returns, and the new handler takes the next show.
+TEST(Controls, ShowHandlerThatReplacesItselfRunsToCompletion) {
+    struct Capture {
+        explicit Capture(bool* d) : destroyed(d) {}
+        ~Capture() { *destroyed = true; }
+        bool* destroyed;
+    };
+    bool destroyed = false, capturesAlive = false;
+    int laterShows = 0;
+    TForm form(nullptr);
+    form.resize(40, 30);
+    auto capture = std::make_shared<Capture>(&destroyed);
+    form.SetOnShow(TNotifyEvent([&form, &destroyed, &capturesAlive, &laterShows, capture](QObject*) {
+        form.SetOnShow(TNotifyEvent([&laterShows](QObject*) { ++laterShows; }));
+        capturesAlive = !destroyed && capture->destroyed == &destroyed;
+    }));
+    capture.reset();  // the handler holds the only reference
+    form.show();
+    EXPECT_TRUE(capturesAlive);
+    EXPECT_TRUE(destroyed) << "the replaced handler is released once it has returned";
+    form.hide();
+    form.show();
+    EXPECT_EQ(laterShows, 1);
+    form.hide();
 }
 
 }  // namespace
