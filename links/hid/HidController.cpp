@@ -156,6 +156,7 @@ void THidDeviceReadThread::Execute() {
         }
         if (n == 0) continue;  // nothing within this slice
         NumBytesRead = static_cast<std::uint32_t>(std::min<std::size_t>(static_cast<std::size_t>(n), Report.size()));
+        Device.lastRead_.store(NumBytesRead);
         platform::GuiDispatcher::send(channel_, [this] {
             // Only the bytes read are handed on: a short report is never read past its end.
             if (!terminated_.load())
@@ -292,7 +293,18 @@ bool THidDevice::WriteFile(const std::uint8_t* report, std::uint32_t length, std
     const int n = (*Hid.WriteFile)(FHidFileHandle, report, length);
     if (n < 0) return false;
     written = static_cast<std::uint32_t>(n);
+    lastWritten_.store(written);
     return true;
+}
+
+std::uint32_t THidDevice::GetOverlappedReadResult() const {
+    std::lock_guard lock(fileLock_);
+    return FHidOverlappedRead == kInvalidHandle ? 0 : lastRead_.load();
+}
+
+std::uint32_t THidDevice::GetOverlappedWriteResult() const {
+    std::lock_guard lock(fileLock_);
+    return FHidFileHandle == kInvalidHandle ? 0 : lastWritten_.load();
 }
 
 bool THidDevice::ReadFile(std::uint8_t* report, std::uint32_t length, std::uint32_t& read, int timeoutMs) {

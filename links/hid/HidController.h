@@ -177,6 +177,10 @@ public:
     // Synchronous read of one report (report ID first), waiting at most timeoutMs.
     bool ReadFile(std::uint8_t* report, std::uint32_t length, std::uint32_t& read, int timeoutMs = 1000);
     bool CancelIO(THidOpenExMode mode);
+    // Bytes of the last report the read thread read, and of the last report written; 0 while
+    // the handle of that direction is closed.
+    std::uint32_t GetOverlappedReadResult() const;
+    std::uint32_t GetOverlappedWriteResult() const;
 
     // ---- read thread ----
     void StartThread();
@@ -293,6 +297,7 @@ private:
     THidDataErrorEvent FDataError;
     THidPlugEvent FUnplug;
     std::atomic<bool> FHasReadWriteAccess{false};
+    std::atomic<std::uint32_t> lastRead_{0}, lastWritten_{0};
     std::unique_ptr<THidDeviceReadThread> FDataThread;
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -598,6 +599,9 @@ std::shared_ptr<const HidModule> HidrawModule(std::string_view libraryName) {
         for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return out;
     };
+    // Test runs of windows that own a device controller set this so that the machine's own
+    // hidraw nodes are never opened: the library is then absent.
+    if (const char* absent = std::getenv("KOVA_HID_LIBRARY_ABSENT"); absent && *absent && *absent != '0') return nullptr;
     static const std::shared_ptr<const HidModule> hid = MakeHidModule();
     static const std::shared_ptr<const HidModule> setup = MakeSetupApiModule();
     const std::string name = lower(libraryName);

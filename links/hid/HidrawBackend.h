@@ -22,7 +22,10 @@
 
 namespace kova::links::hid {
 
-// The module for "HID.dll" or "SetupApi.dll" (case-insensitive), null for any other name.
+// The module for "HID.dll" or "SetupApi.dll" (case-insensitive), null for any other name, and
+// null for both while the environment variable KOVA_HID_LIBRARY_ABSENT is set (not "0"): test
+// runs of windows that own a device controller set it, so that they never open the machine's
+// own hidraw nodes.
 std::shared_ptr<const HidModule> HidrawModule(std::string_view libraryName);
 
 // Helpers of the hidraw module, exposed for tests on files of their own making.

@@ -1,5 +1,7 @@
 #include "links/hid/ModuleLoader.h"
 
+#include <cstring>
+
 #include "links/hid/HidrawBackend.h"
 
 namespace kova::links::hid {
@@ -94,6 +96,22 @@ std::size_t LoadedModuleCount() {
     return r.loaded.size();
 }
 
+bool ReadModuleData(ModuleHandle handle, std::string_view name, void* buffer, std::size_t size) {
+    auto m = ModuleOf(handle);
+    auto* data = m ? m->FindData(name) : nullptr;
+    if (!data || data->size() < size) return false;
+    std::memcpy(buffer, data->data(), size);
+    return true;
+}
+
+bool WriteModuleData(ModuleHandle handle, std::string_view name, const void* buffer, std::size_t size) {
+    auto m = ModuleOf(handle);
+    auto* data = m ? m->FindData(name) : nullptr;
+    if (!data || data->size() < size) return false;
+    std::memcpy(data->data(), buffer, size);
+    return true;
+}
+
 TModuleLoader::TModuleLoader(std::string libraryName, TModuleLoadMethods methods) : name_(std::move(libraryName)) {
     Load(methods);
 }
@@ -111,6 +129,20 @@ void TModuleLoader::Load(TModuleLoadMethods methods) {
 }
 
 void TModuleLoader::Unload() { UnloadModule(handle_); }
+
+bool TModuleLoader::GetExportedSymbol(std::string_view name, void* buffer, std::size_t size) {
+    if (!Loaded()) return false;
+    if (ReadModuleData(handle_, name, buffer, size)) return true;
+    Error(kElementNotFound);
+    return false;
+}
+
+bool TModuleLoader::SetExportedSymbol(std::string_view name, const void* buffer, std::size_t size) {
+    if (!Loaded()) return false;
+    if (WriteModuleData(handle_, name, buffer, size)) return true;
+    Error(kElementNotFound);
+    return false;
+}
 
 bool TModuleLoader::IsAvaliable(std::string_view libraryName, std::string_view procedureName) {
     ModuleHandle h = 0;

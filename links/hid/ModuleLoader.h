@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 namespace kova::links::hid {
 
@@ -33,6 +34,10 @@ public:
     void Add(const std::string& name, std::function<Sig> fn) {
         entries_.insert_or_assign(name, Entry{std::type_index(typeid(Sig)), std::make_shared<std::function<Sig>>(std::move(fn))});
     }
+    // A data export: bytes that ReadModuleData / WriteModuleData copy from and to.
+    void AddData(const std::string& name, std::size_t size) {
+        entries_.insert_or_assign(name, Entry{std::type_index(typeid(DataBlock)), std::make_shared<DataBlock>(size)});
+    }
     void Remove(const std::string& name) { entries_.erase(name); }
     bool Has(std::string_view name) const { return entries_.find(std::string(name)) != entries_.end(); }
 
@@ -42,6 +47,14 @@ public:
         auto it = entries_.find(std::string(name));
         if (it == entries_.end() || it->second.type != std::type_index(typeid(Sig))) return nullptr;
         return static_cast<const std::function<Sig>*>(it->second.fn.get());
+    }
+
+    using DataBlock = std::vector<std::uint8_t>;
+    // The data export of that name, or null.
+    DataBlock* FindData(std::string_view name) const {
+        auto it = entries_.find(std::string(name));
+        if (it == entries_.end() || it->second.type != std::type_index(typeid(DataBlock))) return nullptr;
+        return static_cast<DataBlock*>(it->second.fn.get());
     }
 
 private:
@@ -100,6 +113,11 @@ const std::function<Sig>* GetModuleSymbolEx(ModuleHandle handle, std::string_vie
     return fn;
 }
 
+// If the data export exists, copies size bytes from it into buffer (Read) or from buffer into
+// it (Write); false when it does not exist or holds fewer bytes.
+bool ReadModuleData(ModuleHandle handle, std::string_view name, void* buffer, std::size_t size);
+bool WriteModuleData(ModuleHandle handle, std::string_view name, const void* buffer, std::size_t size);
+
 enum class TModuleLoadMethod { ltDontResolveDllReferences, ltLoadAsDataFile, ltAlteredSearchPath };
 using TModuleLoadMethods = std::uint32_t;  // set of (1 << method)
 inline constexpr TModuleLoadMethods LoadMethod(TModuleLoadMethod m) { return 1u << static_cast<unsigned>(m); }
@@ -131,6 +149,9 @@ public:
         }
         return proc != nullptr;
     }
+    // The library's data export: copied out of or into buffer.
+    bool GetExportedSymbol(std::string_view name, void* buffer, std::size_t size);
+    bool SetExportedSymbol(std::string_view name, const void* buffer, std::size_t size);
     // Whether the library loads and, when a name is given, has that entry point (any signature).
     static bool IsAvaliable(std::string_view libraryName, std::string_view procedureName = {});
 

@@ -3,6 +3,8 @@
 // and the sysfs helpers of the hidraw library.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "links/hid/HidBinding.h"
 #include "links/hid/HidController.h"
 #include "links/hid/HidrawBackend.h"
@@ -63,6 +65,42 @@ TEST(ModuleLoaderTest, SymbolLookUpsAccumulateAndCheckTheSignature) {
     Fn<sig::HidD_FlushQueue> missing = nullptr;
     EXPECT_FALSE(loader.GetProcedure<sig::HidD_FlushQueue>("HidD_Missing", missing));
     EXPECT_EQ(loader.errors, std::vector<std::uint32_t>{TModuleLoader::kElementNotFound});
+}
+
+TEST(ModuleLoaderTest, DataExportsAreCopiedInAndOut) {
+    auto module = std::make_shared<HidModule>();
+    module->AddData("Version", 4);
+    ScopedModuleOverride lib("Data.dll", module);
+    ModuleHandle h = 0;
+    ASSERT_TRUE(LoadModule(h, "Data.dll"));
+    const std::uint8_t in[4] = {1, 2, 3, 4};
+    std::uint8_t out[4] = {};
+    EXPECT_TRUE(WriteModuleData(h, "Version", in, 4));
+    EXPECT_TRUE(ReadModuleData(h, "Version", out, 4));
+    EXPECT_EQ(Bytes(out, out + 4), Bytes(in, in + 4));
+    EXPECT_FALSE(ReadModuleData(h, "Version", out, 5));  // more than it holds
+    EXPECT_FALSE(ReadModuleData(h, "Other", out, 1));
+    EXPECT_FALSE(ReadModuleData(0, "Version", out, 1));
+    UnloadModule(h);
+    TModuleLoader loader("Data.dll");
+    std::uint8_t again[4] = {};
+    EXPECT_TRUE(loader.GetExportedSymbol("Version", again, 4));
+    EXPECT_EQ(again[3], 4);
+    EXPECT_TRUE(loader.SetExportedSymbol("Version", in, 2));
+    EXPECT_FALSE(loader.SetExportedSymbol("Nothing", in, 2));
+}
+
+TEST(HidBindingTest, TheOwnLibraryCanBeMadeAbsentForTestRuns) {
+    ::setenv("KOVA_HID_LIBRARY_ABSENT", "1", 1);
+    EXPECT_EQ(HidrawModule("HID.dll"), nullptr);
+    EXPECT_EQ(HidrawModule("SetupApi.dll"), nullptr);
+    {
+        THidDeviceController ctl;
+        EXPECT_FALSE(ctl.Bound());
+    }
+    ::setenv("KOVA_HID_LIBRARY_ABSENT", "0", 1);
+    EXPECT_NE(HidrawModule("HID.dll"), nullptr);
+    ::unsetenv("KOVA_HID_LIBRARY_ABSENT");
 }
 
 TEST(HidBindingTest, SetupApiLoadsAreCounted) {

@@ -286,7 +286,13 @@ TEST_F(HidControllerTest, TheReadThreadHandsEveryReportToTheGuiThreadInOrder) {
     EXPECT_EQ(got[2].id, 5);
     EXPECT_EQ(got[2].data.size(), 8u);
     for (const auto& g : got) EXPECT_TRUE(g.onGui);
+    EXPECT_EQ(d->GetOverlappedReadResult(), 9u);  // the last report, cut to the report length
+    std::uint32_t written = 0;
+    const Bytes out(65, 0);
+    ASSERT_TRUE(d->WriteFile(out.data(), 65, written));
+    EXPECT_EQ(d->GetOverlappedWriteResult(), 65u);
     ctl->CheckIn(d);
+    EXPECT_EQ(d, nullptr);
     EXPECT_EQ(fake.OpenHandles(), 0u);
 }
 
