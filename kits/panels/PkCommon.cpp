@@ -267,8 +267,6 @@ TRect PaintInnerOuterBorders(TCanvas* canvas, TRect r, const TBorderParams& p) {
 void PaintGradientFrameRing(TCanvas* canvas, TRect r, TGradientDirection direction, TColor start, TColor stop) {
     if (!FullColorDisplay) return;
     canvas->Save();
-    // Start from an explicit clip so that the exclusion does not depend on the device size.
-    if (!canvas->HasClipping()) canvas->SetClipRect(r);
     canvas->ExcludeClipRect(InflateRect(r, -2, -2));
     PaintGradientRect(canvas, r, direction, 1, start, stop);
     canvas->Restore();

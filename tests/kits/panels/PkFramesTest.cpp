@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "kits/panels/PkCommon.h"
 #include "kits/panels/PkGraphics.h"
@@ -12,16 +13,20 @@ using namespace PkCommon;
 
 namespace {
 
+// The colour at (x, y) as 0x00BBGGRR, or -1 when untouched.
+int64_t PixelAt(const QImage& img, int x, int y) {
+    const QRgb p = img.pixel(x, y);
+    if (qAlpha(p) == 0) return -1;
+    return int64_t(RGB(qRed(p), qGreen(p), qBlue(p)));
+}
+
 class Surface {
 public:
     Surface(int w, int h) : img(w, h, QImage::Format_ARGB32) { img.fill(0); canvas = std::make_unique<TCanvas>(&img); }
     TCanvas* c() { return canvas.get(); }
-    // The colour at (x, y) as 0x00BBGGRR, or -1 when untouched.
     int64_t At(int x, int y) {
         canvas->Finish();
-        const QRgb p = img.pixel(x, y);
-        if (qAlpha(p) == 0) return -1;
-        return int64_t(RGB(qRed(p), qGreen(p), qBlue(p)));
+        return PixelAt(img, x, y);
     }
     int64_t Sys(TColor c) { return int64_t(ColorToRGB(c)); }
     QImage img;
@@ -239,6 +244,33 @@ TEST(GradientTest, EqualColoursFillSolidly) {
         PaintGradientRect(s.c(), TRect(0, 0, 30, 20), d, 1, clRed, clRed);
         for (int y = 0; y < 20; y += 3)
             for (int x = 0; x < 30; x += 3) ASSERT_EQ(s.At(x, y), int64_t(clRed)) << d << " " << x << "," << y;
+    }
+}
+
+// The hot-track ring: two pixels of gradient inside the rectangle, nothing inside or around it,
+// on an image canvas and on a canvas over a caller's painter alike; the canvas's clip is back.
+TEST(GradientTest, FrameRingPaintsOnlyItsTwoPixels) {
+    Surface s(20, 16);
+    QImage viaPainter(20, 16, QImage::Format_ARGB32);
+    viaPainter.fill(0);
+    QPainter painter(&viaPainter);
+    TCanvas onPainter(&painter);
+    for (TCanvas* c : {s.c(), &onPainter}) {
+        PaintGradientFrameRing(c, TRect(3, 3, 17, 13), gdHorizontalEnd, clRed, clRed);
+        EXPECT_FALSE(c->HasClipping());
+    }
+    painter.end();
+    s.canvas->Finish();
+    for (const QImage* img : {&s.img, &viaPainter}) {
+        auto at = [img](int x, int y) { return PixelAt(*img, x, y); };
+        EXPECT_EQ(at(3, 3), int64_t(clRed));
+        EXPECT_EQ(at(4, 7), int64_t(clRed));
+        EXPECT_EQ(at(16, 12), int64_t(clRed));
+        EXPECT_EQ(at(15, 11), int64_t(clRed));
+        EXPECT_EQ(at(5, 7), -1);    // inside the ring
+        EXPECT_EQ(at(14, 10), -1);
+        EXPECT_EQ(at(2, 7), -1);    // outside
+        EXPECT_EQ(at(17, 13), -1);
     }
 }
 
