@@ -77,6 +77,8 @@ TPkBmpButton* MakeButton(QWidget* parent, const char* name, int x, int y, int w,
     b->SetName(name);
     b->setObjectName(name);
     b->SetBounds(x, y, w, h);
+    // No face pictures: the kit draws a raised button edge around the caption.
+    b->SetButtonBorder(PkCommon::bbButton);
     return b;
 }
 
