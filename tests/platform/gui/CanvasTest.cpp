@@ -8,6 +8,7 @@
 #include <QPicture>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -15,6 +16,10 @@ struct LineCase {
     int x0, y0, x1, y1;
     int lastX, lastY;  // the last pixel drawn
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << "from " << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+}
 
 class LineEndTest : public ::testing::TestWithParam<LineCase> {};
 
@@ -35,7 +40,12 @@ TEST_P(LineEndTest, LineToLeavesOutTheEndPoint) {
 INSTANTIATE_TEST_SUITE_P(Directions, LineEndTest,
                          ::testing::Values(LineCase{2, 5, 10, 5, 9, 5}, LineCase{10, 5, 2, 5, 3, 5},
                                            LineCase{4, 1, 4, 12, 4, 11}, LineCase{4, 12, 4, 1, 4, 2},
-                                           LineCase{2, 2, 8, 8, 7, 7}, LineCase{8, 2, 2, 8, 3, 7}));
+                                           LineCase{2, 2, 8, 8, 7, 7}, LineCase{8, 2, 2, 8, 3, 7}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                             const LineCase& c = info.param;
+                             return "From" + std::to_string(c.x0) + "_" + std::to_string(c.y0) + "_To" +
+                                    std::to_string(c.x1) + "_" + std::to_string(c.y1);
+                         });
 
 TEST(Canvas, PenWidthZeroAndOneDrawTheSameOnePixelLine) {
     QImage a = WhiteImage(30, 30), b = WhiteImage(30, 30);

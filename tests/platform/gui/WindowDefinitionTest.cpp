@@ -258,6 +258,7 @@ struct BadCase {
     int line;
     const char* message;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedDefinitionTest : public WindowDefinitionTest, public ::testing::WithParamInterface<BadCase> {};
 
