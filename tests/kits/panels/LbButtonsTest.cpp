@@ -36,12 +36,7 @@ void RunSteps(QWidget* w, const std::vector<Step>& steps) {
     }
 }
 
-std::string CaseName(const char* n) {
-    std::string s = n;
-    for (char& ch : s)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return s;
-}
+void PrintTo(const LedCase& c, std::ostream* os) { *os << c.Name; }
 
 class LedMachine : public ::testing::TestWithParam<LedCase> {};
 
@@ -82,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A stray Space key-up (its press went elsewhere) neither toggles nor clicks.
         LedCase{"stray space up", {{Act::KeyUp, kSpace}}, false, false, 0},
         LedCase{"other key does not toggle", {{Act::KeyDown, Qt::Key_A}, {Act::KeyUp, Qt::Key_A}}, false, false, 0}),
-    [](const ::testing::TestParamInfo<LedCase>& info) { return CaseName(info.param.Name); });
+    PrintedName());
 
 TEST(LedButtonTest, SetActiveRepaintsWithoutClick) {
     TLbPowerButton b;
@@ -194,6 +189,7 @@ struct BevelCase {
     bool Down;
     int Clicks;
 };
+void PrintTo(const BevelCase& c, std::ostream* os) { *os << c.Name; }
 
 class BevelMachine : public ::testing::TestWithParam<BevelCase> {};
 
@@ -221,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         BevelCase{"out and back", {{Act::Press, 5, 5}, {Act::Move, 100, 5}, {Act::Move, 5, 5}, {Act::Release, 5, 5}}, false, 1},
         BevelCase{"space", {{Act::KeyDown, kSpace}, {Act::KeyUp, kSpace}}, false, 1},
         BevelCase{"stray space up", {{Act::KeyUp, kSpace}}, false, 0}),
-    [](const ::testing::TestParamInfo<BevelCase>& info) { return CaseName(info.param.Name); });
+    PrintedName());
 
 TEST(BevelButtonTest, FlatShowsNoBevelUntilTheMouseEnters) {
     TLbDemoButton b;

@@ -53,6 +53,7 @@ struct MachineCase {
     bool Down;
     int Clicks;
 };
+void PrintTo(const MachineCase& c, std::ostream* os) { *os << c.Name; }
 
 class BmpButtonMachine : public BmpButtonTest, public ::testing::WithParamInterface<MachineCase> {};
 
@@ -108,12 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Act::Press, 5, 5}, {Act::KeyUp, kA}, {Act::Release, 5, 5}}, bsUp, false, 1},
         MachineCase{"key up without press", 0, false, false, {{Act::KeyUp, kSpace}}, bsUp, false, 0},
         MachineCase{"enter clicks", 0, false, false, {{Act::KeyDown, Qt::Key_Return}}, bsUp, false, 1}),
-    [](const ::testing::TestParamInfo<MachineCase>& info) {
-        std::string n = info.param.Name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    PrintedName());
 
 TEST_F(BmpButtonTest, GroupMembersPutEachOtherUpAndShareAllowAllUp) {
     TPkBmpButton* a = Make(1);

@@ -1,16 +1,29 @@
 // Colour maths of the panel kit: HSL conversion, shades and blends against hand-computed values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "kits/panels/PkColors.h"
+#include "tests/kits/panels/PkTestSupport.h"
 
 using namespace PkCommon;
 
 namespace {
 
+// A colour as it stands in the tables (0xBBGGRR), for test names: "x0000FF".
+std::string Hex(uint32_t color) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%06X", unsigned(color));
+    return text;
+}
+
 struct HslCase {
     uint32_t Color;
     THsl Expected;
 };
+
+void PrintTo(const HslCase& c, std::ostream* os) { *os << Hex(c.Color); }
 
 class HslFromColorTest : public ::testing::TestWithParam<HslCase> {};
 
@@ -28,12 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
                       HslCase{0x00FF00, {80, 240, 120}},  // green
                       HslCase{0xFF0000, {160, 240, 120}}, // blue
                       HslCase{0x00FFFF, {40, 240, 120}},  // yellow
-                      HslCase{0x149BF0, {25, 211, 122}}));  // hot-track orange: H 24.55, S 211.2, L 122.35
+                      HslCase{0x149BF0, {25, 211, 122}}),  // hot-track orange: H 24.55, S 211.2, L 122.35
+    pktest::PrintedName());
 
 struct FromHslCase {
     int H, S, L;
     uint32_t Expected;
 };
+
+void PrintTo(const FromHslCase& c, std::ostream* os) { *os << "H" << c.H << " S" << c.S << " L" << c.L; }
 
 class ColorFromHslTest : public ::testing::TestWithParam<FromHslCase> {};
 
@@ -50,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FromHslCase{120, 0, 120, 0x808080},   // grey, hue irrelevant
                       FromHslCase{0, 0, 255, 0xFFFFFF},     // luminance above 240 saturates
                       FromHslCase{239, 240, 120, 0x0000FF}, // sector 6 keeps the sector-0 assignment
-                      FromHslCase{240, 240, 120, 0x0006FF}));  // h6 = 6.025: red, rising green 6.4
+                      FromHslCase{240, 240, 120, 0x0006FF}),  // h6 = 6.025: red, rising green 6.4
+    pktest::PrintedName());
 
 TEST(ColorFromHslTest, Sector2GetsItsRisingBlue) {
     // h6 = 80/239*6 = 2.0084: sector 2, f = 0.0084, rising = 0.0084 -> blue channel round(2.13) = 2.
@@ -63,6 +80,8 @@ struct ShadeCase {
     uint32_t Darker;
     uint32_t Lighter;
 };
+
+void PrintTo(const ShadeCase& c, std::ostream* os) { *os << Hex(c.Color) << " by " << c.Amount; }
 
 class ShadeTest : public ::testing::TestWithParam<ShadeCase> {};
 
@@ -80,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // grey L=120: 120-60=60 -> 64 (0x40); 120+60=180 -> 191.25 -> 191 (0xBF)
                       ShadeCase{0x808080, 60, 0x404040, 0xBFBFBF},
                       // red L=120: darker L=60 -> v=0.25*2=0.5 -> 0x80; lighter L=180: v=1, m=0.5
-                      ShadeCase{0x0000FF, 60, 0x000080, 0x8080FF}));
+                      ShadeCase{0x0000FF, 60, 0x000080, 0x8080FF}),
+    pktest::PrintedName());
 
 TEST(AdjustColorTest, ZeroReturnsTheColourUnresolved) {
     EXPECT_EQ(AdjustColor(clBtnFace, 0), clBtnFace);
@@ -93,6 +113,10 @@ struct BlendCase {
     int Weight;
     uint32_t Expected;
 };
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << Hex(c.A) << " with " << Hex(c.B) << " weight " << c.Weight;
+}
 
 class BlendTest : public ::testing::TestWithParam<BlendCase> {};
 
@@ -107,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{0xFFFFFF, 0x000000, 0, 0x000000},
                       // 255 * (128/255 as single) = 128.0000...: 128
                       BlendCase{0xFFFFFF, 0x000000, 128, 0x808080},
-                      BlendCase{0x0000FF, 0xFF0000, 51, 0xCC0033}));
+                      BlendCase{0x0000FF, 0xFF0000, 51, 0xCC0033}),
+    pktest::PrintedName());
 
 TEST(ColorsAreCloseTest, HueAndLuminanceWindows) {
     EXPECT_TRUE(ColorsAreClose(clBlack, TColorOf(0x101010)));  // both hue 0, L 0 vs 15

@@ -113,6 +113,7 @@ struct WheelCase {
     int End;
     int Changes;
 };
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.Name; }
 
 class ComboWheel : public ComboTest, public ::testing::WithParamInterface<WheelCase> {};
 
@@ -139,12 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WheelCase{"up on first stays", 0, {120}, 0, 0},
                       WheelCase{"up from none selects first with event", -1, {120}, 0, 1},
                       WheelCase{"down from none selects first with event", -1, {-120}, 0, 1}),
-    [](const ::testing::TestParamInfo<WheelCase>& info) {
-        std::string n = info.param.Name;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    PrintedName());
 
 TEST_F(ComboTest, WheelHandledByTheWindowDoesNothingElse) {
     box->SetStyle(csOwnerDrawFixed);

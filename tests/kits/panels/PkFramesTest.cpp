@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QMetaEnum>
 
 #include "kits/panels/PkCommon.h"
 #include "kits/panels/PkGraphics.h"
 #include "platform/gui/Picture.h"
+#include "tests/kits/panels/PkTestSupport.h"
 
 using namespace PkCommon;
 
@@ -82,6 +84,8 @@ struct StyleCase {
     TColor OuterLeft;  // the colour of the outermost left pixel (row 4)
 };
 
+void PrintTo(const StyleCase& c, std::ostream* os) { *os << QMetaEnum::fromType<TFrameStyleEx>().valueToKey(c.Style); }
+
 class FrameStyleTest : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P(FrameStyleTest, InnerRectangleAndOuterColour) {
@@ -106,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{fsButtonUp, TRect(2, 2, 10, 8), clBtnHighlight},
                       StyleCase{fsStatus, TRect(1, 1, 11, 9), clBtnShadow},
                       StyleCase{fsPopup, TRect(1, 1, 11, 9), clBtnHighlight},
-                      StyleCase{fsFlatBold, TRect(2, 2, 10, 8), clBtnShadow}));
+                      StyleCase{fsFlatBold, TRect(2, 2, 10, 8), clBtnShadow}),
+    pktest::PrintedName());
 
 TEST(FrameStyleTest, GrooveIsAnEtchedTwoPixelLine) {
     Surface s(12, 10);

@@ -1,6 +1,8 @@
 // Helpers of the panel kit's widget tests: a shown, active host window and synthetic input.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,7 +11,22 @@
 
 #include "platform/gui/Controls.h"
 
+#include <cctype>
+#include <string>
+
 namespace pktest {
+
+// Names of parameterised cases: the case as its PrintTo writes it (the same text stands in CTest's
+// name after "GetParam() ="), with every character a test name may not hold turned into '_'.
+struct PrintedName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        std::string name = ::testing::PrintToString(info.param);
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    }
+};
 
 inline void ShowActive(QWidget* w) {
     w->show();
