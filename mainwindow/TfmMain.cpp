@@ -167,6 +167,7 @@ void TfmMain::BuildControls() {
     tbChannels->horizontalHeader()->setStretchLastSection(true);
     tbChannels->setColumnWidth(0, 120);
     tbChannels->setColumnWidth(1, 160);
+    tbChannels->setColumnWidth(2, 120);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 3; ++c) tbChannels->setItem(r, c, new QTableWidgetItem);
     layout->addWidget(tbChannels, 1);
@@ -274,8 +275,7 @@ void TfmMain::ApplyCaptions() {
     bRecall->SetCaption(Q(LookupText("SID_BT_RECALL")));
     if (pkbMenuLink->Caption().isEmpty() || !Online)
         pkbMenuLink->SetCaption(Q(LookupText(Online ? "SID_ONLINE" : "SID_OFFLINE")));
-    tbChannels->setHorizontalHeaderLabels(
-        {Q(LookupText("SID_CH_NAME")).trimmed(), Q(LookupText("SID_NAME")).trimmed(), "Gain"});
+    tbChannels->setHorizontalHeaderLabels({"", Q(LookupText("SID_NAME")).trimmed(), "Gain"});
 }
 
 void TfmMain::SelectLanguage(int menuTag) {
@@ -420,6 +420,9 @@ void TfmMain::RefreshAllControls() {
         tbChannels->item(ch, 1)->setText(Q(platform::DecodeAnsi(name)));
         tbChannels->item(ch, 2)->setText(QString::asprintf("%+1.1fdB", (gain - 280) / 10.0));
     }
+    std::string presetName(p.PresetName.begin(), p.PresetName.end());
+    while (!presetName.empty() && (presetName.back() == '\0' || presetName.back() == ' ')) presetName.pop_back();
+    lbPstName->setText(Q(platform::DecodeAnsi(presetName)));
     UiUpdateGuard = false;
 }
 
