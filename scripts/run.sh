@@ -6,7 +6,8 @@ source "$here/env.sh"
 bash "$here/setup.sh"
 dir="$KOVA_BUILD_ROOT/main"
 cmake -S "$KOVA_SRC" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$KOVA_JOBS"
+# Only the two programs are needed to run; the tests and benchmarks are built by scripts/test.sh.
+cmake --build "$dir" -j "$KOVA_JOBS" --target kova-editor kova-sim
 if [ ! -x "$dir/dialogs/kova-editor" ]; then
   echo "The editor program does not exist yet: only its libraries and tests are built so far."
   exit 0
