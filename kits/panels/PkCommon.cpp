@@ -1,6 +1,7 @@
 #include "kits/panels/PkCommon.h"
 
 #include "kits/panels/PkGraphics.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/GraphicsObjects.h"
 
 namespace PkCommon {
@@ -256,6 +257,25 @@ TRect PaintOneBorder(TCanvas* canvas, TRect r, TFrameStyleEx style, bool inner, 
 }
 
 }  // namespace
+
+TRect TBorderProperties::Shrink(TRect r, bool includeBorderWidth) const {
+    if (includeBorderWidth) r = InflateRect(r, -BorderWidth, -BorderWidth);
+    const int w = FrameStyleWidth(Outer, BevelWidth) + FrameStyleWidth(Inner, BevelWidth);
+    if (Sides & sdLeft) r.Left += w;
+    if (Sides & sdTop) r.Top += w;
+    if (Sides & sdRight) r.Right -= w;
+    if (Sides & sdBottom) r.Bottom -= w;
+    return r;
+}
+
+TBorderParams BorderParamsOf(const TBorderProperties& border, const TControl& control, bool transparent) {
+    TBorderParams p;
+    static_cast<TBorderProperties&>(p) = border;
+    p.ControlColor = control.Color();
+    p.ParentColor = control.Parent() ? control.Parent()->Color() : clBtnFace;
+    p.Transparent = transparent;
+    return p;
+}
 
 TRect PaintInnerOuterBorders(TCanvas* canvas, TRect r, const TBorderParams& p) {
     const TColor fc = AdjustColor(p.FlatColor, p.FlatColorAdjustment);

@@ -13,6 +13,7 @@
 #include "kits/panels/PkCommonEnums.h"
 #include "kits/panels/PkTypes.h"
 
+class TControl;
 class TFont;
 
 namespace PkCommon {
@@ -39,7 +40,10 @@ TRect PaintOutline(TCanvas* canvas, TRect r, TColor color);
 TRect PaintDottedOutline(TCanvas* canvas, TRect r);
 TRect PaintRoundedSideLines(TCanvas* canvas, TRect r, TColor color, TSides sides);
 
-struct TBorderParams {
+// The border properties that panels and labels publish (BorderOuter, BorderInner, BorderWidth,
+// BorderSides, BevelWidth, BorderColor, BorderHighlight, BorderShadow, FlatColor,
+// FlatColorAdjustment), with the labels' defaults.
+struct TBorderProperties {
     TFrameStyleEx Outer = fsNone;
     TFrameStyleEx Inner = fsNone;
     int BorderWidth = 0;
@@ -50,11 +54,22 @@ struct TBorderParams {
     TColor BorderShadow = clBtnShadow;
     TColor FlatColor = clBtnShadow;
     int FlatColorAdjustment = 30;
+
+    // The rectangle inside the two frame styles on the bordered sides, and inside the border
+    // width on every side when includeBorderWidth.
+    TRect Shrink(TRect r, bool includeBorderWidth) const;
+};
+
+// What the border painter needs: the border properties and the colours around them.
+struct TBorderParams : TBorderProperties {
     TColor ControlColor = clBtnFace;
     TColor ParentColor = clBtnFace;
     bool Transparent = false;
     bool RoundedInnerCorners = false;
 };
+// The border of a control: its border properties, its colour and its parent's (clBtnFace without
+// a parent).
+TBorderParams BorderParamsOf(const TBorderProperties& border, const TControl& control, bool transparent);
 TRect PaintInnerOuterBorders(TCanvas* canvas, TRect r, const TBorderParams& p);
 // Pixels a border style takes on one side (BevelWidth for fsStatus and fsPopup).
 int FrameStyleWidth(TFrameStyleEx style, int bevelWidth);

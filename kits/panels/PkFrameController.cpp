@@ -3,6 +3,7 @@
 #include <QMetaProperty>
 
 #include "platform/gui/ClassRegistry.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/WindowDefinition.h"
 
 using namespace PkCommon;
@@ -173,6 +174,17 @@ void TPkFrameController::AddControl(QObject* control) {
 
 void TPkFrameController::RemoveControl(QObject* control) {
     std::erase_if(FFrameList, [control](const QPointer<QObject>& c) { return c == control || !c; });
+}
+
+void TPkFrameController::ApplyToBordered(TControl& control, TBorderProperties& border, uint16_t n) const {
+    if (n & (1u << fcpFrameStyle)) border.Outer = FFrameStyle;
+    if (n & (1u << fcpFrameSides)) border.Sides = FFrameSides;
+    if (n & (1u << fcpFrameColor)) {
+        border.FlatColor = FFrameColor;
+        border.FlatColorAdjustment = 0;
+    }
+    if (n & (1u << fcpColor)) control.SetColor(FColor);
+    if (n & (1u << fcpParentColor)) control.SetParentColor(FParentColor);
 }
 
 void TPkFrameController::EndUpdate() {

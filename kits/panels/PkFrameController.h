@@ -49,6 +49,8 @@ public:
     virtual void ApplyFrameController() = 0;
 };
 
+class TControl;
+
 class TPkFrameController : public TComponent {
     Q_OBJECT
     Q_PROPERTY(TColor Color READ Color WRITE SetColor)
@@ -127,6 +129,10 @@ public:
     void Assign(const TPkFrameController* source);
     void AddControl(QObject* control);
     void RemoveControl(QObject* control);
+    // What panels and labels take from the controller, as far as notifications allow: the frame
+    // style and sides into border's outer style and sides, the frame colour as border's flat
+    // colour (unadjusted), the colour and ParentColor into control.
+    void ApplyToBordered(TControl& control, PkCommon::TBorderProperties& border, uint16_t notifications) const;
     int ControlCount() const { return int(FFrameList.size()); }
     void BeginUpdate() { ++FUpdateCount; }
     void EndUpdate();

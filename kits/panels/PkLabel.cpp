@@ -35,16 +35,16 @@ PK_LABEL_SETTER(WordWrap, bool, FWordWrap, AdjustBounds(); Invalidate())
 PK_LABEL_SETTER(Transparent, bool, FTransparent, Invalidate())
 PK_LABEL_SETTER(ShowAccelChar, bool, FShowAccelChar, AdjustBounds(); Invalidate())
 PK_LABEL_SETTER(BlinkColor, TColor, FBlinkColor, if (FBlinking && FBlinkState == bsOn) FCurrentColor = v; Invalidate())
-PK_LABEL_SETTER(BevelWidth, int, FBevelWidth, AdjustBounds(); Invalidate())
-PK_LABEL_SETTER(BorderSides, TSides, FBorderSides, AdjustBounds(); Invalidate())
-PK_LABEL_SETTER(BorderInner, TFrameStyleEx, FBorderInner, AdjustBounds(); Invalidate())
-PK_LABEL_SETTER(BorderOuter, TFrameStyleEx, FBorderOuter, AdjustBounds(); Invalidate())
-PK_LABEL_SETTER(BorderWidth, int, FBorderWidth, AdjustBounds(); Invalidate())
-PK_LABEL_SETTER(BorderColor, TColor, FBorderColor, Invalidate())
-PK_LABEL_SETTER(BorderHighlight, TColor, FBorderHighlight, Invalidate())
-PK_LABEL_SETTER(BorderShadow, TColor, FBorderShadow, Invalidate())
-PK_LABEL_SETTER(FlatColor, TColor, FFlatColor, Invalidate())
-PK_LABEL_SETTER(FlatColorAdjustment, int, FFlatColorAdjustment, Invalidate())
+PK_LABEL_SETTER(BevelWidth, int, FBorder.BevelWidth, AdjustBounds(); Invalidate())
+PK_LABEL_SETTER(BorderSides, TSides, FBorder.Sides, AdjustBounds(); Invalidate())
+PK_LABEL_SETTER(BorderInner, TFrameStyleEx, FBorder.Inner, AdjustBounds(); Invalidate())
+PK_LABEL_SETTER(BorderOuter, TFrameStyleEx, FBorder.Outer, AdjustBounds(); Invalidate())
+PK_LABEL_SETTER(BorderWidth, int, FBorder.BorderWidth, AdjustBounds(); Invalidate())
+PK_LABEL_SETTER(BorderColor, TColor, FBorder.BorderColor, Invalidate())
+PK_LABEL_SETTER(BorderHighlight, TColor, FBorder.BorderHighlight, Invalidate())
+PK_LABEL_SETTER(BorderShadow, TColor, FBorder.BorderShadow, Invalidate())
+PK_LABEL_SETTER(FlatColor, TColor, FBorder.FlatColor, Invalidate())
+PK_LABEL_SETTER(FlatColorAdjustment, int, FBorder.FlatColorAdjustment, Invalidate())
 PK_LABEL_SETTER(CenterPoint, TCenterPoint, FCenterPoint, Invalidate())
 PK_LABEL_SETTER(FlyByColor, TColor, FFlyByColor, Invalidate())
 PK_LABEL_SETTER(Layout, TTextLayout, FLayout, Invalidate())
@@ -163,15 +163,7 @@ void TPkLabel::SetFrameController(TPkFrameController* v) {
 void TPkLabel::ApplyFrameController() {
     TPkFrameController* fc = FFrameController;
     if (!fc || !fc->FrameVisible()) return;
-    const uint16_t n = FNotifications;
-    if (n & (1u << fcpFrameStyle)) FBorderOuter = fc->FrameStyle();
-    if (n & (1u << fcpFrameSides)) FBorderSides = fc->FrameSides();
-    if (n & (1u << fcpFrameColor)) {
-        FFlatColor = fc->FrameColor();
-        FFlatColorAdjustment = 0;
-    }
-    if (n & (1u << fcpColor)) SetColor(fc->Color());
-    if (n & (1u << fcpParentColor)) SetParentColor(fc->ParentColor());
+    fc->ApplyToBordered(*this, FBorder, FNotifications);
     AdjustBounds();
     Invalidate();
 }
@@ -198,30 +190,22 @@ void TPkLabel::TextChanged() {
     Repaint();
 }
 
-TRect TPkLabel::ShrinkByBorders(TRect r, bool includeBorderWidth) const {
-    if (includeBorderWidth) r = InflateRect(r, -FBorderWidth, -FBorderWidth);
-    const int w = FrameStyleWidth(FBorderOuter, FBevelWidth) + FrameStyleWidth(FBorderInner, FBevelWidth);
-    if (FBorderSides & sdLeft) r.Left += w;
-    if (FBorderSides & sdTop) r.Top += w;
-    if (FBorderSides & sdRight) r.Right -= w;
-    if (FBorderSides & sdBottom) r.Bottom -= w;
-    return r;
-}
+TRect TPkLabel::ShrinkByBorders(TRect r, bool includeBorderWidth) const { return FBorder.Shrink(r, includeBorderWidth); }
 
 TRect TPkLabel::GrowByBorders(TRect r) const {
     auto grow = [&](int amount, bool sidesOnly) {
         int dx = 0, dy = 0;
-        if (!sidesOnly || (FBorderSides & sdLeft)) dx += amount;
-        if (!sidesOnly || (FBorderSides & sdRight)) dx += amount;
-        if (!sidesOnly || (FBorderSides & sdTop)) dy += amount;
-        if (!sidesOnly || (FBorderSides & sdBottom)) dy += amount;
+        if (!sidesOnly || (FBorder.Sides & sdLeft)) dx += amount;
+        if (!sidesOnly || (FBorder.Sides & sdRight)) dx += amount;
+        if (!sidesOnly || (FBorder.Sides & sdTop)) dy += amount;
+        if (!sidesOnly || (FBorder.Sides & sdBottom)) dy += amount;
         r.Right += dx;
         r.Bottom += dy;
     };
-    grow(FrameStyleWidth(FBorderOuter, FBevelWidth), true);
-    grow(FBorderWidth, true);
+    grow(FrameStyleWidth(FBorder.Outer, FBorder.BevelWidth), true);
+    grow(FBorder.BorderWidth, true);
     grow(FTextMargin, false);
-    grow(FrameStyleWidth(FBorderInner, FBevelWidth), true);
+    grow(FrameStyleWidth(FBorder.Inner, FBorder.BevelWidth), true);
     if (FRotation == roNone && FTextStyle == tsShadow) {
         r.Right += FShadowDepth;
         r.Bottom += FShadowDepth;
@@ -273,21 +257,7 @@ void TPkLabel::AdjustBounds() {
 
 void TPkLabel::Paint() {
     TCanvas* c = Canvas();
-    TBorderParams p;
-    p.Outer = FBorderOuter;
-    p.Inner = FBorderInner;
-    p.BorderWidth = FBorderWidth;
-    p.Sides = FBorderSides;
-    p.BevelWidth = FBevelWidth;
-    p.BorderColor = FBorderColor;
-    p.BorderHighlight = FBorderHighlight;
-    p.BorderShadow = FBorderShadow;
-    p.FlatColor = FFlatColor;
-    p.FlatColorAdjustment = FFlatColorAdjustment;
-    p.ControlColor = Color();
-    p.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
-    p.Transparent = FTransparent;
-    const TRect r = PaintInnerOuterBorders(c, ClientRect(), p);
+    const TRect r = PaintInnerOuterBorders(c, ClientRect(), BorderParamsOf(FBorder, *this, FTransparent));
     if (!FTransparent) {
         c->Brush()->SetColor(Color());
         c->FillRect(r);
@@ -379,7 +349,7 @@ void TPkLabel::DrawRotated(TCanvas* c, const TRect& t) {
 }
 
 void TPkLabel::DrawCurved(TCanvas* c) {
-    const int B = FBorderWidth, W = Width(), H = Height();
+    const int B = FBorder.BorderWidth, W = Width(), H = Height();
     int cx = W / 2, cy = H / 2, rx = W / 2 - 2 * B, ry = H / 2 - 2 * B;
     switch (FCenterPoint) {
     case cpUpperLeft: cx = B; cy = B; rx = W - 2 * B; ry = H - 2 * B; break;

@@ -114,27 +114,27 @@ public:
     void SetBlinkIntervalOff(int v);
     int BlinkIntervalOn() const;
     void SetBlinkIntervalOn(int v);
-    int BevelWidth() const { return FBevelWidth; }
+    int BevelWidth() const { return FBorder.BevelWidth; }
     void SetBevelWidth(int v);
-    PkCommon::TFrameStyleEx BorderInner() const { return FBorderInner; }
+    PkCommon::TFrameStyleEx BorderInner() const { return FBorder.Inner; }
     void SetBorderInner(PkCommon::TFrameStyleEx v);
-    PkCommon::TFrameStyleEx BorderOuter() const { return FBorderOuter; }
+    PkCommon::TFrameStyleEx BorderOuter() const { return FBorder.Outer; }
     void SetBorderOuter(PkCommon::TFrameStyleEx v);
-    PkCommon::TSides BorderSides() const { return FBorderSides; }
+    PkCommon::TSides BorderSides() const { return FBorder.Sides; }
     void SetBorderSides(PkCommon::TSides v);
-    TColor BorderColor() const { return FBorderColor; }
+    TColor BorderColor() const { return FBorder.BorderColor; }
     void SetBorderColor(TColor v);
-    TColor BorderHighlight() const { return FBorderHighlight; }
+    TColor BorderHighlight() const { return FBorder.BorderHighlight; }
     void SetBorderHighlight(TColor v);
-    TColor BorderShadow() const { return FBorderShadow; }
+    TColor BorderShadow() const { return FBorder.BorderShadow; }
     void SetBorderShadow(TColor v);
-    int BorderWidth() const { return FBorderWidth; }
+    int BorderWidth() const { return FBorder.BorderWidth; }
     void SetBorderWidth(int v);
     PkLabelEnums::TPkCondenseCaption CondenseCaption() const { return FCondenseCaption; }
     void SetCondenseCaption(PkLabelEnums::TPkCondenseCaption v);
-    TColor FlatColor() const { return FFlatColor; }
+    TColor FlatColor() const { return FBorder.FlatColor; }
     void SetFlatColor(TColor v);
-    int FlatColorAdjustment() const { return FFlatColorAdjustment; }
+    int FlatColorAdjustment() const { return FBorder.FlatColorAdjustment; }
     void SetFlatColorAdjustment(int v);
     TPkFrameController* FrameController() const { return FFrameController; }
     void SetFrameController(TPkFrameController* v);
@@ -199,17 +199,8 @@ private:
     int FAngle = 0;
     bool FBlinking = false;
     TColor FBlinkColor = clHighlight;
-    int FBevelWidth = 1;
-    PkCommon::TFrameStyleEx FBorderInner = PkCommon::fsNone;
-    PkCommon::TFrameStyleEx FBorderOuter = PkCommon::fsNone;
-    PkCommon::TSides FBorderSides = PkCommon::AllSides;
-    TColor FBorderColor = clBtnFace;
-    TColor FBorderHighlight = clBtnHighlight;
-    TColor FBorderShadow = clBtnShadow;
-    int FBorderWidth = 0;
+    PkCommon::TBorderProperties FBorder;
     PkLabelEnums::TPkCondenseCaption FCondenseCaption = PkLabelEnums::ccNone;
-    TColor FFlatColor = clBtnShadow;
-    int FFlatColorAdjustment = 30;
     TPkFrameController* FFrameController = nullptr;
     uint16_t FNotifications = 0xFFFF;
     PkLabelEnums::TCenterPoint FCenterPoint = PkLabelEnums::cpCenter;

@@ -30,16 +30,16 @@ TPkCustomPanel::~TPkCustomPanel() {
 
 PK_PANEL_SETTER(Alignment, TAlignment, FAlignment, Invalidate())
 PK_PANEL_SETTER(AlignmentVertical, TAlignmentVertical, FAlignmentVertical, Invalidate())
-PK_PANEL_SETTER(BevelWidth, int, FBevelWidth, Realign())
-PK_PANEL_SETTER(BorderWidth, int, FBorderWidth, Realign())
-PK_PANEL_SETTER(BorderInner, TFrameStyleEx, FBorderInner, Realign())
-PK_PANEL_SETTER(BorderOuter, TFrameStyleEx, FBorderOuter, Realign())
-PK_PANEL_SETTER(BorderSides, TSides, FBorderSides, Realign())
-PK_PANEL_SETTER(BorderColor, TColor, FBorderColor, Invalidate())
-PK_PANEL_SETTER(BorderHighlight, TColor, FBorderHighlight, Invalidate())
-PK_PANEL_SETTER(BorderShadow, TColor, FBorderShadow, Invalidate())
-PK_PANEL_SETTER(FlatColor, TColor, FFlatColor, Invalidate())
-PK_PANEL_SETTER(FlatColorAdjustment, int, FFlatColorAdjustment, Invalidate())
+PK_PANEL_SETTER(BevelWidth, int, FBorder.BevelWidth, Realign())
+PK_PANEL_SETTER(BorderWidth, int, FBorder.BorderWidth, Realign())
+PK_PANEL_SETTER(BorderInner, TFrameStyleEx, FBorder.Inner, Realign())
+PK_PANEL_SETTER(BorderOuter, TFrameStyleEx, FBorder.Outer, Realign())
+PK_PANEL_SETTER(BorderSides, TSides, FBorder.Sides, Realign())
+PK_PANEL_SETTER(BorderColor, TColor, FBorder.BorderColor, Invalidate())
+PK_PANEL_SETTER(BorderHighlight, TColor, FBorder.BorderHighlight, Invalidate())
+PK_PANEL_SETTER(BorderShadow, TColor, FBorder.BorderShadow, Invalidate())
+PK_PANEL_SETTER(FlatColor, TColor, FBorder.FlatColor, Invalidate())
+PK_PANEL_SETTER(FlatColorAdjustment, int, FBorder.FlatColorAdjustment, Invalidate())
 PK_PANEL_SETTER(GradientColorStyle, TPkGradientColorStyle, FGradientColorStyle, Invalidate())
 PK_PANEL_SETTER(GradientColorStart, TColor, FGradientColorStart, Invalidate(); InvalidateTransparentChildren())
 PK_PANEL_SETTER(GradientColorStop, TColor, FGradientColorStop, Invalidate(); InvalidateTransparentChildren())
@@ -92,13 +92,7 @@ void TPkCustomPanel::Realign() {
 }
 
 TRect TPkCustomPanel::ShrinkByBorders(TRect r, bool includeBorderWidth) const {
-    if (includeBorderWidth) r = InflateRect(r, -FBorderWidth, -FBorderWidth);
-    const int w = FrameStyleWidth(FBorderOuter, FBevelWidth) + FrameStyleWidth(FBorderInner, FBevelWidth);
-    if (FBorderSides & sdLeft) r.Left += w;
-    if (FBorderSides & sdTop) r.Top += w;
-    if (FBorderSides & sdRight) r.Right -= w;
-    if (FBorderSides & sdBottom) r.Bottom -= w;
-    return r;
+    return FBorder.Shrink(r, includeBorderWidth);
 }
 
 TRect TPkCustomPanel::AlignClientRect() const {
@@ -151,7 +145,7 @@ TColorPair TPkCustomPanel::GradientColors() const {
 }
 
 std::pair<TColor, int> TPkCustomPanel::FlatFrameColors() const {
-    if (FVisualStyle != vsGradient || FGradientColorStyle == gcsCustom) return {FFlatColor, FFlatColorAdjustment};
+    if (FVisualStyle != vsGradient || FGradientColorStyle == gcsCustom) return {FBorder.FlatColor, FBorder.FlatColorAdjustment};
     return {XPFrameColor(FGradientColorStyle), 0};
 }
 
@@ -159,31 +153,20 @@ void TPkCustomPanel::Paint() {
     TCanvas* c = Canvas();
     TRect r = FullRect();
     const auto [flat, adjust] = FlatFrameColors();
-    TBorderParams p;
-    p.Outer = FBorderOuter;
-    p.Inner = FBorderInner;
-    p.BorderWidth = FBorderWidth;
-    p.Sides = FBorderSides;
-    p.BevelWidth = FBevelWidth;
-    p.BorderColor = FBorderColor;
-    p.BorderHighlight = FBorderHighlight;
-    p.BorderShadow = FBorderShadow;
+    TBorderParams p = BorderParamsOf(FBorder, *this, FTransparent);
     p.FlatColor = flat;
     p.FlatColorAdjustment = adjust;
-    p.ControlColor = Color();
-    p.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
-    p.Transparent = FTransparent;
     r = PaintInnerOuterBorders(c, r, p);
 
     if (!FTransparent && FPaintClientArea) {
-        const bool rounded = (FBorderOuter == fsFlatRounded && FBorderInner == fsNone && FBorderWidth == 0) ||
-                             FBorderInner == fsFlatRounded;
+        const bool rounded = (FBorder.Outer == fsFlatRounded && FBorder.Inner == fsNone && FBorder.BorderWidth == 0) ||
+                             FBorder.Inner == fsFlatRounded;
         TRect f = r;
         if (rounded) {
-            if (FBorderSides & sdLeft) --f.Left;
-            if (FBorderSides & sdTop) --f.Top;
-            if (FBorderSides & sdRight) ++f.Right;
-            if (FBorderSides & sdBottom) ++f.Bottom;
+            if (FBorder.Sides & sdLeft) --f.Left;
+            if (FBorder.Sides & sdTop) --f.Top;
+            if (FBorder.Sides & sdRight) ++f.Right;
+            if (FBorder.Sides & sdBottom) ++f.Bottom;
         }
         if (FVisualStyle == vsGradient) {
             const TColorPair g = GradientColors();
@@ -194,8 +177,8 @@ void TPkCustomPanel::Paint() {
         }
         if (rounded) {
             const TColor fc = AdjustColor(flat, adjust);
-            const bool L = FBorderSides & sdLeft, T = FBorderSides & sdTop, R = FBorderSides & sdRight,
-                       B = FBorderSides & sdBottom;
+            const bool L = FBorder.Sides & sdLeft, T = FBorder.Sides & sdTop, R = FBorder.Sides & sdRight,
+                       B = FBorder.Sides & sdBottom;
             if (L && T) c->SetPixel(f.Left, f.Top, fc);
             if (R && T) c->SetPixel(f.Right - 1, f.Top, fc);
             if (R && B) c->SetPixel(f.Right - 1, f.Bottom - 1, fc);
@@ -298,17 +281,10 @@ void TPkCustomPanel::ApplyFrameController() {
     TPkFrameController* fc = FFrameController;
     if (!fc || !fc->FrameVisible()) return;
     const uint16_t n = FNotifications;
-    if (n & (1u << fcpFrameStyle)) FBorderOuter = fc->FrameStyle();
-    if (n & (1u << fcpFrameSides)) FBorderSides = fc->FrameSides();
-    if (n & (1u << fcpFrameColor)) {
-        FFlatColor = fc->FrameColor();
-        FFlatColorAdjustment = 0;
-    }
-    if (n & (1u << fcpColor)) SetColor(fc->Color());
-    if (n & (1u << fcpParentColor)) SetParentColor(fc->ParentColor());
+    fc->ApplyToBordered(*this, FBorder, n);
     if (n & (1u << fcpColor)) {
-        FBorderHighlight = LightenColor(Color(), 100);
-        FBorderShadow = DarkenColor(Color(), 50);
+        FBorder.BorderHighlight = LightenColor(Color(), 100);
+        FBorder.BorderShadow = DarkenColor(Color(), 50);
     }
     Invalidate();
 }

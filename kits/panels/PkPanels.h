@@ -108,25 +108,25 @@ public:
     void SetAlignment(PkCommon::TAlignment v);
     PkCommon::TAlignmentVertical AlignmentVertical() const { return FAlignmentVertical; }
     virtual void SetAlignmentVertical(PkCommon::TAlignmentVertical v);
-    int BevelWidth() const { return FBevelWidth; }
+    int BevelWidth() const { return FBorder.BevelWidth; }
     void SetBevelWidth(int v);
-    int BorderWidth() const { return FBorderWidth; }
+    int BorderWidth() const { return FBorder.BorderWidth; }
     void SetBorderWidth(int v);
-    PkCommon::TFrameStyleEx BorderInner() const { return FBorderInner; }
+    PkCommon::TFrameStyleEx BorderInner() const { return FBorder.Inner; }
     virtual void SetBorderInner(PkCommon::TFrameStyleEx v);
-    PkCommon::TFrameStyleEx BorderOuter() const { return FBorderOuter; }
+    PkCommon::TFrameStyleEx BorderOuter() const { return FBorder.Outer; }
     virtual void SetBorderOuter(PkCommon::TFrameStyleEx v);
-    PkCommon::TSides BorderSides() const { return FBorderSides; }
+    PkCommon::TSides BorderSides() const { return FBorder.Sides; }
     virtual void SetBorderSides(PkCommon::TSides v);
-    TColor BorderColor() const { return FBorderColor; }
+    TColor BorderColor() const { return FBorder.BorderColor; }
     virtual void SetBorderColor(TColor v);
-    TColor BorderHighlight() const { return FBorderHighlight; }
+    TColor BorderHighlight() const { return FBorder.BorderHighlight; }
     virtual void SetBorderHighlight(TColor v);
-    TColor BorderShadow() const { return FBorderShadow; }
+    TColor BorderShadow() const { return FBorder.BorderShadow; }
     virtual void SetBorderShadow(TColor v);
-    TColor FlatColor() const { return FFlatColor; }
+    TColor FlatColor() const { return FBorder.FlatColor; }
     virtual void SetFlatColor(TColor v);
-    int FlatColorAdjustment() const { return FFlatColorAdjustment; }
+    int FlatColorAdjustment() const { return FBorder.FlatColorAdjustment; }
     virtual void SetFlatColorAdjustment(int v);
     TPkFrameController* FrameController() const { return FFrameController; }
     virtual void SetFrameController(TPkFrameController* v);
@@ -199,16 +199,7 @@ protected:
 private:
     PkCommon::TAlignment FAlignment = PkCommon::taCenter;
     PkCommon::TAlignmentVertical FAlignmentVertical = PkCommon::avCenter;
-    int FBevelWidth = 1;
-    int FBorderWidth = 0;
-    PkCommon::TFrameStyleEx FBorderInner = PkCommon::fsNone;
-    PkCommon::TFrameStyleEx FBorderOuter = PkCommon::fsRaised;
-    PkCommon::TSides FBorderSides = PkCommon::AllSides;
-    TColor FBorderColor = clBtnFace;
-    TColor FBorderHighlight = clBtnHighlight;
-    TColor FBorderShadow = clBtnShadow;
-    TColor FFlatColor = clBtnShadow;
-    int FFlatColorAdjustment = 30;
+    PkCommon::TBorderProperties FBorder{.Outer = PkCommon::fsRaised};
     TPkFrameController* FFrameController = nullptr;
     uint16_t FNotifications = 0xFFFF;
     bool FFullRepaint = true;
