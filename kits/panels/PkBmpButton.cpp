@@ -45,6 +45,10 @@ void BroadcastGroupMessage(QWidget* parent, unsigned message, int groupIndex, QO
         if (auto* m = dynamic_cast<IPkGroupMember*>(o)) m->GroupMessage(message, groupIndex, sender);
 }
 
+void PassModalResult(QWidget* button, int modalResult) {
+    if (auto* form = dynamic_cast<TForm*>(button->window())) form->SetModalResult(modalResult);
+}
+
 }  // namespace PkCommon
 
 // ---------------------------------------------------------------- TPkButtonBitmaps
@@ -203,19 +207,14 @@ void TPkBmpButton::UpdateExclusive() {
 }
 
 void TPkBmpButton::GroupMessage(unsigned message, int groupIndex, QObject* sender) {
-    if (message != WM_BMPBUTTON_GROUPDOWN || groupIndex != FGroupIndex || sender == this) return;
-    auto* s = qobject_cast<TPkBmpButton*>(sender);
-    if (!s) return;
-    if (s->FDown && FDown) {
-        FDown = false;
+    if (AnswerGroupDown(*this, WM_BMPBUTTON_GROUPDOWN, message, groupIndex, sender, FDown, FAllowAllUp)) {
         FState = bsUp;
         Invalidate();
     }
-    FAllowAllUp = s->FAllowAllUp;
 }
 
 void TPkBmpButton::Click() {
-    if (auto* form = dynamic_cast<TForm*>(window())) form->SetModalResult(FModalResult);
+    PassModalResult(this, FModalResult);
     TCustomControl::Click();
 }
 

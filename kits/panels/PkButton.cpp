@@ -192,19 +192,14 @@ void TPkButton::UpdateExclusive() {
 }
 
 void TPkButton::GroupMessage(unsigned message, int groupIndex, QObject* sender) {
-    if (message != WM_BUTTON_GROUPDOWN || groupIndex != FGroupIndex || sender == this) return;
-    auto* s = qobject_cast<TPkButton*>(sender);
-    if (!s) return;
-    if (s->FDown && FDown) {
-        FDown = false;
+    if (AnswerGroupDown(*this, WM_BUTTON_GROUPDOWN, message, groupIndex, sender, FDown, FAllowAllUp)) {
         FState = bsUp;
         Invalidate();
     }
-    FAllowAllUp = s->FAllowAllUp;
 }
 
 void TPkButton::Click() {
-    if (auto* form = dynamic_cast<TForm*>(window())) form->SetModalResult(FModalResult);
+    PassModalResult(this, FModalResult);
     TPkCustomButton::Click();
 }
 

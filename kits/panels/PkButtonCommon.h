@@ -45,4 +45,24 @@ public:
 // the sender).
 void BroadcastGroupMessage(QWidget* parent, unsigned message, int groupIndex, QObject* sender);
 
+// A grouped button's answer to the group-down message of a sibling of its own class and group:
+// while both are down this one goes up, and it takes the sender's AllowAllUp. down and allowAllUp
+// are the receiving button's own flags; returns whether it went up (the caller shows it).
+template <class Button>
+bool AnswerGroupDown(const Button& self, unsigned groupDownMessage, unsigned message, int groupIndex,
+                     QObject* sender, bool& down, bool& allowAllUp) {
+    if (message != groupDownMessage || groupIndex != self.GroupIndex() || sender == static_cast<const QObject*>(&self))
+        return false;
+    const auto* s = qobject_cast<const Button*>(sender);
+    if (!s) return false;
+    const bool wentUp = s->Down() && down;
+    if (wentUp) down = false;
+    allowAllUp = s->AllowAllUp();
+    return wentUp;
+}
+
+// A click hands the button's modal result to the form it stands on (0 included, which keeps the
+// form open).
+void PassModalResult(QWidget* button, int modalResult);
+
 }  // namespace PkCommon

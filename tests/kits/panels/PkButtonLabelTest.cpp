@@ -2,6 +2,7 @@
 // label (angles, blinking, fly-by, auto-size with borders).
 #include <gtest/gtest.h>
 
+#include "kits/panels/PkBmpButton.h"
 #include "kits/panels/PkButton.h"
 #include "kits/panels/PkLabel.h"
 #include "tests/kits/panels/PkTestSupport.h"
@@ -48,6 +49,24 @@ TEST_F(PushButtonTest, ClickInsideFiresOnceAndOutsideNot) {
     EXPECT_EQ(clicks[b], 1);
     ClickAt(b, 75, 5);  // the right edge is outside
     EXPECT_EQ(clicks[b], 1);
+}
+
+// Group messages reach only buttons of the sender's own class: a bitmap button of the same group
+// index stays down and keeps its AllowAllUp.
+TEST_F(PushButtonTest, GroupMembersPutEachOtherUpAndShareAllowAllUp) {
+    TPkButton* a = Make(1);
+    TPkButton* b = Make(1);
+    auto* bitmapButton = new TPkBmpButton(&form, &form);
+    bitmapButton->SetGroupIndex(1);
+    bitmapButton->SetDown(true);
+    a->SetDown(true);
+    ClickAt(b, 5, 5);
+    EXPECT_FALSE(a->Down());
+    EXPECT_TRUE(b->Down());
+    EXPECT_TRUE(bitmapButton->Down());
+    b->SetAllowAllUp(true);
+    EXPECT_TRUE(a->AllowAllUp());
+    EXPECT_FALSE(bitmapButton->AllowAllUp());
 }
 
 TEST_F(PushButtonTest, GroupedDownButtonStaysDownAndStillClicks) {
