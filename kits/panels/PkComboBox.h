@@ -5,6 +5,8 @@
 // a list of values behind the items.
 #pragma once
 
+#include <QPointer>
+
 #include <QComboBox>
 #include <QStringList>
 #include <QTimer>
@@ -297,7 +299,8 @@ private:
     TColor FFocusColor = clWindow;
     TColor FFrameColor = clBtnShadow;
     TColor FFrameHotColor = clBtnShadow;
-    TPkFrameController* FFrameController = nullptr;
+    // Cleared when the controller is destroyed first.
+    QPointer<TPkFrameController> FFrameController;
     uint16_t FNotifications = 0xFFFF;
     PkCommon::TFrameStyleEx FFrameHotStyle = PkCommon::fsFlatBold;
     bool FFrameHotTrack = false;

@@ -4,6 +4,8 @@
 // colour while the mouse is over it, and size itself to its caption including the borders.
 #pragma once
 
+#include <QPointer>
+
 #include "kits/panels/PkCommon.h"
 #include "kits/panels/PkFrameController.h"
 #include "kits/panels/PkPanels.h"
@@ -201,7 +203,8 @@ private:
     TColor FBlinkColor = clHighlight;
     PkCommon::TBorderProperties FBorder;
     PkLabelEnums::TPkCondenseCaption FCondenseCaption = PkLabelEnums::ccNone;
-    TPkFrameController* FFrameController = nullptr;
+    // Cleared when the controller is destroyed first.
+    QPointer<TPkFrameController> FFrameController;
     uint16_t FNotifications = 0xFFFF;
     PkLabelEnums::TCenterPoint FCenterPoint = PkLabelEnums::cpCenter;
     TColor FFlyByColor = clHighlight;

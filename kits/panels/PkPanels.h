@@ -200,7 +200,8 @@ private:
     PkCommon::TAlignment FAlignment = PkCommon::taCenter;
     PkCommon::TAlignmentVertical FAlignmentVertical = PkCommon::avCenter;
     PkCommon::TBorderProperties FBorder{.Outer = PkCommon::fsRaised};
-    TPkFrameController* FFrameController = nullptr;
+    // Cleared when the controller is destroyed first.
+    QPointer<TPkFrameController> FFrameController;
     uint16_t FNotifications = 0xFFFF;
     bool FFullRepaint = true;
     PkCommon::TPkGradientColorStyle FGradientColorStyle = PkCommon::gcsSystem;

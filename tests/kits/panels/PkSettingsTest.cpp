@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "kits/panels/LbButtons.h"
 #include "kits/panels/PkComboBox.h"
 #include "kits/panels/PkFrameController.h"
+#include "kits/panels/PkLabel.h"
 #include "kits/panels/PkPanels.h"
 #include "kits/panels/PkRegIniFile.h"
 
@@ -257,6 +259,26 @@ TEST(FrameControllerTest, PanelsApplyTheControllerThemselves) {
     EXPECT_EQ(panel.FlatColorAdjustment(), 0);
     panel.SetFrameController(nullptr);
     EXPECT_EQ(fc.ControlCount(), 0);
+}
+
+// A form destroys its components last-created first: a controller placed after the controls it
+// serves goes before them, and they are left without a controller instead of a dangling one.
+TEST(FrameControllerTest, ControlsOutliveTheirController) {
+    auto form = std::make_unique<TForm>();
+    auto* label = new TPkLabel(form.get(), form.get());
+    auto* panel = new TPkPanel(form.get(), form.get());
+    auto* combo = new TPkComboBox(form.get(), form.get());
+    auto* fc = new TPkFrameController(form.get());
+    fc->SetFrameVisible(true);
+    label->SetFrameController(fc);
+    panel->SetFrameController(fc);
+    combo->SetFrameController(fc);
+    delete fc;
+    EXPECT_EQ(label->FrameController(), nullptr);
+    EXPECT_EQ(panel->FrameController(), nullptr);
+    EXPECT_EQ(combo->FrameController(), nullptr);
+    label->SetFrameController(nullptr);
+    form.reset();  // the controls leave no controller behind
 }
 
 TEST(FrameControllerTest, AssignCopiesAllValuesWithOneBroadcast) {
