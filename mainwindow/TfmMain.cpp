@@ -391,11 +391,20 @@ void TfmMain::ProgressShowModal() {
     RunModal(*fmProcess);
 }
 
-void TfmMain::ProgressClose() { fmProcess->Close(); }
+void TfmMain::ProgressClose() {
+    // An operation that ends before its progress window came up (a fast processor answers the
+    // whole read within the 100 ms show delay) must not leave the window to open afterwards,
+    // where nothing would close it again.
+    tmProcessShow.stop();
+    fmProcess->Close();
+}
 
 void TfmMain::ProgressShow() { fmProcess->Show(); }
 
-void TfmMain::ProgressHide() { fmProcess->Hide(); }
+void TfmMain::ProgressHide() {
+    tmProcessShow.stop();
+    fmProcess->Hide();
+}
 
 void TfmMain::ProgressSetStatus(const std::string& status) { fmProcess->SetStatus(Q(status)); }
 

@@ -154,6 +154,18 @@ TEST_F(MainWindowTest, ConnectsAfterStartUpWithProgress) {
     kovatest::RenderAndSave(main.get(), "mainwindow_connected");
 }
 
+// A read that ends within the progress window's 100 ms show delay leaves no window behind.
+TEST_F(MainWindowTest, FastReadLeavesNoProgressWindowOpen) {
+    Start();
+    clock.advance(300);  // the link button is clicked
+    clock.advance(100);  // the network attempt starts
+    ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil([&] { return main->LevelPollEnabled(); }));
+    clock.advance(200);
+    EXPECT_FALSE(main->fmProcess->isVisible());
+    EXPECT_FALSE(main->Shown("fmProcess"));
+    EXPECT_FALSE(main->fmNetwork->isVisible());
+}
+
 TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
     Start();
     Connect();
