@@ -433,7 +433,8 @@ TEST_F(ConnectionWindowsTest, IdAndAddressChangesOverUsbSendTheirFrames) {
     Click(main->fmIdSelect->bnSet);
     // A level reply from the old ID may still set it back for a moment; the processor's
     // acknowledge comes from the new ID.
-    ASSERT_TRUE(Drive([&] { return p.proc.DeviceId() == 7 && main->DeviceId == 7; }, 10, 300));
+    // (The processor logs a frame after it has applied it.)
+    ASSERT_TRUE(Drive([&] { return p.proc.DeviceId() == 7 && main->DeviceId == 7 && !p.log.WithCode(protocol::CMD_SET_ID).empty(); }, 10, 300));
     const auto setId = p.log.WithCode(protocol::CMD_SET_ID);
     ASSERT_EQ(setId.size(), 1u);
     EXPECT_EQ(setId[0][3], 7);  // addressed to the new ID
@@ -458,7 +459,9 @@ TEST_F(ConnectionWindowsTest, IdAndAddressChangesOverUsbSendTheirFrames) {
     w.edIp4->clearFocus();
     EXPECT_EQ(w.edIp4->text(), "255");
     Click(w.bnSet);
-    ASSERT_TRUE(Drive([&] { return p.proc.IpAddress() == std::array<std::uint8_t, 4>{192, 168, 10, 255}; }, 10, 300));
+    ASSERT_TRUE(Drive([&] {
+        return p.proc.IpAddress() == std::array<std::uint8_t, 4>{192, 168, 10, 255} && !p.log.WithCode(protocol::CMD_SET_IP).empty();
+    }, 10, 300));
     const auto setIp = p.log.WithCode(protocol::CMD_SET_IP);
     ASSERT_EQ(setIp.size(), 1u);
     EXPECT_EQ(setIp[0][3], 7);
