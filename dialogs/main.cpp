@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         RegisterPanelKit();
         auto fmMain = std::make_unique<kova::mainwindow::TfmMain>();
         fmMain->CreateSecondaryWindows();
+        fmMain->OnClosed = [] { QCoreApplication::quit(); };
         fmMain->show();
         app.exec();
     } catch (...) {

@@ -311,6 +311,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     if (ExitConfirmed == 1 || !fmExit) {
         event->accept();
         CloseLinks();
+        if (OnClosed) OnClosed();
         return;
     }
     event->ignore();

@@ -99,6 +99,10 @@ public:
     void bStoreClick();
     void bRecallClick();
 
+    // Called once the window has closed for good (the entry point ends the program then, also
+    // when a secondary window such as the traffic monitor is still open).
+    std::function<void()> OnClosed;
+
     // TfmMain::ExitConfirmed: the quit confirmation was accepted.
     int ExitConfirmed = 0;
     void SetExitConfirmed(int value) { ExitConfirmed = value; }
