@@ -101,12 +101,13 @@ TEST(HtmlRenderer, SplashLineIsWhiteTwentyPointTextEndingTheLine) {
     q.LineSpacing = 2;
     const THTMLTextResult r = DrawHTMLText(q);
     EXPECT_EQ(r.PlainText, QStringLiteral("Loading Program....\r"));
-    EXPECT_EQ(r.ContentHeight, s.GhHeight(20) + 2);
+    const int lineHeight = s.GhHeight(20);  // measured while the surface's graphics still exist
+    EXPECT_EQ(r.ContentHeight, lineHeight + 2);
     EXPECT_GT(r.ContentWidth, 150);
     const QImage img = s.Finish();
     EXPECT_GT(CountColour(img, QRect(0, 0, 400, 40), Qt::white, 10), 200);
     const QRect ink = InkBox(img, Qt::black);
-    EXPECT_LE(ink.bottom(), s.GhHeight(20));
+    EXPECT_LE(ink.bottom(), lineHeight);
     EXPECT_GE(ink.left(), 1);
 }
 
