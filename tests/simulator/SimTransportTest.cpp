@@ -173,14 +173,17 @@ struct Rig {
   }
 };
 
-std::string KindName(const testing::TestParamInfo<Kind>& info) {
-  switch (info.param) {
+const char* NameOf(Kind kind) {
+  switch (kind) {
     case Kind::Pipe: return "Pipe";
     case Kind::Pty: return "Pty";
     case Kind::Tcp: return "Tcp";
   }
   return "Unknown";
 }
+// Test names and printed parameters (CTest shows the printed one) name the stream.
+std::string KindName(const testing::TestParamInfo<Kind>& info) { return NameOf(info.param); }
+void PrintTo(Kind kind, std::ostream* os) { *os << NameOf(kind); }
 
 class SimTransport : public testing::TestWithParam<Kind> {};
 
