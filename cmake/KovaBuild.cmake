@@ -49,7 +49,8 @@ function(kova_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES)
   # gtest_discover_tests flattens list-valued PROPERTIES (LABELS "core;threads", ENVIRONMENT
   # "A=1;B=2"), so the properties are set after discovery, from the test list it leaves behind.
   set(env "QT_QPA_PLATFORM=offscreen;KOVA_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output;TSAN_OPTIONS=halt_on_error=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
