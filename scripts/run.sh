@@ -14,8 +14,10 @@ if [ ! -x "$dir/dialogs/kova-editor" ]; then
 fi
 sim_pid=""
 if [ -x "$dir/simulator/kova-sim" ]; then
-  "$dir/simulator/kova-sim" --address 127.0.0.1 --port 9761 &
+  # The simulator logs every frame it receives; keep that out of the terminal.
+  "$dir/simulator/kova-sim" --address 127.0.0.1 --port 9761 >"$dir/kova-sim.log" 2>&1 &
   sim_pid=$!
+  echo "Simulated processor on 127.0.0.1:9761 (its log: $dir/kova-sim.log)"
   trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null' EXIT
 fi
 "$dir/dialogs/kova-editor" "$@"
