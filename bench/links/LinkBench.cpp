@@ -15,8 +15,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/links/BenchSupport.h"
 #include "links/TfmMainLinks.h"
 #include "platform/core/GuiDispatcher.h"
 #include "protocol/Commands.h"
@@ -31,29 +30,11 @@
 #include "simulator/SimTcpServer.h"
 
 using namespace kova;
-using Clock = std::chrono::steady_clock;
+using kova::bench::Clock;
+using kova::bench::Percentile;
+using kova::bench::Pump;
 
 namespace {
-
-// Runs the GUI thread's event loop, as the application does, until done() holds: it sleeps until
-// an event arrives (a link delivery, a socket notification), never polls.
-bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    QTimer tick;  // wakes the loop now and then, so that the time limit is seen
-    tick.start(10);
-    const auto end = Clock::now() + limit;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (!done()) {
-        if (Clock::now() >= end) return done();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
-}
 
 // The processor side: counts frames and stamps the arrival of the last one.
 struct Processor {
@@ -70,14 +51,6 @@ struct Processor {
     std::atomic<int> frames{0};
     std::atomic<int> gainFrames{0};
 };
-
-bool Connect(links::TfmMainLinks& main, bool serial) {
-    if (serial)
-        main.ConnectCom();
-    else
-        main.ConnectNet();
-    return Pump([&] { return main.LevelPollEnabled(); });
-}
 
 // Median round trip of a few bytes over a descriptor pair (echoed by a thread).
 double RoundTripMicros(int a, int b, int count = 2000) {
@@ -152,9 +125,8 @@ void BM_EditToWireIdleTcp(benchmark::State& state) {
     if (!server.Start("127.0.0.1", 0)) return state.SkipWithError("no server");
     links::TfmMainLinks main;
     main.ClientSocket.SetPort(server.Port());
-    if (!Connect(main, false)) return state.SkipWithError("no handshake");
-    main.StopLevelPoll();
-    Pump([&] { return !main.NetLink->Busy(); });
+    if (!bench::Connect(main, false)) return state.SkipWithError("no handshake");
+    bench::Quieten(main);
     std::vector<double> samples;
     int gain = 0;
     for (auto _ : state) {
@@ -187,7 +159,7 @@ void BM_Handshake(benchmark::State& state) {
         main.ClientSocket.SetPort(server.Port());
         main.ComPortName = pty.SlavePath();
         const auto t0 = Clock::now();
-        if (!Connect(main, serial)) return state.SkipWithError("no handshake");
+        if (!bench::Connect(main, serial)) return state.SkipWithError("no handshake");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
@@ -209,9 +181,8 @@ void BM_FaderStorm(benchmark::State& state) {
         if (!server.Start("127.0.0.1", 0)) return state.SkipWithError("no server");
         links::TfmMainLinks main;
         main.ClientSocket.SetPort(server.Port());
-        if (!Connect(main, false)) return state.SkipWithError("no handshake");
-        main.StopLevelPoll();
-        Pump([&] { return !main.NetLink->Busy(); });
+        if (!bench::Connect(main, false)) return state.SkipWithError("no handshake");
+        bench::Quieten(main);
         server.SetFaults({.delayMs = 20});
         const int gainBefore = p.gainFrames.load();
         // 1000 edits, one per millisecond.
@@ -221,10 +192,10 @@ void BM_FaderStorm(benchmark::State& state) {
             const int ch = alternate ? (i & 1) : 0;
             last[ch] = (i * 7) % 400;
             main.SendCommand(protocol::CM_MCS_GAIN(1, ch, last[ch]), false);
-            Pump([] { return false; }, std::chrono::milliseconds(0));
+            Pump([] { return false; }, {.limit = std::chrono::milliseconds(0)});
             std::this_thread::sleep_until(start + std::chrono::milliseconds(i + 1));
         }
-        Pump([&] { return !main.NetLink->Busy(); }, std::chrono::seconds(60));
+        Pump([&] { return !main.NetLink->Busy(); }, {.limit = std::chrono::seconds(60)});
         const auto params = p.proc.Parameters();
         bool ok = params.Inputs[0].Gain == last[0];
         if (alternate) ok = ok && params.Inputs[1].Gain == last[1];
@@ -238,11 +209,4 @@ BENCHMARK(BM_FaderStorm)->Arg(0)->Arg(1)->ArgNames({"alternate"})->Iterations(1)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kova::bench::RunBenchmarks(argc, argv); }

@@ -11,8 +11,7 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/links/BenchSupport.h"
 #include "links/TfmMainLinks.h"
 #include "protocol/Commands.h"
 #include "protocol/PresetFile.h"
@@ -27,21 +27,13 @@
 #include "simulator/SimTcpServer.h"
 
 using namespace kova;
-using Clock = std::chrono::steady_clock;
+using kova::bench::Clock;
+using kova::bench::Pump;
 
 namespace {
 
-bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    QTimer tick;  // wakes the loop now and then, so that the time limit is seen
-    tick.start(10);
-    const auto end = Clock::now() + limit;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (!done()) {
-        if (Clock::now() >= end) return done();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+// A bulk operation moves hundreds of frames: its waits are allowed a minute.
+constexpr bench::Wait kWait{.limit = std::chrono::seconds(60)};
 
 // Bytes of the processor's reply to a host frame with this code (9 framing bytes + payload).
 std::size_t ReplyBytes(int code, int firstPayloadByte) {
@@ -99,13 +91,7 @@ struct Setup {
     bool Connect(BenchMain& main) {
         main.ClientSocket.SetPort(server.Port());
         main.ComPortName = pty.SlavePath();
-        if (serial)
-            main.ConnectCom();
-        else
-            main.ConnectNet();
-        if (!Pump([&] { return main.LevelPollEnabled(); })) return false;
-        main.StopLevelPoll();
-        return Pump([&] { return main.ActiveLink() && !main.ActiveLink()->Busy(); });
+        return bench::Connect(main, serial, kWait) && bench::Quieten(main, kWait);
     }
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         const std::string path = dir + "/" + name;
@@ -124,9 +110,7 @@ struct Setup {
 };
 
 void Report(benchmark::State& state, const std::vector<double>& ms, const Processor& p, double frames) {
-    std::vector<double> v = ms;
-    std::sort(v.begin(), v.end());
-    const double median = v.empty() ? 0 : v[v.size() / 2];
+    const double median = bench::Percentile(ms, 0.5);
     state.counters["median_ms"] = median;
     state.counters["frames"] = frames;
     state.counters["wire_ms_115200"] = p.WireMillisAt115200();
@@ -144,7 +128,7 @@ void BM_PresetFilePush(benchmark::State& state) {
         s.p.ResetCount();
         const auto t0 = Clock::now();
         main.OpenPresetFile();
-        if (!Pump([&] { return main.BulkMode == 0 && !main.ActiveLink()->Busy(); }))
+        if (!Pump([&] { return main.BulkMode == 0 && !main.ActiveLink()->Busy(); }, kWait))
             return state.SkipWithError("push did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
@@ -172,7 +156,7 @@ void BM_UnitUpload(benchmark::State& state) {
         s.p.ResetCount();
         const auto t0 = Clock::now();
         main.UploadUnit();
-        if (!Pump([&] { return main.tmUpload.active() && !main.ActiveLink()->Busy(); }))
+        if (!Pump([&] { return main.tmUpload.active() && !main.ActiveLink()->Busy(); }, kWait))
             return state.SkipWithError("upload did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
@@ -208,13 +192,13 @@ void BM_UnitDownload(benchmark::State& state) {
         s.p.ResetCount();
         const auto t0 = Clock::now();
         main.DownloadUnit();
-        if (!Pump([&] { return main.tmDisconnect.active() && !main.ActiveLink()->Busy(); }))
+        if (!Pump([&] { return main.tmDisconnect.active() && !main.ActiveLink()->Busy(); }, kWait))
             return state.SkipWithError("download did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
         // The link closes 300 ms after the restart.
-        if (!Pump([&] { return main.ActiveLink() == nullptr; })) return state.SkipWithError("no disconnect");
+        if (!Pump([&] { return main.ActiveLink() == nullptr; }, kWait)) return state.SkipWithError("no disconnect");
     }
     Report(state, ms, s.p, 2 + 21 * 26 + 1);
 }
@@ -222,11 +206,4 @@ BENCHMARK(BM_UnitDownload)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(5)-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kova::bench::RunBenchmarks(argc, argv); }

@@ -6,12 +6,10 @@
 // Everything runs on the main thread, which serves the GUI queue while it waits.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "bench/links/BenchSupport.h"
 #include "links/hid/TfmMainUsb.h"
 #include "protocol/Commands.h"
 #include "simulator/SimHidDevice.h"
@@ -19,27 +17,14 @@
 #include "tests/links/hid/FakeHidBackend.h"
 
 using namespace kova;
-using Clock = std::chrono::steady_clock;
+using kova::bench::Clock;
+using kova::bench::Percentile;
+using kova::bench::Pump;
 
 namespace {
 
-bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    QTimer tick;
-    tick.start(1);
-    const auto end = Clock::now() + limit;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (!done()) {
-        if (Clock::now() >= end) return done();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
-}
+// The loop wakes every millisecond while it waits.
+constexpr bench::Wait kWait{.tick = std::chrono::milliseconds(1)};
 
 struct UsbRig {
     links::hid::test::FakeHidBackend fake;
@@ -51,11 +36,11 @@ struct UsbRig {
         const std::string path = fake.Add({}, false);
         fake.AttachProcessor(path, &device);
         main = std::make_unique<links::TfmMainUsb>();
-        return Pump([&] { return main->HidDevice != nullptr; }, std::chrono::seconds(5));
+        return Pump([&] { return main->HidDevice != nullptr; }, {.limit = std::chrono::seconds(5), .tick = kWait.tick});
     }
     bool Connect() {
         main->ConnectUsb();
-        return Pump([&] { return main->LevelPollEnabled(); });
+        return bench::AwaitHandshake(*main, kWait);
     }
     ~UsbRig() {
         if (main) main->CloseLinks();
@@ -66,14 +51,13 @@ struct UsbRig {
 void BM_UsbFrameRoundTrip(benchmark::State& state) {
     UsbRig rig;
     if (!rig.Start() || !rig.Connect()) return state.SkipWithError("no USB connection");
-    rig.main->StopLevelPoll();
-    Pump([&] { return !rig.main->UsbLink->Busy(); });
+    bench::Quieten(*rig.main, kWait);
     std::vector<double> samples;
     int gain = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         rig.main->SendCommand(protocol::CM_MCS_GAIN(1, 3, gain++ % 400), false);
-        Pump([&] { return !rig.main->UsbLink->Busy(); });
+        Pump([&] { return !rig.main->UsbLink->Busy(); }, kWait);
         samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     state.counters["median_us"] = Percentile(samples, 0.5);
@@ -98,11 +82,4 @@ BENCHMARK(BM_UsbHandshake)->Iterations(10)->UseManualTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kova::bench::RunBenchmarks(argc, argv); }
