@@ -2,10 +2,8 @@
 // rendering and closing the main window's layered splash.
 #include "kits/styled/SkHtmlRenderer.h"
 #include "kits/styled/SkSplashScreen.h"
-#include "platform/gui/Headless.h"
 #include "platform/gui/ImageCodecs.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
 
@@ -15,7 +13,8 @@ namespace {
 
 const QString kLine = QStringLiteral("<FONT size=\"20\" color=\"clWhite\">Loading Program....</FONT><br>");
 
-void BM_HtmlMeasureSplashLine(benchmark::State& state) {
+// Lays out the splash's list line on a 500 x 250 picture, measuring only or drawing it too.
+void LayOutSplashLine(benchmark::State& state, bool measureOnly) {
     QImage img(500, 250, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     TGPGraphics g(&p);
@@ -25,25 +24,15 @@ void BM_HtmlMeasureSplashLine(benchmark::State& state) {
     q.Font = &font;
     q.Text = kLine;
     q.LayoutRect = TRect(0, 0, 500, 250);
-    q.MeasureOnly = true;
+    q.MeasureOnly = measureOnly;
     q.LineSpacing = 2;
     for (auto _ : state) benchmark::DoNotOptimize(DrawHTMLText(q).ContentHeight);
 }
+
+void BM_HtmlMeasureSplashLine(benchmark::State& state) { LayOutSplashLine(state, true); }
 BENCHMARK(BM_HtmlMeasureSplashLine);
 
-void BM_HtmlDrawSplashLine(benchmark::State& state) {
-    QImage img(500, 250, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&img);
-    TGPGraphics g(&p);
-    TFont font;
-    THTMLTextRequest q;
-    q.Graphics = &g;
-    q.Font = &font;
-    q.Text = kLine;
-    q.LayoutRect = TRect(0, 0, 500, 250);
-    q.LineSpacing = 2;
-    for (auto _ : state) benchmark::DoNotOptimize(DrawHTMLText(q).ContentWidth);
-}
+void BM_HtmlDrawSplashLine(benchmark::State& state) { LayOutSplashLine(state, false); }
 BENCHMARK(BM_HtmlDrawSplashLine);
 
 void BM_ShowAndHideMainWindowSplash(benchmark::State& state) {
@@ -66,13 +55,3 @@ void BM_ShowAndHideMainWindowSplash(benchmark::State& state) {
 BENCHMARK(BM_ShowAndHideMainWindowSplash)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    PrepareHeadlessEnvironment();
-    QApplication app(argc, argv);
-    PinFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -95,13 +95,3 @@ void BM_FaderDrag500Moves(benchmark::State& state) {
 BENCHMARK(BM_FaderDrag500Moves)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    PrepareHeadlessEnvironment();
-    QApplication app(argc, argv);
-    PinFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
