@@ -64,7 +64,9 @@ HidPreparsedData ParseReportDescriptor(std::span<const std::uint8_t> descriptor)
 
 // ---- Records of the report parsing entries ----
 
-struct HIDP_BUTTON_CAPS {
+// What a button's and a value's record share: where the control sits (page, report, link
+// collection) and its usage and data index ranges; for a single usage both ends are equal.
+struct HidpCapsCommon {
     std::uint16_t UsagePage = 0;
     std::uint8_t ReportID = 0;
     bool IsAlias = false;
@@ -76,30 +78,18 @@ struct HIDP_BUTTON_CAPS {
     bool IsStringRange = false;
     bool IsDesignatorRange = false;
     bool IsAbsolute = false;
-    // The usage and data index range; for a single usage both ends are equal.
     std::uint16_t UsageMin = 0, UsageMax = 0;
     std::uint16_t DataIndexMin = 0, DataIndexMax = 0;
 };
 
-struct HIDP_VALUE_CAPS {
-    std::uint16_t UsagePage = 0;
-    std::uint8_t ReportID = 0;
-    bool IsAlias = false;
-    std::uint16_t BitField = 0;
-    std::uint16_t LinkCollection = 0;
-    std::uint16_t LinkUsage = 0;
-    std::uint16_t LinkUsagePage = 0;
-    bool IsRange = false;
-    bool IsStringRange = false;
-    bool IsDesignatorRange = false;
-    bool IsAbsolute = false;
+struct HIDP_BUTTON_CAPS : HidpCapsCommon {};
+
+struct HIDP_VALUE_CAPS : HidpCapsCommon {
     bool HasNull = false;
     std::uint16_t BitSize = 0;
     std::uint16_t ReportCount = 0;
     std::uint32_t UnitsExp = 0, Units = 0;
     std::int32_t LogicalMin = 0, LogicalMax = 0, PhysicalMin = 0, PhysicalMax = 0;
-    std::uint16_t UsageMin = 0, UsageMax = 0;
-    std::uint16_t DataIndexMin = 0, DataIndexMax = 0;
 };
 
 struct HIDP_DATA {

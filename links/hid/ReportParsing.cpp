@@ -137,8 +137,7 @@ std::uint32_t FindField(const HidPreparsedData& pp, std::uint32_t type, std::uin
     return elsewhere ? HIDP_STATUS_INCOMPATIBLE_REPORT_ID : HIDP_STATUS_USAGE_NOT_FOUND;
 }
 
-template <class Caps>
-void FillCommon(Caps& c, const HidField& f, const HidPreparsedData& pp) {
+void FillCommon(HidpCapsCommon& c, const HidField& f, const HidPreparsedData& pp) {
     c.UsagePage = f.UsagePage;
     c.ReportID = f.ReportID;
     c.BitField = f.BitField;
@@ -163,6 +162,20 @@ bool CapsMatch(const HidField& f, std::uint16_t page, std::uint16_t link, std::u
     return true;
 }
 
+// Copies as many of the matching records as length allows (none when caps is null) and sets
+// length to that number; with no match, length becomes 0.
+template <class Caps>
+std::uint32_t CopyCaps(const std::vector<Caps>& all, Caps* caps, std::uint16_t& length) {
+    if (all.empty()) {
+        length = 0;
+        return HIDP_STATUS_USAGE_NOT_FOUND;
+    }
+    const std::size_t n = std::min<std::size_t>(all.size(), length);
+    if (caps) std::copy_n(all.begin(), n, caps);
+    length = static_cast<std::uint16_t>(n);
+    return HIDP_STATUS_SUCCESS;
+}
+
 std::uint32_t ButtonCaps(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t usage,
                          HIDP_BUTTON_CAPS* caps, std::uint16_t& length, const HidPreparsedData* pp) {
     if (!pp) return HIDP_STATUS_INVALID_PREPARSED_DATA;
@@ -184,14 +197,7 @@ std::uint32_t ButtonCaps(std::uint32_t type, std::uint16_t page, std::uint16_t l
             if (CapsMatch(f, page, link, usage, c.UsageMin, c.UsageMax)) all.push_back(c);
         }
     }
-    if (all.empty()) {
-        length = 0;
-        return HIDP_STATUS_USAGE_NOT_FOUND;
-    }
-    const std::size_t n = std::min<std::size_t>(all.size(), length);
-    if (caps) std::copy_n(all.begin(), n, caps);
-    length = static_cast<std::uint16_t>(n);
-    return HIDP_STATUS_SUCCESS;
+    return CopyCaps(all, caps, length);
 }
 
 std::uint32_t ValueCaps(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t usage,
@@ -214,14 +220,7 @@ std::uint32_t ValueCaps(std::uint32_t type, std::uint16_t page, std::uint16_t li
         c.PhysicalMax = f.PhysicalMax;
         if (CapsMatch(f, page, link, usage, c.UsageMin, c.UsageMax)) all.push_back(c);
     }
-    if (all.empty()) {
-        length = 0;
-        return HIDP_STATUS_USAGE_NOT_FOUND;
-    }
-    const std::size_t n = std::min<std::size_t>(all.size(), length);
-    if (caps) std::copy_n(all.begin(), n, caps);
-    length = static_cast<std::uint16_t>(n);
-    return HIDP_STATUS_SUCCESS;
+    return CopyCaps(all, caps, length);
 }
 
 std::uint32_t GetUsages(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t* list,
