@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace PkCommon;
@@ -276,6 +277,26 @@ void TPkLabel::Paint() {
         DrawStraight(c, t, TextFlags());
 }
 
+// The caption's layers for its text style, each drawn through draw(dx, dy, colour): the raised or
+// recessed edges or the shadow (at shadowAt), then the caption itself, at textAt under tsShadow
+// and in place otherwise.
+void TPkLabel::DrawStyledLayers(const std::function<void(int, int, TColor)>& draw, int shadowAt, int textAt) const {
+    switch (FTextStyle) {
+    case tsRaised:
+        if (!FLightTextStyle) draw(1, 1, FShadowColor);
+        draw(-1, -1, FHighlightColor);
+        break;
+    case tsRecessed:
+        draw(1, 1, FHighlightColor);
+        if (!FLightTextStyle) draw(-1, -1, FShadowColor);
+        break;
+    case tsShadow: draw(shadowAt, shadowAt, FShadowColor); break;
+    case tsNormal: break;
+    }
+    const int at = FTextStyle == tsShadow ? textAt : 0;
+    draw(at, at, FCurrentColor);
+}
+
 void TPkLabel::DrawStraight(TCanvas* c, TRect t, unsigned flags) {
     auto place = [&](TRect r) {
         if (FLayout != tlTop) {
@@ -299,19 +320,7 @@ void TPkLabel::DrawStraight(TCanvas* c, TRect t, unsigned flags) {
         draw(0, 0, clGrayText);
         return;
     }
-    switch (FTextStyle) {
-    case tsRaised:
-        if (!FLightTextStyle) draw(1, 1, FShadowColor);
-        draw(-1, -1, FHighlightColor);
-        break;
-    case tsRecessed:
-        draw(1, 1, FHighlightColor);
-        if (!FLightTextStyle) draw(-1, -1, FShadowColor);
-        break;
-    case tsShadow: draw(FShadowDepth, FShadowDepth, FShadowColor); break;
-    case tsNormal: break;
-    }
-    draw(0, 0, FCurrentColor);
+    DrawStyledLayers(draw, FShadowDepth, 0);
 }
 
 void TPkLabel::DrawRotated(TCanvas* c, const TRect& t) {
@@ -327,23 +336,10 @@ void TPkLabel::DrawRotated(TCanvas* c, const TRect& t) {
         c->Font()->SetColor(colour);
         c->TextRect(t, x + dx, y + dy, Caption());
     };
-    if (!Enabled()) {
+    if (!Enabled())
         draw(0, 0, clGrayText);
-    } else {
-        switch (FTextStyle) {
-        case tsRaised:
-            if (!FLightTextStyle) draw(1, 1, FShadowColor);
-            draw(-1, -1, FHighlightColor);
-            break;
-        case tsRecessed:
-            draw(1, 1, FHighlightColor);
-            if (!FLightTextStyle) draw(-1, -1, FShadowColor);
-            break;
-        case tsShadow: draw(half, half, FShadowColor); break;
-        case tsNormal: break;
-        }
-        draw(FTextStyle == tsShadow ? -half : 0, FTextStyle == tsShadow ? -half : 0, FCurrentColor);
-    }
+    else
+        DrawStyledLayers(draw, half, -half);
     c->SetTextAlign(0);
     c->Font()->SetOrientation(0);
 }
@@ -380,16 +376,7 @@ void TPkLabel::DrawCurved(TCanvas* c) {
             draw(1, 1, clBtnHighlight);
             draw(0, 0, clBtnShadow);
         } else {
-            if (FTextStyle == tsRaised) {
-                if (!FLightTextStyle) draw(1, 1, FShadowColor);
-                draw(-1, -1, FHighlightColor);
-            } else if (FTextStyle == tsRecessed) {
-                draw(1, 1, FHighlightColor);
-                if (!FLightTextStyle) draw(-1, -1, FShadowColor);
-            } else if (FTextStyle == tsShadow) {
-                draw(FShadowDepth, FShadowDepth, FShadowColor);
-            }
-            draw(0, 0, FCurrentColor);
+            DrawStyledLayers(draw, FShadowDepth, 0);
         }
         theta -= step;
     }

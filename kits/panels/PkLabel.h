@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 
 #include "kits/panels/PkCommon.h"
 #include "kits/panels/PkFrameController.h"
@@ -192,6 +193,7 @@ private:
     void DrawStraight(TCanvas* c, TRect t, unsigned flags);
     void DrawRotated(TCanvas* c, const TRect& t);
     void DrawCurved(TCanvas* c);
+    void DrawStyledLayers(const std::function<void(int, int, TColor)>& draw, int shadowAt, int textAt) const;
 
     PkCommon::TAlignment FAlignment = PkCommon::taLeftJustify;
     bool FAutoSize = true;
