@@ -115,15 +115,20 @@ void TGDIPPicture::DrawImageRect(TGPGraphics* graphics, int x, int y, int w, int
     graphics->DrawImageRect(&image, x, y, w, h);
 }
 
-void TGDIPPicture::LoadFromFile(const QString& fileName) {
+bool TGDIPPicture::LoadFileBytes(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         isEmpty_ = true;
-        return;
+        return false;
     }
     SetBytes(f.readAll());
     isEmpty_ = false;
     FireClear();
+    return true;
+}
+
+void TGDIPPicture::LoadFromFile(const QString& fileName) {
+    if (!LoadFileBytes(fileName)) return;
     GetImageSizes();
     FireChange();
 }
@@ -255,14 +260,7 @@ void TSkGDIPPicture::GetImageSizesFromFileName(const QString& fileName) {
 }
 
 void TSkGDIPPicture::LoadFromFile(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        isEmpty_ = true;
-        return;
-    }
-    SetBytes(f.readAll());
-    isEmpty_ = false;
-    FireClear();
+    if (!LoadFileBytes(fileName)) return;
     GetImageSizesFromFileName(fileName);
     FireChange();
 }

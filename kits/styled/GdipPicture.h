@@ -60,6 +60,9 @@ public:
 
 protected:
     void SetBytes(const QByteArray& bytes);
+    // Takes the file's bytes and fires OnClear; an unreadable file marks the picture empty and
+    // returns false, with no event.
+    bool LoadFileBytes(const QString& fileName);
     void FireChange() { Changed(); }
     void FireClear() { onClear_(this); }
     // Shared part of Assign for both holders; returns false for an unknown source.
