@@ -25,6 +25,27 @@ std::vector<Bytes> FaultFilter::Filter(std::vector<Bytes> replies, SessionStats&
 
 // ---------------------------------------------------------------------------------------------
 
+void TimedOutbox::Queue(Bytes bytes, SimTime due) {
+  if (!writes_.empty()) due = std::max(due, writes_.back().due);
+  writes_.push_back({due, std::move(bytes)});
+}
+
+std::vector<Bytes> TimedOutbox::TakeDue(SimTime now) {
+  std::vector<Bytes> due;
+  while (!writes_.empty() && writes_.front().due <= now) {
+    due.push_back(std::move(writes_.front().bytes));
+    writes_.pop_front();
+  }
+  return due;
+}
+
+std::optional<SimTime> TimedOutbox::NextDue() const {
+  if (writes_.empty()) return std::nullopt;
+  return writes_.front().due;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 SimSession::SimSession(SimProcessor& processor, FaultOptions options) : processor_(processor), faults_(options) {}
 
 void SimSession::SetFaults(const FaultOptions& options) { faults_.SetOptions(options); }
@@ -55,33 +76,19 @@ void SimSession::OnFrame(std::span<const std::uint8_t> frame, SimTime now) {
   for (auto& reply : replies) {
     if (options.split && reply.size() > 1) {
       const std::size_t half = reply.size() / 2;
-      Queue(Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half)), due);
-      Queue(Bytes(reply.begin() + static_cast<std::ptrdiff_t>(half), reply.end()), due + kSplitGap);
+      outbox_.Queue(Bytes(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(half)), due);
+      outbox_.Queue(Bytes(reply.begin() + static_cast<std::ptrdiff_t>(half), reply.end()), due + kSplitGap);
     } else {
-      Queue(std::move(reply), due);
+      outbox_.Queue(std::move(reply), due);
     }
   }
   if (options.closeAfter && stats_.framesReceived >= options.closeAfter) closing_ = true;
 }
 
-void SimSession::Queue(Bytes bytes, SimTime due) {
-  // Writes leave in the order they were made, even when the delay changed in between.
-  if (!outbox_.empty()) due = std::max(due, outbox_.back().due);
-  outbox_.push_back({due, std::move(bytes)});
-}
-
-std::vector<Bytes> SimSession::TakeDue(SimTime now) {
-  std::vector<Bytes> due;
-  while (!outbox_.empty() && outbox_.front().due <= now) {
-    due.push_back(std::move(outbox_.front().bytes));
-    outbox_.pop_front();
-  }
-  return due;
-}
+std::vector<Bytes> SimSession::TakeDue(SimTime now) { return outbox_.TakeDue(now); }
 
 std::optional<SimTime> SimSession::NextDeadline() const {
-  std::optional<SimTime> next;
-  if (!outbox_.empty()) next = outbox_.front().due;
+  std::optional<SimTime> next = outbox_.NextDue();
   if (partialSince_) {
     const SimTime expiry = *partialSince_ + kPartialFrameTimeout;
     if (!next || expiry < *next) next = expiry;
@@ -120,26 +127,13 @@ void SimFrameEndpoint::OnFrame(std::span<const std::uint8_t> report, SimTime now
     replies = faults_.Filter(processor_.HandleFrame(frame), stats_);
   }
   SimTime due = now + std::chrono::milliseconds(options.delayMs);
-  for (auto& reply : replies) {
-    if (!outbox_.empty()) due = std::max(due, outbox_.back().due);
-    outbox_.push_back({due, std::move(reply)});
-  }
+  for (auto& reply : replies) outbox_.Queue(std::move(reply), due);
   if (options.closeAfter && stats_.framesReceived >= options.closeAfter) closing_ = true;
 }
 
-std::vector<Bytes> SimFrameEndpoint::TakeDue(SimTime now) {
-  std::vector<Bytes> due;
-  while (!outbox_.empty() && outbox_.front().due <= now) {
-    due.push_back(std::move(outbox_.front().bytes));
-    outbox_.pop_front();
-  }
-  return due;
-}
+std::vector<Bytes> SimFrameEndpoint::TakeDue(SimTime now) { return outbox_.TakeDue(now); }
 
-std::optional<SimTime> SimFrameEndpoint::NextDeadline() const {
-  if (outbox_.empty()) return std::nullopt;
-  return outbox_.front().due;
-}
+std::optional<SimTime> SimFrameEndpoint::NextDeadline() const { return outbox_.NextDue(); }
 
 std::vector<Bytes> SimFrameEndpoint::Exchange(std::span<const std::uint8_t> report) {
   OnFrame(report, SimTime::min());

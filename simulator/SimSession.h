@@ -58,6 +58,25 @@ class FaultFilter {
   unsigned replyCount_ = 0;
 };
 
+// Writes waiting for their time. They leave in the order they were made, even when the delay
+// changed in between. Shared by both session kinds.
+class TimedOutbox {
+ public:
+  void Queue(Bytes bytes, SimTime due);
+  // Writes due at time now, in order; each element is one write.
+  std::vector<Bytes> TakeDue(SimTime now);
+  // When the first waiting write is due; none when empty.
+  std::optional<SimTime> NextDue() const;
+  bool Empty() const { return writes_.empty(); }
+
+ private:
+  struct Write {
+    SimTime due;
+    Bytes bytes;
+  };
+  std::deque<Write> writes_;
+};
+
 class SimSession {
  public:
   SimSession(SimProcessor& processor, FaultOptions options);
@@ -73,21 +92,16 @@ class SimSession {
   // Drops a partial frame that has waited kPartialFrameTimeout; call with the current time.
   void Expire(SimTime now);
   // The connection should be closed now (close-after reached and every write done).
-  bool WantsClose() const { return closing_ && outbox_.empty(); }
+  bool WantsClose() const { return closing_ && outbox_.Empty(); }
   const SessionStats& Stats() const { return stats_; }
 
  private:
-  struct Write {
-    SimTime due;
-    Bytes bytes;
-  };
   void OnFrame(std::span<const std::uint8_t> frame, SimTime now);
-  void Queue(Bytes bytes, SimTime due);
 
   SimProcessor& processor_;
   FaultFilter faults_;
   SimFrameAssembler assembler_;
-  std::deque<Write> outbox_;
+  TimedOutbox outbox_;
   std::optional<SimTime> partialSince_;
   bool closing_ = false;
   SessionStats stats_;
@@ -109,17 +123,13 @@ class SimFrameEndpoint {
   // is ignored here).
   std::vector<Bytes> Exchange(std::span<const std::uint8_t> frameOrReport);
   // Close-after reached: the device should disappear.
-  bool WantsClose() const { return closing_ && outbox_.empty(); }
+  bool WantsClose() const { return closing_ && outbox_.Empty(); }
   const SessionStats& Stats() const { return stats_; }
 
  private:
-  struct Write {
-    SimTime due;
-    Bytes bytes;
-  };
   SimProcessor& processor_;
   FaultFilter faults_;
-  std::deque<Write> outbox_;
+  TimedOutbox outbox_;
   bool closing_ = false;
   SessionStats stats_;
 };
