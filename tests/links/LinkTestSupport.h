@@ -14,6 +14,7 @@
 #include "platform/core/GuiDispatcher.h"
 #include "protocol/Commands.h"
 #include "protocol/LCmd.h"
+#include "tests/support/FrameBytes.h"
 
 namespace kova::links::test {
 
@@ -27,29 +28,9 @@ inline bool WaitFor(const std::function<bool()>& pred,
 
 // A command frame as the program sends it.
 inline Bytes Frame(const protocol::LCmd& cmd) { return protocol::LCmd::Serialize(cmd, true).ToVector(); }
-inline Bytes Cmd(int code, std::vector<int> payload = {}, int id = 1) {
-    Bytes f = {0x10, 0x02, 0x00, static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(payload.size() + 1),
-               static_cast<std::uint8_t>(code)};
-    for (int b : payload) f.push_back(static_cast<std::uint8_t>(b));
-    f.push_back(0x10);
-    f.push_back(0x03);
-    std::uint8_t x = 0;
-    for (auto b : f) x ^= b;
-    f.push_back(x);
-    return f;
-}
+inline Bytes Cmd(int code, std::vector<int> payload = {}, int id = 1) { return kova::test::SpellFrame(true, id, code, payload); }
 // A reply frame as the processor sends it (its own ID in byte 2).
-inline Bytes Reply(int code, std::vector<int> payload = {}, int id = 1) {
-    Bytes f = {0x10, 0x02, static_cast<std::uint8_t>(id), 0x00, static_cast<std::uint8_t>(payload.size() + 1),
-               static_cast<std::uint8_t>(code)};
-    for (int b : payload) f.push_back(static_cast<std::uint8_t>(b));
-    f.push_back(0x10);
-    f.push_back(0x03);
-    std::uint8_t x = 0;
-    for (auto b : f) x ^= b;
-    f.push_back(x);
-    return f;
-}
+inline Bytes Reply(int code, std::vector<int> payload = {}, int id = 1) { return kova::test::SpellFrame(false, id, code, payload); }
 
 // A link owner that records what the link does. Frames are handed over on the I/O thread itself
 // (no GUI thread involved) unless deliverThroughGui is set.

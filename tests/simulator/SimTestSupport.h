@@ -11,6 +11,7 @@
 #include "protocol/Commands.h"
 #include "protocol/LCmd.h"
 #include "simulator/SimFrameAssembler.h"
+#include "tests/support/FrameBytes.h"
 
 namespace kova::sim::test {
 
@@ -19,35 +20,15 @@ using Bytes = std::vector<std::uint8_t>;
 // A frame as the host sends it (10 02 00 ID LEN CODE ... 10 03 XOR).
 [[gnu::noinline]] inline Bytes HostFrame(const protocol::LCmd& command) { return protocol::LCmd::Serialize(command, true).ToVector(); }
 inline Bytes HostFrame(int id, int code, std::initializer_list<int> payload = {}) {
-  Bytes b;
-  b.reserve(payload.size() + 8);
-  for (int v : {0x10, 0x02, 0x00, id, static_cast<int>(payload.size() + 1), code}) b.push_back(static_cast<std::uint8_t>(v));
-  for (int v : payload) b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(0x10);
-  b.push_back(0x03);
-  std::uint8_t x = 0;
-  for (auto v : b) x ^= v;
-  b.push_back(x);
-  return b;
+  return kova::test::SpellFrame(true, id, code, payload);
 }
 
 // A frame as the processor sends it: 10 02 ID 00 LEN CODE payload 10 03 XOR.
 inline Bytes DeviceFrame(int id, int code, std::span<const std::uint8_t> payload = {}) {
-  Bytes b;
-  b.reserve(payload.size() + 8);
-  for (int v : {0x10, 0x02, id, 0x00, static_cast<int>(payload.size() + 1), code}) b.push_back(static_cast<std::uint8_t>(v));
-  for (auto v : payload) b.push_back(v);
-  b.push_back(0x10);
-  b.push_back(0x03);
-  std::uint8_t x = 0;
-  for (auto v : b) x ^= v;
-  b.push_back(x);
-  return b;
+  return kova::test::SpellFrame(false, id, code, payload);
 }
 inline Bytes DeviceFrame(int id, int code, std::initializer_list<int> payload) {
-  Bytes p;
-  for (int v : payload) p.push_back(static_cast<std::uint8_t>(v));
-  return DeviceFrame(id, code, p);
+  return kova::test::SpellFrame(false, id, code, payload);
 }
 
 inline Bytes Ack(int id = 1) { return DeviceFrame(id, 1); }
