@@ -3,10 +3,6 @@
 // ID; faulty and silent processors; reply dispatch details. Time-outs run in virtual time.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include "tests/links/MainLinksTestSupport.h"
 
 namespace kova::links::test {
@@ -25,19 +21,6 @@ std::vector<int> HandshakeCodes(bool usb) {
     codes.insert(codes.end(), 26, 39);
     codes.push_back(18);
     return codes;
-}
-
-// A port on loopback where nothing listens.
-std::uint16_t DeadPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 class MainLinksTest : public ::testing::Test {
@@ -124,7 +107,7 @@ TEST_F(MainLinksTest, SetDeviceIdAcceptsOnlyANewValidId) {
     for (int id : {0, 251, 1}) main->SetDeviceId(id);
     EXPECT_EQ(main->DeviceId, 1);
     EXPECT_TRUE(main->events.empty());
-    main->ClientSocket.SetPort(DeadPort());
+    main->ClientSocket.SetPort(UnusedPort());
     main->ConnectNet();
     main->SetDeviceId(7);
     EXPECT_EQ(main->DeviceId, 7);
@@ -266,7 +249,7 @@ TEST_F(MainLinksTest, HidInputReportsHandOverOnlyTheirFrame) {
 }
 
 TEST_F(MainLinksTest, ReplyFromAnotherDeviceAbandonsTheCandidate) {
-    main->ClientSocket.SetPort(DeadPort());
+    main->ClientSocket.SetPort(UnusedPort());
     main->ConnectNet();
     const Bytes foreign = Reply(16, {}, 2);
     ASSERT_TRUE(WaitFor([&] { return main->NetLink->Outstanding(); }));
@@ -356,7 +339,7 @@ TEST_F(MainLinksTest, DisconnectInsideADeliveryRetiresTheLinkUntilItsThreadEnds)
 }
 
 TEST_F(MainLinksTest, ConnectAttemptWithoutAnswerFailsAfterItsTimeOut) {
-    main->ClientSocket.SetPort(DeadPort());
+    main->ClientSocket.SetPort(UnusedPort());
     main->ConnectNet();
     ASSERT_TRUE(main->Connecting);
     ASSERT_TRUE(clock.waitForSleepers(1));
@@ -375,7 +358,7 @@ class DispatchTest : public MainLinksTest {
 protected:
     void SetUp() override {
         MainLinksTest::SetUp();
-        main->ClientSocket.SetPort(DeadPort());
+        main->ClientSocket.SetPort(UnusedPort());
         main->ConnectNet();
         ASSERT_TRUE(WaitFor([&] { return main->NetLink->Outstanding(); }));
         main->HidDataClick();

@@ -4,10 +4,6 @@
 // simulated processor over TCP or a pseudo-terminal, driven in virtual time.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,19 +62,6 @@ public:
         return {events.begin() + static_cast<std::ptrdiff_t>(std::min(from, events.size())), events.end()};
     }
 };
-
-// A port on loopback where nothing listens.
-inline std::uint16_t UnusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 inline Bytes ReadAll(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

@@ -7,9 +7,6 @@
 
 #include <QTest>
 #include <cctype>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "kits/panels/PkRegister.h"
 #include "links/windows/ConnectionWindows.h"
@@ -18,6 +15,7 @@
 #include "simulator/SimHidDevice.h"
 #include "simulator/SimPty.h"
 #include "simulator/SimTcpServer.h"
+#include "tests/links/LinkTestSupport.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -87,18 +85,6 @@ private:
     std::vector<Bytes> frames_;
 };
 
-std::uint16_t DeadPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 struct Processor {
     explicit Processor(sim::SimConfig config = {}) : proc(config), log(proc) {}
     sim::SimProcessor proc;
@@ -157,7 +143,7 @@ protected:
         CreateConnectionWindows(*main);
         ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(
             [&] { return main->HidCtl->Devices().size() == fake.DeviceCount(); }));
-        main->ClientSocket.SetPort(server ? server->Port() : DeadPort());
+        main->ClientSocket.SetPort(server ? server->Port() : test::UnusedPort());
         if (!withAddress) main->DeviceIp = 0;
         main->fmNetwork->Scan.PortLister = [this] { return ports; };
         auto shown = main->fmNetwork->Scan.OnChanged;
