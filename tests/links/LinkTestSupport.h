@@ -5,9 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,6 +31,15 @@ using Bytes = std::vector<std::uint8_t>;
 inline bool WaitFor(const std::function<bool()>& pred,
                     std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     return platform::GuiDispatcher::processEventsUntil(pred, limit);
+}
+
+// Lets everything posted to the GUI thread so far run (the device-change notifications among
+// it), then serves the queue a little longer for the threads' deliveries.
+inline void Settle() {
+    auto marker = std::make_shared<std::atomic<bool>>(false);
+    platform::GuiDispatcher::post([marker] { marker->store(true); });
+    WaitFor([&] { return marker->load(); });
+    WaitFor([] { return false; }, std::chrono::milliseconds(10));
 }
 
 // A port on loopback where nothing listens.

@@ -11,22 +11,14 @@
 
 #include "links/hid/HidController.h"
 #include "platform/core/GuiDispatcher.h"
+#include "tests/links/LinkTestSupport.h"
 #include "tests/links/hid/FakeHidBackend.h"
 
 namespace kova::links::hid::test {
 namespace {
 
-bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    return platform::GuiDispatcher::processEventsUntil(pred, limit);
-}
-// Lets everything posted to the GUI thread so far run (the device-change notifications among
-// it), then serves the queue a little longer for the threads' deliveries.
-void Settle() {
-    auto marker = std::make_shared<std::atomic<bool>>(false);
-    platform::GuiDispatcher::post([marker] { marker->store(true); });
-    WaitFor([&] { return marker->load(); });
-    WaitFor([] { return false; }, std::chrono::milliseconds(10));
-}
+using links::test::Settle;
+using links::test::WaitFor;
 
 class HidControllerTest : public ::testing::Test {
 protected:

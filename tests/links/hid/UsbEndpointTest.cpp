@@ -14,6 +14,7 @@
 #include "platform/core/GuiDispatcher.h"
 #include "simulator/SimHidDevice.h"
 #include "simulator/SimProcessor.h"
+#include "tests/links/LinkTestSupport.h"
 #include "tests/links/hid/FakeHidBackend.h"
 
 namespace kova::links::hid::test {
@@ -21,17 +22,8 @@ namespace {
 
 using platform::VirtualClock;
 
-bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    return platform::GuiDispatcher::processEventsUntil(pred, limit);
-}
-// Lets everything posted to the GUI thread so far run (the device-change notifications among
-// it), then serves the queue a little longer for the threads' deliveries.
-void Settle() {
-    auto marker = std::make_shared<std::atomic<bool>>(false);
-    platform::GuiDispatcher::post([marker] { marker->store(true); });
-    WaitFor([&] { return marker->load(); });
-    WaitFor([] { return false; }, std::chrono::milliseconds(10));
-}
+using links::test::Settle;
+using links::test::WaitFor;
 
 Bytes Frame(int code, int id = 1) {
     Bytes f = {0x10, 0x02, 0x00, static_cast<std::uint8_t>(id), 0x01, static_cast<std::uint8_t>(code), 0x10, 0x03};
