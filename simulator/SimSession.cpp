@@ -23,6 +23,16 @@ std::vector<Bytes> FaultFilter::Filter(std::vector<Bytes> replies, SessionStats&
   return out;
 }
 
+std::vector<Bytes> FaultFilter::Answer(SimProcessor& processor, std::span<const std::uint8_t> frame,
+                                       SessionStats& stats) {
+  ++stats.framesReceived;
+  if (options_.silent) {
+    processor.Log("RX " + HexText(frame) + " (silent: not answered)");
+    return {};
+  }
+  return Filter(processor.HandleFrame(frame), stats);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void TimedOutbox::Queue(Bytes bytes, SimTime due) {
@@ -64,14 +74,8 @@ void SimSession::OnBytes(std::span<const std::uint8_t> bytes, SimTime now) {
 
 void SimSession::OnFrame(std::span<const std::uint8_t> frame, SimTime now) {
   if (closing_) return;  // bytes behind the last frame before a close are not answered
-  ++stats_.framesReceived;
+  std::vector<Bytes> replies = faults_.Answer(processor_, frame, stats_);
   const FaultOptions& options = faults_.Options();
-  std::vector<Bytes> replies;
-  if (options.silent) {
-    processor_.Log("RX " + HexText(frame) + " (silent: not answered)");
-  } else {
-    replies = faults_.Filter(processor_.HandleFrame(frame), stats_);
-  }
   const SimTime due = now + std::chrono::milliseconds(options.delayMs);
   for (auto& reply : replies) {
     if (options.split && reply.size() > 1) {
@@ -118,15 +122,9 @@ void SimFrameEndpoint::OnFrame(std::span<const std::uint8_t> report, SimTime now
     const std::size_t size = std::size_t{report[4]} + 8;
     if (size <= report.size()) frame = report.first(size);
   }
-  ++stats_.framesReceived;
+  std::vector<Bytes> replies = faults_.Answer(processor_, frame, stats_);
   const FaultOptions& options = faults_.Options();
-  std::vector<Bytes> replies;
-  if (options.silent) {
-    processor_.Log("RX " + HexText(frame) + " (silent: not answered)");
-  } else {
-    replies = faults_.Filter(processor_.HandleFrame(frame), stats_);
-  }
-  SimTime due = now + std::chrono::milliseconds(options.delayMs);
+  const SimTime due = now + std::chrono::milliseconds(options.delayMs);
   for (auto& reply : replies) outbox_.Queue(std::move(reply), due);
   if (options.closeAfter && stats_.framesReceived >= options.closeAfter) closing_ = true;
 }

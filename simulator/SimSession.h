@@ -52,6 +52,9 @@ class FaultFilter {
   const FaultOptions& Options() const { return options_; }
   // Returns the replies that survive, corrupted where asked; counts into stats.
   std::vector<Bytes> Filter(std::vector<Bytes> replies, SessionStats& stats);
+  // Counts a frame from the host and has the processor answer it (when silent it is only
+  // logged); returns the replies that survive the faults.
+  std::vector<Bytes> Answer(SimProcessor& processor, std::span<const std::uint8_t> frame, SessionStats& stats);
 
  private:
   FaultOptions options_;
