@@ -25,13 +25,8 @@ using platform::VirtualClock;
 using links::test::Settle;
 using links::test::WaitFor;
 
-Bytes Frame(int code, int id = 1) {
-    Bytes f = {0x10, 0x02, 0x00, static_cast<std::uint8_t>(id), 0x01, static_cast<std::uint8_t>(code), 0x10, 0x03};
-    std::uint8_t x = 0;
-    for (auto b : f) x ^= b;
-    f.push_back(x);
-    return f;
-}
+// A host frame without payload.
+Bytes Frame(int code, int id = 1) { return links::test::Cmd(code, {}, id); }
 
 class UsbMain : public TfmMainUsb {
 public:
