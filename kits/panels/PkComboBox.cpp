@@ -690,12 +690,7 @@ void TPkCustomComboBox::SetTabStop(bool v) {
     FInner->setFocusPolicy(v ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
-void TPkCustomComboBox::SetFrameController(TPkFrameController* v) {
-    if (FFrameController == v) return;
-    if (FFrameController) FFrameController->RemoveControl(this);
-    FFrameController = v;
-    if (v) v->AddControl(this);
-}
+void TPkCustomComboBox::SetFrameController(TPkFrameController* v) { TPkFrameController::MoveControl(FFrameController, v, this); }
 
 bool TPkCustomComboBox::UseThemes() const { return FFramingPreference == fpXPThemes && VisualStylesEnabled(); }
 

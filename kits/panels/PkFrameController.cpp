@@ -176,6 +176,14 @@ void TPkFrameController::RemoveControl(QObject* control) {
     std::erase_if(FFrameList, [control](const QPointer<QObject>& c) { return c == control || !c; });
 }
 
+void TPkFrameController::MoveControl(QPointer<TPkFrameController>& slot, TPkFrameController* controller,
+                                     QObject* control) {
+    if (slot == controller) return;
+    if (slot) slot->RemoveControl(control);
+    slot = controller;
+    if (controller) controller->AddControl(control);
+}
+
 void TPkFrameController::ApplyToBordered(TControl& control, TBorderProperties& border, uint16_t n) const {
     if (n & (1u << fcpFrameStyle)) border.Outer = FFrameStyle;
     if (n & (1u << fcpFrameSides)) border.Sides = FFrameSides;

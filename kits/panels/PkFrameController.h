@@ -129,6 +129,9 @@ public:
     void Assign(const TPkFrameController* source);
     void AddControl(QObject* control);
     void RemoveControl(QObject* control);
+    // A control's FrameController setter: moves control from the controller held in slot to
+    // controller (either may be null) and keeps controller in slot.
+    static void MoveControl(QPointer<TPkFrameController>& slot, TPkFrameController* controller, QObject* control);
     // What panels and labels take from the controller, as far as notifications allow: the frame
     // style and sides into border's outer style and sides, the frame colour as border's flat
     // colour (unadjusted), the colour and ParentColor into control.

@@ -154,12 +154,7 @@ void TPkLabel::leaveEvent(QEvent* e) {
     }
 }
 
-void TPkLabel::SetFrameController(TPkFrameController* v) {
-    if (FFrameController == v) return;
-    if (FFrameController) FFrameController->RemoveControl(this);
-    FFrameController = v;
-    if (v) v->AddControl(this);
-}
+void TPkLabel::SetFrameController(TPkFrameController* v) { TPkFrameController::MoveControl(FFrameController, v, this); }
 
 void TPkLabel::ApplyFrameController() {
     TPkFrameController* fc = FFrameController;

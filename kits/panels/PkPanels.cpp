@@ -70,12 +70,7 @@ void TPkCustomPanel::SetTransparent(bool v) {
         if (auto* w = qobject_cast<QWidget*>(c)) w->update();
 }
 
-void TPkCustomPanel::SetFrameController(TPkFrameController* v) {
-    if (FFrameController == v) return;
-    if (FFrameController) FFrameController->RemoveControl(this);
-    FFrameController = v;
-    if (v) v->AddControl(this);
-}
+void TPkCustomPanel::SetFrameController(TPkFrameController* v) { TPkFrameController::MoveControl(FFrameController, v, this); }
 
 void TPkCustomPanel::InvalidateTransparentChildren() {
     for (QObject* c : children()) {
