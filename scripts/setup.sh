@@ -11,6 +11,7 @@ packages=(
   libudev-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  locales
 )
 
 missing=()
