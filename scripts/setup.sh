@@ -8,7 +8,6 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libudev-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   locales
