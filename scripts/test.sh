@@ -50,5 +50,5 @@ for s in $stages; do
 done
 
 echo
-echo "all stages: $passed passed, $failed failed"
+echo "total: $passed passed, $failed failed"
 exit $status
