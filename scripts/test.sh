@@ -15,10 +15,10 @@ run_stage() {
   local name=$1 dir=$2 ctest_args=$3; shift 3
   echo "== $name: configure and build in $dir"
   if ! cmake -S "$KOVA_SRC" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
-    cat "$dir.configure.log"; echo "== $name: configure failed"; status=1; return
+    cat "$dir.configure.log"; echo "== $name: configure failed"; status=1; failed=$((failed + 1)); return
   fi
   if ! cmake --build "$dir" -j "$KOVA_JOBS"; then
-    echo "== $name: build failed"; status=1; return
+    echo "== $name: build failed"; status=1; failed=$((failed + 1)); return
   fi
   echo "== $name: tests"
   local log="$dir.ctest.log"
