@@ -292,9 +292,6 @@ public:
     virtual void ClearEqSelection() {}
     // Repaints the response plots fftDrawInA..InH, fftDrawOut1..Out8 after a preset file load.
     virtual void RepaintResponsePlots() {}
-    // After the factory reset's acknowledge the processor restarts: the USB HID device
-    // controller destroys the device components it owns.
-    virtual void ReleaseHidDevices() {}
     // Makes the program's own folder the working directory.
     virtual void EnterProgramFolder();
     // Progress window (TfmProcess).

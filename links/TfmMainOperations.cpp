@@ -97,8 +97,8 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
             PendingOperation = PENDING_NONE;
             SetLinkTimeout(5000);
             SendCommand(CM_MCS_MCU_RESET(DeviceId), true);
+            // The processor restarts; the USB device stays held for the next connection.
             tmDisconnect.start(300, TimerKind::OneShot);
-            ReleaseHidDevices();
             break;
         case PENDING_PRESET_READ:
             PendingOperation = PENDING_NONE;
