@@ -1,12 +1,16 @@
 #include "platform/core/GuiDispatcher.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -53,32 +57,70 @@ struct Item {
     std::shared_ptr<DispatchChannel::State> channel; // may be null
 };
 
-// Lives on the GUI thread and drains the queue when its event arrives.
-class Receiver : public QObject {
-public:
-    static QEvent::Type eventType() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-
-protected:
-    void customEvent(QEvent* event) override;
-};
-
-// The queue. Our own mutex guards it (rather than handing our data through Qt's queue), so that
-// what a caller hands over is ordered by a lock ThreadSanitizer can see; Qt only carries a
-// contentless wake-up event.
+// The queue. Our own mutex guards it, and a worker wakes the GUI thread by writing to an
+// eventfd that a QSocketNotifier on the GUI thread watches. No Qt object is touched by the
+// worker: Qt's own cross-thread event queue is guarded by futex-based locks that
+// ThreadSanitizer cannot see, so posting through it would show up as races inside Qt.
 struct Queue {
     std::mutex mutex;
     std::deque<Item> items;
     bool wakePending = false;
-    Receiver* receiver = nullptr;
+    int wakeFd = -1;                    // eventfd, kept for the program's life
+    QSocketNotifier* notifier = nullptr;  // GUI thread; exists while an application does
 };
 
 Queue& TheQueue() {
-    static Queue* queue = new Queue;  // kept for the program's life: workers may still post
+    static Queue* queue = [] {
+        auto* q = new Queue;  // kept for the program's life: workers may still post
+        q->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        return q;
+    }();
     return *queue;
 }
+
+void RunQueuedItems();
+
+// Creates the GUI thread's notifier; called on the GUI thread.
+void AttachNotifier() {
+    Queue& q = TheQueue();
+    if (q.wakeFd < 0) return;
+    bool wake = false;
+    {
+        std::lock_guard lock(q.mutex);
+        if (q.notifier) return;
+        q.notifier = new QSocketNotifier(q.wakeFd, QSocketNotifier::Read);
+        QObject::connect(q.notifier, &QSocketNotifier::activated, [] { RunQueuedItems(); });
+        wake = !q.items.empty();  // queued before the application existed
+        q.wakePending = wake;
+    }
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(q.wakeFd, &one, sizeof one);
+    }
+}
+
+// Removes the notifier while the application's event dispatcher still exists.
+void DetachNotifier() {
+    Queue& q = TheQueue();
+    QSocketNotifier* notifier = nullptr;
+    {
+        std::lock_guard lock(q.mutex);
+        std::swap(notifier, q.notifier);
+        q.wakePending = false;
+    }
+    delete notifier;
+}
+
+void OnApplicationStarted() {
+    AttachNotifier();
+    qAddPostRoutine(DetachNotifier);
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(OnApplicationStarted)
+
+namespace {
 
 // Runs one call on the GUI thread, respecting its channel.
 void RunItem(Item& item) {
@@ -108,13 +150,12 @@ void RunItem(Item& item) {
     item.fn();
 }
 
-void Receiver::customEvent(QEvent*) {
-    // Only our wake-up events come here. The event is not looked at before our lock is taken:
-    // it was allocated under that lock, so ThreadSanitizer sees its hand-off (and its deletion
-    // by Qt afterwards) ordered by the lock, although Qt's own queue locking is invisible to it.
+void RunQueuedItems() {
     Queue& q = TheQueue();
     {
         std::lock_guard lock(q.mutex);
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto n = ::read(q.wakeFd, &count, sizeof count);
         q.wakePending = false;
     }
     // One item at a time, so that a call that runs a nested event loop lets the later items run
@@ -131,27 +172,24 @@ void Receiver::customEvent(QEvent*) {
     }
 }
 
-// Queues an item and makes sure a wake-up event is on its way. False without an application.
+// Queues an item and makes sure a wake-up is on its way. False without an application.
 bool Enqueue(Item item) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return false;
+    if (!QCoreApplication::instance()) return false;
     Queue& q = TheQueue();
-    Receiver* receiver = nullptr;
-    QEvent* wake = nullptr;
+    if (q.wakeFd < 0) return false;
+    bool wake = false;
     {
         std::lock_guard lock(q.mutex);
-        if (!q.receiver) {
-            q.receiver = new Receiver;
-            if (q.receiver->thread() != app->thread()) q.receiver->moveToThread(app->thread());
-        }
         q.items.push_back(std::move(item));
-        if (!q.wakePending) {
+        if (!q.wakePending && q.notifier) {
             q.wakePending = true;
-            receiver = q.receiver;
-            wake = new QEvent(Receiver::eventType());  // allocated under the lock, see customEvent
+            wake = true;
         }
     }
-    if (wake) QCoreApplication::postEvent(receiver, wake);
+    if (wake) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(q.wakeFd, &one, sizeof one);
+    }
     return true;
 }
 
