@@ -180,13 +180,21 @@ TEST_F(UsbEndpointTest, AShortInputReportHandsOnOnlyItsOwnBytes) {
     main->HidDataClick();
     main->ConnectUsb();
     ASSERT_TRUE(WaitFor([&] { return fake.WrittenCount() == 1; }));
+    // The connect frame is repeated every 100 ms while the processor stays silent, so only the
+    // read lines are looked at.
+    const auto readLines = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : main->HidData.Lines())
+            if (line.rfind("USB R", 0) == 0) lines.push_back(line);
+        return lines;
+    };
     // Four bytes of a frame whose LEN promises more.
     fake.PushInput(path, {0x00, 0x10, 0x02, 0x01, 0x00, 0x30});
-    ASSERT_TRUE(WaitFor([&] { return main->HidData.Lines().size() == 2; }));
-    EXPECT_EQ(main->HidData.Lines()[1], FormatTrafficLine("USB R 00  ", Bytes{0x10, 0x02, 0x01, 0x00, 0x30}));
+    ASSERT_TRUE(WaitFor([&] { return readLines().size() == 1; }));
+    EXPECT_EQ(readLines()[0], FormatTrafficLine("USB R 00  ", Bytes{0x10, 0x02, 0x01, 0x00, 0x30}));
     fake.PushInput(path, {0x00, 0x10});
-    ASSERT_TRUE(WaitFor([&] { return main->HidData.Lines().size() == 3; }));
-    EXPECT_EQ(main->HidData.Lines()[2], FormatTrafficLine("USB R 00  ", Bytes{0x10}));
+    ASSERT_TRUE(WaitFor([&] { return readLines().size() == 2; }));
+    EXPECT_EQ(readLines()[1], FormatTrafficLine("USB R 00  ", Bytes{0x10}));
 }
 
 // The USB connect attempt (100 ms, 3 retries) against a processor that never answers: written
