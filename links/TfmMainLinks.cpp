@@ -563,10 +563,12 @@ void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
         lastNetFrameLength_ = static_cast<std::uint8_t>(std::min(length, lastNetFrame_.size()));
         std::copy(bytes, bytes + lastNetFrameLength_, lastNetFrame_.begin());
     }
-    ClientSocket.Send(bytes, length);
-    // The line shows frame bytes 1 to LEN + 7 (the leading 0x10 is left out).
+    // The line shows frame bytes 1 to LEN + 7 (the leading 0x10 is left out). Like every
+    // monitor line it is added before the bytes move on, so that a quick reply cannot be
+    // listed ahead of the frame it answers.
     const std::size_t end = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
     if (end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
+    ClientSocket.Send(bytes, length);
 }
 
 std::vector<std::uint8_t> TfmMainLinks::LastNetFrame() const {
@@ -607,9 +609,9 @@ void TfmMainLinks::WriteHidReport(const std::uint8_t* bytes, std::size_t length)
     if (length > kHidReportDataSize || !HasHidDevice()) return;
     std::array<std::uint8_t, kHidReportDataSize + 1> report{};
     std::copy(bytes, bytes + length, report.begin() + 1);
-    WriteHidOutputReport(report);
     const std::size_t frameBytes = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
     AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
+    WriteHidOutputReport(report);
 }
 
 void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
@@ -619,8 +621,8 @@ void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* d
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "USB R %02X  ", reportId);
     if (!UsbLink) return;
-    UsbLink->Receive(data, n);
     AddTrafficLine(prefix, std::span(data, n));
+    UsbLink->Receive(data, n);
 }
 
 // ---------------------------------------------------------------- serial traffic
