@@ -80,6 +80,12 @@ Queue& TheQueue() {
 
 void RunQueuedItems();
 
+// Makes the GUI thread's notifier fire; any thread.
+void Wake(const Queue& q) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(q.wakeFd, &one, sizeof one);
+}
+
 // Creates the GUI thread's notifier; called on the GUI thread.
 void AttachNotifier() {
     Queue& q = TheQueue();
@@ -93,10 +99,7 @@ void AttachNotifier() {
         wake = !q.items.empty();  // queued before the application existed
         q.wakePending = wake;
     }
-    if (wake) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(q.wakeFd, &one, sizeof one);
-    }
+    if (wake) Wake(q);
 }
 
 // Removes the notifier while the application's event dispatcher still exists.
@@ -186,10 +189,7 @@ bool Enqueue(Item item) {
             wake = true;
         }
     }
-    if (wake) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(q.wakeFd, &one, sizeof one);
-    }
+    if (wake) Wake(q);
     return true;
 }
 
