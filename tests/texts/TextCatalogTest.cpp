@@ -46,30 +46,6 @@ std::u32string DecodeUtf8(const std::string& s, bool& ok) {
     return out;
 }
 
-// Display columns of a code point: East Asian wide and full-width characters take two.
-int Columns(char32_t c) {
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                      (c >= 0xFFE0 && c <= 0xFFE6);
-    return wide ? 2 : 1;
-}
-
-// The display column at which every blank-separated word of a text begins.
-std::vector<int> WordColumns(const std::string& text) {
-    bool ok = false;
-    const std::u32string cps = DecodeUtf8(text, ok);
-    std::vector<int> starts;
-    int column = 0;
-    bool inWord = false;
-    for (char32_t c : cps) {
-        if (c != U' ' && !inWord) starts.push_back(column);
-        inWord = c != U' ';
-        column += Columns(c);
-    }
-    return starts;
-}
-
 std::size_t LeadingBlanks(const std::string& s) {
     const std::size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? s.size() : i;
@@ -178,6 +154,40 @@ TEST(BuiltInCatalogs, EnglishTextsAreStoredExactly) {
               "SID_PST_NUM");
 }
 
+// The words a Chinese installer expects, where a literal translation of the English would
+// mislead (the headings' spacing is measured by the layout test).
+TEST(BuiltInCatalogs, ChineseTextsUseTheInstallersWords) {
+    struct Case { const char* key; const char* text; };
+    const Case cases[] = {
+        {"SID_WORK_STATUS", "记忆模式"},  // the menu chooses the power-on memory mode
+        {"SID_MEMORIZE", "断电记忆"},
+        {"SID_FORGET", "断电不记忆"},
+        {"SID_COMP_LED", "压缩指示"},  // the lamp lit while the compressor works
+        {"SID_EXIT", "关闭"},          // dialog close buttons; quitting is SID_FILE_EXIT
+        {"SID_FILE_EXIT", "退出"},
+        {"SID_IP_NUMBER", "ID号："},   // labels the device ID, not a preset number
+        {"SID_SCAN_USB", "正在扫描USB"},
+        {"SID_SCAN_NET", "正在扫描网络"},
+        {"SID_SCAN", "正在扫描"},
+        {"SID_EQ_TYPE5", "一阶全通"},
+        {"SID_EQ_TYPE6", "二阶全通"},
+        {"SID_AUTOMIX_SLOP", "衰减斜率"},  // not a filter slope
+        {"SID_HLP_SLOP", "斜率"},
+        {"SID_MIC_FBQ", "啸叫抑制"},
+        {"SID_INFO_ERROR_UNIT", "设备型号不匹配！"},
+        {"SID_INFO_ERROR_VERSION", "设备版本不匹配！"},
+        {"SID_INFO_ERROR_DOWNLAOD", "下载文件无效！"},
+        {"SID_UPLOAD_PARAMETER", "正在读取设备参数，请稍候..."},  // shown while the state is read
+        {"SID_RS232_CODE", "RS232中控代码表"},
+        {"SID_PARAM_KEY", "频率  ( ← / → )      Q(＋/－)     增益 (  ↑ / ↓  )"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        EXPECT_TRUE(SimplifiedCatalog().Lookup(c.key, text)) << c.key;
+        EXPECT_EQ(text, c.text) << c.key;
+    }
+}
+
 TEST(BuiltInCatalogs, EveryChineseTextFitsItsEnglishCounterpart) {
     // Texts that are the same in both languages on purpose: names and symbols.
     const std::set<std::string> sameInBoth = {"SID_U01", "SID_LANGUAGE", "SID_CHINESE_SIMPLIFIED",
@@ -203,9 +213,11 @@ TEST(BuiltInCatalogs, EveryChineseTextFitsItsEnglishCounterpart) {
         // The Simplified Chinese catalogue holds only characters that GBK can carry.
         const std::string gbk = kova::platform::EncodeAnsi(zh);
         EXPECT_EQ(std::count(gbk.begin(), gbk.end(), '?'), std::count(zh.begin(), zh.end(), '?')) << zh;
-        // Column headings: every column begins at the same display column as in English.
+        // Texts spaced into columns are the band-table headings, whose Chinese words the layout
+        // test measures in the UI font, and the key hint under the response graphs.
         if (en.find("  ", LeadingBlanks(en)) != std::string::npos) {
-            EXPECT_EQ(WordColumns(zh), WordColumns(en)) << zh;
+            EXPECT_TRUE(key == "SID_EFF_EQ_TITLE" || key == "SID_EQ_PARAM_TITLE" || key == "SID_PARAM_KEY")
+                << "a new heading: measure it in texts_layout_test";
         }
     }
 }
@@ -283,7 +295,8 @@ TEST(LanguageTexts, MenuSwitchesBetweenTheTwoCatalogs) {
     EXPECT_TRUE(texts.SelectMenuLanguage(0));
     EXPECT_EQ(texts.LanguageName(), "ChineseGB");
     EXPECT_EQ(&texts.Current(), &texts.Simplified());
-    EXPECT_EQ(texts.LookupText("SID_EXIT"), "\u9000\u51fa");       // 退出
+    EXPECT_EQ(texts.LookupText("SID_FILE_EXIT"), "\u9000\u51fa");  // 退出
+    EXPECT_EQ(texts.LookupText("SID_EXIT"), "\u5173\u95ed");       // 关闭
     EXPECT_EQ(texts.LookupText("SID_CONNECT"), "\u8fde\u63a5");    // 连接
     EXPECT_EQ(texts.LookupText("SID_NO_SUCH_KEY"), kMenuComment);
     EXPECT_FALSE(texts.SelectMenuLanguage(0)) << "clicking the active language changes nothing";
