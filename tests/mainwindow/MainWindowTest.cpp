@@ -271,5 +271,66 @@ TEST_F(MainWindowTest, CloseAsksFirst) {
     EXPECT_FALSE(main->isVisible());
 }
 
+// Whether a label shows all of a text in its own font (wrapped when the label wraps).
+bool Fits(const QLabel* label, const QString& text) {
+    const QFontMetrics fm(label->font());
+    const QRect room = label->contentsRect().adjusted(std::max(label->indent(), 0), 0, 0, 0);
+    if (!label->wordWrap()) return fm.horizontalAdvance(text) <= room.width();
+    const QRect needed = fm.boundingRect(room, static_cast<int>(label->alignment()) | Qt::TextWordWrap, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+bool Fits(const QLabel* label) { return Fits(label, label->text()); }
+
+// The longer Chinese texts on the windows that show them: the ID label of the network setup,
+// the scan status of the connection dialog, the refused model and the progress of the state
+// read. The processor first answers with a model of another version.
+TEST_F(MainWindowTest, LongerChineseTextsFitTheirWindows) {
+    proc.SetModel("KOVA V012 SIM");
+    Start();
+    main->ChineseSimplified->trigger();
+    ASSERT_EQ(main->Texts.LanguageName(), "ChineseGB");
+    const auto zh = [&](const char* key) { return QString::fromStdString(main->LookupText(key)); };
+    EXPECT_EQ(main->WorkingStatus->title(), zh("SID_WORK_STATUS"));
+    EXPECT_EQ(main->Memorize->text(), zh("SID_MEMORIZE"));
+    EXPECT_EQ(main->Forget->text(), zh("SID_FORGET"));
+
+    main->NetworkSetup->trigger();
+    ASSERT_TRUE(main->Shown("fmNetworkSetup"));
+    links::TfmNetworkSetup& setup = *main->fmNetworkSetup;
+    EXPECT_EQ(setup.lbMessage->text(), zh("SID_IP_NUMBER"));
+    EXPECT_TRUE(Fits(setup.lbMessage));
+    EXPECT_FALSE(Fits(setup.lbMessage, zh("SID_UPLOAD_PARAMETER"))) << "the measure sees a clipped text";
+    EXPECT_EQ(setup.bnExit->Caption(), zh("SID_EXIT"));
+    kovatest::RenderAndSave(&setup, "texts/zh_network_setup");
+    setup.Close();
+
+    clock.advance(300);  // the link button is clicked: the network is tried first
+    links::TfmNetwork& scan = *main->fmNetwork;
+    EXPECT_EQ(scan.lblScan->text(), zh("SID_SCAN_NET"));
+    EXPECT_TRUE(Fits(scan.lblScan));
+    kovatest::RenderAndSave(&scan, "texts/zh_scan_network");
+    for (const char* key : {"SID_SCAN_USB", "SID_NO_DEVICE", "SID_LINK_BROKEN"}) EXPECT_TRUE(Fits(scan.lblScan, zh(key))) << key;
+    EXPECT_TRUE(Fits(scan.lblScan, zh("SID_SCAN") + "/dev/ttyUSB10 ......"));
+
+    ASSERT_TRUE(Drive([&] { return main->fmInformation->isVisible(); }));
+    EXPECT_EQ(main->fmInformation->lbMessage->text(), zh("SID_INFO_ERROR_VERSION"));
+    kovatest::RenderAndSave(main->fmInformation.get(), "texts/zh_model_refused");
+    for (const char* key : {"SID_INFO_ERROR_UNIT", "SID_INFO_ERROR_VERSION", "SID_INFO_ERROR_DOWNLAOD",
+                            "SID_INFO_ERROR_FILE", "SID_INFO_NO_SAVE_EXIST", "SID_INFO_CON_FIRST"})
+        EXPECT_TRUE(Fits(main->fmInformation->lbMessage, zh(key))) << key;
+    Click(main->fmInformation->btnOK);
+    ASSERT_TRUE(Drive([&] { return !main->Connected && main->pkbMenuLink->Enabled(); }));
+
+    proc.SetModel("KOVA V013 SIM");
+    main->pkbMenuLinkClick();
+    ASSERT_TRUE(Drive([&] { return main->fmProcess->isVisible(); }));
+    EXPECT_EQ(main->fmProcess->Status(), zh("SID_UPLOAD_PARAMETER"));
+    EXPECT_TRUE(Fits(main->fmProcess->StatusBar));
+    kovatest::RenderAndSave(main->fmProcess.get(), "texts/zh_reading_state");
+    for (const char* key : {"SID_UPLOAD_PRESET", "SID_DOWNLOAD_PRESET", "SID_STORE_PRESET", "SID_LOAD_PRESET"})
+        EXPECT_TRUE(Fits(main->fmProcess->StatusBar, zh(key))) << key;
+    ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled(); }));
+}
+
 }  // namespace
 }  // namespace kova::mainwindow
