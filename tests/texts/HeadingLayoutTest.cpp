@@ -3,6 +3,7 @@
 // both languages rendered over a stand-in of the band table's rows.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,7 @@ const char* const kHeadingKeys[] = {"SID_EFF_EQ_TITLE", "SID_EQ_PARAM_TITLE"};
 
 TEST(TableHeadings, EveryChineseWordIsCentredOnItsEnglishColumn) {
     const QFont font = UiFont();
+    ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans")) << "the pinned UI font is missing";
     for (const char* key : kHeadingKeys) {
         SCOPED_TRACE(key);
         const auto en = WordCentres(Text(EnglishCatalog(), key), font);
