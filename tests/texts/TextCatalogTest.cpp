@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,6 +82,20 @@ std::vector<std::string> FormatSpecifiers(const std::string& s) {
     return found;
 }
 
+struct StoredText {
+    const char* key;
+    const char* text;
+};
+
+// Every key is in the catalogue and holds exactly its text.
+void ExpectStored(const TextCatalog& catalog, std::initializer_list<StoredText> cases) {
+    for (const StoredText& c : cases) {
+        std::string text;
+        EXPECT_TRUE(catalog.Lookup(c.key, text)) << c.key;
+        EXPECT_EQ(text, c.text) << c.key;
+    }
+}
+
 bool HasCjk(const std::string& s) {
     bool ok = false;
     for (char32_t c : DecodeUtf8(s, ok)) {
@@ -113,8 +128,7 @@ TEST(BuiltInCatalogs, HaveTheSameShapeAndKeysInBothLanguages) {
 }
 
 TEST(BuiltInCatalogs, EnglishTextsAreStoredExactly) {
-    struct Case { const char* key; const char* text; };
-    const Case cases[] = {
+    ExpectStored(EnglishCatalog(), {
         {"SID_FILE", "File"},
         {"SID_EXIT", "Exit"},
         {"SID_RETRUN_FACTORY", "Factory Default"},
@@ -140,12 +154,7 @@ TEST(BuiltInCatalogs, EnglishTextsAreStoredExactly) {
         {"SID_INFO_ERROR_VERSION", "Unit's Version Error !!"},
         {"SID_INFO_ERROR_DOWNLAOD", "Download File Error !!"},
         {"SID_FACTORY_DEFAULT", "Are you Sure to Return Factory Default?"},
-    };
-    for (const auto& c : cases) {
-        std::string text;
-        EXPECT_TRUE(EnglishCatalog().Lookup(c.key, text)) << c.key;
-        EXPECT_EQ(text, c.text) << c.key;
-    }
+    });
     // Catalogue order: first, last and a section boundary.
     const auto keys = EnglishCatalog().Keys();
     EXPECT_EQ(keys.front(), "SID_FILE");
@@ -157,8 +166,7 @@ TEST(BuiltInCatalogs, EnglishTextsAreStoredExactly) {
 // The words a Chinese installer expects, where a literal translation of the English would
 // mislead (the headings' spacing is measured by the layout test).
 TEST(BuiltInCatalogs, ChineseTextsUseTheInstallersWords) {
-    struct Case { const char* key; const char* text; };
-    const Case cases[] = {
+    ExpectStored(SimplifiedCatalog(), {
         {"SID_WORK_STATUS", "记忆模式"},  // the menu chooses the power-on memory mode
         {"SID_MEMORIZE", "断电记忆"},
         {"SID_FORGET", "断电不记忆"},
@@ -180,12 +188,7 @@ TEST(BuiltInCatalogs, ChineseTextsUseTheInstallersWords) {
         {"SID_UPLOAD_PARAMETER", "正在读取设备参数，请稍候..."},  // shown while the state is read
         {"SID_RS232_CODE", "RS232中控代码表"},
         {"SID_PARAM_KEY", "频率  ( ← / → )      Q(＋/－)     增益 (  ↑ / ↓  )"},
-    };
-    for (const auto& c : cases) {
-        std::string text;
-        EXPECT_TRUE(SimplifiedCatalog().Lookup(c.key, text)) << c.key;
-        EXPECT_EQ(text, c.text) << c.key;
-    }
+    });
 }
 
 TEST(BuiltInCatalogs, EveryChineseTextFitsItsEnglishCounterpart) {
