@@ -81,9 +81,7 @@ void ExerciseReport(const HidPreparsedData& pp, std::uint32_t type, const Bytes&
     (void)h.F<sig::HidP_GetUsagesEx>("HidP_GetUsagesEx")(type, 0, pressed.data(), n, &pp, r.data(), length);
 
     // Buttons page by page: read them, then unset and set them again on a copy.
-    std::uint16_t buttonCount = 0;
-    (void)h.F<sig::HidP_GetSpecificButtonCaps>("HidP_GetSpecificButtonCaps")(type, 0, 0, 0, nullptr, buttonCount, &pp);
-    buttonCount = 0xFFFF;
+    std::uint16_t buttonCount = 0xFFFF;  // with no list: how many there are
     (void)h.F<sig::HidP_GetSpecificButtonCaps>("HidP_GetSpecificButtonCaps")(type, 0, 0, 0, nullptr, buttonCount, &pp);
     std::vector<HIDP_BUTTON_CAPS> buttons(std::min<std::uint16_t>(buttonCount, 64));
     buttonCount = static_cast<std::uint16_t>(buttons.size());
