@@ -1,10 +1,12 @@
 // Preset files: any file is refused or loaded (every command it sends must frame correctly),
 // and a loaded image serialises back to the bytes it was read from, apart from the effect and
-// group fields the image widens or narrows.
+// group fields the image widens or narrows. Mutations keep a file's size (KeepSizeMutator.h);
+// seed with fuzz/protocol/corpus/preset_file.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "KeepSizeMutator.h"
 #include "NullMainWindow.h"
 #include "protocol/LUnitControl.h"
 #include "protocol/PresetFile.h"
@@ -33,4 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!widened && back[PRESET_FILE_MAGIC_SIZE + i] != image[i]) __builtin_trap();
   }
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+  return fuzzing::KeepSizeMutate(data, size, maxSize, seed, PRESET_FILE_SIZE, PRESET_FILE_SIZE);
 }

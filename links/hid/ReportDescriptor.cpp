@@ -4,11 +4,11 @@
 
 namespace kova::links::hid {
 
-std::uint16_t HidPreparsedData::ReportLength(std::uint32_t reportType, std::uint8_t reportId) const {
+std::uint32_t HidPreparsedData::ReportLength(std::uint32_t reportType, std::uint8_t reportId) const {
     if (reportType > 2) return 0;
     auto it = ReportBits[reportType].find(reportId);
     if (it == ReportBits[reportType].end()) return 0;
-    return static_cast<std::uint16_t>((it->second + 7) / 8 + 1);
+    return (it->second + 7) / 8 + 1;
 }
 
 namespace {
@@ -64,8 +64,14 @@ HidPreparsedData ParseReportDescriptor(std::span<const std::uint8_t> d) {
         if (type == 0) {  // main
             if (tag == 8 || tag == 9 || tag == 0xB) {
                 const std::uint32_t reportType = tag == 8 ? HidP_Input : tag == 9 ? HidP_Output : HidP_Feature;
-                const std::uint32_t before = pp.ReportBits[reportType][g.reportId];
-                pp.ReportBits[reportType][g.reportId] = before + g.reportSize * g.reportCount;
+                auto& bits = pp.ReportBits[reportType];
+                const auto known = bits.find(g.reportId);
+                const std::uint32_t before = known == bits.end() ? 0 : known->second;
+                // The report, its ID byte included, must stay within what the 16-bit lengths of
+                // the capability record can announce; bit positions then stay far below 2^32.
+                const std::uint64_t after = before + std::uint64_t(g.reportSize) * g.reportCount;
+                if (g.reportCount > 0xFFFF || (after + 7) / 8 + 1 > HidPreparsedData::kMaxReportLength) break;
+                bits[g.reportId] = static_cast<std::uint32_t>(after);
                 HidField f;
                 f.ReportType = reportType;
                 f.ReportID = g.reportId;
@@ -81,7 +87,7 @@ HidPreparsedData ParseReportDescriptor(std::span<const std::uint8_t> d) {
                 f.BitField = static_cast<std::uint16_t>(value);
                 f.LinkCollection = static_cast<std::uint16_t>(open.empty() ? 0 : open.back());
                 f.UsagePage = static_cast<std::uint16_t>(g.usagePage);
-                if (!f.IsConstant() && f.BitSize > 0 && f.ReportCount > 0 && f.BitSize <= 32) {
+                if (!f.IsConstant() && g.reportSize > 0 && g.reportSize <= 32 && f.ReportCount > 0) {
                     if (haveMin || haveMax) {
                         f.IsRange = true;
                         f.UsagePage = page(haveMin ? usageMin : usageMax);
@@ -199,10 +205,10 @@ HidPreparsedData ParseReportDescriptor(std::span<const std::uint8_t> d) {
     }
 
     auto maxLength = [&](std::uint32_t reportType) {
-        std::uint16_t n = 0;
+        std::uint32_t n = 0;
         for (const auto& entry : pp.ReportBits[reportType])
             n = std::max(n, pp.ReportLength(reportType, entry.first));
-        return n;
+        return static_cast<std::uint16_t>(n);  // at most kMaxReportLength
     };
     pp.Caps.InputReportByteLength = maxLength(HidP_Input);
     pp.Caps.OutputReportByteLength = maxLength(HidP_Output);

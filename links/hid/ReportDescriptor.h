@@ -54,12 +54,15 @@ struct HidPreparsedData {
     std::vector<HidField> Fields;
 
     // Length in bytes of the report with that ID and type (report ID byte included); 0 if the
-    // device has no such report.
-    std::uint16_t ReportLength(std::uint32_t reportType, std::uint8_t reportId) const;
+    // device has no such report. The parser keeps every report within kMaxReportLength.
+    std::uint32_t ReportLength(std::uint32_t reportType, std::uint8_t reportId) const;
+    // The longest report the capability record can announce (its lengths are 16-bit).
+    static constexpr std::uint32_t kMaxReportLength = 0xFFFF;
 };
 
 // Parses a report descriptor. Malformed or truncated items end the parse; what was read until
-// then stands.
+// then stands. A main item that would make its report longer than kMaxReportLength bytes, or
+// that declares more than 65535 elements, counts as malformed.
 HidPreparsedData ParseReportDescriptor(std::span<const std::uint8_t> descriptor);
 
 // ---- Records of the report parsing entries ----

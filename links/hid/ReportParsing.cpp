@@ -14,21 +14,30 @@ namespace {
 
 using Report = std::uint8_t*;
 
-std::uint32_t GetBits(const std::uint8_t* report, std::uint32_t position, std::uint32_t size) {
+// A report (or a caller's buffer) and its length in bytes. Bits past the end read as 0 and are
+// never written, whatever position a field claims.
+struct Bits {
+    std::uint8_t* data;
+    std::uint32_t length;
+};
+
+std::uint32_t GetBits(const Bits& r, std::uint32_t position, std::uint32_t size) {
     std::uint32_t v = 0;
-    for (std::uint32_t b = 0; b < size; ++b) {
-        const std::uint32_t bit = position + b;
-        if (report[bit / 8] & (1u << (bit % 8))) v |= 1u << b;
+    for (std::uint32_t b = 0; b < size && b < 32; ++b) {
+        const std::uint64_t bit = std::uint64_t(position) + b;
+        if (bit / 8 >= r.length) break;
+        if (r.data[bit / 8] & (1u << (bit % 8))) v |= 1u << b;
     }
     return v;
 }
 
-void SetBits(std::uint8_t* report, std::uint32_t position, std::uint32_t size, std::uint32_t value) {
-    for (std::uint32_t b = 0; b < size; ++b) {
-        const std::uint32_t bit = position + b;
+void SetBits(const Bits& r, std::uint32_t position, std::uint32_t size, std::uint32_t value) {
+    for (std::uint32_t b = 0; b < size && b < 32; ++b) {
+        const std::uint64_t bit = std::uint64_t(position) + b;
+        if (bit / 8 >= r.length) break;
         const std::uint8_t mask = static_cast<std::uint8_t>(1u << (bit % 8));
-        if (value & (1u << b)) report[bit / 8] |= mask;
-        else report[bit / 8] &= static_cast<std::uint8_t>(~mask);
+        if (value & (1u << b)) r.data[bit / 8] |= mask;
+        else r.data[bit / 8] &= static_cast<std::uint8_t>(~mask);
     }
 }
 
@@ -93,10 +102,10 @@ struct Pressed {
     std::uint16_t page, usage, index;
 };
 std::vector<Pressed> PressedButtons(const HidPreparsedData& pp, std::uint32_t type, std::uint16_t link,
-                                    const std::uint8_t* report) {
+                                    const Bits& report) {
     std::vector<Pressed> out;
     for (const auto& f : pp.Fields) {
-        if (f.ReportType != type || !f.IsButton() || f.ReportID != report[0] || !LinkMatches(f, link)) continue;
+        if (f.ReportType != type || !f.IsButton() || f.ReportID != report.data[0] || !LinkMatches(f, link)) continue;
         if (f.IsArray()) {
             for (std::uint16_t slot = 0; slot < f.ReportCount; ++slot) {
                 const std::uint16_t usage = ArrayUsage(f, GetBits(report, f.BitPosition + slot * f.BitSize, f.BitSize));
@@ -226,8 +235,9 @@ std::uint32_t ValueCaps(std::uint32_t type, std::uint16_t page, std::uint16_t li
 std::uint32_t GetUsages(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t* list,
                         std::uint32_t& length, const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     std::vector<std::uint16_t> usages;
-    for (const auto& p : PressedButtons(*pp, type, link, report))
+    for (const auto& p : PressedButtons(*pp, type, link, bits))
         if (p.page == page) usages.push_back(p.usage);
     if (usages.size() > length) {
         length = static_cast<std::uint32_t>(usages.size());
@@ -241,7 +251,8 @@ std::uint32_t GetUsages(std::uint32_t type, std::uint16_t page, std::uint16_t li
 std::uint32_t GetUsagesEx(std::uint32_t type, std::uint16_t link, USAGE_AND_PAGE* list, std::uint32_t& length,
                           const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
-    const auto pressed = PressedButtons(*pp, type, link, report);
+    const Bits bits{report, reportLength};
+    const auto pressed = PressedButtons(*pp, type, link, bits);
     if (pressed.size() > length) {
         length = static_cast<std::uint32_t>(pressed.size());
         return HIDP_STATUS_BUFFER_TOO_SMALL;
@@ -254,6 +265,7 @@ std::uint32_t GetUsagesEx(std::uint32_t type, std::uint16_t link, USAGE_AND_PAGE
 std::uint32_t ChangeUsages(bool set, std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t* list,
                            std::uint32_t& length, const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     for (std::uint32_t k = 0; k < length; ++k) {
         const std::uint16_t usage = list[k];
         const HidField* f = nullptr;
@@ -263,23 +275,23 @@ std::uint32_t ChangeUsages(bool set, std::uint32_t type, std::uint16_t page, std
         }
         if (!f->IsArray()) {
             const std::uint32_t bit = f->BitPosition + static_cast<std::uint32_t>(ElementOf(*f, usage)) * f->BitSize;
-            if (!set && !GetBits(report, bit, 1)) {
+            if (!set && !GetBits(bits, bit, 1)) {
                 length = k;
                 return HIDP_STATUS_BUTTON_NOT_PRESSED;
             }
-            SetBits(report, bit, 1, set ? 1 : 0);
+            SetBits(bits, bit, 1, set ? 1 : 0);
             continue;
         }
         const std::int64_t value = ArrayValue(*f, usage);
         bool done = false;
         for (std::uint16_t slot = 0; slot < f->ReportCount && !done; ++slot) {
             const std::uint32_t pos = f->BitPosition + slot * f->BitSize;
-            const std::uint16_t held = ArrayUsage(*f, GetBits(report, pos, f->BitSize));
+            const std::uint16_t held = ArrayUsage(*f, GetBits(bits, pos, f->BitSize));
             if (set && (held == 0 || held == usage)) {
-                SetBits(report, pos, f->BitSize, static_cast<std::uint32_t>(value));
+                SetBits(bits, pos, f->BitSize, static_cast<std::uint32_t>(value));
                 done = true;
             } else if (!set && held == usage) {
-                SetBits(report, pos, f->BitSize, 0);
+                SetBits(bits, pos, f->BitSize, 0);
                 done = true;
             }
         }
@@ -302,22 +314,24 @@ std::uint32_t FindValue(const HidPreparsedData& pp, std::uint32_t type, std::uin
 std::uint32_t GetUsageValue(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t usage,
                             std::uint32_t& value, const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     const HidField* f = nullptr;
     std::uint32_t pos = 0;
     if (const auto s = FindValue(*pp, type, page, link, usage, report[0], f, pos); s != HIDP_STATUS_SUCCESS) return s;
     if (!f->IsRange && f->ReportCount > 1) return HIDP_STATUS_IS_VALUE_ARRAY;
-    value = GetBits(report, pos, f->BitSize);
+    value = GetBits(bits, pos, f->BitSize);
     return HIDP_STATUS_SUCCESS;
 }
 
 std::uint32_t SetUsageValue(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t usage,
                             std::uint32_t value, const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     const HidField* f = nullptr;
     std::uint32_t pos = 0;
     if (const auto s = FindValue(*pp, type, page, link, usage, report[0], f, pos); s != HIDP_STATUS_SUCCESS) return s;
     if (!f->IsRange && f->ReportCount > 1) return HIDP_STATUS_IS_VALUE_ARRAY;
-    SetBits(report, pos, f->BitSize, value);
+    SetBits(bits, pos, f->BitSize, value);
     return HIDP_STATUS_SUCCESS;
 }
 
@@ -334,12 +348,13 @@ bool PhysicalRange(const HidField& f, std::int64_t& pmin, std::int64_t& pmax) {
 std::uint32_t GetScaledUsageValue(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t usage,
                                   std::int32_t& value, const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     const HidField* f = nullptr;
     std::uint32_t pos = 0;
     if (const auto s = FindValue(*pp, type, page, link, usage, report[0], f, pos); s != HIDP_STATUS_SUCCESS) return s;
     std::int64_t pmin = 0, pmax = 0;
     if (!PhysicalRange(*f, pmin, pmax)) return HIDP_STATUS_BAD_LOG_PHY_VALUES;
-    const std::uint32_t raw = GetBits(report, pos, f->BitSize);
+    const std::uint32_t raw = GetBits(bits, pos, f->BitSize);
     const std::int64_t logical = f->LogicalMin < 0 ? SignExtend(raw, f->BitSize) : static_cast<std::int64_t>(raw);
     if (logical < f->LogicalMin || logical > f->LogicalMax)
         return f->HasNull() ? HIDP_STATUS_NULL : HIDP_STATUS_VALUE_OUT_OF_RANGE;
@@ -350,6 +365,7 @@ std::uint32_t GetScaledUsageValue(std::uint32_t type, std::uint16_t page, std::u
 std::uint32_t SetScaledUsageValue(std::uint32_t type, std::uint16_t page, std::uint16_t link, std::uint16_t usage,
                                   std::int32_t value, const HidPreparsedData* pp, Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     const HidField* f = nullptr;
     std::uint32_t pos = 0;
     if (const auto s = FindValue(*pp, type, page, link, usage, report[0], f, pos); s != HIDP_STATUS_SUCCESS) return s;
@@ -358,7 +374,7 @@ std::uint32_t SetScaledUsageValue(std::uint32_t type, std::uint16_t page, std::u
     if (value < pmin || value > pmax) return HIDP_STATUS_VALUE_OUT_OF_RANGE;
     const std::int64_t span = pmax - pmin;
     const std::int64_t logical = f->LogicalMin + ((value - pmin) * (f->LogicalMax - f->LogicalMin) + span / 2) / span;
-    SetBits(report, pos, f->BitSize, static_cast<std::uint32_t>(logical));
+    SetBits(bits, pos, f->BitSize, static_cast<std::uint32_t>(logical));
     return HIDP_STATUS_SUCCESS;
 }
 
@@ -366,15 +382,17 @@ std::uint32_t UsageValueArray(bool get, std::uint32_t type, std::uint16_t page, 
                               std::uint8_t* buffer, std::uint16_t bufferLength, const HidPreparsedData* pp, Report report,
                               std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     const HidField* f = nullptr;
     std::uint32_t pos = 0;
     if (const auto s = FindValue(*pp, type, page, link, usage, report[0], f, pos); s != HIDP_STATUS_SUCCESS) return s;
     if (f->IsRange || f->ReportCount < 2) return HIDP_STATUS_NOT_VALUE_ARRAY;
-    const std::uint32_t bits = std::uint32_t(f->BitSize) * f->ReportCount;
-    if (bufferLength < (bits + 7) / 8) return HIDP_STATUS_BUFFER_TOO_SMALL;
-    for (std::uint32_t b = 0; b < bits; ++b) {
-        if (get) SetBits(buffer, b, 1, GetBits(report, pos + b, 1));
-        else SetBits(report, pos + b, 1, GetBits(buffer, b, 1));
+    const std::uint32_t count = std::uint32_t(f->BitSize) * f->ReportCount;
+    if (!buffer || bufferLength < (count + 7) / 8) return HIDP_STATUS_BUFFER_TOO_SMALL;
+    const Bits buf{buffer, bufferLength};
+    for (std::uint32_t b = 0; b < count; ++b) {
+        if (get) SetBits(buf, b, 1, GetBits(bits, pos + b, 1));
+        else SetBits(bits, pos + b, 1, GetBits(buf, b, 1));
     }
     return HIDP_STATUS_SUCCESS;
 }
@@ -382,15 +400,16 @@ std::uint32_t UsageValueArray(bool get, std::uint32_t type, std::uint16_t page, 
 std::uint32_t GetData(std::uint32_t type, HIDP_DATA* list, std::uint32_t& length, const HidPreparsedData* pp,
                       Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     std::vector<HIDP_DATA> data;
-    for (const auto& p : PressedButtons(*pp, type, 0, report)) data.push_back(HIDP_DATA{p.index, 0, 1});
+    for (const auto& p : PressedButtons(*pp, type, 0, bits)) data.push_back(HIDP_DATA{p.index, 0, 1});
     for (const auto& f : pp->Fields) {
         if (f.ReportType != type || f.IsButton() || f.ReportID != report[0]) continue;
         if (!f.IsRange && f.ReportCount > 1) continue;  // value arrays are read with GetUsageValueArray
         const std::uint32_t elements = f.IsRange ? std::min<std::uint32_t>(f.ReportCount, f.UsageMax - f.UsageMin + 1u) : 1u;
         for (std::uint32_t e = 0; e < elements; ++e)
             data.push_back(HIDP_DATA{static_cast<std::uint16_t>(f.DataIndexMin + e), 0,
-                                     GetBits(report, f.BitPosition + e * f.BitSize, f.BitSize)});
+                                     GetBits(bits, f.BitPosition + e * f.BitSize, f.BitSize)});
     }
     std::sort(data.begin(), data.end(), [](const HIDP_DATA& a, const HIDP_DATA& b) { return a.DataIndex < b.DataIndex; });
     if (data.size() > length) {
@@ -405,6 +424,7 @@ std::uint32_t GetData(std::uint32_t type, HIDP_DATA* list, std::uint32_t& length
 std::uint32_t SetData(std::uint32_t type, HIDP_DATA* list, std::uint32_t& length, const HidPreparsedData* pp,
                       Report report, std::uint32_t reportLength) {
     if (const auto s = CheckReport(pp, type, report, reportLength); s != HIDP_STATUS_SUCCESS) return s;
+    const Bits bits{report, reportLength};
     for (std::uint32_t k = 0; k < length; ++k) {
         const std::uint16_t index = list[k].DataIndex;
         const HidField* f = nullptr;
@@ -430,7 +450,7 @@ std::uint32_t SetData(std::uint32_t type, HIDP_DATA* list, std::uint32_t& length
                 length = k;
                 return HIDP_STATUS_IS_VALUE_ARRAY;
             }
-            SetBits(report, f->BitPosition + offset * f->BitSize, f->BitSize, list[k].RawValue);
+            SetBits(bits, f->BitPosition + offset * f->BitSize, f->BitSize, list[k].RawValue);
         }
     }
     return HIDP_STATUS_SUCCESS;

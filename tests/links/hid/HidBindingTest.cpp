@@ -446,6 +446,122 @@ TEST_F(ReportParsingTest, JoystickValuesScaledAndInArrays) {
               HIDP_STATUS_USAGE_NOT_FOUND);
 }
 
+// A report longer than the 16-bit lengths of the capability record can announce: the length used
+// to wrap (65542 bytes became 6), so a 6-byte report passed the length check and the button
+// behind 64 KiB of padding was read 64 KiB past its end. The long item now ends the parse.
+TEST_F(ReportParsingTest, ReportsLongerThan64KiBEndTheParse) {
+    const Bytes head = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
+                        0x75, 0x08, 0x95, 0x04, 0x09, 0x01, 0x81, 0x02};  // 4 data bytes
+    Bytes d = head;
+    const Bytes padding = {0x77, 0x20, 0x00, 0x00, 0x00, 0x96, 0x00, 0x40, 0x81, 0x03};  // 32 bits x 16384
+    const Bytes button = {0x05, 0x09, 0x19, 0x01, 0x29, 0x01, 0x25, 0x01, 0x75, 0x01, 0x95, 0x01, 0x81, 0x02, 0xC0};
+    d.insert(d.end(), padding.begin(), padding.end());
+    d.insert(d.end(), button.begin(), button.end());
+    const HidPreparsedData pp = ParseReportDescriptor(d);
+    EXPECT_EQ(pp.Caps.InputReportByteLength, 5);
+    EXPECT_EQ(pp.ReportLength(HidP_Input, 0), 5u);
+    EXPECT_EQ(pp.Caps.NumberInputButtonCaps, 0);
+    ASSERT_EQ(pp.Fields.size(), 1u);
+
+    Bytes report(5, 0xFF);
+    report[0] = 0;
+    std::uint16_t usages[4];
+    std::uint32_t n = 4;
+    EXPECT_EQ(F<sig::HidP_Usages>("HidP_GetUsages")(HidP_Input, 9, 0, usages, n, &pp, report.data(), 5), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(n, 0u);
+    for (std::uint32_t wrapped : {6u, 1u}) {
+        n = 4;
+        EXPECT_EQ(F<sig::HidP_Usages>("HidP_GetUsages")(HidP_Input, 9, 0, usages, n, &pp, report.data(), wrapped),
+                  HIDP_STATUS_INVALID_REPORT_LENGTH);
+    }
+
+    // The longest report the record can announce is 65535 bytes (the ID byte included).
+    struct Case {
+        Bytes count;           // the report count item of 8-bit elements
+        std::uint32_t length;  // the report length that results; 0: no such report
+    };
+    const Case cases[] = {
+        {{0x96, 0xFE, 0xFF}, 65535},              // 65534 data bytes
+        {{0x96, 0xFF, 0xFF}, 0},                  // 65535 data bytes: one too many
+        {{0x97, 0x00, 0x00, 0x01, 0x00}, 0},      // 65536 elements
+        {{0x97, 0x00, 0x00, 0x00, 0x80}, 0},      // 2^31 elements: 2^34 bits
+    };
+    for (const Case& c : cases) {
+        Bytes one = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08};
+        one.insert(one.end(), c.count.begin(), c.count.end());
+        one.insert(one.end(), {0x09, 0x01, 0x81, 0x02, 0xC0});
+        const HidPreparsedData big = ParseReportDescriptor(one);
+        EXPECT_EQ(big.ReportLength(HidP_Input, 0), c.length) << int(c.count[1]);
+        EXPECT_EQ(big.Caps.InputReportByteLength, c.length);
+        EXPECT_EQ(big.Fields.size(), c.length ? 1u : 0u);
+    }
+    // A report size of 2^32 - 1 bits does not wrap the bit count either.
+    Bytes huge = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x95, 0x01, 0x81, 0x03, 0xC0};
+    EXPECT_EQ(ParseReportDescriptor(huge).Caps.InputReportByteLength, 0);
+}
+
+// Reads and writes stay inside the report (and the caller's buffer) even where a field claims bits
+// past its end: such bits read as 0 and are never written. A report shorter than the device's
+// report length is refused before anything is read.
+TEST_F(ReportParsingTest, FieldsPastAShortReportReadNothingOutsideIt) {
+    HidPreparsedData pp;
+    pp.Caps.InputReportByteLength = 3;
+    pp.ReportBits[HidP_Input][0] = 16;
+    HidField value;  // 16 bits at data bit 12: its last 4 bits lie past the 3-byte report
+    value.UsagePage = 1;
+    value.UsageMin = value.UsageMax = 0x30;
+    value.BitField = 0x02;
+    value.BitPosition = 20;
+    value.BitSize = 16;
+    value.ReportCount = 1;
+    value.LogicalMax = 0xFFFF;
+    HidField array = value;  // a value array of 4 bytes from data bit 8: half of it past the end
+    array.UsageMin = array.UsageMax = 0x31;
+    array.BitPosition = 16;
+    array.BitSize = 8;
+    array.ReportCount = 4;
+    HidField far = value;  // wholly past the end, 64 KiB on
+    far.UsageMin = far.UsageMax = 0x32;
+    far.BitPosition = 8 + 65536 * 8;
+    pp.Fields = {value, array, far};
+
+    auto report = std::make_unique<std::uint8_t[]>(3);  // exactly 3 bytes, so ASan sees any overrun
+    report[0] = 0;
+    report[1] = 0xFF;
+    report[2] = 0xFF;
+    const auto& getValue = F<sig::HidP_GetUsageValue>("HidP_GetUsageValue");
+    const auto& setValue = F<sig::HidP_SetUsageValue>("HidP_SetUsageValue");
+    std::uint32_t v = 1;
+    ASSERT_EQ(getValue(HidP_Input, 1, 0, 0x30, v, &pp, report.get(), 3), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(v, 0x0Fu);  // bits 20..23 are set; bits 24..35 lie outside
+    ASSERT_EQ(getValue(HidP_Input, 1, 0, 0x32, v, &pp, report.get(), 3), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(v, 0u);
+    ASSERT_EQ(setValue(HidP_Input, 1, 0, 0x32, 0xFFFF, &pp, report.get(), 3), HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(setValue(HidP_Input, 1, 0, 0x30, 0, &pp, report.get(), 3), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(report[2], 0x0F);
+
+    auto buffer = std::make_unique<std::uint8_t[]>(4);
+    std::fill_n(buffer.get(), 4, 0xAA);
+    const auto& getArray = F<sig::HidP_UsageValueArray>("HidP_GetUsageValueArray");
+    ASSERT_EQ(getArray(HidP_Input, 1, 0, 0x31, buffer.get(), 4, &pp, report.get(), 3), HIDP_STATUS_SUCCESS);
+    EXPECT_EQ(Bytes(buffer.get(), buffer.get() + 4), (Bytes{0x0F, 0, 0, 0}));
+    ASSERT_EQ(F<sig::HidP_UsageValueArray>("HidP_SetUsageValueArray")(HidP_Input, 1, 0, 0x31, buffer.get(), 4, &pp,
+                                                                      report.get(), 3),
+              HIDP_STATUS_SUCCESS);
+    HIDP_DATA data[4];
+    std::uint32_t n = 4;
+    ASSERT_EQ(F<sig::HidP_Data>("HidP_GetData")(HidP_Input, data, n, &pp, report.get(), 3), HIDP_STATUS_SUCCESS);
+    ASSERT_EQ(n, 2u);  // the two single values; the value array is not a data item
+
+    // Shorter than the report length: refused.
+    for (std::uint32_t shorter : {0u, 1u, 2u}) {
+        EXPECT_EQ(getValue(HidP_Input, 1, 0, 0x30, v, &pp, report.get(), shorter), HIDP_STATUS_INVALID_REPORT_LENGTH);
+        n = 4;
+        EXPECT_EQ(F<sig::HidP_Data>("HidP_GetData")(HidP_Input, data, n, &pp, report.get(), shorter),
+                  HIDP_STATUS_INVALID_REPORT_LENGTH);
+    }
+}
+
 TEST(HidrawHelpersTest, UeventFields) {
     const std::string uevent =
         "DRIVER=hid-generic\nHID_ID=0003:00000168:00000821\nHID_NAME=KOVA DSP\nHID_PHYS=usb-0000:00:14.0-1/input0\n";
