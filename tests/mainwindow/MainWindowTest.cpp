@@ -369,9 +369,17 @@ TEST_F(MainWindowTest, IdAndIpDialogsByLanguageLinkKindAndState) {
                 EXPECT_EQ(w.gbIpSetting->isEnabled(), row.enabled);
                 EXPECT_EQ(w.rbManualSetting->isEnabled(), row.enabled);
                 for (int i = 0; i < 4; ++i) EXPECT_EQ(w.IpEntry(i)->isEnabled(), row.enabled) << i;
-                if (row.kind == Kind::Network && row.online)
-                    kovatest::RenderAndSave(&w, row.language == en ? "mainwindow_network_setup_online_en"
-                                                                   : "mainwindow_network_setup_online_zh");
+                if (row.kind == Kind::Network && row.online) {
+                    const QImage img = kovatest::RenderAndSave(&w, row.language == en ? "mainwindow_network_setup_online_en"
+                                                                                      : "mainwindow_network_setup_online_zh");
+                    // A locked entry still shows its value, in grey text.
+                    const QRect entry(w.IpEntry(0)->mapTo(&w, QPoint(0, 0)), w.IpEntry(0)->size());
+                    int textPixels = 0;
+                    for (int y = entry.top(); y <= entry.bottom(); ++y)
+                        for (int x = entry.left(); x <= entry.right(); ++x)
+                            textPixels += img.pixelColor(x, y) == ToQColor(clGrayText);
+                    EXPECT_GT(textPixels, 5);
+                }
                 w.Hide();
                 main->SettingIDClick();
                 EXPECT_EQ(main->fmIdSelect->gnIdNumer->isEnabled(), row.enabled);
