@@ -251,14 +251,21 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
     };
     auto modalIs = [](QWidget* w) { return QApplication::activeModalWidget() == w; };
 
-    bool nameOverList = false;
+    bool nameOverList = false, nameUnderPointer = false;
     kovatest::ModalScript storeScript;
     storeScript
         .Step("store list modal", [&] { return modalIs(&store); },
-              [&] { kovatest::ClickThroughWindow(store.vledPresetName, rowPoint(store, 4), true); })  // U05
+              [&] {
+                  // The name window opens over the row, so the double-click's second click
+                  // lands in its name entry: the whole name must stay selected all the same.
+                  const QPoint row = rowPoint(store, 4);  // U05
+                  kovatest::DoubleClickAsUser(store.vledPresetName, row);
+                  nameUnderPointer = name.frameGeometry().contains(store.vledPresetName->mapToGlobal(row));
+              })
         .Step("name window", [&] { return name.isVisible(); },
               [&] {
                   nameOverList = name.windowHandle() && name.windowHandle()->transientParent() == store.windowHandle();
+                  EXPECT_EQ(name.edName->selectedText().toStdString(), "Default Preset");
                   kovatest::TypeThroughWindow(&name, "Stage");
               })
         .Step("name typed", [&] { return name.edName->text() == "Stage"; },
@@ -268,6 +275,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
     EXPECT_TRUE(storeScript.Done());
     ASSERT_EQ(storeScript.Stuck(), "");
     EXPECT_TRUE(nameOverList);
+    EXPECT_TRUE(nameUnderPointer);
     EXPECT_FALSE(store.isVisible());
     EXPECT_FALSE(name.isVisible());
     ASSERT_TRUE(Drive([&] { return proc.PresetUsed(5) && main->PendingOperation == links::PENDING_NONE; }));
@@ -280,7 +288,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
     kovatest::ModalScript recallScript;
     recallScript
         .Step("recall list modal", [&] { return modalIs(&recall); },
-              [&] { kovatest::ClickThroughWindow(recall.vledPresetName, rowPoint(recall, 0), true); })  // F00
+              [&] { kovatest::DoubleClickAsUser(recall.vledPresetName, rowPoint(recall, 0)); })  // F00
         .Step("name window", [&] { return name.isVisible() && name.lTitle->text() == "F00 : "; },
               [&] {
                   EXPECT_FALSE(name.edName->isEnabled());

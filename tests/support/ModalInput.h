@@ -57,7 +57,19 @@ inline void ClickThroughWindow(const QWidget* w, QPoint local = QPoint(-1, -1), 
         QTest::mouseClick(win, Qt::LeftButton, {}, WindowPoint(w, local));
 }
 
-// Typed text (and then an optional key) sent to a top-level window: it reaches the window's
+// A double-click on a widget as a user makes it: the first click goes to the widget's window; the
+// rest of the double-click goes to whichever window is on top at that point by then (one that the
+// first click opened over it), as the window system delivers it.
+inline void DoubleClickAsUser(const QWidget* w, QPoint local = QPoint(-1, -1)) {
+    if (local.x() < 0) local = w->rect().center();
+    const QPoint global = w->mapToGlobal(local);
+    ClickThroughWindow(w, local);
+    QWidget* top = QApplication::topLevelAt(global);
+    if (!top || !top->windowHandle()) top = w->window();
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, top->mapFromGlobal(global));
+}
+
+// Typed text sent to a top-level window: it reaches the window's
 // focus widget unless a modal window blocks it.
 inline void TypeThroughWindow(const QWidget* window, const QString& text) {
     QWindow* win = window->window()->windowHandle();
