@@ -55,6 +55,7 @@ protected:
     ScopedMessageService messages;
     ScopedFileDialogService files;
     sim::SimProcessor proc;
+    sim::FaultOptions faults;  // of the network processor that Start serves
     std::unique_ptr<sim::SimTcpServer> server;
     std::unique_ptr<TestMainWindow> main;
     QTemporaryDir dir;
@@ -84,7 +85,7 @@ protected:
     }
     void Start(bool withServer = true) {
         if (withServer) {
-            server = std::make_unique<sim::SimTcpServer>(proc);
+            server = std::make_unique<sim::SimTcpServer>(proc, faults);
             std::string error;
             ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
         }
@@ -95,12 +96,25 @@ protected:
         main->resize(1118, 720);
         main->show();
     }
+    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
+    // virtual time on by step. While the socket connects or a frame awaits its reply the time
+    // stands still (for up to a minute of real time): a simulated processor that answers late on
+    // a loaded machine must not turn into a time-out.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        for (int i = 0; i < maxSteps; ++i) {
+        int waits = 0;
+        for (int i = 0; i < maxSteps;) {
             if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
+            if (AwaitingProcessor() && ++waits < 3000) continue;
             clock.advance(step);
+            ++i;
         }
         return pred();
+    }
+    bool AwaitingProcessor() const {
+        if (!main) return false;
+        const links::LLink* link = main->ActiveLink();
+        if (link && link->Outstanding()) return true;
+        return server && main->ClientSocket.Active() && !main->ClientSocket.Connected();
     }
     void Connect() {
         clock.advance(300);  // tmStartConnect clicks the link button
@@ -158,11 +172,15 @@ TEST_F(MainWindowTest, StartUpState) {
 }
 
 TEST_F(MainWindowTest, ConnectsAfterStartUpWithProgress) {
+    faults.delayMs = 20;  // a read that takes a while in real time as well
     Start();
     clock.advance(300);
     EXPECT_TRUE(main->Shown("fmNetwork"));
     EXPECT_FALSE(main->pkbMenuLink->Enabled());
-    ASSERT_TRUE(Drive([&] { return main->fmProcess->isVisible(); }));
+    // The read has begun once the progress window is due; 100 ms later it shows.
+    ASSERT_TRUE(Drive([&] { return main->tmProcessShow.active(); }));
+    clock.advance(100);
+    ASSERT_TRUE(main->fmProcess->isVisible());
     EXPECT_EQ(main->fmProcess->Status(), "Upload parameters now , please wait...");
     EXPECT_EQ(main->fmProcess->ProgressBar->Max(), 26);
     ASSERT_TRUE(Drive([&] { return main->fmProcess->ProgressBar->Position() >= 10; }, 1, 2000));
@@ -328,6 +346,7 @@ TEST_F(MainWindowTest, IdAndIpDialogsByLanguageLinkKindAndState) {
     };
     const char* kindName[] = {"USB", "serial", "network"};
     for (Kind kind : {Kind::Usb, Kind::Serial, Kind::Network}) {
+        SCOPED_TRACE(kindName[int(kind)]);
         // A fresh editor with one processor behind this kind of link only.
         main.reset();
         server.reset();
