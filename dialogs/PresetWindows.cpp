@@ -1,5 +1,6 @@
 #include "dialogs/PresetWindows.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -108,6 +109,7 @@ void TfmPresetList::vledPresetNameSelectCell(int row) {
     NameWindow->SetSlot(row);
     NameWindow->lTitle->setText(RowLabel(row) + " : ");
     NameWindow->SetStoreMode(recall_ ? 0 : 1);
+    NameWindow->OpenedByRowClick();
     NameWindow->Show();
     NameWindow->raise();
     NameWindow->activateWindow();
@@ -139,6 +141,7 @@ TfmStoreName::TfmStoreName(links::TfmMainLinks& main) : TForm(nullptr), main_(ma
     f.setPixelSize(16);
     edName->setFont(f);
     QObject::connect(edName, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    edName->installEventFilter(this);
     btnOK = links::MakeButton(this, "btnOK", 20, 98, 90, 32);
     bnCancel = links::MakeButton(this, "bnCancel", 130, 98, 90, 32);
     btnOK->SetOnClick(TNotifyEvent([this](QObject*) { btnOKClick(); }));
@@ -167,6 +170,25 @@ void TfmStoreName::FormActivate() {
         edName->setFocus();
         edName->selectAll();
     }
+}
+
+bool TfmStoreName::eventFilter(QObject* watched, QEvent* event) {
+    // This window opens centred over the list, often right under the pointer: the second click
+    // of the double-click that opened it then lands in the name entry. It must neither move the
+    // cursor nor select one word of the name, which the typing is to replace as a whole.
+    if (watched == edName && openedByClick_.isValid() &&
+        openedByClick_.elapsed() <= QApplication::doubleClickInterval()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            break;
+        }
+    }
+    return TForm::eventFilter(watched, event);
 }
 
 void TfmStoreName::btnOKClick() {

@@ -4,6 +4,7 @@
 // list row opens: in store mode it takes the new name and stores, in recall mode it shows the
 // name and recalls. The lists keep their rows between showings; each row name is 14 bytes in
 // the 8-bit code page, blank-padded, as the processor holds it.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -93,9 +94,15 @@ public:
     void FormActivate();
     void btnOKClick();
     void bnCancelClick() { Close(); }
+    // Called by a list when its row click opens this window.
+    void OpenedByRowClick() { openedByClick_.start(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     links::TfmMainLinks& main_;
+    QElapsedTimer openedByClick_;
 };
 
 }  // namespace kova::dialogs

@@ -302,8 +302,10 @@ void TfmMainLinks::EndDownload() {
     ProgressSetStatus("");
     EnableMainWindow();
     FocusMainWindow();
-    // The processor restarts with what it received; the link is closed 300 ms later.
+    // The processor restarts with what it received; the link is closed 300 ms later and the
+    // connection dialog reports it broken, ready for a new scan.
     SendCommand(CM_MCS_MCU_RESET(DeviceId), true);
+    restartAfterDownload_ = true;
     tmDisconnect.start(300, TimerKind::OneShot);
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/GuiDispatcher.h"
 #include "protocol/Commands.h"
@@ -221,10 +222,14 @@ void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
             StopLevelPoll();
             ResetLevelMeters();
         }
-        ConnSetScanBar(0);
-        ConnReportLinkBroken();
-        ConnShowModal();
+        ShowLinkBroken();
     }
+}
+
+void TfmMainLinks::ShowLinkBroken() {
+    ConnSetScanBar(0);
+    ConnReportLinkBroken();
+    ConnShowModal();
 }
 
 // ---------------------------------------------------------------- forwarders
@@ -383,9 +388,13 @@ void TfmMainLinks::Disconnect() {
 
 void TfmMainLinks::tmDisconnectTimer() {
     tmDisconnect.stop();
+    const bool restarted = std::exchange(restartAfterDownload_, false);
     if (ComLink || UsbLink || NetLink) {
         Disconnect();
-        ConnReportLinkBroken();
+        if (restarted)
+            ShowLinkBroken();
+        else
+            ConnReportLinkBroken();
     }
 }
 

@@ -367,6 +367,11 @@ private:
     // returns the number of presets it holds, else -1 with LastFileError set.
     int CheckUnitFile(std::span<const std::uint8_t> file);
     void EndDownload();
+    // The connection dialog, opened on "Link Broken" with its bar reset.
+    void ShowLinkBroken();
+    // Set when a whole-unit download restarted the processor: the disconnect that follows
+    // opens the connection dialog instead of going OffLine without a word.
+    bool restartAfterDownload_ = false;
 
     enum class Transfer { None, Upload, Download };
     Transfer transfer_ = Transfer::None;

@@ -9,6 +9,7 @@
 
 #include "platform/core/TextCodec.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/FileFolders.h"
 #include "platform/gui/Services.h"
 #include "protocol/ParameterBlock.h"
 
@@ -273,8 +274,9 @@ void TfmMain::ApplyCaptions() {
     lPstName->setText(Q(LookupText("SID_PST_NAME")) + ":");
     bStore->SetCaption(Q(LookupText("SID_BT_STORE")));
     bRecall->SetCaption(Q(LookupText("SID_BT_RECALL")));
-    if (pkbMenuLink->Caption().isEmpty() || !Online)
-        pkbMenuLink->SetCaption(Q(LookupText(Online ? "SID_ONLINE" : "SID_OFFLINE")));
+    // In the new language as well while connected: the ID/IP dialogs read the link state from
+    // this caption, so a caption left in the old language would unlock them.
+    pkbMenuLink->SetCaption(Q(LookupText(Connected ? "SID_ONLINE" : "SID_OFFLINE")));
     tbChannels->setHorizontalHeaderLabels({"", Q(LookupText("SID_NAME")).trimmed(), "Gain"});
 }
 
@@ -358,8 +360,13 @@ std::optional<std::string> TfmMain::RunFileDialog(bool save, std::string_view pa
     r.defaultExt = unit ? "unt" : "prs";
     r.overwritePrompt = save;
     r.fileMustExist = !save;
+    // Not the program's own folder (read-only or a build tree on this system): the folder last
+    // used for this kind of file.
+    const QString kind = unit ? QStringLiteral("unit") : QStringLiteral("preset");
+    r.initialDir = StartFolderFor(kind);
     const TFileDialogResult result = FileDialogService().Run(r);
     if (!result.accepted || result.fileName.isEmpty()) return std::nullopt;
+    RememberFolderFor(kind, result.fileName);
     return result.fileName.toStdString();
 }
 

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 #include "kits/panels/PkGraphics.h"
@@ -95,9 +97,27 @@ void TPkComboInner::leaveEvent(QEvent* e) {
 }
 
 void TPkComboInner::paintEvent(QPaintEvent* e) {
-    QComboBox::paintEvent(e);
+    if (isEditable())
+        QComboBox::paintEvent(e);
+    else
+        PaintListFace();
     QPainter painter(this);
     FOwner->PaintInner(&painter);
+}
+
+void TPkComboInner::PaintListFace() {
+    // A list-style box shows its face as an edit field filled with the state colour (Color,
+    // FocusColor, ReadOnlyColor, DisabledColor), as the edit styles do; the style's own
+    // face for a non-editable box is a button gradient that hides the colour.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.editable = true;
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    opt.editable = false;
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void TPkComboInner::showPopup() {

@@ -53,6 +53,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void PaintListFace();
     TPkCustomComboBox* FOwner;
 };
 

@@ -413,7 +413,10 @@ void TRoundEdit::FontChanged() {
     if (!edit_) return;
     edit_->setFont(Font()->ToQFont());
     QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Text, ToQColor(Font()->Color()));
+    pal.setColor(QPalette::Active, QPalette::Text, ToQColor(Font()->Color()));
+    pal.setColor(QPalette::Inactive, QPalette::Text, ToQColor(Font()->Color()));
+    // Disabled, the text is grey whatever the font colour, as in any disabled edit.
+    pal.setColor(QPalette::Disabled, QPalette::Text, ToQColor(clGrayText));
     edit_->setPalette(pal);
 }
 

@@ -33,6 +33,9 @@ int StrToInt(const QString& text) {
 void SetEntryGrey(QLineEdit* entry, bool grey) {
     QPalette p = entry->palette();
     p.setColor(QPalette::Base, grey ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
+    // A locked entry still shows its value: grey text, as in any disabled edit, not the style's
+    // pale grey that vanishes on the grey field.
+    p.setColor(QPalette::Disabled, QPalette::Text, ToQColor(clGrayText));
     entry->setPalette(p);
     entry->setProperty("grey", grey);
 }

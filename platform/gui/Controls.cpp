@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -365,6 +366,27 @@ int TForm::ShowModal() {
     setWindowModality(Qt::NonModal);
     if (isVisible()) hide();
     return modalResult_ == 0 ? int(mrCancel) : modalResult_;
+}
+
+void TForm::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // Qt blocks input to every window outside the active modal one unless it is that
+        // window's transient child; a non-modal window opened from a modal one (a name entry
+        // over a list) would otherwise be shown but unusable, and open behind it.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != this && windowModality() == Qt::NonModal) {
+            create();
+            QWindow* own = windowHandle();
+            if (own && modal->windowHandle()) {
+                own->setTransientParent(modal->windowHandle());
+                transientForModal_ = true;
+            }
+        } else if (transientForModal_) {
+            if (QWindow* own = windowHandle()) own->setTransientParent(nullptr);
+            transientForModal_ = false;
+        }
+    }
+    TControl::setVisible(visible);
 }
 
 void TForm::showEvent(QShowEvent* e) {

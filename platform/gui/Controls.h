@@ -327,6 +327,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // A window shown while a modal one runs becomes that window's transient child, so that it
+    // stays on top of it and takes input despite the application-wide modality.
+    void setVisible(bool visible) override;
 
 private:
     TFormPosition position_ = poDesigned;
@@ -335,6 +338,7 @@ private:
     TCloseEvent onClose_;
     int modalResult_ = 0;
     bool placed_ = false;  // Position applied at the first show
+    bool transientForModal_ = false;  // the transient parent was set by setVisible
     QMap<QString, QVariant> handlers_;
     QMap<QString, std::function<bool(IComponent*)>> fields_;
 };

@@ -299,6 +299,11 @@ TEST_P(FileTransferTest, DownloadWritesEveryPresetByteForByteThenRestartsAndDisc
     EXPECT_EQ(Link(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return CodesAfter().size() == codes.size() + 1; }));
     EXPECT_EQ(After().back(), Hex(Cmd(17, {}, 1)));
+    // The restart ends the connection as a broken link: the connection dialog opens on it.
+    const std::vector<std::string> tail = main->Since(mark);
+    ASSERT_GE(tail.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(tail.end() - 3, tail.end()),
+              (std::vector<std::string>{"scan bar 0", "broken", "dialog shown"}));
 }
 
 TEST_F(OperationsTest, DownloadOfAFileWithoutPresetsWritesTheInformationAndRestarts) {

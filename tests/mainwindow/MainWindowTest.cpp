@@ -5,31 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <mutex>
 
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
+#include "simulator/SimHidDevice.h"
+#include "simulator/SimPty.h"
 #include "simulator/SimTcpServer.h"
+#include "tests/links/hid/FakeHidBackend.h"
+#include "texts/TextCatalog.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ModalInput.h"
 
 namespace kova::mainwindow {
 namespace {
 
 using platform::VirtualClock;
 
-// The main window with windows whose modal showing does not wait: the test drives them.
+// The main window whose modal windows are application-modal as in the program. By default the
+// modal showing does not wait and the test drives the windows from outside; with WaitInModal
+// each runs its real nested loop and the test acts from a ModalScript inside it.
 class TestMainWindow : public TfmMain {
 public:
     explicit TestMainWindow(platform::IClock& clock) : TfmMain(clock) {}
     std::vector<std::string> modal;
+    bool WaitInModal = false;
     int RunModal(TForm& form) override {
         modal.push_back(form.Name().toStdString());
-        form.Show();
+        if (WaitInModal) return TfmMain::RunModal(form);
+        kovatest::ShowModalNoWait(form);
         return 0;
     }
     bool Shown(const std::string& name) const { return std::find(modal.begin(), modal.end(), name) != modal.end(); }
@@ -40,14 +51,27 @@ std::string NameOf(const protocol::PresetNameArray& a) { return std::string(a.be
 class MainWindowTest : public ::testing::Test {
 protected:
     VirtualClock clock;
+    links::hid::test::FakeHidBackend fake;  // no hidraw node of this machine is ever opened
     ScopedMessageService messages;
     ScopedFileDialogService files;
     sim::SimProcessor proc;
+    sim::FaultOptions faults;  // of the network processor that Start serves
     std::unique_ptr<sim::SimTcpServer> server;
     std::unique_ptr<TestMainWindow> main;
     QTemporaryDir dir;
+    // The settings file and the documents folder of a user of our own.
+    QTemporaryDir userDir;
+    kovatest::ScopedEnvironment configHome{"XDG_CONFIG_HOME", userDir.filePath("config")};
+    QString documents = userDir.filePath("Documents");
+    std::mutex recallsMutex;
+    std::vector<int> recalls;  // the preset number of every recall the processor received
 
     void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")) && QDir().mkpath(documents));
+        QFile dirs(userDir.filePath("config/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write(QString("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
+        dirs.close();
         RegisterStyledKit();
         RegisterPanelKit();
         auto p = proc.Parameters();
@@ -61,7 +85,7 @@ protected:
     }
     void Start(bool withServer = true) {
         if (withServer) {
-            server = std::make_unique<sim::SimTcpServer>(proc);
+            server = std::make_unique<sim::SimTcpServer>(proc, faults);
             std::string error;
             ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
         }
@@ -72,12 +96,25 @@ protected:
         main->resize(1118, 720);
         main->show();
     }
+    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
+    // virtual time on by step. While the socket connects or a frame awaits its reply the time
+    // stands still (for up to a minute of real time): a simulated processor that answers late on
+    // a loaded machine must not turn into a time-out.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        for (int i = 0; i < maxSteps; ++i) {
+        int waits = 0;
+        for (int i = 0; i < maxSteps;) {
             if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
+            if (AwaitingProcessor() && ++waits < 3000) continue;
             clock.advance(step);
+            ++i;
         }
         return pred();
+    }
+    bool AwaitingProcessor() const {
+        if (!main) return false;
+        const links::LLink* link = main->ActiveLink();
+        if (link && link->Outstanding()) return true;
+        return server && main->ClientSocket.Active() && !main->ClientSocket.Connected();
     }
     void Connect() {
         clock.advance(300);  // tmStartConnect clicks the link button
@@ -135,11 +172,15 @@ TEST_F(MainWindowTest, StartUpState) {
 }
 
 TEST_F(MainWindowTest, ConnectsAfterStartUpWithProgress) {
+    faults.delayMs = 20;  // a read that takes a while in real time as well
     Start();
     clock.advance(300);
     EXPECT_TRUE(main->Shown("fmNetwork"));
     EXPECT_FALSE(main->pkbMenuLink->Enabled());
-    ASSERT_TRUE(Drive([&] { return main->fmProcess->isVisible(); }));
+    // The read has begun once the progress window is due; 100 ms later it shows.
+    ASSERT_TRUE(Drive([&] { return main->tmProcessShow.active(); }));
+    clock.advance(100);
+    ASSERT_TRUE(main->fmProcess->isVisible());
     EXPECT_EQ(main->fmProcess->Status(), "Upload parameters now , please wait...");
     EXPECT_EQ(main->fmProcess->ProgressBar->Max(), 26);
     ASSERT_TRUE(Drive([&] { return main->fmProcess->ProgressBar->Position() >= 10; }, 1, 2000));
@@ -204,6 +245,181 @@ TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
     EXPECT_EQ(proc.Parameters().Inputs[2].Gain, 330);
 }
 
+// The preset windows as a user meets them: Store and Recall run their lists in real nested modal
+// loops, the name window opens over the list, and every click and key enters through the
+// windows, so Qt's modal blocking applies to them as it does to a user's input.
+TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
+    proc.SetLogSink([&](const std::string& line) {
+        // "RX 10 02 id 00 len code payload..."
+        if (line.rfind("RX ", 0) != 0 || line.size() < 3 + 3 * 7) return;
+        if (std::stoi(line.substr(3 + 3 * 5, 2), nullptr, 16) != protocol::CMD_RECALL_PRESET) return;
+        std::lock_guard lock(recallsMutex);
+        recalls.push_back(std::stoi(line.substr(3 + 3 * 6, 2), nullptr, 16));
+    });
+    Start();
+    Connect();
+    main->WaitInModal = true;
+    dialogs::TfmStorePreset& store = *main->fmStorePreset;
+    dialogs::TfmRecallPreset& recall = *main->fmRecallPreset;
+    dialogs::TfmStoreName& name = *main->fmStoreName;
+    auto rowPoint = [](dialogs::TfmPresetList& list, int row) {
+        QTableWidget* t = list.vledPresetName;
+        t->scrollToItem(t->item(row, 1));
+        return t->viewport()->mapTo(t, t->visualItemRect(t->item(row, 1)).center());
+    };
+    auto modalIs = [](QWidget* w) { return QApplication::activeModalWidget() == w; };
+
+    bool nameOverList = false, nameUnderPointer = false;
+    kovatest::ModalScript storeScript;
+    storeScript
+        .Step("store list modal", [&] { return modalIs(&store); },
+              [&] {
+                  // The name window opens over the row, so the double-click's second click
+                  // lands in its name entry: the whole name must stay selected all the same.
+                  const QPoint row = rowPoint(store, 4);  // U05
+                  kovatest::DoubleClickAsUser(store.vledPresetName, row);
+                  nameUnderPointer = name.frameGeometry().contains(store.vledPresetName->mapToGlobal(row));
+              })
+        .Step("name window", [&] { return name.isVisible(); },
+              [&] {
+                  nameOverList = name.windowHandle() && name.windowHandle()->transientParent() == store.windowHandle();
+                  EXPECT_EQ(name.edName->selectedText().toStdString(), "Default Preset");
+                  kovatest::TypeThroughWindow(&name, "Stage");
+              })
+        .Step("name typed", [&] { return name.edName->text() == "Stage"; },
+              [&] { kovatest::ClickThroughWindow(name.btnOK); });
+    storeScript.Start();
+    main->bStore->Click();  // returns when the list's modal loop ends
+    EXPECT_TRUE(storeScript.Done());
+    ASSERT_EQ(storeScript.Stuck(), "");
+    EXPECT_TRUE(nameOverList);
+    EXPECT_TRUE(nameUnderPointer);
+    EXPECT_FALSE(store.isVisible());
+    EXPECT_FALSE(name.isVisible());
+    ASSERT_TRUE(Drive([&] { return proc.PresetUsed(5) && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(NameOf(proc.PresetName(5)), "Stage         ");
+    EXPECT_EQ(store.RowName(4), "Stage         ");
+    EXPECT_EQ(recall.RowName(5), "Stage         ");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Recall F00: the name is shown, not edited, and OK recalls preset 0.
+    kovatest::ModalScript recallScript;
+    recallScript
+        .Step("recall list modal", [&] { return modalIs(&recall); },
+              [&] { kovatest::DoubleClickAsUser(recall.vledPresetName, rowPoint(recall, 0)); })  // F00
+        .Step("name window", [&] { return name.isVisible() && name.lTitle->text() == "F00 : "; },
+              [&] {
+                  EXPECT_FALSE(name.edName->isEnabled());
+                  kovatest::ClickThroughWindow(name.btnOK);
+              });
+    recallScript.Start();
+    main->bRecall->Click();
+    EXPECT_TRUE(recallScript.Done());
+    ASSERT_EQ(recallScript.Stuck(), "");
+    EXPECT_FALSE(recall.isVisible());
+    ASSERT_TRUE(Drive([&] {
+        std::lock_guard lock(recallsMutex);
+        return !recalls.empty() && main->PendingOperation == links::PENDING_NONE;
+    }));
+    std::lock_guard lock(recallsMutex);
+    EXPECT_EQ(recalls, std::vector<int>{0});
+}
+
+// The ID/IP dialogs lock both groups while online over serial or network, never over USB and
+// never offline, in every language: a language switch changes texts only.
+TEST_F(MainWindowTest, IdAndIpDialogsByLanguageLinkKindAndState) {
+    enum class Kind { Usb, Serial, Network };
+    struct Row {
+        Kind kind;
+        bool online;
+        int language;
+        bool enabled;  // the ID group, the address group and the address entries
+    };
+    const int en = texts::kMenuTagEnglish, zh = texts::kMenuTagChineseSimplified;
+    const std::vector<Row> table = {
+        {Kind::Usb, false, en, true},         {Kind::Usb, false, zh, true},
+        {Kind::Usb, true, en, true},          {Kind::Usb, true, zh, true},
+        {Kind::Serial, false, en, true},      {Kind::Serial, false, zh, true},
+        {Kind::Serial, true, en, false},      {Kind::Serial, true, zh, false},
+        {Kind::Network, false, en, true},     {Kind::Network, false, zh, true},
+        {Kind::Network, true, en, false},     {Kind::Network, true, zh, false},
+    };
+    const char* kindName[] = {"USB", "serial", "network"};
+    for (Kind kind : {Kind::Usb, Kind::Serial, Kind::Network}) {
+        SCOPED_TRACE(kindName[int(kind)]);
+        // A fresh editor with one processor behind this kind of link only.
+        main.reset();
+        server.reset();
+        std::unique_ptr<sim::SimPty> pty;
+        std::unique_ptr<sim::SimHidDevice> hidDevice;
+        std::string usbPath;
+        if (kind == Kind::Usb) {
+            usbPath = fake.Add({}, false);
+            hidDevice = std::make_unique<sim::SimHidDevice>(proc);
+            fake.AttachProcessor(usbPath, hidDevice.get());
+        }
+        std::vector<std::string> ports;
+        if (kind == Kind::Serial) {
+            pty = std::make_unique<sim::SimPty>(proc);
+            std::string error;
+            ASSERT_TRUE(pty->Start(&error)) << error;
+            ports.push_back(pty->SlavePath());
+        }
+        Start(kind == Kind::Network);
+        main->fmNetwork->Scan.PortLister = [ports] { return ports; };
+        if (kind != Kind::Network) main->DeviceIp = 0;  // no network candidate
+        if (kind == Kind::Usb) {
+            ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil([&] { return main->HidCtl->Devices().size() == 1; }));
+        }
+
+        for (bool online : {false, true}) {
+            if (online) {
+                Connect();
+                ASSERT_TRUE(main->Online);
+                EXPECT_EQ(main->UsbLink != nullptr, kind == Kind::Usb);
+                EXPECT_EQ(main->ComLink != nullptr, kind == Kind::Serial);
+                EXPECT_EQ(main->NetLink != nullptr, kind == Kind::Network);
+            }
+            for (const Row& row : table) {
+                if (row.kind != kind || row.online != online) continue;
+                SCOPED_TRACE(std::string(kindName[int(kind)]) + (online ? " online " : " offline ") +
+                             (row.language == en ? "English" : "Chinese"));
+                main->SelectLanguage(row.language);
+                // The switch changed texts only: the link and its state stay.
+                EXPECT_EQ(main->Online, online);
+                EXPECT_EQ(main->pkbMenuLink->Caption().toStdString(),
+                          main->LookupText(online ? "SID_ONLINE" : "SID_OFFLINE"));
+                main->NetworkSetup->trigger();
+                links::TfmNetworkSetup& w = *main->fmNetworkSetup;
+                ASSERT_TRUE(w.isVisible());
+                EXPECT_EQ(w.gbIdSetting->isEnabled(), row.enabled);
+                EXPECT_EQ(w.gbIpSetting->isEnabled(), row.enabled);
+                EXPECT_EQ(w.rbManualSetting->isEnabled(), row.enabled);
+                for (int i = 0; i < 4; ++i) EXPECT_EQ(w.IpEntry(i)->isEnabled(), row.enabled) << i;
+                if (row.kind == Kind::Network && row.online) {
+                    const QImage img = kovatest::RenderAndSave(&w, row.language == en ? "mainwindow_network_setup_online_en"
+                                                                                      : "mainwindow_network_setup_online_zh");
+                    // A locked entry still shows its value, in grey text.
+                    const QRect entry(w.IpEntry(0)->mapTo(&w, QPoint(0, 0)), w.IpEntry(0)->size());
+                    int textPixels = 0;
+                    for (int y = entry.top(); y <= entry.bottom(); ++y)
+                        for (int x = entry.left(); x <= entry.right(); ++x)
+                            textPixels += img.pixelColor(x, y) == ToQColor(clGrayText);
+                    EXPECT_GT(textPixels, 5);
+                }
+                w.Hide();
+                main->SettingIDClick();
+                EXPECT_EQ(main->fmIdSelect->gnIdNumer->isEnabled(), row.enabled);
+                main->fmIdSelect->Hide();
+            }
+        }
+        main->SelectLanguage(en);
+        EXPECT_EQ(main->pkbMenuLink->Caption(), "OnLine");
+        main.reset();
+        if (kind == Kind::Usb) fake.Remove(usbPath);
+    }
+}
+
 TEST_F(MainWindowTest, StoreOfflineRenamesNoRow) {
     Start(false);
     main->bStore->Click();
@@ -228,6 +444,8 @@ TEST_F(MainWindowTest, PresetAndUnitFilesFromTheFileMenu) {
     ASSERT_FALSE(files->asked.empty());
     EXPECT_TRUE(files->asked.back().save);
     EXPECT_TRUE(files->asked.back().filter.contains("*.prs"));
+    // The first dialog starts in the documents folder; each kind then where its last file went.
+    EXPECT_EQ(files->asked.back().initialDir, documents);
 
     // Store a preset so that the unit has one, upload the unit, change it, download it again.
     ASSERT_TRUE(main->StorePreset(0, "First         "));
@@ -235,6 +453,8 @@ TEST_F(MainWindowTest, PresetAndUnitFilesFromTheFileMenu) {
     files->Answer(Path("unit.unt"));
     main->Upload->trigger();
     ASSERT_TRUE(Drive([&] { return QFile::exists(Path("unit.unt")) && !main->fmProcess->isVisible(); }));
+    EXPECT_TRUE(files->asked.back().filter.contains("*.unt"));
+    EXPECT_EQ(files->asked.back().initialDir, documents);
     ASSERT_TRUE(Drive([&] { return QFile(Path("unit.unt")).size() > 1000; }));
 
     auto p = proc.Parameters();
@@ -242,8 +462,16 @@ TEST_F(MainWindowTest, PresetAndUnitFilesFromTheFileMenu) {
     proc.SetParameters(p);
     files->Answer(Path("unit.unt"));
     main->Download->trigger();
+    EXPECT_EQ(files->asked.back().initialDir, dir.path());
     // The processor restarts with the unit written into it; the link closes after it.
     ASSERT_TRUE(Drive([&] { return !main->Online && main->fmNetwork->lblScan->text() == "Link Broken"; }));
+    EXPECT_EQ(proc.RestartCount(), 1u);
+    // Not silently OffLine: the connection dialog is up, reporting the broken link.
+    EXPECT_TRUE(main->fmNetwork->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), main->fmNetwork);
+    EXPECT_EQ(main->pkbMenuLink->Caption(), "OffLine");
+    kovatest::RenderAndSave(main->fmNetwork, "mainwindow_download_link_broken");
+    main->fmNetwork->btnExitClick();
     EXPECT_EQ(NameOf(proc.PresetName(1)), "First         ");
     EXPECT_FALSE(main->fmProcess->isVisible());
     EXPECT_TRUE(main->isEnabled());
@@ -252,6 +480,7 @@ TEST_F(MainWindowTest, PresetAndUnitFilesFromTheFileMenu) {
     // Open the preset file again: the model takes it.
     files->Answer(Path("live.prs"));
     main->Open->trigger();
+    EXPECT_EQ(files->asked.back().initialDir, dir.path());
     ASSERT_TRUE(Drive([&] { return main->BulkMode == 0 && main->PendingOperation == links::PENDING_NONE; }));
     EXPECT_EQ(main->UnitControl->Params.Inputs[2].Gain, 330);
 }

@@ -7,6 +7,7 @@
 
 #include "kits/panels/PkComboBox.h"
 #include "tests/kits/panels/PkTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 using namespace PkCommon;
 using namespace PkComboEnums;
@@ -260,6 +261,51 @@ TEST_F(ComboTest, StateColours) {
     EXPECT_EQ(box->ShownColor(), clBtnFace);
     box->SetDisabledColor(clGray);
     EXPECT_EQ(box->ShownColor(), clGray);
+}
+
+// The face of every style shows the state colour itself, evenly from top to bottom between the
+// text and the button (the list styles once showed a lightened button gradient there).
+TEST_F(ComboTest, FaceIsPaintedInTheStateColour) {
+    struct Case {
+        TComboBoxStyle style;
+        const char* name;
+    };
+    const TColor normal = TColorOf(0xDFFFFF), focus = clAqua, readOnly = clLime, disabled = clSilver;
+    for (const Case& c : {Case{csDropDownList, "list"}, Case{csOwnerDrawFixed, "ownerdrawn"}, Case{csDropDown, "edit"}}) {
+        SCOPED_TRACE(c.name);
+        auto b = std::make_unique<TPkComboBox>();
+        b->SetBounds(0, 0, 120, 21);
+        b->SetStyle(c.style);
+        b->SetFlatButtons(true);
+        b->SetItemsList({"Peak", "Low Shelf"});
+        b->SetItemIndex(0);
+        b->SetColor(normal);
+        b->SetFocusColor(focus);
+        b->SetReadOnlyColor(readOnly);
+        b->SetDisabledColor(disabled);
+        auto face = [&](const char* state) {
+            const QImage img = kovatest::RenderAndSave(b.get(), QString("pk-combo-%1-%2").arg(c.name, state));
+            // Right of the text ("Peak"), left of the button: every row of the field.
+            std::vector<QColor> column;
+            for (int y = 4; y <= 16; ++y) column.push_back(img.pixelColor(70, y));
+            return column;
+        };
+        auto expectFace = [&](const char* state, TColor colour) {
+            SCOPED_TRACE(state);
+            for (const QColor& px : face(state)) EXPECT_EQ(px.rgb() & 0xFFFFFF, ToQColor(colour).rgb() & 0xFFFFFF);
+        };
+        expectFace("normal", normal);
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(b->Inner(), &in);
+        expectFace("focused", focus);
+        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(b->Inner(), &out);
+        b->SetReadOnly(true);
+        expectFace("readonly", readOnly);
+        b->SetReadOnly(false);
+        b->SetEnabled(false);
+        expectFace("disabled", disabled);
+    }
 }
 
 TEST_F(ComboTest, FocusColourFollowsAColourThatEqualledIt) {

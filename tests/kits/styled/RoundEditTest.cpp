@@ -150,3 +150,28 @@ TEST(RoundEdit, VersionAndDefaults) {
     EXPECT_EQ(e.Version(), QStringLiteral("1.0.3.1"));
     EXPECT_EQ(CheckDeclaredDefaults(&e), QStringList());
 }
+
+// A disabled box greys its text, whatever its font colour, as any disabled edit does; enabled
+// again, the font colour comes back.
+TEST(RoundEdit, DisabledTextIsGrey) {
+    auto e = Box(66);
+    e->SetColor(clWhite);
+    e->Font()->SetColor(clBlack);
+    e->SetText(QStringLiteral("-12.5"));
+    auto count = [](const QImage& img, QColor c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 4; x < img.width() - 4; ++x) n += img.pixelColor(x, y) == c;
+        return n;
+    };
+    const QColor black(Qt::black), grey = ToQColor(clGrayText);
+    const QImage enabled = kovatest::RenderAndSave(e.get(), QStringLiteral("styled-roundedit-enabled"));
+    const int blackEnabled = count(enabled, black);
+    EXPECT_GT(blackEnabled, 10);
+    e->SetEnabled(false);
+    const QImage disabled = kovatest::RenderAndSave(e.get(), QStringLiteral("styled-roundedit-disabled"));
+    EXPECT_EQ(count(disabled, black), 0);
+    EXPECT_GT(count(disabled, grey), 10);
+    e->SetEnabled(true);
+    EXPECT_EQ(count(kovatest::Render(e.get()), black), blackEnabled);
+}

@@ -18,6 +18,7 @@
 #include "tests/links/LinkTestSupport.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/ModalInput.h"
 
 namespace kova::links {
 namespace {
@@ -25,8 +26,9 @@ namespace {
 using platform::VirtualClock;
 using Bytes = std::vector<std::uint8_t>;
 
-// The connection share with windows whose modal showing does not wait (the test drives them),
-// and a link button and information window that record what they are given.
+// The connection share with windows that are application-modal as in the program but whose
+// modal showing does not wait (the test drives them), and a link button and information window
+// that record what they are given.
 class TestMain : public TfmMainConnection {
 public:
     explicit TestMain(platform::IClock& clock) : TfmMainConnection(clock) {}
@@ -41,7 +43,7 @@ public:
 
     int RunModal(TForm& form) override {
         modal.push_back(form.Name().toStdString());
-        form.Show();
+        kovatest::ShowModalNoWait(form);
         return 0;
     }
     void SetLinkButtonCaption(const std::string& t) override { caption = t; }
