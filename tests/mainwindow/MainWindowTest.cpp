@@ -515,6 +515,7 @@ bool Fits(const QLabel* label) { return Fits(label, label->text()); }
 // read. The processor first answers with a model of another version.
 TEST_F(MainWindowTest, LongerChineseTextsFitTheirWindows) {
     proc.SetModel("KOVA V012 SIM");
+    faults.delayMs = 20;  // the state read lasts long enough for its progress window
     Start();
     main->ChineseSimplified->trigger();
     ASSERT_EQ(main->Texts.LanguageName(), "ChineseGB");
@@ -552,7 +553,9 @@ TEST_F(MainWindowTest, LongerChineseTextsFitTheirWindows) {
 
     proc.SetModel("KOVA V013 SIM");
     main->pkbMenuLinkClick();
-    ASSERT_TRUE(Drive([&] { return main->fmProcess->isVisible(); }));
+    ASSERT_TRUE(Drive([&] { return main->tmProcessShow.active(); }));
+    clock.advance(100);
+    ASSERT_TRUE(main->fmProcess->isVisible());
     EXPECT_EQ(main->fmProcess->Status(), zh("SID_UPLOAD_PARAMETER"));
     EXPECT_TRUE(Fits(main->fmProcess->StatusBar));
     kovatest::RenderAndSave(main->fmProcess.get(), "texts/zh_reading_state");
