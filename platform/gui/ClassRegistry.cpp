@@ -170,7 +170,7 @@ bool PropertyRegistry::IsDefault(const QObject* object, const QMetaProperty& pro
     }
 }
 
-bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& property) const {
+bool PropertyRegistry::IsStored(const QObject* object, const QMetaProperty& property) const {
     if (!property.isStored() || !property.isReadable()) return false;
     const QString storedMethod =
         ClassInfo(object->metaObject(), QStringLiteral("stored:") + QString::fromLatin1(property.name()));
@@ -183,6 +183,11 @@ bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& p
             if (!stored) return false;
         }
     }
+    return true;
+}
+
+bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& property) const {
+    if (!IsStored(object, property)) return false;
     if (property.metaType().flags() & QMetaType::PointerToQObject) {
         QObject* sub = property.read(object).value<QObject*>();
         if (!sub) return false;

@@ -97,6 +97,8 @@ public:
 
     // Whether the current value of a published property equals its declared default.
     bool IsDefault(const QObject* object, const QMetaProperty& property) const;
+    // Whether a property is stored at all: STORED and its "stored:" condition (defaults aside).
+    bool IsStored(const QObject* object, const QMetaProperty& property) const;
     // Whether a property is to be written: published, STORED, and not equal to its declared
     // default (sub-objects: when any of their own properties is to be written).
     bool ShouldWrite(const QObject* object, const QMetaProperty& property) const;
