@@ -1,5 +1,6 @@
 #include "kits/instruments/base/IkUtils.h"
 
+#include "kits/instruments/base/IkMath.h"
 #include "platform/gui/Controls.h"
 
 #include <QGuiApplication>
@@ -309,7 +310,7 @@ int GetDecimalDigits(int precision, TIkPrecisionStyle style, double a, double b)
     if (style != ipsSignificantDigits || precision <= 0) return 0;
     const double span = std::fabs(a - b);
     int d = 0;
-    if (span != 0) d = precision - (int(std::trunc(double(std::log10(static_cast<long double>(span))))) + 1);
+    if (span != 0) d = precision - (int(std::trunc(double(ikLog10(span)))) + 1);
     if (span < 1) ++d;
     return std::max(d, 0);
 }
