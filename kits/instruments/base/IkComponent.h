@@ -24,9 +24,6 @@
 void SetIkKitClock(kova::platform::IClock* clock);
 kova::platform::IClock& IkKitClock();
 
-// The framework's type kinds, as far as the kit distinguishes them.
-enum class TIkTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass };
-
 class TIkComponent : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(bool OptionSaveAllProperties READ OptionSaveAllProperties WRITE SetOptionSaveAllProperties)

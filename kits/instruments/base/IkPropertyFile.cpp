@@ -292,12 +292,13 @@ TIkPropertyReadResult ReadPropertiesFromList(QObject* instance, const QString& p
     return result;
 }
 
-bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& value, QChar decimalSeparator) {
+bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& value, QChar decimalSeparator,
+                        bool unescape) {
     if (!instance) return false;
     const qsizetype dot = name.indexOf(QChar('.'));
     if (dot >= 0) {
         QObject* held = GetObjectProperty(instance, name.left(dot).trimmed());
-        return held && ApplyPropertyValue(held, name.mid(dot + 1).trimmed(), value, decimalSeparator);
+        return held && ApplyPropertyValue(held, name.mid(dot + 1).trimmed(), value, decimalSeparator, unescape);
     }
     // A component keeps its name: a loaded name could clash with another one of its owner.
     if (AsComponent(instance) && name.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0) return false;
@@ -318,7 +319,9 @@ bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& v
             WriteProperty(instance, p, v, value);
             return true;
         }
-        case Kind::String: WriteProperty(instance, p, UnescapePropertyText(value), value); return true;
+        case Kind::String:
+            WriteProperty(instance, p, unescape ? UnescapePropertyText(value) : value, value);
+            return true;
         case Kind::Object:
         case Kind::Other: return false;
     }

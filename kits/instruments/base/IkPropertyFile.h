@@ -48,9 +48,10 @@ void WritePropertiesToList(const QObject* instance, const QString& prefix, QStri
 // never applied.
 TIkPropertyReadResult ReadPropertiesFromList(QObject* instance, const QString& prefix, QStringList& lines,
                                              QChar decimalSeparator = SystemDecimalSeparator());
-// Applies one pair; false when the name leads to no property.
+// Applies one pair; false when the name leads to no property. unescape: strings hold the file's
+// #13/#10/#35 escapes (false: the text is taken as it stands).
 bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& value,
-                        QChar decimalSeparator = SystemDecimalSeparator());
+                        QChar decimalSeparator = SystemDecimalSeparator(), bool unescape = true);
 // When prefix is not empty and name's part before its first "." equals it (any letter case),
 // head receives that part as written and name loses it and the dot; otherwise head is empty.
 void StripPrefix(const QString& prefix, QString& name, QString& head);

@@ -1,5 +1,6 @@
 #include "kits/instruments/base/IkRegister.h"
 
+#include "kits/instruments/base/IkOpc.h"
 #include "kits/instruments/leds/IkLed.h"
 #include "platform/gui/ClassRegistry.h"
 
@@ -9,4 +10,5 @@ void RegisterInstrumentKit() {
     reg.Register<TIkLed>();
     reg.Register<TIkLedRound>();
     reg.Register<TIkLedRectangle>();
+    reg.Register<TIkOPCManager>();
 }

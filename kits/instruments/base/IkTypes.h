@@ -83,6 +83,9 @@ enum : unsigned {
     IK_TF_MODIFYSTRING = 0x8000,
 };
 
+// The framework's type kinds, as far as the kit distinguishes them.
+enum class TIkTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass };
+
 // The kit's event types.
 using TRequestEditEvent = TEvent<QObject*, QString, bool&>;
 using TChangePropertyEvent = TEvent<QObject*, QString>;

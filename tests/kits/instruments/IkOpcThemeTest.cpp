@@ -1,0 +1,257 @@
+// The OPC link without the library (the usual case) and with a fake one, and theme schemes.
+#include <gtest/gtest.h>
+
+#include "kits/instruments/leds/IkLed.h"
+#include "platform/core/GuiDispatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <thread>
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const EIkError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A fake library: signals by handle, values the test sets, calls recorded.
+struct FakeOpc {
+    struct Signal {
+        QString computer, server, item, group;
+        int rate = 0, requested = 0;
+        bool suspended = false;
+        IIkOPCItemCallback* callback = nullptr;
+        QVariant data;
+        uint16_t quality = 0xC0;
+    };
+    std::map<int, Signal> signals_;
+    std::vector<std::pair<int, QVariant>> sent;
+    int nextHandle = 7, groups = 0, managers = 0;
+    QString lastError;
+
+    TIkOpcLibrary Library() {
+        TIkOpcLibrary lib;
+        lib.SignalAdd = [this](const QString& c, const QString& s, const QString& i, const QString& g, int rate, bool susp,
+                               int req, IIkOPCItemCallback* cb) {
+            signals_[nextHandle] = Signal{c, s, i, g, rate, req, susp, cb, {}, 0xC0};
+            return nextHandle++;
+        };
+        lib.SignalRemove = [this](int h) { signals_.erase(h); };
+        lib.SignalGetActive = [this](int h) { return signals_.count(h) > 0; };
+        lib.SignalGetUpdateSuspended = [this](int h) { return signals_.count(h) && signals_[h].suspended; };
+        lib.SignalSendData = [this](int h, const QVariant& v) { sent.emplace_back(h, v); };
+        lib.SignalGetData = [this](int h) { return signals_[h].data; };
+        lib.SignalGetTimeStamp = [](int) { return 45000.5; };
+        lib.SignalGetQuality = [this](int h) { return signals_[h].quality; };
+        lib.SignalGetDataNow = [](int) {};
+        lib.SignalResume = [this](int h) { signals_[h].suspended = false; };
+        lib.GroupAdd = [this](const QString&, const QString&, const QString&, int, IIkOPCManagerCallback*) { return 100 + groups++; };
+        lib.GroupDelete = [this](int) { --groups; };
+        lib.GroupSetUpdateRate = [](int, int) {};
+        lib.ManagerCreated = [this] { return managers++ == 0; };
+        lib.ManagerDestroyed = [this] { --managers; };
+        lib.GetLastCallErrorString = [this] { return lastError; };
+        return lib;
+    }
+    void Deliver(int handle, const QVariant& v, uint16_t quality = 0xC0) {
+        signals_[handle].data = v;
+        signals_[handle].quality = quality;
+        signals_[handle].callback->NewData();
+    }
+};
+
+struct LibraryScope {
+    explicit LibraryScope(std::optional<TIkOpcLibrary> lib) { SetOPCLibrary(std::move(lib)); }
+    ~LibraryScope() { SetOPCLibrary(std::nullopt); }
+};
+
+TEST(IkOpc, WithoutTheLibraryNothingBinds) {
+    ASSERT_FALSE(OPCLibraryLoaded());
+    TIkLedRound led;
+    const int i = led.OPCAddItem();
+    TIkOPCItem* item = led.OPCItem(i);
+    item->SetPropertyName("Active");
+    item->SetServerName("Server");
+    item->SetItemName("Lamp1");
+    item->Loaded();
+    EXPECT_FALSE(item->Active());
+    EXPECT_EQ(item->SignalHandle(), 0);
+    item->SetData(QVariant(true));
+    uint16_t q = 5;
+    EXPECT_FALSE(item->GetDataNow(q).isValid());
+    EXPECT_EQ(q, 5);
+    EXPECT_FALSE(led.OPCOutputData("Active", QVariant(true)));
+    EXPECT_TRUE(GetOPCLastCallError().isEmpty());
+    EXPECT_EQ(ErrorOf([&] { led.OPCItem(3); }), "List index out of bounds (3)");
+
+    TIkOPCManager manager;
+    EXPECT_FALSE(manager.FirstInstance());
+    EXPECT_EQ(manager.Width(), 28);
+    EXPECT_EQ(manager.GroupAdd("G1", "Local", "Srv", 250), 0);
+    EXPECT_EQ(manager.GetGroup(0)->DLLGroupHandle, 0);
+    EXPECT_EQ(manager.GetGroupIndex("g1"), 0);
+    EXPECT_EQ(ErrorOf([&] { manager.GetGroup(0)->SetUpdateRate(500); }), "Vomrek OPC DLL Not Found.");
+    EXPECT_EQ(ErrorOf([&] { manager.CloseAllServerConnections(); }), "Vomrek OPC DLL Not Found.");
+    manager.GroupDelete(0);
+    EXPECT_EQ(manager.GroupCount(), 0);
+}
+
+TEST(IkOpc, PresentLibraryFeedsTheBoundProperty) {
+    FakeOpc fake;
+    LibraryScope scope(fake.Library());
+    TIkLedRectangle led;
+    TIkOPCItem* item = led.OPCItem(led.OPCAddItem());
+    item->SetPropertyName("CenterLabelText");
+    item->SetItemName("Caption");
+    item->Activate();  // neither group nor server: nothing registered
+    EXPECT_EQ(item->SignalHandle(), 0);
+    item->SetServerName("Srv");
+    item->Activate();
+    ASSERT_EQ(item->SignalHandle(), 7);
+    EXPECT_EQ(fake.signals_[7].requested, 8);  // a string property asks for strings
+    EXPECT_TRUE(item->Active());
+
+    int notified = -1;
+    led.OnNewOPCData = TIndexObjectEvent([&](int index) { notified = index; });
+    fake.Deliver(7, QVariant(QStringLiteral("Limit #13")));
+    EXPECT_EQ(led.CenterLabelText(), QStringLiteral("Limit #13"));
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(item->TimeStamp(), 45000.5);
+    fake.Deliver(7, QVariant(QStringLiteral("bad")), 0x40);  // quality not good: not applied
+    EXPECT_EQ(led.CenterLabelText(), QStringLiteral("Limit #13"));
+
+    // Sending: the change that came from OPC is not sent back, the next one is.
+    TIkOPCItem* active = led.OPCItem(led.OPCAddItem());
+    active->SetPropertyName("Active");
+    active->SetServerName("Srv");
+    active->SetItemName("Lamp");
+    active->Activate();
+    std::vector<bool> results;
+    led.SetOnChange(TNotifyEvent([&](QObject*) {
+        results.push_back(led.OPCOutputData("active", QVariant(led.Active())));
+        results.push_back(led.OPCOutputData("active", QVariant(led.Active())));
+    }));
+    fake.Deliver(active->SignalHandle(), QVariant(1));
+    EXPECT_TRUE(led.Active());
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    ASSERT_EQ(fake.sent.size(), 1u);
+    EXPECT_TRUE(led.OPCOutputData("ACTIVE", QVariant(false)));  // a change of the user's
+    ASSERT_EQ(fake.sent.size(), 2u);
+    EXPECT_EQ(fake.sent[0].first, active->SignalHandle());
+    led.OPCRemoveAllItems();
+    EXPECT_TRUE(fake.signals_.empty());
+}
+
+TEST(IkOpc, ScaleOffsetAndQuality) {
+    FakeOpc fake;
+    LibraryScope scope(fake.Library());
+    TIkLedRound led;
+    TIkOPCItem* item = led.OPCItem(led.OPCAddItem());
+    item->SetPropertyName("UpdateFrameRate");
+    item->SetGroupName("G");
+    item->SetItemName("x");
+    item->Activate();
+    struct Case {
+        QVariant in;
+        double scalar, offset;
+        QVariant out;
+    } cases[] = {
+        {QVariant(2.5), 2, 1, QVariant(6.0)},
+        {QVariant(3), 0.5, 0, QVariant(2)},   // rounding to even
+        {QVariant(5), 0.5, 0, QVariant(2)},
+        {QVariant(QStringLiteral("7")), 2, 1, QVariant(QStringLiteral("7"))},
+    };
+    for (const Case& c : cases) {
+        item->SetScalar(c.scalar);
+        item->SetOffset(c.offset);
+        fake.Deliver(item->SignalHandle(), c.in);
+        EXPECT_EQ(item->Data(), c.out) << c.in.toString().toStdString();
+    }
+    EXPECT_EQ(led.UpdateFrameRate(), 7);
+    fake.Deliver(item->SignalHandle(), QVariant(1), 0xC0);
+    EXPECT_TRUE(item->QualityGood());
+    fake.Deliver(item->SignalHandle(), QVariant(1), 0x40);
+    EXPECT_FALSE(item->QualityGood());
+    item->SetAutoError(true);
+    EXPECT_TRUE(led.ErrorActive());
+}
+
+TEST(IkOpc, MissingExportsErrorsAndThreads) {
+    FakeOpc fake;
+    LibraryScope scope(fake.Library());
+    TIkLedRound led;
+    TIkOPCItem* item = led.OPCItem(led.OPCAddItem());
+    item->SetPropertyName("Active");
+    item->SetServerName("Srv");
+    item->SetItemName("x");
+    item->Activate();
+    EXPECT_EQ(ErrorOf([&] { item->UpdateSuspend(); }), "Function \"SignalSuspend\" not found in \"libvomrekopc.so\".");
+    fake.lastError = "Server busy";
+    EXPECT_EQ(ErrorOf([&] { item->UpdateResume(); }), "Server busy");
+    fake.lastError.clear();
+
+    // A callback from the library's own thread is applied on the GUI thread.
+    fake.signals_[item->SignalHandle()].data = QVariant(true);
+    std::thread worker([&] { fake.signals_[item->SignalHandle()].callback->NewData(); });
+    EXPECT_TRUE(kova::platform::GuiDispatcher::processEventsUntil([&] { return led.Active(); }));
+    worker.join();
+
+    TIkOPCManager first, second;
+    EXPECT_TRUE(first.FirstInstance());
+    EXPECT_FALSE(second.FirstInstance());
+    EXPECT_EQ(first.GroupAdd("G", "Local", "S", 100), 0);
+    EXPECT_EQ(first.GetGroup(0)->DLLGroupHandle, 100);
+    EXPECT_EQ(first.GetGroupByHandle(100), first.GetGroup(0));
+    QString updated;
+    first.OnAfterGroupUpdate = TEvent<QObject*, QString>([&](QObject*, QString name) { updated = name; });
+    first.AfterGroupUpdate(100);
+    EXPECT_EQ(updated, QStringLiteral("G"));
+    first.AfterGroupUpdate(999);
+    EXPECT_TRUE(updated.isEmpty());
+}
+
+const char* kScheme =
+    "<?xml version=\"1.0\"?>\r\n<SchemeTypes>\r\n<SchemeType>\r\n<Name>Colours</Name>\r\n"
+    "<Scheme>\r\n<Name>Red</Name>\r\n<Properties>\r\n<ActiveColor>255</ActiveColor>\r\n"
+    "<CenterLabelFont.Color>255</CenterLabelFont.Color>\r\n<CenterLabelText> spaced </CenterLabelText>\r\n"
+    "<Active>True</Active>\r\n</Properties>\r\n</Scheme>\r\n</SchemeType>\r\n</SchemeTypes>\r\n";
+
+TEST(IkThemes, SchemeFilesLoadAndApply) {
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("TIkLedRectangle.xml", kScheme);
+    write("TIkLedRectangleUser.xml", QByteArray(kScheme).replace("<Name>Red</Name>", "<Name>Mine</Name>"));
+    TIkLedRectangle led;
+    led.LoadThemes();
+    ASSERT_EQ(led.GetThemeCategoryCount(), 1);
+    EXPECT_EQ(led.GetThemeCategoryName(0), QStringLiteral("Colours"));
+    ASSERT_EQ(led.GetThemeCategorySchemeCount(0), 2);
+    EXPECT_EQ(led.GetThemeCategorySchemeName(0, 1), QStringLiteral("Mine"));
+    EXPECT_FALSE(led.GetThemeCategorySchemeIsUser(0, 0));
+    EXPECT_TRUE(led.GetThemeCategorySchemeIsUser(0, 1));
+    EXPECT_EQ(ErrorOf([&] { led.GetThemeCategorySchemeName(0, 2); }), "List index out of bounds (2)");
+    led.ApplyScheme(0, 0);
+    EXPECT_EQ(led.ActiveColor(), clRed);
+    EXPECT_EQ(led.CenterLabelFont()->Color(), clRed);
+    EXPECT_EQ(led.CenterLabelText(), QStringLiteral(" spaced "));
+    EXPECT_TRUE(led.Active());
+
+    write("TIkLedRectangle.xml", QByteArray(kScheme).replace("\r\n<Scheme>", "\r\n  <Scheme>"));
+    EXPECT_EQ(ErrorOf([&] { led.LoadThemes(); }), "Error Loading Scheme. XML File Malformed");
+    QDir::setCurrent(saved);
+}
+
+}  // namespace
