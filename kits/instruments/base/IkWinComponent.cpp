@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QSvgGenerator>
 
 namespace {
 
@@ -145,6 +146,24 @@ void TIkWinComponent::SaveImageToJPEG(const QString& fileName, int compression, 
 void TIkWinComponent::SaveImageToPNG(const QString& fileName, int compression) {
     CheckPngCompression(compression);
     WriteFile(fileName, EncodePng(RenderImage().convertToFormat(QImage::Format_RGB32), compression));
+}
+
+void TIkWinComponent::SaveImageToMetaFile(const QString& fileName) {
+    QSvgGenerator svg;
+    svg.setFileName(fileName);
+    svg.setSize(QSize(Width(), Height()));
+    svg.setViewBox(QRect(0, 0, Width(), Height()));
+    svg.setTitle(QStringLiteral("Vomrek"));
+    svg.setDescription(QString());
+    QPainter painter;
+    if (!painter.begin(&svg)) throw EIkError(QStringLiteral("Cannot create file \"%1\".").arg(fileName));
+    {
+        LockHold hold(this);
+        TCanvas canvas(&painter);
+        canvas.SetFont(Font());
+        ikPaintTo(&canvas);
+    }
+    painter.end();
 }
 
 QByteArray TIkWinComponent::GetBytesJPEG(int compression, bool progressive) {

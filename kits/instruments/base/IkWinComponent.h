@@ -1,7 +1,7 @@
 // TIkWinComponent: the base of the concrete kit controls (through TIkCustomComponent). It supplies
 // the lock (a recursive mutex), the internal timer (on the kit clock), transparency (the control
 // composes over what its parent has already painted), painting onto a caller's painter, image
-// export (PNG, JPEG) as files or bytes, the control's OPC items and the exchange of property
+// export (PNG, JPEG, SVG) as files or bytes, the control's OPC items and the exchange of property
 // values with them, and themes: named sets of property values read from scheme files.
 #pragma once
 
@@ -44,6 +44,8 @@ public:
     void SaveImageToPNG(const QString& fileName, int compression);
     QByteArray GetBytesJPEG(int compression, bool progressive);
     QByteArray GetBytesPNG(int compression);
+    // The picture as a scalable vector file (SVG) with the creator "Vomrek" and no description.
+    void SaveImageToMetaFile(const QString& fileName);
 
     // ---- OPC items (index errors throw EIkError "List index out of bounds (n)")
     TIkOPCItemManager* OPCItemManager() const { return opcItems_.get(); }

@@ -194,6 +194,14 @@ TEST(IkComponent, PictureExport) {
     p.SaveImageToBitmap(dir.filePath(QStringLiteral("p.bmp")));
     p.SaveImageToPNG(dir.filePath(QStringLiteral("p.png")), 6);
     p.SaveImageToJPEG(dir.filePath(QStringLiteral("p.jpg")), 90, true);
+    p.SaveImageToMetaFile(dir.filePath(QStringLiteral("p.svg")));
+    QFile svg(dir.filePath(QStringLiteral("p.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg"));
+    EXPECT_TRUE(svgText.contains("Vomrek"));
+    EXPECT_TRUE(svgText.contains("#008000"));  // the green background
+    EXPECT_THROW(p.SaveImageToMetaFile(QStringLiteral("/nonexistent/dir/p.svg")), EIkError);
     QFile bmp(dir.filePath(QStringLiteral("p.bmp")));
     ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
     EXPECT_EQ(FromQColor(DecodeBmp(bmp.readAll()).pixelColor(8, 4)), clGreen);
