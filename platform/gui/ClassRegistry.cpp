@@ -93,6 +93,10 @@ bool HasClassInfo(const QMetaObject* meta, const QString& key) {
 }  // namespace
 
 std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) const {
+    // Meta-objects are static: each class's list is worked out once.
+    std::lock_guard<std::mutex> lock(publishedMutex_);
+    auto cached = published_.find(meta);
+    if (cached != published_.end()) return cached->second;
     std::vector<const QMetaObject*> chain;
     for (const QMetaObject* m = meta; m && !IsQtClass(m); m = m->superClass()) chain.push_back(m);
     std::vector<QMetaProperty> out;
@@ -112,6 +116,7 @@ std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) 
             if (!replaced) out.push_back(p);
         }
     }
+    published_.emplace(meta, out);
     return out;
 }
 

@@ -20,7 +20,9 @@
 #include <QMetaProperty>
 #include <QString>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -116,6 +118,8 @@ private:
     };
     std::vector<DefaultEntry> defaults_;
     std::vector<ReaderEntry> readers_;
+    mutable std::mutex publishedMutex_;
+    mutable std::unordered_map<const QMetaObject*, std::vector<QMetaProperty>> published_;
 };
 
 class EPropertyError : public std::runtime_error {
