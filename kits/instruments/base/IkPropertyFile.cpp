@@ -350,11 +350,9 @@ QObject* GetObjectProperty(const QObject* instance, const QString& propertyName)
 }
 
 void SaveLinesToFile(const QString& fileName, const QStringList& lines) {
-    std::string bytes;
-    for (const QString& line : lines) {
-        bytes += kova::platform::EncodeAnsi(line.toStdString());
-        bytes += "\r\n";
-    }
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
