@@ -4,6 +4,8 @@
 #include "platform/gui/Application.h"
 
 #include <QPainter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cmath>
 #include <type_traits>
 
@@ -393,4 +395,38 @@ void TIkOPCManager::Paint() {
     const QImage img = ManagerImage();
     c->DrawTransparent(TRect(2, 2, 26, 26), Enabled() ? img : img.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32),
                        TRect(0, 0, 24, 24), clWhite);
+}
+
+// ---------------------------------------------------------------- explorer window
+
+TIkOPCExplorerForm::TIkOPCExplorerForm(IComponent* owner) : TForm(owner), tree_(new QTreeWidget(this)) {
+    SetCaption(QStringLiteral("Vomrek OPC Explorer"));
+    resize(256, 319);
+    setMinimumSize(250, 300);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    SetPosition(poScreenCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tree_);
+    tree_->setHeaderHidden(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSortingEnabled(true);
+    tree_->sortByColumn(0, Qt::AscendingOrder);
+}
+
+void TIkOPCExplorerForm::Refresh() {
+    tree_->clear();
+    auto* servers = new QTreeWidgetItem(tree_, QStringList{QStringLiteral("Servers Connections")});
+    new QTreeWidgetItem(tree_, QStringList{QStringLiteral("Groups")});
+    const int count = OPC_CALL(ServerConnectionGetCount);
+    for (int i = 0; i < count; ++i) new QTreeWidgetItem(servers, QStringList{OPC_CALL(ServerConnectionGetName, i)});
+    servers->setExpanded(true);
+}
+
+void TIkOPCManager::ExplorerShow() {
+    if (!explorer_) explorer_ = new TIkOPCExplorerForm(this);
+    explorer_->Refresh();
+    explorer_->Show();
 }

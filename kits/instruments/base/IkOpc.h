@@ -204,6 +204,20 @@ private:
     int updateRate_ = 0;
 };
 
+// A small window listing the library's server connections.
+class TIkOPCExplorerForm : public TForm {
+    Q_OBJECT
+public:
+    explicit TIkOPCExplorerForm(IComponent* owner = nullptr);
+    // Fills the tree: "Servers Connections" with the library's connections, and "Groups".
+    // Throws EIkError "Vomrek OPC DLL Not Found." without the library.
+    void Refresh();
+    class QTreeWidget* Tree() const { return tree_; }
+
+private:
+    class QTreeWidget* tree_;
+};
+
 // The group manager control (invisible at run time).
 class TIkOPCManager : public TCustomControl, public IIkOPCManagerCallback {
     Q_OBJECT
@@ -219,6 +233,9 @@ public:
     int GetGroupIndex(const QString& name) const;
     int GroupCount() const { return int(groups_.size()); }
     void CloseAllServerConnections();
+    // Creates the explorer window once, refreshes it and shows it.
+    void ExplorerShow();
+    TIkOPCExplorerForm* Explorer() const { return explorer_; }
     bool FirstInstance() const { return firstInstance_; }
     // Keeps 28 x 28.
     void SetBounds(int left, int top, int width, int height) override;
@@ -236,4 +253,5 @@ private:
     bool firstInstance_ = false;
     std::vector<std::unique_ptr<TIkOPCGroupObject>> groups_;
     kova::platform::DispatchChannel channel_;
+    TIkOPCExplorerForm* explorer_ = nullptr;
 };

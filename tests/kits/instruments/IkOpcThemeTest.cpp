@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <map>
 #include <thread>
 
@@ -101,6 +102,9 @@ TEST(IkOpc, WithoutTheLibraryNothingBinds) {
     EXPECT_EQ(ErrorOf([&] { manager.CloseAllServerConnections(); }), "Vomrek OPC DLL Not Found.");
     manager.GroupDelete(0);
     EXPECT_EQ(manager.GroupCount(), 0);
+    EXPECT_EQ(ErrorOf([&] { manager.ExplorerShow(); }), "Vomrek OPC DLL Not Found.");
+    ASSERT_NE(manager.Explorer(), nullptr);  // created, not shown
+    EXPECT_FALSE(manager.Explorer()->isVisible());
 }
 
 TEST(IkOpc, PresentLibraryFeedsTheBoundProperty) {
@@ -215,6 +219,19 @@ TEST(IkOpc, MissingExportsErrorsAndThreads) {
     EXPECT_EQ(updated, QStringLiteral("G"));
     first.AfterGroupUpdate(999);
     EXPECT_TRUE(updated.isEmpty());
+
+    FakeOpc withServers;
+    TIkOpcLibrary lib = withServers.Library();
+    lib.ServerConnectionGetCount = [] { return 2; };
+    lib.ServerConnectionGetName = [](int i) { return QStringLiteral("Server %1").arg(i); };
+    SetOPCLibrary(lib);
+    TIkOPCManager third;
+    third.ExplorerShow();
+    QTreeWidget* tree = third.Explorer()->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Servers Connections"));
+    EXPECT_EQ(tree->topLevelItem(1)->childCount(), 2);
+    EXPECT_EQ(third.Explorer()->windowTitle(), QStringLiteral("Vomrek OPC Explorer"));
 }
 
 const char* kScheme =
