@@ -8,29 +8,14 @@
 //   lines as a text file, without the property work).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <memory>
 
 #include "kits/instruments/base/IkPropertyFile.h"
 #include "kits/instruments/leds/IkLed.h"
-#include "platform/gui/Headless.h"
 
 namespace {
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "kova_kits_instruments_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        PrepareHeadlessEnvironment();
-        auto* a = new QApplication(argc, argv);
-        PinFonts();
-        return a;
-    }();
-    (void)app;
-}
 
 template <class Fn>
 double MicrosPerCall(Fn fn, int reps) {
@@ -60,7 +45,6 @@ void LampRepaint(benchmark::State& state, TIkLed* lamp, double goalMicros) {
 }
 
 void BM_LedRoundRepaint(benchmark::State& state) {
-    EnsureApp();
     TCustomControl parent;
     parent.SetBounds(0, 0, 40, 40);
     auto* lamp = new TIkLedRound(nullptr, &parent);
@@ -71,7 +55,6 @@ void BM_LedRoundRepaint(benchmark::State& state) {
 BENCHMARK(BM_LedRoundRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_LedRectangleRepaint(benchmark::State& state) {
-    EnsureApp();
     TIkLedRectangle lamp;
     lamp.SetBounds(0, 0, 30, 14);  // the compressor window's limiter lamp
     lamp.SetActiveColor(clYellow);
@@ -102,7 +85,6 @@ long long Storm(TStormProbe& probe, kova::platform::VirtualClock& clock) {
 }
 
 void BM_ChangeStorm10kPerSecond(benchmark::State& state) {
-    EnsureApp();
     kova::platform::VirtualClock clock(1000);
     SetIkKitClock(&clock);
     {
@@ -138,7 +120,6 @@ public:
 };
 
 void BM_PropertyFileWriteRead(benchmark::State& state) {
-    EnsureApp();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("plot.txt"));
     TPlotLike plot;
