@@ -1,6 +1,7 @@
 #include "kits/instruments/base/IkOpc.h"
 
 #include "kits/instruments/base/IkComponent.h"
+#include "kits/instruments/base/IkPropertyFile.h"
 #include "platform/gui/Application.h"
 
 #include <QPainter>
@@ -56,22 +57,7 @@ void OnGuiThread(kova::platform::DispatchChannel& channel, const std::function<v
         GuiDispatcher::send(channel, [fn] { GuardedCall(fn); });
 }
 
-bool IsIntegerVariant(const QVariant& v) {
-    switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong: return true;
-        default: return false;
-    }
-}
+bool IsIntegerVariant(const QVariant& v) { return IsIntegerMetaType(v.metaType().id(), true); }
 
 bool IsFloatVariant(const QVariant& v) {
     return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;

@@ -25,17 +25,9 @@ enum class Kind { Ordinal, Float, String, Object, Other };
 Kind KindOf(const QMetaProperty& p) {
     if (IsSubObject(p)) return Kind::Object;
     if (IsColor(p) || p.isEnumType()) return Kind::Ordinal;
+    if (IsIntegerMetaType(p.metaType().id())) return Kind::Ordinal;
     switch (p.metaType().id()) {
         case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
         case QMetaType::QChar: return Kind::Ordinal;
         case QMetaType::Double:
         case QMetaType::Float: return Kind::Float;
@@ -136,6 +128,23 @@ void WriteProperty(QObject* target, const QMetaProperty& p, const QVariant& v, c
 }
 
 }  // namespace
+
+bool IsIntegerMetaType(int id, bool wide) {
+    switch (id) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::ULong: return true;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return wide;
+        default: return false;
+    }
+}
 
 QChar SystemDecimalSeparator() {
     const QString dp = QLocale().decimalPoint();

@@ -24,6 +24,9 @@ struct TIkPropertyReadResult {
     int Skipped = 0;
 };
 
+// Integer meta types up to 32 bits (64-bit ones too when wide).
+bool IsIntegerMetaType(int id, bool wide = false);
+
 // The decimal separator of the running system (the default locale's).
 QChar SystemDecimalSeparator();
 // The framework's float text: up to 15 significant digits, exponent as "1E20".

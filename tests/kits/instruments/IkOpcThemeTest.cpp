@@ -1,6 +1,8 @@
 // The OPC link without the library (the usual case) and with a fake one, and theme schemes.
 #include <gtest/gtest.h>
 
+#include "tests/kits/instruments/IkTestSupport.h"
+
 #include "kits/instruments/leds/IkLed.h"
 #include "platform/core/GuiDispatcher.h"
 
@@ -13,14 +15,7 @@
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const EIkError& e) {
-        return e.what();
-    }
-    return "";
-}
+using iktest::ErrorOf;
 
 // A fake library: signals by handle, values the test sets, calls recorded.
 struct FakeOpc {

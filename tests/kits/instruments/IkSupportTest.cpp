@@ -1,6 +1,8 @@
 // Kit maths and support classes: the edge cases as tables, the XML pull reader.
 #include <gtest/gtest.h>
 
+#include "tests/kits/instruments/IkTestSupport.h"
+
 #include "kits/instruments/base/IkMath.h"
 #include "kits/instruments/base/IkSupport.h"
 
@@ -8,14 +10,7 @@
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const EIkError& e) {
-        return e.what();
-    }
-    return "";
-}
+using iktest::ErrorOf;
 
 TEST(IkMath, EdgeCases) {
     struct Case {
