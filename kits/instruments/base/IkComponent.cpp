@@ -28,7 +28,10 @@ kova::platform::IClock& IkKitClock() { return g_kitClock ? *g_kitClock : kova::p
 
 TIkComponent::TIkComponent(IComponent* owner, QWidget* parent)
     : TCustomControl(owner, parent), lastUpdate_(IkKitClock().now()), errorFont_(std::make_unique<TFont>()) {
-    setFocusPolicy(Qt::StrongFocus);
+    // Opaque: the control draws every pixel (transparent controls turn this off). Like the
+    // framework's custom controls, it is no tab stop; a control that wants the focus asks for it.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setFocusPolicy(Qt::NoFocus);
     errorFont_->SetColor(clRed);
     errorFont_->SetStyle(TFontStyles(fsBold));
     errorFont_->OnChange = TNotifyEvent([this](QObject*) { InvalidateChange(); });

@@ -6,6 +6,7 @@
 #include "platform/gui/ImageCodecs.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 using kova::platform::VirtualClock;
@@ -17,6 +18,16 @@ public:
     using TIkCustomComponent::TIkCustomComponent;
     int value = 0;
     bool fail = false;
+    std::vector<std::string> log;
+
+    void ikMouseDown(TMouseButton, TShiftState, int x, int y) override {
+        log.push_back("hook down " + std::to_string(x) + "," + std::to_string(y) + (UserGenerated() ? " user" : ""));
+    }
+    void ikMouseUp(TMouseButton, TShiftState, int, int) override { log.push_back("hook up"); }
+    void ikKeyDown(int& key, TShiftState) override {
+        log.push_back("hook key " + std::to_string(key) + (UserGenerated() ? " user" : ""));
+    }
+    void ikKeyPress(QChar& c) override { log.push_back(std::string("hook press ") + char(c.unicode())); }
     void Change(int v) { SetIntegerProperty(v, value, 0); }
 
 protected:
@@ -224,6 +235,25 @@ TEST(IkComponent, PaintsIntoACallersPainter) {
     EXPECT_EQ(FromQColor(img.pixelColor(14, 14)), clGreen);
     EXPECT_EQ(FromQColor(img.pixelColor(15, 15)), clWhite);
     EXPECT_EQ(FromQColor(img.pixelColor(20, 20)), clWhite);  // transparent: nothing of the background
+}
+
+TEST(IkComponent, InputReachesTheHooksAsUserGenerated) {
+    TProbe p;
+    p.SetBounds(0, 0, 40, 20);
+    p.SetOnMouseDown(TMouseEvent([&](QObject*, TMouseButton, TShiftState, int, int) {
+        p.log.push_back(std::string("event down") + (p.UserGenerated() ? " user" : ""));
+    }));
+    p.OnKeyDown = TKeyEvent([&](QObject*, int&, TShiftState) { p.log.push_back("event key"); });
+    p.OnKeyPress = TKeyPressEvent([](QObject*, QChar&) { throw EIkError("swallowed"); });
+    QTest::mouseClick(&p, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    QTest::keyClick(&p, Qt::Key_A);
+    EXPECT_EQ(p.log, (std::vector<std::string>{"hook down 5,6 user", "event down user", "hook up", "event key",
+                                               "hook key " + std::to_string(int(Qt::Key_A)) + " user"}));
+    EXPECT_FALSE(p.UserGenerated());
+    p.log.clear();
+    p.OnKeyPress = TKeyPressEvent();
+    QTest::keyClick(&p, Qt::Key_B);
+    EXPECT_EQ(p.log.back(), "hook press b");
 }
 
 TEST(IkComponent, PropertyTypeKinds) {
