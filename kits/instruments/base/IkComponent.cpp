@@ -68,14 +68,21 @@ void TIkComponent::RepaintIfDue() {
         InvalidateNow();
         return;
     }
-    // Strictly later than the last invalidation plus one frame period.
-    if ((IkKitClock().now() - lastUpdate_) * updateFrameRate_ > 1000) InvalidateNow();
+    if (FramePeriodPassed()) InvalidateNow();
+}
+
+bool TIkComponent::FramePeriodPassed() const {
+    // Strictly later than the last invalidation plus one frame period. The kit clock is
+    // monotonic; should a clock ever go back, the control repaints rather than freezing until
+    // the clock catches up.
+    const kova::platform::Millis elapsed = IkKitClock().now() - lastUpdate_;
+    return elapsed < 0 || elapsed * updateFrameRate_ > 1000;
 }
 
 bool TIkComponent::IsDue() const {
     if (updateActive_ || !needsRepaint_) return false;
     if (updateFrameRate_ == 0) return true;
-    return (IkKitClock().now() - lastUpdate_) * updateFrameRate_ > 1000;
+    return FramePeriodPassed();
 }
 
 void TIkComponent::InvalidateByKind(int kind) {

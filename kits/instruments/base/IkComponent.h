@@ -154,6 +154,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 
+    bool FramePeriodPassed() const;
     // Runs fn with UserGenerated set, clearing it on every path.
     template <class Fn>
     void AsUserGenerated(Fn fn);

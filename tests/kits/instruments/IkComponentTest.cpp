@@ -78,6 +78,48 @@ TEST_F(IkComponentTime, TenThousandChangesASecondRepaintAtTheFrameRate) {
     EXPECT_GE(p.InvalidationCount() - n, 45);
 }
 
+// A clock whose reading can be set back, as a wall clock can be.
+class SteppedClock : public kova::platform::IClock {
+public:
+    explicit SteppedClock(VirtualClock& base) : base_(base) {}
+    kova::platform::Millis now() const override { return base_.now() + offset; }
+    kova::platform::TimerId startTimer(kova::platform::Millis i, kova::platform::TimerKind k,
+                                       std::function<void()> fn) override {
+        return base_.startTimer(i, k, std::move(fn));
+    }
+    void stopTimer(kova::platform::TimerId id) override { base_.stopTimer(id); }
+    bool timerActive(kova::platform::TimerId id) const override { return base_.timerActive(id); }
+    void park(const std::shared_ptr<kova::platform::Parker>& p, kova::platform::Millis d) override { base_.park(p, d); }
+    std::int64_t counterTicks() const override { return base_.counterTicks(); }
+    std::int64_t counterFrequency() const override { return base_.counterFrequency(); }
+    kova::platform::Millis offset = 0;
+
+private:
+    VirtualClock& base_;
+};
+
+TEST_F(IkComponentTime, AClockStepBackDoesNotFreezeTheThrottle) {
+    SteppedClock stepped(clock);
+    SetIkKitClock(&stepped);
+    {
+        TProbe p;
+        p.SetAutoFrameRate(true);
+        clock.advance(100);
+        p.Change(1);
+        const long long n = p.InvalidationCount();
+        stepped.offset = -3600 * 1000;  // an hour back
+        clock.advance(20);
+        p.Change(2);
+        EXPECT_EQ(p.InvalidationCount(), n + 1);
+        clock.advance(5);
+        p.Change(3);  // throttled again from the new reading
+        EXPECT_EQ(p.InvalidationCount(), n + 1);
+        clock.advance(1000);
+        EXPECT_EQ(p.InvalidationCount(), n + 2);
+    }
+    SetIkKitClock(&clock);
+}
+
 TEST_F(IkComponentTime, FrameRateZeroAndPlainChangesInvalidateAtOnce) {
     TProbe p;
     const long long n = p.InvalidationCount();
