@@ -6,6 +6,7 @@
 #include "kits/instruments/base/IkUtils.h"
 #include "kits/instruments/leds/IkLed.h"
 #include "platform/gui/ClassRegistry.h"
+#include "platform/gui/WindowDefinition.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QTemporaryDir>
@@ -221,6 +222,44 @@ TEST(IkLed, PropertyFileRoundTrip) {
     EXPECT_EQ(d.BevelStyle(), ibsLowered);
     EXPECT_THROW(d.LoadPropertiesFromFile(dir.filePath(QStringLiteral("none.txt"))), EIkError);
     EXPECT_THROW(a.SavePropertiesToFile(dir.filePath(QStringLiteral("no/such/dir.txt"))), EIkError);
+}
+
+TEST(IkLed, ReadFromAWindowDefinitionAsTheWindowsStoreThem) {
+    RegisterInstrumentKit();
+    std::unique_ptr<IComponent> round(CreateComponentFromText(QStringLiteral(R"(object iledInA: TIkLedRound
+  Left = 10
+  Top = 20
+  Width = 30
+  Height = 12
+  ActiveColor = clRed
+  BevelStyle = ibsRaised
+  Transparent = True
+end
+)"),
+                                                              QStringLiteral("test.kdf"), QString()));
+    auto* r = dynamic_cast<TIkLedRound*>(round.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Width(), 30);  // what the definition says, not squared while reading
+    EXPECT_EQ(r->Height(), 12);
+    EXPECT_EQ(r->ActiveColor(), clRed);
+    EXPECT_EQ(r->BevelStyle(), ibsRaised);
+    EXPECT_TRUE(r->Transparent());
+    std::unique_ptr<IComponent> rect(CreateComponentFromText(QStringLiteral(R"(object ilrCompLed: TIkLedRectangle
+  Width = 30
+  Height = 14
+  ActiveColor = clYellow
+  InactiveColor = clOlive
+  CenterLabelFont.Style = [fsBold]
+end
+)"),
+                                                             QStringLiteral("test.kdf"), QString()));
+    auto* l = dynamic_cast<TIkLedRectangle*>(rect.get());
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->InactiveColor(), clOlive);
+    EXPECT_EQ(l->CenterLabelFont()->Style(), TFontStyles(fsBold));
+    const QString written = WriteComponent(l);
+    EXPECT_TRUE(written.contains(QStringLiteral("ActiveColor = clYellow")));
+    EXPECT_FALSE(written.contains(QStringLiteral("BevelStyle")));  // at its declared default
 }
 
 TEST(IkLed, RegisteredWithMatchingDefaults) {
