@@ -204,6 +204,25 @@ private:
     int updateRate_ = 0;
 };
 
+// The record in which a group is streamed.
+class TIkOPCGroupStream : public TPersistent {
+    Q_OBJECT
+    Q_PROPERTY(QString Name MEMBER name_)
+    Q_PROPERTY(QString ComputerName MEMBER computerName_)
+    Q_PROPERTY(QString OPCServerName MEMBER serverName_)
+    Q_PROPERTY(int UpdateRate MEMBER updateRate_)
+public:
+    using TPersistent::TPersistent;
+    const QString& Name() const { return name_; }
+    const QString& ComputerName() const { return computerName_; }
+    const QString& OPCServerName() const { return serverName_; }
+    int UpdateRate() const { return updateRate_; }
+
+private:
+    QString name_, computerName_, serverName_;
+    int updateRate_ = 0;
+};
+
 // A small window listing the library's server connections.
 class TIkOPCExplorerForm : public TForm {
     Q_OBJECT

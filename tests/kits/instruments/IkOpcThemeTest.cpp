@@ -4,12 +4,15 @@
 #include "tests/kits/instruments/IkFakeOpc.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 
+#include "kits/instruments/base/IkRegister.h"
 #include "kits/instruments/leds/IkLed.h"
+#include "platform/gui/WindowDefinition.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 
@@ -171,6 +174,56 @@ TEST(IkOpc, MissingExportsErrorsAndThreads) {
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Servers Connections"));
     EXPECT_EQ(tree->topLevelItem(1)->childCount(), 2);
     EXPECT_EQ(third.Explorer()->windowTitle(), QStringLiteral("Vomrek OPC Explorer"));
+}
+
+TEST(IkOpc, WindowDefinitionsHoldItemsAndGroups) {
+    RegisterInstrumentKit();
+    const QString text = QStringLiteral(R"(object iledInA: TIkLedRound
+  OPCItems = <
+    item
+      PropertyName = 'Active'
+      ServerName = 'Srv'
+      ItemName = 'Lamp1'
+      UpdateRate = 250
+    end
+    item
+      PropertyName = 'ActiveColor'
+      AutoConnect = False
+    end>
+end
+)");
+    {
+        std::unique_ptr<IComponent> c(CreateComponentFromText(text, QStringLiteral("test.kdf"), QString()));
+        auto* led = dynamic_cast<TIkLedRound*>(c.get());
+        ASSERT_NE(led, nullptr);
+        ASSERT_EQ(led->OPCItemCount(), 2);
+        EXPECT_EQ(led->OPCItem(0)->UpdateRate(), 250);
+        EXPECT_FALSE(led->OPCItem(0)->Active());  // no library: loads, stays idle
+        EXPECT_FALSE(led->OPCItem(1)->AutoConnect());
+    }
+    FakeOpc fake;
+    LibraryScope scope(fake.Library());
+    std::unique_ptr<IComponent> c(CreateComponentFromText(text, QStringLiteral("test.kdf"), QString()));
+    auto* led = dynamic_cast<TIkLedRound*>(c.get());
+    ASSERT_NE(led, nullptr);
+    EXPECT_TRUE(led->OPCItem(0)->Active());  // AutoConnect: activated once read
+    EXPECT_EQ(fake.signals_.size(), 1u);
+    EXPECT_EQ(fake.signals_.begin()->second.rate, 250);
+
+    std::unique_ptr<IComponent> m(CreateComponentFromText(QStringLiteral(R"(object OPCManager1: TIkOPCManager
+  Groups = <
+    item
+      Name = 'Fast'
+      UpdateRate = 100
+    end>
+end
+)"),
+                                                          QStringLiteral("test.kdf"), QString()));
+    auto* manager = dynamic_cast<TIkOPCManager*>(m.get());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GroupCount(), 1);
+    EXPECT_EQ(manager->GetGroup(0)->UpdateRate(), 100);
+    EXPECT_NE(manager->GetGroup(0)->DLLGroupHandle, 0);
 }
 
 const char* kScheme =
