@@ -426,8 +426,10 @@ TIkTypeKind TIkComponent::GetPropertyTypeKind(const QObject* instance, const QSt
 // ---------------------------------------------------------------- update object
 
 TIkUpdateObject& TIkUpdateObject::Instance() {
-    static TIkUpdateObject instance;
-    return instance;
+    // Lives for the whole run and is never destroyed: its timer must not be torn down after the
+    // clock and the application at program end.
+    static TIkUpdateObject* instance = new TIkUpdateObject();
+    return *instance;
 }
 
 void TIkUpdateObject::StartTimer() {

@@ -64,13 +64,11 @@ TIkWinComponent::TIkWinComponent(IComponent* owner, QWidget* parent)
 
 TIkWinComponent::~TIkWinComponent() { TimerStop(); }
 
-void TIkWinComponent::Lock() {
-    if (!IsDestroying()) mutex_.lock();
-}
+// The mutex lives as long as the control, so locking stays balanced on every path, destruction
+// included.
+void TIkWinComponent::Lock() { mutex_.lock(); }
 
-void TIkWinComponent::Unlock() {
-    if (!IsDestroying()) mutex_.unlock();
-}
+void TIkWinComponent::Unlock() { mutex_.unlock(); }
 
 void TIkWinComponent::TimerStart(int initialDelay, int interval) {
     if (TimerRunning()) return;
