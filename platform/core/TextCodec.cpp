@@ -11,6 +11,10 @@ namespace {
 // Converts with iconv, replacing what cannot be converted and going on after it.
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
                     size_t skipOnError) {
+    // Both sides are supersets of ASCII: ASCII text needs no conversion.
+    bool ascii = true;
+    for (char c : in) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(in);
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::string(in);

@@ -93,6 +93,10 @@ bool HasClassInfo(const QMetaObject* meta, const QString& key) {
 }  // namespace
 
 std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) const {
+    // Meta-objects are static: each class's list is worked out once.
+    std::lock_guard<std::mutex> lock(publishedMutex_);
+    auto cached = published_.find(meta);
+    if (cached != published_.end()) return cached->second;
     std::vector<const QMetaObject*> chain;
     for (const QMetaObject* m = meta; m && !IsQtClass(m); m = m->superClass()) chain.push_back(m);
     std::vector<QMetaProperty> out;
@@ -112,6 +116,7 @@ std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) 
             if (!replaced) out.push_back(p);
         }
     }
+    published_.emplace(meta, out);
     return out;
 }
 
@@ -170,7 +175,7 @@ bool PropertyRegistry::IsDefault(const QObject* object, const QMetaProperty& pro
     }
 }
 
-bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& property) const {
+bool PropertyRegistry::IsStored(const QObject* object, const QMetaProperty& property) const {
     if (!property.isStored() || !property.isReadable()) return false;
     const QString storedMethod =
         ClassInfo(object->metaObject(), QStringLiteral("stored:") + QString::fromLatin1(property.name()));
@@ -183,6 +188,11 @@ bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& p
             if (!stored) return false;
         }
     }
+    return true;
+}
+
+bool PropertyRegistry::ShouldWrite(const QObject* object, const QMetaProperty& property) const {
+    if (!IsStored(object, property)) return false;
     if (property.metaType().flags() & QMetaType::PointerToQObject) {
         QObject* sub = property.read(object).value<QObject*>();
         if (!sub) return false;

@@ -20,7 +20,9 @@
 #include <QMetaProperty>
 #include <QString>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -97,6 +99,8 @@ public:
 
     // Whether the current value of a published property equals its declared default.
     bool IsDefault(const QObject* object, const QMetaProperty& property) const;
+    // Whether a property is stored at all: STORED and its "stored:" condition (defaults aside).
+    bool IsStored(const QObject* object, const QMetaProperty& property) const;
     // Whether a property is to be written: published, STORED, and not equal to its declared
     // default (sub-objects: when any of their own properties is to be written).
     bool ShouldWrite(const QObject* object, const QMetaProperty& property) const;
@@ -114,6 +118,8 @@ private:
     };
     std::vector<DefaultEntry> defaults_;
     std::vector<ReaderEntry> readers_;
+    mutable std::mutex publishedMutex_;
+    mutable std::unordered_map<const QMetaObject*, std::vector<QMetaProperty>> published_;
 };
 
 class EPropertyError : public std::runtime_error {

@@ -160,9 +160,10 @@ void PngWriteData(png_structp png, png_bytep data, png_size_t n) {
 }
 void PngFlush(png_structp) {}
 
-bool PngWriteAll(PngWriteContext* ctx, int w, int h, bool alpha) {
+bool PngWriteAll(PngWriteContext* ctx, int w, int h, bool alpha, int level) {
     if (setjmp(ctx->jump)) return false;
     png_set_write_fn(ctx->png, ctx, PngWriteData, PngFlush);
+    if (level >= 0) png_set_compression_level(ctx->png, std::clamp(level, 0, 9));
     png_set_IHDR(ctx->png, ctx->info, png_uint_32(w), png_uint_32(h), 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(ctx->png, ctx->info);
@@ -175,7 +176,7 @@ bool PngWriteAll(PngWriteContext* ctx, int w, int h, bool alpha) {
 
 }  // namespace
 
-QByteArray EncodePng(const QImage& image) {
+QByteArray EncodePng(const QImage& image, int compressionLevel) {
     if (image.isNull()) throw EImageError("PNG: empty picture");
     const bool alpha = image.hasAlphaChannel();
     const QImage img = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -186,7 +187,7 @@ QByteArray EncodePng(const QImage& image) {
     if (!ctx->info) throw EImageError("PNG: out of memory");
     ctx->rows.resize(size_t(img.height()));
     for (int y = 0; y < img.height(); ++y) ctx->rows[size_t(y)] = const_cast<png_bytep>(img.constScanLine(y));
-    if (!PngWriteAll(ctx.get(), img.width(), img.height(), alpha)) throw EImageError(std::string("PNG: ") + ctx->message);
+    if (!PngWriteAll(ctx.get(), img.width(), img.height(), alpha, compressionLevel)) throw EImageError(std::string("PNG: ") + ctx->message);
     return std::move(ctx->out);
 }
 
@@ -298,7 +299,7 @@ struct JpegWriteContext {
     }
 };
 
-bool JpegWriteAll(JpegWriteContext* ctx, const QImage* img, int quality) {
+bool JpegWriteAll(JpegWriteContext* ctx, const QImage* img, int quality, bool progressive) {
     if (setjmp(ctx->err.jump)) return false;
     jpeg_create_compress(&ctx->cinfo);
     ctx->created = true;
@@ -309,6 +310,7 @@ bool JpegWriteAll(JpegWriteContext* ctx, const QImage* img, int quality) {
     ctx->cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&ctx->cinfo);
     jpeg_set_quality(&ctx->cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&ctx->cinfo);
     jpeg_start_compress(&ctx->cinfo, TRUE);
     while (ctx->cinfo.next_scanline < ctx->cinfo.image_height) {
         const QRgb* in = reinterpret_cast<const QRgb*>(img->constScanLine(int(ctx->cinfo.next_scanline)));
@@ -327,14 +329,14 @@ bool JpegWriteAll(JpegWriteContext* ctx, const QImage* img, int quality) {
 
 }  // namespace
 
-QByteArray EncodeJpeg(const QImage& image, int quality) {
+QByteArray EncodeJpeg(const QImage& image, int quality, bool progressive) {
     if (image.isNull()) throw EImageError("JPEG: empty picture");
     const QImage img = image.convertToFormat(QImage::Format_RGB32);
     auto ctx = std::make_unique<JpegWriteContext>();
     ctx->cinfo.err = jpeg_std_error(&ctx->err.pub);
     ctx->err.pub.error_exit = JpegErrorExit;
     ctx->line.resize(size_t(img.width()) * 3);
-    if (!JpegWriteAll(ctx.get(), &img, std::clamp(quality, 1, 100))) throw EImageError(std::string("JPEG: ") + ctx->err.message);
+    if (!JpegWriteAll(ctx.get(), &img, std::clamp(quality, 1, 100), progressive)) throw EImageError(std::string("JPEG: ") + ctx->err.message);
     return QByteArray(reinterpret_cast<const char*>(ctx->buffer), qsizetype(ctx->size));
 }
 

@@ -28,8 +28,10 @@ QImage DecodePng(const QByteArray& bytes);
 QImage DecodeJpeg(const QByteArray& bytes);
 QImage DecodeBmp(const QByteArray& bytes);
 
-QByteArray EncodePng(const QImage& image);
-QByteArray EncodeJpeg(const QImage& image, int quality = 90);
+// compressionLevel: zlib's level 0 (none) to 9 (best); -1 keeps the library's default.
+QByteArray EncodePng(const QImage& image, int compressionLevel = -1);
+// progressive: a progressive (multi-scan) file instead of a baseline one.
+QByteArray EncodeJpeg(const QImage& image, int quality = 90, bool progressive = false);
 // 24 bits per pixel, or 32 bits (with alpha) when the image has an alpha channel.
 QByteArray EncodeBmp(const QImage& image);
 QByteArray EncodeImage(const QImage& image, TImageFormat format, int jpegQuality = 90);

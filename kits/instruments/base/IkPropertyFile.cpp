@@ -1,0 +1,382 @@
+#include "kits/instruments/base/IkPropertyFile.h"
+
+#include "kits/instruments/base/IkUtils.h"
+#include "platform/core/TextCodec.h"
+#include "platform/gui/ClassRegistry.h"
+#include "platform/gui/Graphics.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int kMaxText = 255;
+
+bool IsSubObject(const QMetaProperty& p) { return (p.metaType().flags() & QMetaType::PointerToQObject) != 0; }
+bool IsColor(const QMetaProperty& p) { return p.metaType() == QMetaType::fromType<TColor>(); }
+
+enum class Kind { Ordinal, Float, String, Object, Other };
+
+Kind KindOf(const QMetaProperty& p) {
+    if (IsSubObject(p)) return Kind::Object;
+    if (IsColor(p) || p.isEnumType()) return Kind::Ordinal;
+    if (IsIntegerMetaType(p.metaType().id())) return Kind::Ordinal;
+    switch (p.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::QChar: return Kind::Ordinal;
+        case QMetaType::Double:
+        case QMetaType::Float: return Kind::Float;
+        case QMetaType::QString: return Kind::String;
+        default: return Kind::Other;  // 64-bit integers, lists, data, events
+    }
+}
+
+QMetaEnum EnumOf(const QMetaProperty& p) { return p.isEnumType() ? p.enumerator() : QMetaEnum(); }
+
+// The raw integer of an enumeration or set value.
+qint64 EnumRaw(const QVariant& v) {
+    qint64 raw = 0;
+    const qsizetype size = v.metaType().sizeOf();
+    if (size > 0 && size <= qsizetype(sizeof raw)) std::memcpy(&raw, v.constData(), size_t(size));
+    if (size == 4) raw = qint64(qint32(raw));
+    return raw;
+}
+
+QVariant EnumVariant(const QMetaProperty& p, qint64 raw) {
+    QVariant v(p.metaType());
+    const qsizetype size = p.metaType().sizeOf();
+    if (size > 0 && size <= qsizetype(sizeof raw)) std::memcpy(v.data(), &raw, size_t(size));
+    return v;
+}
+
+// The ordinal value as the file holds it.
+qint64 OrdinalOf(const QMetaProperty& p, const QVariant& v) {
+    if (IsColor(p)) return qint64(qint32(uint32_t(v.value<TColor>())));
+    if (p.isEnumType()) {
+        const qint64 raw = EnumRaw(v);
+        if (p.isFlagType()) return raw;
+        const QMetaEnum e = EnumOf(p);
+        for (int i = 0; i < e.keyCount(); ++i)
+            if (e.value(i) == raw) return i;
+        return raw;
+    }
+    switch (p.metaType().id()) {
+        case QMetaType::Bool: return v.toBool() ? 1 : 0;
+        case QMetaType::QChar: return v.value<QChar>().unicode();
+        default: return v.toLongLong();
+    }
+}
+
+[[noreturn]] void RangeError(const QMetaProperty& p, const QString& text) {
+    throw EIkConvertError(QStringLiteral("'%1' is out of range for %2").arg(text, QString::fromLatin1(p.name())));
+}
+
+// The value of an ordinal property for a file's integer text; out-of-range values are refused.
+QVariant OrdinalValue(const QMetaProperty& p, const QString& text) {
+    const qint64 n = StrToInt(text);
+    if (IsColor(p)) return QVariant::fromValue(TColorOf(uint32_t(qint32(n))));
+    if (p.isEnumType()) {
+        const QMetaEnum e = EnumOf(p);
+        if (p.isFlagType()) {
+            qint64 all = 0;
+            for (int i = 0; i < e.keyCount(); ++i) all |= e.value(i);
+            if (n < 0 || (n & ~all) != 0) RangeError(p, text);
+            return EnumVariant(p, n);
+        }
+        if (n < 0 || n >= e.keyCount()) RangeError(p, text);
+        return EnumVariant(p, e.value(int(n)));
+    }
+    switch (p.metaType().id()) {
+        case QMetaType::Bool:
+            if (n != 0 && n != 1) RangeError(p, text);
+            return QVariant(n == 1);
+        case QMetaType::QChar:
+            if (n < 0 || n > 0xFFFF) RangeError(p, text);
+            return QVariant::fromValue(QChar(char16_t(n)));
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+            if (n < 0) RangeError(p, text);
+            break;
+        case QMetaType::Short:
+            if (n < std::numeric_limits<short>::min() || n > std::numeric_limits<short>::max()) RangeError(p, text);
+            break;
+        case QMetaType::UShort:
+            if (n < 0 || n > 0xFFFF) RangeError(p, text);
+            break;
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            if (n < -128 || n > 127) RangeError(p, text);
+            break;
+        case QMetaType::UChar:
+            if (n < 0 || n > 255) RangeError(p, text);
+            break;
+        default: break;
+    }
+    QVariant v(n);
+    v.convert(p.metaType());
+    return v;
+}
+
+void WriteProperty(QObject* target, const QMetaProperty& p, const QVariant& v, const QString& text) {
+    if (!p.write(target, v))
+        throw EIkConvertError(QStringLiteral("'%1' cannot be set to %2").arg(text, QString::fromLatin1(p.name())));
+}
+
+}  // namespace
+
+bool IsIntegerMetaType(int id, bool wide) {
+    switch (id) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::ULong: return true;
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: return wide;
+        default: return false;
+    }
+}
+
+QChar SystemDecimalSeparator() {
+    const QString dp = QLocale().decimalPoint();
+    return dp.isEmpty() ? QChar('.') : dp.at(0);
+}
+
+QString FloatToStr(double value, QChar decimalSeparator) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    QString s = QString::number(value, 'g', 15);
+    const int e = int(s.indexOf(QChar('e')));
+    if (e >= 0) {
+        QString mant = s.left(e), exp = s.mid(e + 1);
+        const bool negative = exp.startsWith(QChar('-'));
+        if (exp.startsWith(QChar('+')) || negative) exp.remove(0, 1);
+        while (exp.size() > 1 && exp.startsWith(QChar('0'))) exp.remove(0, 1);
+        s = mant + QStringLiteral("E") + (negative ? QStringLiteral("-") : QString()) + exp;
+    }
+    if (decimalSeparator != QChar('.')) s.replace(QChar('.'), decimalSeparator);
+    return s;
+}
+
+double StrToFloat(const QString& text, QChar decimalSeparator) {
+    QString t = text.trimmed();
+    bool ok = false;
+    double v = 0;
+    if (decimalSeparator == QChar('.') || !t.contains(QChar('.'))) {
+        if (decimalSeparator != QChar('.')) t.replace(decimalSeparator, QChar('.'));
+        if (!t.isEmpty() && !t.contains(QChar(',')) && !t.contains(QChar(' '))) v = t.toDouble(&ok);
+    }
+    if (!ok) throw EIkConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+int StrToInt(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    qint64 v = 0;
+    if (t.startsWith(QChar('$')))
+        v = t.mid(1).toLongLong(&ok, 16);
+    else if (t.startsWith(QStringLiteral("-$")))
+        v = -t.mid(2).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && !t.contains(QChar(' ')))
+        v = t.toLongLong(&ok, 10);
+    // Hexadecimal texts cover the unsigned 32-bit range (colours), decimal the signed one.
+    if (ok && t.contains(QChar('$')) && v >= 0 && v <= 0xFFFFFFFFLL) v = qint32(uint32_t(v));
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw EIkConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return int(v);
+}
+
+QString EscapePropertyText(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 8);
+    for (QChar c : value) {
+        if (c == QChar('#'))
+            out += QStringLiteral("#35");
+        else if (c == QChar('\r'))
+            out += QStringLiteral("#13");
+        else if (c == QChar('\n'))
+            out += QStringLiteral("#10");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString UnescapePropertyText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar('#') && i + 2 < text.size()) {
+            const QStringView code = QStringView(text).mid(i + 1, 2);
+            if (code == u"13") { out += QChar('\r'); i += 2; continue; }
+            if (code == u"10") { out += QChar('\n'); i += 2; continue; }
+            if (code == u"35") { out += QChar('#'); i += 2; continue; }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void WritePropertiesToList(const QObject* instance, const QString& prefix, QStringList& lines, bool onlyNonDefault,
+                           const QStringList& exclusions, QChar decimalSeparator) {
+    if (!instance) return;
+    const PropertyRegistry& reg = PropertyRegistry::Instance();
+    for (const QMetaProperty& p : reg.Published(instance->metaObject())) {
+        if (!reg.IsStored(instance, p) || !p.isWritable()) continue;
+        const QString propName = QString::fromLatin1(p.name());
+        QString fullName = prefix.trimmed().isEmpty() ? propName : prefix + QChar('.') + propName;
+        fullName.truncate(kMaxText);
+        if (exclusions.contains(fullName, Qt::CaseInsensitive)) continue;
+        const QVariant v = p.read(instance);
+        QString text;
+        switch (KindOf(p)) {
+            case Kind::Ordinal:
+                if (onlyNonDefault && reg.IsDefault(instance, p)) continue;
+                text = QString::number(OrdinalOf(p, v));
+                break;
+            case Kind::Float: text = FloatToStr(v.toDouble(), decimalSeparator); break;
+            case Kind::String: text = EscapePropertyText(v.toString().left(kMaxText)); break;
+            case Kind::Object:
+                if (auto* held = qobject_cast<TPersistent*>(v.value<QObject*>()))
+                    WritePropertiesToList(held, fullName, lines, onlyNonDefault, exclusions, decimalSeparator);
+                continue;
+            case Kind::Other: continue;
+        }
+        lines.append(fullName + QStringLiteral(" = ") + text);
+    }
+}
+
+void SplitAt(const QString& text, const QString& separator, QString& left, QString& right) {
+    const qsizetype i = separator.isEmpty() ? -1 : text.indexOf(separator);
+    if (i < 0) {
+        left.clear();
+        right.clear();
+        return;
+    }
+    left = text.left(i).trimmed();
+    right = text.mid(i + 1).trimmed();
+}
+
+void StripPrefix(const QString& prefix, QString& name, QString& head) {
+    head.clear();
+    if (prefix.isEmpty()) return;
+    const qsizetype dot = name.indexOf(QChar('.'));
+    if (dot < 0) return;
+    const QString part = name.left(dot);
+    if (part.compare(prefix, Qt::CaseInsensitive) != 0) return;
+    head = part;
+    name = name.mid(dot + 1);
+}
+
+TIkPropertyReadResult ReadPropertiesFromList(QObject* instance, const QString& prefix, QStringList& lines,
+                                             QChar decimalSeparator) {
+    TIkPropertyReadResult result;
+    while (!lines.isEmpty()) {
+        const QString line = lines.first();
+        if (line.trimmed().isEmpty() || !line.contains(QChar('='))) {
+            lines.removeFirst();
+            ++result.Skipped;
+            continue;
+        }
+        QString name, value, head;
+        SplitAt(line, QStringLiteral("="), name, value);
+        StripPrefix(prefix, name, head);
+        if (head.compare(prefix, Qt::CaseInsensitive) != 0) break;
+        if (ApplyPropertyValue(instance, name, value, decimalSeparator))
+            ++result.Applied;
+        else
+            ++result.Unknown;
+        lines.removeFirst();
+    }
+    return result;
+}
+
+bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& value, QChar decimalSeparator,
+                        bool unescape) {
+    if (!instance) return false;
+    const qsizetype dot = name.indexOf(QChar('.'));
+    if (dot >= 0) {
+        QObject* held = GetObjectProperty(instance, name.left(dot).trimmed());
+        return held && ApplyPropertyValue(held, name.mid(dot + 1).trimmed(), value, decimalSeparator, unescape);
+    }
+    // A component keeps its name: a loaded name could clash with another one of its owner.
+    if (AsComponent(instance) && name.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0) return false;
+    const QMetaProperty p = PropertyRegistry::Instance().Find(instance->metaObject(), name);
+    if (!p.isValid() || !p.isWritable()) return false;
+    switch (KindOf(p)) {
+        case Kind::Ordinal: WriteProperty(instance, p, OrdinalValue(p, value), value); return true;
+        case Kind::Float: {
+            // Either separator is read: the first one of the other kind becomes the system's.
+            QString t = value;
+            qsizetype k = -1;
+            if (decimalSeparator == QChar('.') && (k = t.indexOf(QChar(','))) >= 0)
+                t[k] = QChar('.');
+            else if (decimalSeparator == QChar(',') && (k = t.indexOf(QChar('.'))) >= 0)
+                t[k] = QChar(',');
+            QVariant v(StrToFloat(t, decimalSeparator));
+            v.convert(p.metaType());
+            WriteProperty(instance, p, v, value);
+            return true;
+        }
+        case Kind::String:
+            WriteProperty(instance, p, unescape ? UnescapePropertyText(value) : value, value);
+            return true;
+        case Kind::Object:
+        case Kind::Other: return false;
+    }
+    return false;
+}
+
+bool ExtractValue(const QString& name, QString& value, QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString n, v;
+        SplitAt(lines[i], QStringLiteral("="), n, v);
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            value = v;
+            lines.removeAt(i);
+            return true;
+        }
+    }
+    value.clear();
+    return false;
+}
+
+QObject* GetObjectProperty(const QObject* instance, const QString& propertyName) {
+    if (!instance) return nullptr;
+    const QMetaProperty p = PropertyRegistry::Instance().Find(instance->metaObject(), propertyName);
+    if (!p.isValid() || !IsSubObject(p)) return nullptr;
+    return p.read(instance).value<QObject*>();
+}
+
+void SaveLinesToFile(const QString& fileName, const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        throw EIkError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+}
+
+QStringList LoadLinesFromFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    const QString text = QString::fromStdString(kova::platform::DecodeAnsi(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    QStringList lines;
+    int pos = 0;
+    QString line;
+    while (NextTextLine(text, pos, line)) lines.append(line);
+    return lines;
+}

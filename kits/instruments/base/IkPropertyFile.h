@@ -1,0 +1,71 @@
+// The kit's property text file: one "Name = value" line per stored published property of an
+// object (found through the property registry of platform/gui), sub-objects with dotted names
+// ("Font.Color"), an optional prefix before every name ("Annotation3.Text").
+//
+// Values: integers, booleans (0/1), enumerations (by position), sets (bit mask) and colours
+// (signed) as decimal integers; floating-point numbers with the system's decimal separator (either
+// separator is read); strings cut to 255 characters with CR, LF and "#" written as #13, #10 and
+// #35, so that every value reads back as it was written (files without #35 read as before).
+// Files are 8-bit text (the platform codec) with CR LF line ends; LF alone is accepted.
+#pragma once
+
+#include "kits/instruments/base/IkTypes.h"
+
+#include <QChar>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// What a read did with the lines it consumed: applied to a property, naming no property
+// (passed over), or skipped because blank or without "=". For the caller's log.
+struct TIkPropertyReadResult {
+    int Applied = 0;
+    int Unknown = 0;
+    int Skipped = 0;
+};
+
+// Integer meta types up to 32 bits (64-bit ones too when wide).
+bool IsIntegerMetaType(int id, bool wide = false);
+
+// The decimal separator of the running system (the default locale's).
+QChar SystemDecimalSeparator();
+// The framework's float text: up to 15 significant digits, exponent as "1E20".
+QString FloatToStr(double value, QChar decimalSeparator = SystemDecimalSeparator());
+// Text to number with the given separator; throws EIkConvertError for a text that is no number.
+double StrToFloat(const QString& text, QChar decimalSeparator = SystemDecimalSeparator());
+// Text to a 32-bit integer (decimal, or hexadecimal after "$"); throws EIkConvertError.
+int StrToInt(const QString& text);
+
+QString EscapePropertyText(const QString& value);
+QString UnescapePropertyText(const QString& text);
+
+// Appends the lines of instance (and of the objects it holds) to lines. onlyNonDefault leaves out
+// integer-like values equal to their declared default. exclusions: full names (any letter case)
+// to leave out; an excluded sub-object is not descended into.
+void WritePropertiesToList(const QObject* instance, const QString& prefix, QStringList& lines, bool onlyNonDefault,
+                           const QStringList& exclusions = {}, QChar decimalSeparator = SystemDecimalSeparator());
+// Applies and removes lines from the start of lines. With a prefix, the section is the run of
+// lines whose names start with the prefix and a dot (any letter case); blank lines and lines
+// without "=" inside it are skipped and counted. A line that fails to convert stays in lines and
+// the error (EIkConvertError) passes to the caller; the lines before it stay applied. "Name" is
+// never applied.
+TIkPropertyReadResult ReadPropertiesFromList(QObject* instance, const QString& prefix, QStringList& lines,
+                                             QChar decimalSeparator = SystemDecimalSeparator());
+// Applies one pair; false when the name leads to no property. unescape: strings hold the file's
+// #13/#10/#35 escapes (false: the text is taken as it stands).
+bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& value,
+                        QChar decimalSeparator = SystemDecimalSeparator(), bool unescape = true);
+// When prefix is not empty and name's part before its first "." equals it (any letter case),
+// head receives that part as written and name loses it and the dot; otherwise head is empty.
+void StripPrefix(const QString& prefix, QString& name, QString& head);
+// Finds the first line whose name is name (any letter case), removes it and gives its value.
+bool ExtractValue(const QString& name, QString& value, QStringList& lines);
+// Splits at the first separator (trimmed parts); both empty when it does not occur.
+void SplitAt(const QString& text, const QString& separator, QString& left, QString& right);
+// The object held by a published object-typed property, or nullptr.
+QObject* GetObjectProperty(const QObject* instance, const QString& propertyName);
+
+// Text files of lines in the platform's 8-bit codec. Throw EIkError when the file cannot be
+// written or read.
+void SaveLinesToFile(const QString& fileName, const QStringList& lines);
+QStringList LoadLinesFromFile(const QString& fileName);
