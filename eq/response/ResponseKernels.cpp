@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kDbPerNeper = 4.342944819032518;  // 10 / ln(10)
 constexpr double kLn2 = 0.6931471805599453;
-constexpr double kSqrt2 = 1.4142135623730951;
 
 // |B|^2 / |A|^2 at one point, the complex sums accumulated from their constant terms.
 [[gnu::always_inline]] inline double PowerRatio(const BiquadCoefficients& c, double c1, double s1, double c2,
@@ -28,15 +27,16 @@ constexpr double kSqrt2 = 1.4142135623730951;
   return (bre * bre + bim * bim) / (are * are + aim * aim);
 }
 
-// 10 log10(r) for a positive normal r, without branches.
+// 10 log10(r) for a positive normal r, without branches: r = z 2^e with z in [sqrt(2)/2, sqrt(2)),
+// found by integer arithmetic on the bits, then ln z = 2 atanh(t), t = (z - 1) / (z + 1).
 [[gnu::always_inline]] inline double FastDb(double r) {
+  constexpr std::uint64_t kOne = 0x3FF0000000000000ull;
+  constexpr std::uint64_t kLow = 0x3FE6A09E667F3BCDull;  // sqrt(2) / 2
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(r);
-  double e = std::bit_cast<double>((bits >> 52) | 0x4330000000000000ull) - 4503599627370496.0 - 1023.0;
-  double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-  const bool big = m > kSqrt2;
-  m = big ? m * 0.5 : m;
-  e = big ? e + 1.0 : e;
-  const double t = (m - 1.0) / (m + 1.0);
+  const std::uint64_t biasedExponent = (bits + (kOne - kLow)) >> 52;
+  const double z = std::bit_cast<double>(bits - (biasedExponent << 52) + kOne);
+  const double e = std::bit_cast<double>(biasedExponent | 0x4330000000000000ull) - 4503599627370496.0 - 1023.0;
+  const double t = (z - 1.0) / (z + 1.0);
   const double t2 = t * t;
   const double p =
       2.0 + t2 * (2.0 / 3 + t2 * (2.0 / 5 + t2 * (2.0 / 7 + t2 * (2.0 / 9 + t2 * (2.0 / 11 + t2 * (2.0 / 13 +
@@ -48,12 +48,9 @@ constexpr double kSqrt2 = 1.4142135623730951;
   const ResponseAxis& ax = ResponseAxis::Get();
   alignas(64) double ratio[kResponsePoints];
   for (int i = 0; i < kResponsePoints; ++i) ratio[i] = PowerRatio(c, ax.Cos1[i], ax.Sin1[i], ax.Cos2[i], ax.Sin2[i]);
-  int bad = 0;
-  for (int i = 0; i < kResponsePoints; ++i) {
-    const double r = ratio[i];
-    bad |= !(r >= DBL_MIN && r <= DBL_MAX);
-    out[i] = FastDb(r);
-  }
+  for (int i = 0; i < kResponsePoints; ++i) out[i] = FastDb(ratio[i]);
+  long bad = 0;
+  for (int i = 0; i < kResponsePoints; ++i) bad |= long(!(ratio[i] >= DBL_MIN)) | long(!(ratio[i] <= DBL_MAX));
   // A zero of A or B, or an overflowing ratio: the library takes those (-inf, inf, NaN).
   if (bad)
     for (int i = 0; i < kResponsePoints; ++i)
