@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include "tests/eq/response/CommaLocale.h"
 #include <cmath>
 
 namespace kova::eq {
@@ -50,13 +50,10 @@ TEST(FloatText, LabelTextsOfTheResponseGraph) {
 }
 
 TEST(FloatText, DecimalPointIgnoresTheLocale) {
-  const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
-  bool set = false;
-  for (const char* n : names) set = set || std::setlocale(LC_ALL, n) != nullptr;
+  testing::ScopedCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale available";
   EXPECT_EQ(FormatFloat(2.5, FloatTextFormat::General, 5, 4), "2.5");
   EXPECT_EQ(FormatFloat(1234.5, FloatTextFormat::Number, 9, 1), "1,234.5");
-  std::setlocale(LC_ALL, "C");
-  if (!set) GTEST_SKIP() << "no comma-decimal locale installed";
 }
 
 }  // namespace
