@@ -162,14 +162,10 @@ void TPaintPage::SetFont(const TFont* font) {
 
 LMyFFTDrawPhase::LMyFFTDrawPhase(IComponent* owner, QWidget* parent)
     : TCustomControl(owner, parent),
-      plotTitleFont_(std::make_unique<TFont>()),
-      axisTitleFont_(std::make_unique<TFont>()),
-      axisLabelFont_(std::make_unique<TFont>()),
-      mouseCoordFont_(std::make_unique<TFont>()) {
-  plotTitleFont_->SetColor(clLime);
-  axisTitleFont_->SetColor(clLime);
-  axisLabelFont_->SetColor(clYellow);
-  mouseCoordFont_->SetColor(clLime);
+      plotTitleFont_(std::make_unique<TGraphTitleFont>()),
+      axisTitleFont_(std::make_unique<TGraphTitleFont>()),
+      axisLabelFont_(std::make_unique<TGraphLabelFont>()),
+      mouseCoordFont_(std::make_unique<TGraphTitleFont>()) {
   // Pages start empty; the first layout gives them their bounds.
   for (TPaintPage* p : {&curvePage_, &xLabelPage_, &yLabelPage_, &plotTitlePage_, &xTitlePage_, &yTitlePage_,
                         &marginPage_, &yTitleTextPage_, &coordPage_})
@@ -1413,12 +1409,33 @@ void LMyFFTDrawPhase::BlockPaint(TCanvas* c) {
   }
 }
 
+std::vector<LMyFFTDrawPhase::CaptionLine> LMyFFTDrawPhase::CaptionLines(int code, double gain, float freq, double q,
+                                                                      bool fromRepaint) {
+  const bool three = code <= 2;
+  const bool qFreq = code == 3 || code == 4 || code == 6 ||
+                     (fromRepaint && (code == 7 || code == 8 || code == 9 || code >= 12));
+  const bool freqOnly = code == 5 || code == 10 || code == 11;
+  if (!three && !qFreq && !freqOnly) return {};
+  // printf-style texts; the C library's printf would follow the locale's decimal point.
+  const auto fixed = [](double v, int width, int decimals) {
+    QString t = QString::fromStdString(FormatFloat(v, FloatTextFormat::Fixed, 15, decimals));
+    return t.rightJustified(width, QLatin1Char(' '));
+  };
+  const QString freqText = freq < 1000 ? fixed(freq, 4, 1) + QStringLiteral("Hz")
+                                       : fixed(double(freq) * 0.001, 4, 2) + QStringLiteral("KHz");
+  const QString qText = QStringLiteral("Q:") + fixed(q, 4, 2);
+  const QString gainText = fixed(gain, 4, 1) + QStringLiteral("dB");
+  const bool above = gain <= 0;
+  if (three)
+    return {{above ? -69 : 20, qText}, {above ? -56 : 33, freqText}, {above ? -43 : 46, gainText}};
+  if (qFreq) return {{above ? -69 : 20, qText}, {above ? -56 : 33, freqText}};
+  return {{above ? -43 : 20, freqText}};
+}
+
 void LMyFFTDrawPhase::ShowParam(TCanvas* c, int code, double gain, double x, float freq, double q, TColor colour,
                                 bool fromRepaint) {
-  const bool three = code <= 2;
-  const bool qFreq = code == 3 || code == 4 || code == 6 || (fromRepaint && (code == 7 || code == 8 || code == 9 || code >= 12));
-  const bool freqOnly = code == 5 || code == 10 || code == 11;
-  if (!three && !qFreq && !freqOnly) return;
+  const std::vector<CaptionLine> lines = CaptionLines(code, gain, freq, q, fromRepaint);
+  if (lines.empty()) return;
   const int px = TruncPixel(ScreenX(x)), py = TruncPixel(ScreenY(gain));
   c->Pen()->SetStyle(psSolid);
   c->Pen()->SetColor(colour);
@@ -1426,27 +1443,7 @@ void LMyFFTDrawPhase::ShowParam(TCanvas* c, int code, double gain, double x, flo
   c->Font()->SetColor(colour);
   c->Font()->SetSize(8);
   c->SetBkMode(bmTransparent);
-  char buf[64];
-  if (freq < 1000) std::snprintf(buf, sizeof buf, "%4.1fHz", double(freq));
-  else std::snprintf(buf, sizeof buf, "%4.2fKHz", double(freq) * 0.001);
-  // printf in the C library follows the locale's decimal point: keep ".".
-  const QString freqText = QString::fromLatin1(buf).replace(QLatin1Char(','), QLatin1Char('.'));
-  std::snprintf(buf, sizeof buf, "Q:%4.2f", q);
-  const QString qText = QString::fromLatin1(buf).replace(QLatin1Char(','), QLatin1Char('.'));
-  std::snprintf(buf, sizeof buf, "%4.1fdB", gain);
-  const QString gainText = QString::fromLatin1(buf).replace(QLatin1Char(','), QLatin1Char('.'));
-  const int x0 = px - 20;
-  const bool above = gain <= 0;
-  if (three) {
-    c->TextOut(x0, above ? py - 69 : py + 20, qText);
-    c->TextOut(x0, above ? py - 56 : py + 33, freqText);
-    c->TextOut(x0, above ? py - 43 : py + 46, gainText);
-  } else if (qFreq) {
-    c->TextOut(x0, above ? py - 69 : py + 20, qText);
-    c->TextOut(x0, above ? py - 56 : py + 33, freqText);
-  } else {
-    c->TextOut(x0, above ? py - 43 : py + 20, freqText);
-  }
+  for (const CaptionLine& line : lines) c->TextOut(px - 20, py + line.dy, line.text);
   if (textSize_ > 0) c->Font()->SetSize(textSize_);
 }
 

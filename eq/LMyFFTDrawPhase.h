@@ -98,6 +98,24 @@ private:
   std::unique_ptr<TFont> font_;
 };
 
+// The graph's fonts start lime (titles, coordinates) or yellow (labels); their declared
+// defaults say so.
+class TGraphTitleFont : public TFont {
+  Q_OBJECT
+  Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+  Q_CLASSINFO("default:Color", "clLime")
+public:
+  explicit TGraphTitleFont(QObject* parent = nullptr) : TFont(parent) { SetColor(clLime); }
+};
+
+class TGraphLabelFont : public TFont {
+  Q_OBJECT
+  Q_PROPERTY(TColor Color READ Color WRITE SetColor)
+  Q_CLASSINFO("default:Color", "clYellow")
+public:
+  explicit TGraphLabelFont(QObject* parent = nullptr) : TFont(parent) { SetColor(clYellow); }
+};
+
 class LMyFFTDrawPhase : public TCustomControl, public IResponseGraph {
   Q_OBJECT
   Q_PROPERTY(TColor Color READ Color WRITE SetColor)
@@ -373,6 +391,14 @@ public:
   bool FFTDraw(const double* y, int n, int id, ColorRef colour, int style) override;
   void DrawBlock(double y, double x, ColorRef colour, int band, bool hidden, int kind) override;
   void DrawParam(int code, double gain, double x, float freq, double q, ColorRef colour) override;
+
+  // The caption lines of a band (offset from the marker's y, text) for a display code; the
+  // repaint of the selected band's caption also shows Q and frequency for codes 7-9 and 12 up.
+  struct CaptionLine {
+    int dy;
+    QString text;
+  };
+  static std::vector<CaptionLine> CaptionLines(int code, double gain, float freq, double q, bool fromRepaint);
 
   // Marker state for tests and the main window.
   double BlockX(int i) const { return blockX_.at(i); }
