@@ -63,6 +63,96 @@ void CopyPixels(const QImage& src, QImage& dst, int x, int y) {
 
 QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
+// One-pixel lines through the points (each line's end point left out, the last one drawn),
+// offset by `at`, blended into an RGB32 picture in grey `level` with opacity alpha/255; a pixel
+// that several lines cross is blended once.
+void BlendPolyline(QImage& img, const std::vector<QPoint>& pts, QPoint at, QRect clip, int alpha, int level) {
+  const int W = img.width(), H = img.height();
+  clip = clip.intersected(QRect(0, 0, W, H));
+  if (pts.empty() || W <= 0 || H <= 0) return;
+  static thread_local std::vector<std::uint8_t> seen;
+  static thread_local std::vector<std::uint32_t> touched;
+  seen.assign(std::size_t(W) * std::size_t(H), 0);
+  touched.clear();
+  auto mark = [&](int x, int y) {
+    if (!clip.contains(x, y)) return;
+    std::uint8_t& s = seen[std::size_t(y) * std::size_t(W) + std::size_t(x)];
+    if (!s) {
+      s = 1;
+      touched.push_back(std::uint32_t(y) * std::uint32_t(W) + std::uint32_t(x));
+    }
+  };
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    int x0 = pts[i].x() + at.x(), y0 = pts[i].y() + at.y();
+    const int x1 = pts[i + 1].x() + at.x(), y1 = pts[i + 1].y() + at.y();
+    // Clip far-away lines to a band around the picture before walking them.
+    if ((x0 < -1 && x1 < -1) || (x0 > W && x1 > W) || (y0 < -1 && y1 < -1) || (y0 > H && y1 > H)) continue;
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1, dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    if (dx > 4 * (W + H) || -dy > 4 * (W + H)) continue;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+      mark(x0, y0);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+  }
+  mark(pts.back().x() + at.x(), pts.back().y() + at.y());
+  uchar* bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  for (std::uint32_t k : touched) {
+    QRgb& px = reinterpret_cast<QRgb*>(bits + qsizetype(k / std::uint32_t(W)) * stride)[k % std::uint32_t(W)];
+    const auto blend = [&](int d) { return (level * alpha + d * (255 - alpha) + 127) / 255; };
+    px = qRgb(blend(qRed(px)), blend(qGreen(px)), blend(qBlue(px)));
+  }
+}
+
+// A line of pen width 2 from a to b, written straight into an RGB32 picture: every pixel whose
+// centre lies within 1 of the segment through the pixel corners a and b (a 2-pixel line with round
+// ends). Walks the segment's major axis, so its cost follows its length inside the picture.
+void WideSegment(QImage& img, QPoint a, QPoint b, QRgb colour) {
+  const int W = img.width(), H = img.height();
+  const double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+  const double dx = bx - ax, dy = by - ay;
+  const double len2 = dx * dx + dy * dy;
+  auto inside = [&](int x, int y) {
+    const double cx = x + 0.5 - ax, cy = y + 0.5 - ay;
+    double t = len2 > 0 ? (cx * dx + cy * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = cx - t * dx, ey = cy - t * dy;
+    return ex * ex + ey * ey <= 1.0;
+  };
+  uchar* bits = img.bits();
+  const qsizetype stride = img.bytesPerLine();
+  auto put = [&](int x, int y) {
+    if (x >= 0 && x < W && y >= 0 && y < H && inside(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+  };
+  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+  if (xMajor) {
+    const int from = std::max(int(std::floor(std::min(ax, bx))) - 2, -1), to = std::min(int(std::ceil(std::max(ax, bx))) + 1, W);
+    for (int x = from; x <= to; ++x) {
+      const double t = dx != 0 ? std::clamp((x + 0.5 - ax) / dx, 0.0, 1.0) : 0.0;
+      const int yc = int(std::floor(ay + t * dy));
+      if (yc < -3 || yc > H + 2) continue;
+      for (int y = yc - 2; y <= yc + 2; ++y) put(x, y);
+    }
+  } else {
+    const int from = std::max(int(std::floor(std::min(ay, by))) - 2, -1), to = std::min(int(std::ceil(std::max(ay, by))) + 1, H);
+    for (int y = from; y <= to; ++y) {
+      const double t = std::clamp((y + 0.5 - ay) / dy, 0.0, 1.0);
+      const int xc = int(std::floor(ax + t * dx));
+      if (xc < -3 || xc > W + 2) continue;
+      for (int x = xc - 2; x <= xc + 2; ++x) put(x, y);
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TPlotList
@@ -1039,17 +1129,15 @@ void LMyFFTDrawPhase::BuildPath(TPlotListMember& m) {
   }
 }
 
+// The plot's lines, pen width 2, straight into the page (a canvas on an RGB32 picture).
 void LMyFFTDrawPhase::StrokePath(const TPlotListMember& m, TCanvas* c) {
-  std::vector<TPoint> run;
-  auto flush = [&] {
-    if (run.size() > 1) c->Polyline(run);
-    run.clear();
-  };
-  for (std::size_t i = 0; i < m.Path.size(); ++i) {
-    if (m.PathMoves[i]) flush();
-    run.push_back({m.Path[i].x(), m.Path[i].y()});
-  }
-  flush();
+  QImage* img = c->Image();
+  if (!img || img->isNull()) return;
+  const QRgb colour = 0xFF000000u | (ToQColor(m.MemberColor).rgb() & 0xFFFFFFu);
+  const TPoint org = c->WindowOrg();
+  for (std::size_t i = 1; i < m.Path.size(); ++i)
+    if (!m.PathMoves[i])
+      WideSegment(*img, m.Path[i - 1] - QPoint(org.X, org.Y), m.Path[i] - QPoint(org.X, org.Y), colour);
   if (!m.Path.empty()) c->MoveTo(m.Path.back().x(), m.Path.back().y());
 }
 
@@ -1396,9 +1484,13 @@ void LMyFFTDrawPhase::DrawBlock(double y, double x, ColorRef colour, int band, b
 }
 
 void LMyFFTDrawPhase::BlockPaint(TCanvas* c) {
+  const int W = curvePage_.Width(), H = curvePage_.Height();
   for (int i = 0; i < kMarkerSlots; ++i) {
     if (blockHidden_[i]) continue;
     const int px = TruncPixel(ScreenX(blockX_[i])), py = TruncPixel(ScreenY(blockY_[i]));
+    // A marker and any caption of it stay within 100 pixels of its place: far outside the page
+    // there is nothing to draw.
+    if (px < -100 || px > W + 100 || py < -100 || py > H + 100) continue;
     DrawMarkerShape(c, px, py, blockKind_[i], i, blockColor_[i], 5);
     if (blockKind_[i] == 1 && parameterDisplay_ && (blockX_[i] != paramX_ || blockY_[i] != paramGain_)) {
       const int type = static_cast<int>(blockType_[i]);
@@ -1466,33 +1558,49 @@ void LMyFFTDrawPhase::DrawParam(int code, double gain, double x, float freq, dou
 void LMyFFTDrawPhase::DrawFill(TCanvas* c, const double* y, int n, bool outlineClosing) {
   const int W = curvePage_.Width(), H = curvePage_.Height();
   if (W <= 0 || H <= 0 || n <= 0) return;
-  std::vector<TGPPoint> pts(static_cast<std::size_t>(n));
+  // Consecutive points on the same pixel add nothing to the outline or the filled area.
+  std::vector<TGPPoint> pts;
+  pts.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    pts[i].X = TruncPixel(W * (i - xMin_) / (xMax_ - xMin_));
-    pts[i].Y = TruncPixel(H - H * (y[i] - yMin_) / (yMax_ - yMin_));
+    const TGPPoint p = PointOf(TruncPixel(W * (i - xMin_) / (xMax_ - xMin_)), TruncPixel(H - H * (y[i] - yMin_) / (yMax_ - yMin_)));
+    if (pts.empty() || pts.back().X != p.X || pts.back().Y != p.Y) pts.push_back(p);
   }
-  TGPGraphicsPath path(FillModeAlternate);
-  path.AddLines(pts.data(), n);
   const float x10 = float(ScreenX(10)), x20k = float(ScreenX(20000)), y0 = float(ScreenY(0));
   const float ytop = float(ScreenY(yMax_)), ybottom = float(ScreenY(yMin_));
-  const TGPSolidBrush brush(ArgbOf(30, 128, 128, 128));
-  const TGPPen pen(ArgbOf(30, 128, 128, 128), 1.0f);
-  TGPGraphics g(c->Painter());
-  if (!outlineClosing) g.DrawPath(&pen, &path);
   const float yside = paramGain_ >= 0 ? ytop : ybottom;
+  // The closing lines continue the figure from where it ends.
+  std::vector<std::pair<TGPPointF, TGPPointF>> closing;
   if (paramCode_ == 0) {
-    path.AddLine(x10, y0, x20k, y0);
+    closing = {{PointFOf(x10, y0), PointFOf(x20k, y0)}};
   } else if (paramCode_ == 1) {
-    path.AddLine(x20k, y0, x10, y0);
-    path.AddLine(x10, y0, x10, yside);
+    closing = {{PointFOf(x20k, y0), PointFOf(x10, y0)}, {PointFOf(x10, y0), PointFOf(x10, yside)}};
   } else if (paramCode_ == 2) {
-    path.AddLine(x20k, yside, x20k, y0);
-    path.AddLine(x20k, y0, x10, y0);
+    closing = {{PointFOf(x20k, yside), PointFOf(x20k, y0)}, {PointFOf(x20k, y0), PointFOf(x10, y0)}};
   } else if (paramCode_ >= 3) {
-    path.AddLine(x20k, y0, x20k, ybottom);
-    path.AddLine(x20k, ybottom, x10, ybottom);
+    closing = {{PointFOf(x20k, y0), PointFOf(x20k, ybottom)}, {PointFOf(x20k, ybottom), PointFOf(x10, ybottom)}};
   }
-  if (outlineClosing) g.DrawPath(&pen, &path);
+  TGPGraphicsPath path(FillModeAlternate);
+  path.AddLines(pts.data(), int(pts.size()));
+  for (const auto& line : closing) path.AddLine(line.first, line.second);
+  const ARGB grey = ArgbOf(30, 128, 128, 128);
+  const TGPSolidBrush brush(grey);
+  TGPGraphics g(c->Painter());
+  // The outline: one-pixel lines of the same translucent grey through the curve's points (and the
+  // closing lines when asked), each pixel blended once.
+  std::vector<QPoint> outline;
+  outline.reserve(pts.size() + 2 * closing.size());
+  for (const TGPPoint& q : pts) outline.emplace_back(q.X, q.Y);
+  if (outlineClosing)
+    for (const auto& line : closing) {
+      outline.emplace_back(TruncPixel(line.first.X), TruncPixel(line.first.Y));
+      outline.emplace_back(TruncPixel(line.second.X), TruncPixel(line.second.Y));
+    }
+  if (QImage* img = c->Image()) {
+    const TPoint org = c->WindowOrg();
+    const TRect clip = c->ClipRect();
+    BlendPolyline(*img, outline, QPoint(-org.X, -org.Y),
+                  QRect(clip.Left - org.X, clip.Top - org.Y, clip.Width(), clip.Height()), 30, 128);
+  }
   g.FillPath(&brush, &path);
 }
 
