@@ -113,42 +113,70 @@ void BlendPolyline(QImage& img, const std::vector<QPoint>& pts, QPoint at, QRect
   }
 }
 
-// A line of pen width 2 from a to b, written straight into an RGB32 picture: every pixel whose
-// centre lies within 1 of the segment through the pixel corners a and b (a 2-pixel line with round
-// ends). Walks the segment's major axis, so its cost follows its length inside the picture.
+// Clips the segment a-b to the rectangle [lo, hi] (Liang-Barsky); false when nothing is left.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lox, double loy, double hix, double hiy) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - lox, hix - x0, y0 - loy, hiy - y0};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    if (t0 > t1) return false;
+  }
+  const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy, nx1 = x0 + t1 * dx, ny1 = y0 + t1 * dy;
+  x0 = nx0;
+  y0 = ny0;
+  x1 = nx1;
+  y1 = ny1;
+  return true;
+}
+
+// A line of pen width 2 from a to b, written straight into an RGB32 picture: a 2 x 2 pixel pen
+// (the four pixels around each point of the line through the pixel corners) moved along the
+// line's steps. A line reaching far outside is first cut to the picture.
 void WideSegment(QImage& img, QPoint a, QPoint b, QRgb colour) {
   const int W = img.width(), H = img.height();
-  const double ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
-  const double dx = bx - ax, dy = by - ay;
-  const double len2 = dx * dx + dy * dy;
-  auto inside = [&](int x, int y) {
-    const double cx = x + 0.5 - ax, cy = y + 0.5 - ay;
-    double t = len2 > 0 ? (cx * dx + cy * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = cx - t * dx, ey = cy - t * dy;
-    return ex * ex + ey * ey <= 1.0;
-  };
+  int x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+  if ((x0 < 0 && x1 < 0) || (x0 > W && x1 > W) || (y0 < 0 && y1 < 0) || (y0 > H && y1 > H)) return;
+  const int margin = 2;
+  if (x0 < -margin || x0 > W + margin || y0 < -margin || y0 > H + margin || x1 < -margin || x1 > W + margin ||
+      y1 < -margin || y1 > H + margin) {
+    double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
+    if (!ClipSegment(fx0, fy0, fx1, fy1, -margin, -margin, W + margin, H + margin)) return;
+    x0 = int(std::lround(fx0));
+    y0 = int(std::lround(fy0));
+    x1 = int(std::lround(fx1));
+    y1 = int(std::lround(fy1));
+  }
   uchar* bits = img.bits();
   const qsizetype stride = img.bytesPerLine();
-  auto put = [&](int x, int y) {
-    if (x >= 0 && x < W && y >= 0 && y < H && inside(x, y)) reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
-  };
-  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
-  if (xMajor) {
-    const int from = std::max(int(std::floor(std::min(ax, bx))) - 2, -1), to = std::min(int(std::ceil(std::max(ax, bx))) + 1, W);
-    for (int x = from; x <= to; ++x) {
-      const double t = dx != 0 ? std::clamp((x + 0.5 - ax) / dx, 0.0, 1.0) : 0.0;
-      const int yc = int(std::floor(ay + t * dy));
-      if (yc < -3 || yc > H + 2) continue;
-      for (int y = yc - 2; y <= yc + 2; ++y) put(x, y);
+  auto stamp = [&](int x, int y) {
+    for (int yy = y - 1; yy <= y; ++yy) {
+      if (yy < 0 || yy >= H) continue;
+      QRgb* row = reinterpret_cast<QRgb*>(bits + yy * stride);
+      if (x - 1 >= 0 && x - 1 < W) row[x - 1] = colour;
+      if (x >= 0 && x < W) row[x] = colour;
     }
-  } else {
-    const int from = std::max(int(std::floor(std::min(ay, by))) - 2, -1), to = std::min(int(std::ceil(std::max(ay, by))) + 1, H);
-    for (int y = from; y <= to; ++y) {
-      const double t = std::clamp((y + 0.5 - ay) / dy, 0.0, 1.0);
-      const int xc = int(std::floor(ax + t * dx));
-      if (xc < -3 || xc > W + 2) continue;
-      for (int x = xc - 2; x <= xc + 2; ++x) put(x, y);
+  };
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1, dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    stamp(x0, y0);
+    if (x0 == x1 && y0 == y1) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
     }
   }
 }
