@@ -72,7 +72,8 @@ void BlendPolyline(QImage& img, const std::vector<QPoint>& pts, QPoint at, QRect
   if (pts.empty() || W <= 0 || H <= 0) return;
   static thread_local std::vector<std::uint8_t> seen;
   static thread_local std::vector<std::uint32_t> touched;
-  seen.assign(std::size_t(W) * std::size_t(H), 0);
+  // The marks are cleared after use, so the buffer is cleared in full only when it grows.
+  if (seen.size() < std::size_t(W) * std::size_t(H)) seen.assign(std::size_t(W) * std::size_t(H), 0);
   touched.clear();
   auto mark = [&](int x, int y) {
     if (!clip.contains(x, y)) return;
@@ -110,6 +111,7 @@ void BlendPolyline(QImage& img, const std::vector<QPoint>& pts, QPoint at, QRect
     QRgb& px = reinterpret_cast<QRgb*>(bits + qsizetype(k / std::uint32_t(W)) * stride)[k % std::uint32_t(W)];
     const auto blend = [&](int d) { return (level * alpha + d * (255 - alpha) + 127) / 255; };
     px = qRgb(blend(qRed(px)), blend(qGreen(px)), blend(qBlue(px)));
+    seen[k] = 0;
   }
 }
 
