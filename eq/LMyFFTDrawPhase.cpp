@@ -304,6 +304,24 @@ void LMyFFTDrawPhase::RedrawStep(void (LMyFFTDrawPhase::*step)()) {
   if (autoRedraw_) (this->*step)();
 }
 
+template <class T>
+void LMyFFTDrawPhase::Store(T& field, T v, void (LMyFFTDrawPhase::*then)()) {
+  field = v;
+  (this->*then)();
+}
+void LMyFFTDrawPhase::RelabelX() { SetShowXLabel(showXLabel_); }
+void LMyFFTDrawPhase::RelabelY() { SetShowYLabel(showYLabel_); }
+void LMyFFTDrawPhase::BoundsChanged() {
+  CompareMaxMin();
+  CalculateLogMaxMin();
+  RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
+}
+void LMyFFTDrawPhase::RedrawPlots() { RedrawStep(&LMyFFTDrawPhase::DrawAllPlots); }
+void LMyFFTDrawPhase::LayoutAndRedraw() {
+  ResizePaintPage();
+  RedrawStep(&LMyFFTDrawPhase::Redraw);
+}
+
 void LMyFFTDrawPhase::SetAutoRedraw(bool v) {
   autoRedraw_ = v;
   if (v) Redraw();
@@ -346,42 +364,16 @@ void LMyFFTDrawPhase::SetXAxisFormat(TMyAxisFormat v) {
   RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
 }
 
-void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat v) {
-  yLabelFormat_ = v;
-  SetShowYLabel(showYLabel_);
-}
-void LMyFFTDrawPhase::SetXLabelFormat(TStringFloatFormat v) {
-  xLabelFormat_ = v;
-  SetShowXLabel(showXLabel_);
-}
-void LMyFFTDrawPhase::SetYLabelPrecision(int v) {
-  yLabelPrecision_ = v;
-  SetShowYLabel(showYLabel_);
-}
-void LMyFFTDrawPhase::SetXLabelPrecision(int v) {
-  xLabelPrecision_ = v;
-  SetShowXLabel(showXLabel_);
-}
-void LMyFFTDrawPhase::SetYLabelDigits(int v) {
-  yLabelDigits_ = v;
-  SetShowYLabel(showYLabel_);
-}
-void LMyFFTDrawPhase::SetXLabelDigits(int v) {
-  xLabelDigits_ = v;
-  SetShowXLabel(showXLabel_);
-}
+void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat v) { Store(yLabelFormat_, v, &LMyFFTDrawPhase::RelabelY); }
+void LMyFFTDrawPhase::SetXLabelFormat(TStringFloatFormat v) { Store(xLabelFormat_, v, &LMyFFTDrawPhase::RelabelX); }
+void LMyFFTDrawPhase::SetYLabelPrecision(int v) { Store(yLabelPrecision_, v, &LMyFFTDrawPhase::RelabelY); }
+void LMyFFTDrawPhase::SetXLabelPrecision(int v) { Store(xLabelPrecision_, v, &LMyFFTDrawPhase::RelabelX); }
+void LMyFFTDrawPhase::SetYLabelDigits(int v) { Store(yLabelDigits_, v, &LMyFFTDrawPhase::RelabelY); }
+void LMyFFTDrawPhase::SetXLabelDigits(int v) { Store(xLabelDigits_, v, &LMyFFTDrawPhase::RelabelX); }
 
-void LMyFFTDrawPhase::SetShowXLabel(bool v) {
-  showXLabel_ = v;
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
-}
+void LMyFFTDrawPhase::SetShowXLabel(bool v) { Store(showXLabel_, v, &LMyFFTDrawPhase::LayoutAndRedraw); }
 
-void LMyFFTDrawPhase::SetShowYLabel(bool v) {
-  showYLabel_ = v;
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
-}
+void LMyFFTDrawPhase::SetShowYLabel(bool v) { Store(showYLabel_, v, &LMyFFTDrawPhase::LayoutAndRedraw); }
 
 void LMyFFTDrawPhase::SetShowCoordinates(bool v) {
   showCoordinates_ = v;
@@ -409,52 +401,20 @@ void LMyFFTDrawPhase::SetYLabelScale(double v) {
   RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
 }
 
-void LMyFFTDrawPhase::SetYMax(double v) {
-  yMax_ = v;
-  CompareMaxMin();
-  CalculateLogMaxMin();
-  RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
-}
-void LMyFFTDrawPhase::SetYMin(double v) {
-  yMin_ = v;
-  CompareMaxMin();
-  CalculateLogMaxMin();
-  RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
-}
-void LMyFFTDrawPhase::SetXMax(double v) {
-  xMax_ = v;
-  CompareMaxMin();
-  CalculateLogMaxMin();
-  RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
-}
-void LMyFFTDrawPhase::SetXMin(double v) {
-  xMin_ = v;
-  CompareMaxMin();
-  CalculateLogMaxMin();
-  RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
-}
+void LMyFFTDrawPhase::SetYMax(double v) { Store(yMax_, v, &LMyFFTDrawPhase::BoundsChanged); }
+void LMyFFTDrawPhase::SetYMin(double v) { Store(yMin_, v, &LMyFFTDrawPhase::BoundsChanged); }
+void LMyFFTDrawPhase::SetXMax(double v) { Store(xMax_, v, &LMyFFTDrawPhase::BoundsChanged); }
+void LMyFFTDrawPhase::SetXMin(double v) { Store(xMin_, v, &LMyFFTDrawPhase::BoundsChanged); }
 
 void LMyFFTDrawPhase::SetPointSize(int v) {
   pointSize_ = std::clamp(v, 1, 10);
   RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
 }
 
-void LMyFFTDrawPhase::SetShowHorzGrid(bool v) {
-  showHorzGrid_ = v;
-  RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
-}
-void LMyFFTDrawPhase::SetShowVertGrid(bool v) {
-  showVertGrid_ = v;
-  RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
-}
-void LMyFFTDrawPhase::SetShowHorzTicks(bool v) {
-  showHorzTicks_ = v;
-  RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
-}
-void LMyFFTDrawPhase::SetShowVertTicks(bool v) {
-  showVertTicks_ = v;
-  RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
-}
+void LMyFFTDrawPhase::SetShowHorzGrid(bool v) { Store(showHorzGrid_, v, &LMyFFTDrawPhase::RedrawPlots); }
+void LMyFFTDrawPhase::SetShowVertGrid(bool v) { Store(showVertGrid_, v, &LMyFFTDrawPhase::RedrawPlots); }
+void LMyFFTDrawPhase::SetShowHorzTicks(bool v) { Store(showHorzTicks_, v, &LMyFFTDrawPhase::RedrawPlots); }
+void LMyFFTDrawPhase::SetShowVertTicks(bool v) { Store(showVertTicks_, v, &LMyFFTDrawPhase::RedrawPlots); }
 void LMyFFTDrawPhase::SetHorzTickLength(int v) {
   horzTickLength_ = std::clamp(v, 0, std::max(0, Width()));
   RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
@@ -476,21 +436,9 @@ void LMyFFTDrawPhase::SetGridColor(TColor v) {
   RedrawStep(&LMyFFTDrawPhase::DrawAllPlots);
 }
 
-void LMyFFTDrawPhase::SetShowXTitle(bool v) {
-  showXTitle_ = v;
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
-}
-void LMyFFTDrawPhase::SetShowYTitle(bool v) {
-  showYTitle_ = v;
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
-}
-void LMyFFTDrawPhase::SetShowPlotTitle(bool v) {
-  showPlotTitle_ = v;
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
-}
+void LMyFFTDrawPhase::SetShowXTitle(bool v) { Store(showXTitle_, v, &LMyFFTDrawPhase::LayoutAndRedraw); }
+void LMyFFTDrawPhase::SetShowYTitle(bool v) { Store(showYTitle_, v, &LMyFFTDrawPhase::LayoutAndRedraw); }
+void LMyFFTDrawPhase::SetShowPlotTitle(bool v) { Store(showPlotTitle_, v, &LMyFFTDrawPhase::LayoutAndRedraw); }
 void LMyFFTDrawPhase::SetXTitle(const QString& v) {
   xTitle_ = v;
   RedrawStep(&LMyFFTDrawPhase::DrawTitles);
@@ -1224,102 +1172,130 @@ double AxisPoints(TFFTNumber n) { return 256.0 * std::pow(2.0, int(n)); }
 double TopFrequency(TSampleRate r) { return 24000.0 * (int(r) + 1); }
 }  // namespace
 
+// Log axes: a line at every decade 10^d below the top and n lines between it and the next.
+std::vector<double> LMyFFTDrawPhase::LogGridValues(double logMin, double logMax, int n) {
+  std::vector<double> out;
+  for (int d = int(std::floor(logMin)); d < logMax; ++d) {
+    const double lo = std::pow(10.0, d), hi = std::pow(10.0, d + 1);
+    for (int i = 0; i <= n; ++i) out.push_back(lo + i * (hi - lo) / (n + 1));
+  }
+  return out;
+}
+
+// The values of the horizontal grid lines (and ticks).
+std::vector<double> LMyFFTDrawPhase::HorzGridValues() const {
+  if (yAxisFormat_ != FftEnums::Linear) return LogGridValues(logYMin_, logYMax_, numHorzGrid_);
+  std::vector<double> out;
+  const double step = (yMax_ - yMin_) / (numHorzGrid_ + 1);
+  for (int i = 1; i <= numHorzGrid_; ++i) out.push_back(yMin_ + i * step);
+  return out;
+}
+
+// The frequency grid of a linear x axis: i x 10^a Hz (a = 1-14, i = 1-10) on the axis of
+// FFTNuimber and SampleRate, with a flag for the decade lines (i = 1).
+std::vector<std::pair<double, bool>> LMyFFTDrawPhase::FrequencyGrid() const {
+  std::vector<std::pair<double, bool>> out;
+  const double points = AxisPoints(fftNumber_), top = std::log10(TopFrequency(sampleRate_));
+  for (int a = 1; a <= 14; ++a)
+    for (int i = 1; i <= 10; ++i) out.emplace_back(points * std::log10(i * std::pow(10.0, a)) / top, i == 1);
+  return out;
+}
+
 void LMyFFTDrawPhase::DrawGridOn(TCanvas* c) {
   if (!c) return;
   const int W = curvePage_.Width(), H = curvePage_.Height();
   c->Pen()->SetStyle(psSolid);
-  c->Pen()->SetWidth(1);  // whatever pen width drew last
+  c->Pen()->SetWidth(1);  // not whatever pen width drew last
   c->Pen()->SetColor(gridColor_);
-  if (showHorzGrid_) {
-    if (yAxisFormat_ == FftEnums::Linear) {
-      const double step = (yMax_ - yMin_) / (numHorzGrid_ + 1);
-      for (int i = 1; i <= numHorzGrid_; ++i) {
-        const int y = TruncPixel(ScreenY(yMin_ + i * step));
-        c->MoveTo(0, y);
-        c->LineTo(W, y);
-      }
-    } else {
-      for (int d = int(std::floor(logYMin_)); d < logYMax_; ++d) {
-        const double lo = std::pow(10.0, d), hi = std::pow(10.0, d + 1);
-        for (int i = 0; i <= numHorzGrid_; ++i) {
-          const int y = TruncPixel(ScreenY(lo + i * (hi - lo) / (numHorzGrid_ + 1)));
-          c->MoveTo(0, y);
-          c->LineTo(W, y);
-        }
-      }
+  if (showHorzGrid_)
+    for (double v : HorzGridValues()) {
+      const int y = TruncPixel(ScreenY(v));
+      c->MoveTo(0, y);
+      c->LineTo(W, y);
     }
-  }
-  if (showVertGrid_) {
-    if (xAxisFormat_ == FftEnums::Linear) {
-      const double points = AxisPoints(fftNumber_), top = std::log10(TopFrequency(sampleRate_));
-      for (int a = 1; a <= 14; ++a)
-        for (int i = 1; i <= 10; ++i) {
-          const double f = i * std::pow(10.0, a);
-          const int x = TruncPixel(ScreenX(points * std::log10(f) / top));
-          c->Pen()->SetColor(i == 1 ? axisColor_ : gridColor_);
-          if (x < -1 || x > W + 1) continue;  // outside the page: clipped away
-          c->MoveTo(x, 0);
-          c->LineTo(x, H);
-        }
-    } else {
-      for (int d = int(std::floor(logXMin_)); d < logXMax_; ++d) {
-        const double lo = std::pow(10.0, d), hi = std::pow(10.0, d + 1);
-        for (int i = 0; i <= numVertGrid_; ++i) {
-          const int x = TruncPixel(ScreenX(lo + i * (hi - lo) / (numVertGrid_ + 1)));
-          c->MoveTo(x, 0);
-          c->LineTo(x, H);
-        }
-      }
+  if (!showVertGrid_) return;
+  if (xAxisFormat_ == FftEnums::Linear) {
+    for (const auto& [value, decade] : FrequencyGrid()) {
+      const int x = TruncPixel(ScreenX(value));
+      c->Pen()->SetColor(decade ? axisColor_ : gridColor_);
+      if (x < -1 || x > W + 1) continue;  // outside the page: clipped away
+      c->MoveTo(x, 0);
+      c->LineTo(x, H);
+    }
+  } else {
+    for (double v : LogGridValues(logXMin_, logXMax_, numVertGrid_)) {
+      const int x = TruncPixel(ScreenX(v));
+      c->MoveTo(x, 0);
+      c->LineTo(x, H);
     }
   }
 }
 
 void LMyFFTDrawPhase::DrawTicksOn(TCanvas* c) {
   if (!c) return;
-  const int W = curvePage_.Width(), H = curvePage_.Height();
-  (void)W;
+  const int H = curvePage_.Height();
   c->Pen()->SetStyle(psSolid);
   c->Pen()->SetWidth(1);
   c->Pen()->SetColor(axisColor_);
-  if (showHorzTicks_) {
-    auto tick = [&](double v) {
+  if (showHorzTicks_)
+    for (double v : HorzGridValues()) {
       const int y = TruncPixel(ScreenY(v));
       c->MoveTo(0, y);
       c->LineTo(horzTickLength_, y);
-    };
-    if (yAxisFormat_ == FftEnums::Linear) {
-      const double step = (yMax_ - yMin_) / (numHorzGrid_ + 1);
-      for (int i = 1; i <= numHorzGrid_; ++i) tick(yMin_ + i * step);
-    } else {
-      for (int d = int(std::floor(logYMin_)); d < logYMax_; ++d) {
-        const double lo = std::pow(10.0, d), hi = std::pow(10.0, d + 1);
-        for (int i = 0; i <= numHorzGrid_; ++i) tick(lo + i * (hi - lo) / (numHorzGrid_ + 1));
-      }
     }
-  }
-  if (showVertTicks_) {
-    if (xAxisFormat_ == FftEnums::Linear) {
-      const double points = AxisPoints(fftNumber_), top = std::log10(TopFrequency(sampleRate_));
-      for (int a = 1; a <= 14; ++a)
-        for (int i = 1; i <= 10; ++i) {
-          const int x = TruncPixel(ScreenX(points * std::log10(i * std::pow(10.0, a)) / top));
-          c->MoveTo(x, H);
-          c->LineTo(x, H - vertTickLength_ - 2);
-        }
-    } else {
-      for (int d = int(std::floor(logXMin_)); d < logXMax_; ++d) {
-        const double lo = std::pow(10.0, d), hi = std::pow(10.0, d + 1);
-        for (int i = 0; i <= numVertGrid_; ++i) {
-          const int x = TruncPixel(ScreenX(lo + i * (hi - lo) / (numVertGrid_ + 1)));
-          c->MoveTo(x, H);
-          c->LineTo(x, H - vertTickLength_);
-        }
-      }
-    }
+  if (!showVertTicks_) return;
+  // Linear x: at the frequency grid, 2 pixels longer than the tick length; log x: at its grid.
+  const bool linear = xAxisFormat_ == FftEnums::Linear;
+  std::vector<double> xs;
+  if (linear)
+    for (const auto& g : FrequencyGrid()) xs.push_back(g.first);
+  else
+    xs = LogGridValues(logXMin_, logXMax_, numVertGrid_);
+  for (double v : xs) {
+    const int x = TruncPixel(ScreenX(v));
+    c->MoveTo(x, H);
+    c->LineTo(x, H - vertTickLength_ - (linear ? 2 : 0));
   }
 }
 
 // ---------------------------------------------------------------- labels and titles
+
+std::vector<LMyFFTDrawPhase::AxisLabel> LMyFFTDrawPhase::XAxisLabels() const {
+  // log10 of 20 Hz, 100 Hz, 1 kHz, 10 kHz, 20 kHz, then 50 Hz, 200 Hz, 500 Hz, 2 kHz, 5 kHz.
+  static constexpr double kLabels[] = {1.301029996, 2.0, 3.0, 4.0, 4.301029996,
+                                       1.698970004, 2.301029996, 2.698970004, 3.301029996, 3.698970004};
+  const int n = Width() >= 800 ? 10 : 4;
+  const double points = AxisPoints(fftNumber_), top = std::log10(TopFrequency(sampleRate_));
+  std::vector<AxisLabel> out;
+  for (int k = 0; k < n; ++k) {
+    const double L = kLabels[k];
+    const double f = std::pow(10.0, L);
+    out.push_back({f < 1000 ? FormatX(f) + QStringLiteral("Hz") : FormatX(f * 0.001) + QStringLiteral("KHz"),
+                   points * L / top, AxisLabel::Centred});
+  }
+  return out;
+}
+
+std::vector<LMyFFTDrawPhase::AxisLabel> LMyFFTDrawPhase::YAxisLabels() const {
+  std::vector<AxisLabel> out;
+  if (yAxisFormat_ == FftEnums::Linear) {
+    out.push_back({(yMax_ > 0 ? QStringLiteral("+") : QString()) + FormatY(yMax_ * yLabelScale_) + yLabel_, yMax_,
+                   AxisLabel::Top});
+    out.push_back({FormatY(yMin_ * yLabelScale_) + yLabel_, yMin_, AxisLabel::Bottom});
+    // Every second grid line.
+    const double step = (yMax_ - yMin_) / (numHorzGrid_ + 1);
+    for (int k = 2; k <= numHorzGrid_; k += 2) {
+      const double v = yMin_ + k * step;
+      out.push_back({(v > 0 ? QStringLiteral("+") : QString()) + FormatY(k * step * yLabelScale_ + yMin_ * yLabelScale_) +
+                         yLabel_,
+                     v, AxisLabel::Centred});
+    }
+  } else {
+    for (int k = int(std::floor(logYMin_)) + 1; k < logYMax_; ++k)
+      out.push_back({FormatY(std::pow(10.0, k * yLabelScale_)) + yLabel_, std::pow(10.0, k), AxisLabel::Centred});
+  }
+  return out;
+}
 
 void LMyFFTDrawPhase::DrawXAxisLabels() {
   if (!showXLabel_) return;
@@ -1340,21 +1316,14 @@ void LMyFFTDrawPhase::DrawXAxisLabels() {
   key |= 1;
   if (caching_ && key == xLabelKey_) return;  // the page and the screen already show it
   xLabelKey_ = key;
-  static constexpr double kLabels[] = {1.301029996, 2.0, 3.0, 4.0, 4.301029996,
-                                       1.698970004, 2.301029996, 2.698970004, 3.301029996, 3.698970004};
-  const int n = Width() >= 800 ? 10 : 4;
   xLabelPage_.Clear(Color());
   xLabelPage_.SetFont(axisLabelFont_.get());
   TCanvas* c = xLabelPage_.Canvas();
   if (!c) return;
   c->SetBkMode(bmTransparent);
-  const double points = AxisPoints(fftNumber_), top = std::log10(TopFrequency(sampleRate_));
-  for (int k = 0; k < n; ++k) {
-    const double L = kLabels[k];
-    const double x = ScreenX(points * L / top);
-    const double f = std::pow(10.0, L);
-    const QString text = f < 1000 ? FormatX(f) + QStringLiteral("Hz") : FormatX(f * 0.001) + QStringLiteral("KHz");
-    c->TextOut(TruncPixel(x - c->TextWidth(text) * 0.5), 1, text);
+  for (const AxisLabel& l : XAxisLabels()) {
+    const double x = ScreenX(l.value);
+    c->TextOut(TruncPixel(x - c->TextWidth(l.text) * 0.5), 1, l.text);
   }
   UpdatePaintPage(PageId::XLabel);
 }
@@ -1384,25 +1353,11 @@ void LMyFFTDrawPhase::DrawYAxisLabels() {
   if (!c) return;
   c->SetBkMode(bmTransparent);
   const int pageW = yLabelPage_.Width();
-  auto put = [&](const QString& text, int y) { c->TextOut(pageW - c->TextWidth(text) - 2, y, text); };
-  if (yAxisFormat_ == FftEnums::Linear) {
-    put((yMax_ > 0 ? QStringLiteral("+") : QString()) + FormatY(yMax_ * yLabelScale_) + yLabel_, 0);
-    const QString bottom = FormatY(yMin_ * yLabelScale_) + yLabel_;
-    put(bottom, TruncPixel(ScreenY(yMin_) - c->TextHeight(bottom)));
-    const double step = (yMax_ - yMin_) / (numHorzGrid_ + 1);
-    for (int k = 2; k <= numHorzGrid_; k += 2) {
-      const double v = yMin_ + k * step;
-      const QString text = (v > 0 ? QStringLiteral("+") : QString()) +
-                           FormatY(k * step * yLabelScale_ + yMin_ * yLabelScale_) + yLabel_;
-      const int h = c->TextHeight(text) / 2;
-      put(text, TruncPixel(ScreenY(v) - h));
-    }
-  } else {
-    for (int k = int(std::floor(logYMin_)) + 1; k < logYMax_; ++k) {
-      const QString text = FormatY(std::pow(10.0, k * yLabelScale_)) + yLabel_;
-      const int h = c->TextHeight(text) / 2;
-      put(text, TruncPixel(ScreenY(std::pow(10.0, k)) - h));
-    }
+  for (const AxisLabel& l : YAxisLabels()) {
+    int y = 0;
+    if (l.place == AxisLabel::Bottom) y = TruncPixel(ScreenY(l.value) - c->TextHeight(l.text));
+    else if (l.place == AxisLabel::Centred) y = TruncPixel(ScreenY(l.value) - c->TextHeight(l.text) / 2);
+    c->TextOut(pageW - c->TextWidth(l.text) - 2, y, l.text);
   }
   UpdatePaintPage(PageId::YLabel);
 }

@@ -372,6 +372,16 @@ public:
   void DrawXAxisLabels();
   void DrawYAxisLabels();
   void DrawTitles();
+  // The labels as drawn: text and the axis value they belong to; y labels are placed at the top,
+  // ending at the bottom, or centred on their grid line.
+  struct AxisLabel {
+    enum Place { Top, Bottom, Centred };
+    QString text;
+    double value;
+    Place place;
+  };
+  std::vector<AxisLabel> XAxisLabels() const;
+  std::vector<AxisLabel> YAxisLabels() const;
 
   // ---- markers, captions, fill, text, cursor line ----
   void DrawBlock(double y, double x, TColor colour, int band, bool hidden, int kind);
@@ -433,6 +443,14 @@ private:
   void UpdatePaintPage(PageId id);
   bool Showing() const;
   void RedrawStep(void (LMyFFTDrawPhase::*step)());
+  // Setter steps: store, then what the property's change asks for.
+  template <class T>
+  void Store(T& field, T v, void (LMyFFTDrawPhase::*then)());
+  void RelabelX();
+  void RelabelY();
+  void BoundsChanged();
+  void RedrawPlots();
+  void LayoutAndRedraw();
   void Layout();
   void EnsureScreen();
   void DrawOnePlot(TPlotListMember& m, TCanvas* c);
@@ -442,6 +460,9 @@ private:
   void DrawAxisOn(TCanvas* c);
   void DrawGridOn(TCanvas* c);
   void DrawTicksOn(TCanvas* c);
+  static std::vector<double> LogGridValues(double logMin, double logMax, int n);
+  std::vector<double> HorzGridValues() const;
+  std::vector<std::pair<double, bool>> FrequencyGrid() const;
   std::uint64_t MappingKey() const;
   std::uint64_t GridKey() const;
   // The repaint layers, onto the presented copy of the plot area.

@@ -186,6 +186,33 @@ TEST(Graph, FrequencyLabelsByWidth) {
   kovatest::RenderAndSave(narrow.g.get(), QStringLiteral("eq/graph_799"));
 }
 
+QStringList Texts(const std::vector<LMyFFTDrawPhase::AxisLabel>& labels) {
+  QStringList out;
+  for (const auto& l : labels) out << l.text;
+  return out;
+}
+
+TEST(Graph, LabelSets) {
+  ShownGraph s;
+  EXPECT_EQ(Texts(s->XAxisLabels()), QStringList({"20Hz", "100Hz", "1KHz", "10KHz", "20KHz", "50Hz", "200Hz", "500Hz",
+                                                  "2KHz", "5KHz"}));
+  EXPECT_EQ(Texts(s->YAxisLabels()), QStringList({"+18dB", "-18dB", "-12dB", "-6dB", "0dB", "+6dB", "+12dB"}));
+  SetGraphView(*s.g, true);
+  EXPECT_EQ(Texts(s->YAxisLabels()), QStringList({"+180", "-180", "-90", "0", "+90"}));
+  s->SetNumHorzGrid(0);
+  EXPECT_EQ(Texts(s->YAxisLabels()), QStringList({"+180", "-180"}));
+  s->SetNumHorzGrid(10);
+  EXPECT_EQ(s->YAxisLabels().size(), 2u + 5u);
+  s->SetYMax(-2);
+  s->SetYMin(-20);
+  EXPECT_FALSE(Texts(s->YAxisLabels()).at(0).startsWith(QLatin1Char('+')));
+  ShownGraph narrow(true, 530);
+  EXPECT_EQ(Texts(narrow->XAxisLabels()), QStringList({"20Hz", "100Hz", "1KHz", "10KHz"}));
+  SetGraphView(*narrow.g, true);
+  narrow->UpdateCurvePage();
+  kovatest::RenderAndSave(narrow.g.get(), QStringLiteral("eq/graph_phase_530"));
+}
+
 TEST(Graph, CaptionLinesPerDisplayCode) {
   using L = std::vector<std::pair<int, QString>>;
   auto lines = [](int code, double gain, float freq, double q, bool repaint) {
