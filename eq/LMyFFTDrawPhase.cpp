@@ -707,40 +707,35 @@ void LMyFFTDrawPhase::SetXYMinMax(double xmin, double xmax, double ymin, double 
   RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
 }
 
-void LMyFFTDrawPhase::FindYMaxMin() {
-  if (!yAutoScale_) return;
+// The range of one axis over every plot (head plot's first value first); -1..1 with no plot.
+void LMyFFTDrawPhase::FindRange(bool xAxis) {
+  double& mx = xAxis ? xMax_ : yMax_;
+  double& mn = xAxis ? xMin_ : yMin_;
+  const auto values = [xAxis](const TPlotListMember& m) -> const std::vector<double>& {
+    return xAxis ? m.XValues : m.YValues;
+  };
   if (plotList_.Empty()) {
-    yMax_ = 1;
-    yMin_ = -1;
+    mx = 1;
+    mn = -1;
   } else {
-    const auto& head = plotList_.Members().front();
-    yMax_ = yMin_ = head->NumPoints > 0 ? head->YValues[0] : 0;
+    const auto& head = *plotList_.Members().front();
+    mx = mn = head.NumPoints > 0 ? values(head)[0] : 0;
     for (const auto& m : plotList_.Members())
-      for (double v : m->YValues) {
-        if (v > yMax_) yMax_ = v;
-        if (v < yMin_) yMin_ = v;
+      for (double v : values(*m)) {
+        if (v > mx) mx = v;
+        if (v < mn) mn = v;
       }
   }
   CompareMaxMin();
   CalculateLogMaxMin();
 }
 
+void LMyFFTDrawPhase::FindYMaxMin() {
+  if (yAutoScale_) FindRange(false);
+}
+
 void LMyFFTDrawPhase::FindXMaxMin() {
-  if (!xAutoScale_) return;
-  if (plotList_.Empty()) {
-    xMax_ = 1;
-    xMin_ = -1;
-  } else {
-    const auto& head = plotList_.Members().front();
-    xMax_ = xMin_ = head->NumPoints > 0 ? head->XValues[0] : 0;
-    for (const auto& m : plotList_.Members())
-      for (double v : m->XValues) {
-        if (v > xMax_) xMax_ = v;
-        if (v < xMin_) xMin_ = v;
-      }
-  }
-  CompareMaxMin();
-  CalculateLogMaxMin();
+  if (xAutoScale_) FindRange(true);
 }
 
 // ---------------------------------------------------------------- pages and layout

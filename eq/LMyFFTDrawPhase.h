@@ -476,6 +476,7 @@ private:
   void DrawCursorLine(TCanvas* c, bool dotted);
   void DrawCaptionText(TCanvas* c);
   void ApplyLogFormat(bool xAxis);
+  void FindRange(bool xAxis);
   QString FormatX(double v) const;
   QString FormatY(double v) const;
   void AfterPlotChange();
