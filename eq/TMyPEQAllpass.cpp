@@ -1,0 +1,535 @@
+#include "eq/TMyPEQAllpass.h"
+
+#include "eq/response/BandText.h"
+#include "eq/response/ResponseTables.h"
+#include "platform/gui/Application.h"
+#include "protocol/ValueScales.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+namespace kova::eq {
+
+namespace {
+
+constexpr int kEditHeight = 21;
+constexpr int kSpinWidth = 20;
+constexpr int kMaxTyped = 7;
+
+
+QString Latin(const std::string& s) { return QString::fromLatin1(s.c_str()); }
+
+// The box's text as 8-bit text.
+std::string EightBit(const QString& s) { return s.toLatin1().toStdString(); }
+
+TShiftState ShiftOf(QMouseEvent* e) { return ShiftStateOf(e->modifiers(), e->buttons()); }
+
+TMouseButton ButtonOf(QMouseEvent* e) {
+  return e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+}
+
+// A rectangle outline in a system colour: the frame around a spin button.
+class TSpinFrame : public TCustomControl {
+public:
+  explicit TSpinFrame(QWidget* parent) : TCustomControl(nullptr, parent) {}
+
+protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clGradientActiveCaption);
+    Canvas()->FrameRect(ClientRect());
+  }
+};
+
+}  // namespace
+
+const std::array<QString, 7>& DefaultPeqTypeNames() {
+  static const std::array<QString, 7> names = {
+      QStringLiteral(" Peak       "), QStringLiteral(" Low Shelf  "), QStringLiteral(" High Shelf "),
+      QStringLiteral(" Low Cut    "), QStringLiteral(" High Cut   "), QStringLiteral(" Allpass 1  "),
+      QStringLiteral(" Allpass 2  ")};
+  return names;
+}
+
+const QString& DefaultBypassCaption() {
+  static const QString caption = QStringLiteral("   BYPASS   ");
+  return caption;
+}
+
+// ---------------------------------------------------------------- TBandEdit
+
+TBandEdit::TBandEdit(QWidget* parent) : QLineEdit(parent) {
+  setAlignment(Qt::AlignCenter);
+}
+
+void TBandEdit::SetFontColor(TColor c) {
+  fontColor_ = c;
+  QPalette p = palette();
+  p.setColor(QPalette::Text, ToQColor(c));
+  setPalette(p);
+}
+
+void TBandEdit::SetBackColor(TColor c) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, ToQColor(c));
+  setPalette(p);
+}
+
+void TBandEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    GuardedCall([&] {
+      if (OnEnter) OnEnter(this);
+    });
+    return;
+  }
+  // At most 7 characters can be typed (a value set by the table may be longer).
+  const QString typed = e->text();
+  if (!typed.isEmpty() && typed[0].isPrint() && text().size() - selectedText().size() >= kMaxTyped) return;
+  QLineEdit::keyPressEvent(e);
+}
+
+void TBandEdit::focusOutEvent(QFocusEvent* e) {
+  QLineEdit::focusOutEvent(e);
+  GuardedCall([&] {
+    if (OnExit) OnExit(this);
+  });
+}
+
+void TBandEdit::mousePressEvent(QMouseEvent* e) {
+  GuardedCall([&] {
+    if (OnMouseDown) OnMouseDown(this, e);
+  });
+  QLineEdit::mousePressEvent(e);
+}
+
+// ---------------------------------------------------------------- TBandSpin
+
+TBandSpin::TBandSpin(QWidget* parent, int min, int max, int position)
+    : TCustomControl(nullptr, parent), min_(min), max_(max), position_(position) {}
+
+void TBandSpin::SetPosition(int p) { position_ = limited_ ? std::clamp(p, min_, max_) : p; }
+
+void TBandSpin::Step(int direction) {
+  SetPosition(position_ + direction);
+  if (OnStep) OnStep(this);
+}
+
+void TBandSpin::Paint() {
+  TCanvas* c = Canvas();
+  const int w = Width(), h = Height();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(ClientRect());
+  c->Pen()->SetColor(clBtnShadow);
+  c->MoveTo(0, h / 2);
+  c->LineTo(w, h / 2);
+  c->Brush()->SetColor(clBtnText);
+  c->Pen()->SetColor(clBtnText);
+  const int cx = w / 2;
+  c->Polygon({{cx - 3, h / 4 + 2}, {cx + 3, h / 4 + 2}, {cx, h / 4 - 1}});
+  c->Polygon({{cx - 3, 3 * h / 4 - 2}, {cx + 3, 3 * h / 4 - 2}, {cx, 3 * h / 4 + 1}});
+}
+
+void TBandSpin::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbLeft) Step(y < Height() / 2 ? 1 : -1);
+}
+
+// ---------------------------------------------------------------- construction
+
+TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent) : TPkGroupBox(owner, parent) {
+  SetCaption(QString());
+  SetBounds(Left(), Top(), 490, 420);
+  layoutWidth_ = 490;
+  layoutHeight_ = 420;
+  titleRowHeight_ = 0;
+  const int W = (490 - 68) / 5;
+  const int H = (420 - topBottomSpace_ - titleRowHeight_ - 16) / channelNumber_;
+  static const char* const kTitles[] = {"EQ", "Frequency", "Q", "Gain", "Type", "Bypass"};
+  for (int i = 0; i < 6; ++i) {
+    auto* t = new TPkLabel(nullptr, this);
+    t->SetAutoSize(false);
+    t->SetTransparent(true);
+    t->SetAlignment(PkPanelEnums::taCenter);
+    t->SetCaption(QString::fromLatin1(kTitles[i]));
+    titles_[i] = t;
+  }
+  PlaceTitles(W, H, true);
+  for (int row = 0; row < kRows; ++row) {
+    auto* label = new TPkLabel(nullptr, this);
+    label->Font()->SetSize(12);
+    label->Font()->SetColor(TColorOf(BandColorOf(row)));
+    label->SetTransparent(true);
+    label->SetAutoSize(false);
+    label->SetAlignment(PkPanelEnums::taCenter);
+    label->SetCaption(QString::number(row + 1));
+    numberLabel_[row] = label;
+
+    auto makeBox = [&](std::array<TBandEdit*, kRows>& boxes, std::array<TBandSpin*, kRows>& spins,
+                       std::array<QWidget*, kRows>& frames, int min, int max, int position) {
+      auto* box = new TBandEdit(this);
+      box->Tag = row;
+      box->setText(QString::number(row));
+      box->OnMouseDown = [this](TBandEdit* b, QMouseEvent* e) { EditMouseDown(b, e); };
+      boxes[row] = box;
+      auto* spin = new TBandSpin(this, min, max, position);
+      spin->Tag = row;
+      spin->setVisible(false);
+      spins[row] = spin;
+      auto* frame = new TSpinFrame(this);
+      frame->setVisible(false);
+      frames[row] = frame;
+    };
+    makeBox(freqEdit_, freqSpin_, freqFrame_, -170, 130, 0);
+    makeBox(qEdit_, qSpin_, qFrame_, 0, 100, 20);
+    makeBox(gainEdit_, gainSpin_, gainFrame_, -120, 120, 0);
+    qEdit_[row]->setText(Latin(BandQText(20)));
+    gainEdit_[row]->setText(QStringLiteral("0dB"));
+    freqEdit_[row]->OnEnter = [this](TBandEdit* b) { FrequencyEntry(b); };
+    freqEdit_[row]->OnExit = [this](TBandEdit* b) { FrequencyEntry(b); };
+    qEdit_[row]->OnEnter = [this](TBandEdit* b) { QEntry(b, false); };
+    qEdit_[row]->OnExit = [this](TBandEdit* b) { QEntry(b, true); };
+    gainEdit_[row]->OnEnter = [this](TBandEdit* b) { GainEntry(b); };
+    gainEdit_[row]->OnExit = [this](TBandEdit* b) { GainEntry(b); };
+    freqSpin_[row]->OnStep = [this](TBandSpin* s) {
+      freqEdit_[s->Tag]->setText(Latin(BandFrequencyText(1000 * std::pow(protocol::FREQ_GRID_BASE, s->Position()))));
+      MakeCurrent(s->Tag);
+      Change();
+      if (s->isVisible()) s->setFocus();
+    };
+    qSpin_[row]->OnStep = [this](TBandSpin* s) {
+      qEdit_[s->Tag]->setText(Latin(BandQText(s->Position())));
+      MakeCurrent(s->Tag);
+      Change();
+      if (s->isVisible()) s->setFocus();
+    };
+    gainSpin_[row]->OnStep = [this](TBandSpin* s) {
+      gainEdit_[s->Tag]->setText(Latin(BandGainText(s->Position() / 10.0)));
+      MakeCurrent(s->Tag);
+      Change();
+      if (s->isVisible()) s->setFocus();
+    };
+
+    auto* list = new TPkComboBox(nullptr, this);
+    list->SetStyle(PkComboEnums::csDropDownList);
+    list->SetTag(row);
+    list->SetOnChange(TNotifyEvent([this, row](QObject*) {
+      MakeCurrent(row);
+      Change();
+    }));
+    list->SetOnMouseWheel(TMouseWheelEvent([this](QObject* sender, TShiftState shift, int delta, TPoint pos, bool& handled) {
+      onPeqTypeMouseWheel_(sender, shift, delta, pos, handled);
+    }));
+    typeList_[row] = list;
+
+    auto* button = new TPkButton(nullptr, this);
+    button->SetThemeAware(false);
+    button->SetTag(row);
+    button->SetCaption(bypassCaption_);
+    button->SetOnClick(TNotifyEvent([this, row](QObject*) {
+      MakeCurrent(row);
+      bypassed_[row] = !bypassed_[row];
+      bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
+      Change();
+    }));
+    bypassButton_[row] = button;
+    PlaceRow(row, W, H);
+  }
+  // What the window creation does: the shared texts, and every row's list filled with type 1.
+  typeNames_ = DefaultPeqTypeNames();
+  bypassCaption_ = DefaultBypassCaption();
+  for (int row = 0; row < channelNumber_; ++row) {
+    RefillTypeList(row);
+    typeList_[row]->SetItemIndex(1);
+    bypassButton_[row]->SetCaption(bypassCaption_);
+  }
+}
+
+TMyPEQAllpass::~TMyPEQAllpass() = default;
+
+void TMyPEQAllpass::RefillTypeList(int row) {
+  QStringList names;
+  for (const QString& n : typeNames_) names << n;
+  const int index = typeList_[row]->ItemIndex();
+  typeList_[row]->SetItemsList(names);
+  typeList_[row]->SetItemIndex(index);
+}
+
+void TMyPEQAllpass::PlaceTitles(int W, int H, bool constructing) {
+  for (int i = 0; i < 6; ++i) {
+    TPkLabel* t = titles_[i];
+    t->setVisible(titleVisable_);
+    const int left = i == 0 ? (constructing ? 8 : 12) : 8 * i + (i - 1) * W + 33;
+    t->SetBounds(left, topBottomSpace_, i == 0 ? 20 : W - 15, H);
+  }
+}
+
+// One row at its place; rows from ChannelNumber on are hidden far below.
+void TMyPEQAllpass::PlaceRow(int row, int W, int H) {
+  const int labelTop = topBottomSpace_ + titleRowHeight_ + H * row + 8;
+  numberLabel_[row]->SetBounds(12, labelTop, 20, std::max(1, H));
+  const int t0 = labelTop - 1;
+  const int boxW = updownVisable_ ? W - 20 : W;
+  const int lefts[3] = {40, W + 48, 2 * W + 56};
+  TBandEdit* boxes[3] = {freqEdit_[row], qEdit_[row], gainEdit_[row]};
+  TBandSpin* spins[3] = {freqSpin_[row], qSpin_[row], gainSpin_[row]};
+  QWidget* frames[3] = {freqFrame_[row], qFrame_[row], gainFrame_[row]};
+  for (int k = 0; k < 3; ++k) {
+    boxes[k]->setGeometry(lefts[k], t0, std::max(1, boxW), kEditHeight);
+    const int spinLeft = lefts[k] + boxW - kSpinWidth + 20;
+    spins[k]->setGeometry(spinLeft, t0 + 1, kSpinWidth, kEditHeight - 2);
+    frames[k]->setGeometry(spinLeft - 1, t0, kSpinWidth + 2, kEditHeight);
+  }
+  // A drop-down list takes the height of its font, whatever height it is given.
+  typeList_[row]->SetBounds(3 * W + 64, t0, W + 8, kEditHeight);
+  bypassButton_[row]->SetBounds(4 * W + 78, t0, std::max(1, W - 14), kEditHeight);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TMyPEQAllpass::Paint() { TPkGroupBox::Paint(); }
+
+void TMyPEQAllpass::Resized() {
+  TPkGroupBox::Resized();
+  LayoutRows();
+}
+
+void TMyPEQAllpass::showEvent(QShowEvent* e) {
+  TPkGroupBox::showEvent(e);
+  GuardedCall([this] { LayoutRows(); });
+}
+
+void TMyPEQAllpass::LayoutRows() {
+  if (Width() == layoutWidth_ && Height() == layoutHeight_) return;
+  titleRowHeight_ = titleVisable_ ? 13 : 0;
+  layoutWidth_ = Width();
+  layoutHeight_ = Height();
+  normalFontColor_ = freqEdit_[0]->FontColor();
+  const int n = std::max(1, channelNumber_);
+  const int W = (Width() - 68) / 5;
+  const int H = (Height() - topBottomSpace_ - titleRowHeight_ - 16) / n;
+  PlaceTitles(W, H, false);
+  for (int row = 0; row < kRows; ++row) {
+    if (row < channelNumber_) {
+      PlaceRow(row, W, H);
+      for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->setVisible(updownVisable_);
+      for (QWidget* f : {freqFrame_[row], qFrame_[row], gainFrame_[row]}) f->setVisible(updownVisable_);
+      for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
+                                                         typeList_[row], bypassButton_[row]})
+        w->setVisible(true);
+      RefillTypeList(row);
+      bypassButton_[row]->SetCaption(bypassCaption_);
+    } else {
+      for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
+                                                         freqSpin_[row], qSpin_[row], gainSpin_[row], freqFrame_[row],
+                                                         qFrame_[row], gainFrame_[row], typeList_[row],
+                                                         bypassButton_[row]}) {
+        w->setVisible(false);
+        w->move(w->x(), 10000);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- properties
+
+void TMyPEQAllpass::SetUpdownVisable(bool v) {
+  if (v == updownVisable_) return;
+  for (int row = 0; row < channelNumber_; ++row)
+    for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->setVisible(v);
+  for (int row = 0; row < kRows; ++row)
+    for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->SetLimited(v);
+  updownVisable_ = v;
+  LayoutRows();
+}
+
+void TMyPEQAllpass::SetTitleVisable(bool v) {
+  if (v == titleVisable_) return;
+  for (TPkLabel* t : titles_) t->setVisible(v);
+  titleVisable_ = v;
+  LayoutRows();
+}
+
+void TMyPEQAllpass::SetChannelNumber(int v) {
+  if (v == channelNumber_) return;
+  // The layout divides by the row count: at least one row.
+  channelNumber_ = std::clamp(v, 1, kRows);
+  Change();
+}
+
+void TMyPEQAllpass::SetLabelColor(TColor v) {
+  if (v == labelColor_) return;
+  for (TPkLabel* t : titles_) t->Font()->SetColor(v);
+  labelColor_ = v;
+  LayoutRows();
+}
+
+void TMyPEQAllpass::SetEditBackColor(TColor v) {
+  if (v == editBackColor_) return;
+  editBackColor_ = v;
+  for (int row = 0; row < channelNumber_; ++row) {
+    for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetBackColor(v);
+    typeList_[row]->TControl::SetColor(v);
+  }
+  LayoutRows();
+}
+
+void TMyPEQAllpass::SetBypassBackColor(TColor v) {
+  if (v == bypassBackColor_) return;
+  bypassBackColor_ = v;
+  for (int row = 0; row < channelNumber_; ++row) bypassButton_[row]->TControl::SetColor(v);
+  LayoutRows();
+}
+
+// ---------------------------------------------------------------- rows
+
+double TMyPEQAllpass::GetFreqValue(int row) const {
+  return 1000 * std::pow(protocol::FREQ_GRID_BASE, freqSpin_.at(row)->Position());
+}
+double TMyPEQAllpass::GetQValue(int row) const {
+  return protocol::QTable[static_cast<std::size_t>(std::clamp(qSpin_.at(row)->Position(), 0, 100))];
+}
+double TMyPEQAllpass::GetGainValue(int row) const { return gainSpin_.at(row)->Position() * 0.1; }
+int TMyPEQAllpass::GetTypeValue(int row) const { return typeList_.at(row)->ItemIndex(); }
+
+void TMyPEQAllpass::SetFreqValue(int row, double hz) {
+  freqSpin_.at(row)->SetPosition(FrequencyPositionOf(hz));
+  freqEdit_[row]->setText(Latin(BandFrequencyText(GetFreqValue(row))));
+  Change();
+}
+
+void TMyPEQAllpass::SetQValue(int row, double qIndex) {
+  qSpin_.at(row)->SetPosition(static_cast<int>(qIndex));
+  qEdit_[row]->setText(Latin(BandQText(qSpin_[row]->Position())));
+  Change();
+}
+
+void TMyPEQAllpass::SetGainValue(int row, double dB) {
+  gainSpin_.at(row)->SetPosition(static_cast<int>(dB * 10));
+  gainEdit_[row]->setText(Latin(BandGainText(dB)));
+  Change();
+}
+
+void TMyPEQAllpass::SetTypeValue(int row, int type) {
+  typeList_.at(row)->SetItemIndex(type);
+  Change();
+}
+
+void TMyPEQAllpass::SetBypassValue(int row, bool bypass) {
+  bypassed_.at(row) = bypass;
+  Change();
+}
+
+void TMyPEQAllpass::SetEqParamValue(int row, double hz, double qIndex, double dB, int type, bool bypass) {
+  freqSpin_.at(row)->SetPosition(FrequencyPositionOf(hz));
+  freqEdit_[row]->setText(Latin(BandFrequencyText(GetFreqValue(row))));
+  gainSpin_[row]->SetPosition(GainPositionOfHundredths(dB));
+  gainEdit_[row]->setText(Latin(BandGainText(dB)));
+  typeList_[row]->SetItemIndex(type);
+  bypassed_[row] = bypass;
+  qSpin_[row]->SetPosition(static_cast<int>(qIndex));
+  qEdit_[row]->setText(Latin(BandQText(qSpin_[row]->Position())));
+  Change();
+}
+
+void TMyPEQAllpass::SetColor(int row, TColor colour) {
+  if (row < 0 || row >= channelNumber_) return;
+  for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetFontColor(colour);
+}
+
+void TMyPEQAllpass::SetNowIndex(int a) {
+  if (a == -1) {
+    SetColor(nowIndex_, normalFontColor_);
+    return;
+  }
+  if (a == nowIndex_) {
+    if (nowIndex_ == prevIndex_) return;
+    SetColor(prevIndex_, normalFontColor_);
+    prevIndex_ = nowIndex_;
+    SetColor(a, kHighlight);
+    return;
+  }
+  SetColor(nowIndex_, normalFontColor_);
+  nowIndex_ = a;
+  SetColor(a, kHighlight);
+}
+
+void TMyPEQAllpass::SetEqTypeString(const QString& text, int i) { typeNames_.at(i) = text; }
+void TMyPEQAllpass::SetBypassString(const QString& text) { bypassCaption_ = text; }
+
+void TMyPEQAllpass::ChangeLanguage() {
+  for (int row = 0; row < channelNumber_; ++row) {
+    RefillTypeList(row);
+    bypassButton_[row]->SetCaption(bypassCaption_);
+  }
+}
+
+void TMyPEQAllpass::Change() {
+  if (!onChange_) return;
+  for (int row = 0; row < channelNumber_; ++row)
+    bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
+  onChange_(this);
+}
+
+// ---------------------------------------------------------------- user actions
+
+void TMyPEQAllpass::MakeCurrent(int row) {
+  prevIndex_ = nowIndex_;
+  nowIndex_ = row;
+}
+
+// A rejected text shows the stored value again, with the caret at its end.
+void TMyPEQAllpass::ShowStored(TBandEdit* box) {
+  const int row = box->Tag;
+  if (box == freqEdit_[row]) box->setText(Latin(BandFrequencyText(GetFreqValue(row))));
+  else if (box == qEdit_[row]) box->setText(Latin(BandQText(qSpin_[row]->Position())));
+  else box->setText(Latin(BandGainText(gainSpin_[row]->Position() / 10.0)));
+  box->end(false);
+}
+
+void TMyPEQAllpass::FrequencyEntry(TBandEdit* box) {
+  const int row = box->Tag;
+  if (const auto index = ParseFrequencyEntry(EightBit(box->text()))) {
+    freqSpin_[row]->SetPosition(*index - protocol::FREQ_GRID_1KHZ);
+    box->setText(Latin(BandFrequencyText(protocol::IndexToFrequency(*index))));
+  } else {
+    ShowStored(box);
+  }
+  MakeCurrent(row);
+  Change();
+}
+
+void TMyPEQAllpass::QEntry(TBandEdit* box, bool leaving) {
+  const int row = box->Tag;
+  if (const auto index = ParseQEntry(EightBit(box->text()), leaving)) {
+    qSpin_[row]->SetPosition(*index);
+    box->setText(Latin(BandQText(*index)));
+  } else {
+    ShowStored(box);
+  }
+  MakeCurrent(row);
+  Change();
+}
+
+void TMyPEQAllpass::GainEntry(TBandEdit* box) {
+  const int row = box->Tag;
+  if (const auto position = ParseGainEntry(EightBit(box->text()))) {
+    gainSpin_[row]->SetPosition(*position);
+    box->setText(Latin(BandGainText(*position / 10.0)));
+  } else {
+    ShowStored(box);
+  }
+  MakeCurrent(row);
+  Change();
+}
+
+void TMyPEQAllpass::EditMouseDown(TBandEdit* box, QMouseEvent* e) {
+  prevIndex_ = nowIndex_;
+  nowIndex_ = box->Tag;
+  const QPoint p = e->position().toPoint();
+  onEditMouseDown_(this, ButtonOf(e), ShiftOf(e), p.x(), p.y());
+}
+
+}  // namespace kova::eq

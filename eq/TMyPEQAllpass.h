@@ -1,0 +1,205 @@
+// TMyPEQAllpass: the EQ band table. One row per band: number, frequency, Q and gain boxes (each
+// with a spin button that also stores the row's position), a band-type list and a BYPASS
+// button. The control owns the shown values, converts typed texts into stored positions (a
+// rejected text shows the stored value again), keeps track of the row being worked on and
+// reports every change through OnChange with itself as sender.
+#pragma once
+
+#include "kits/panels/PkButton.h"
+#include "kits/panels/PkComboBox.h"
+#include "kits/panels/PkLabel.h"
+#include "kits/panels/PkPanels.h"
+
+#include <QLineEdit>
+#include <array>
+#include <functional>
+
+namespace kova::eq {
+
+// A value box of the table: reports Enter, leaving and mouse presses.
+class TBandEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit TBandEdit(QWidget* parent);
+  int Tag = 0;
+  std::function<void(TBandEdit*)> OnEnter, OnExit;
+  std::function<void(TBandEdit*, QMouseEvent*)> OnMouseDown;
+  // The framework's text box font colour.
+  void SetFontColor(TColor c);
+  TColor FontColor() const { return fontColor_; }
+  void SetBackColor(TColor c);
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+private:
+  TColor fontColor_ = clWindowText;
+};
+
+// A spin button. While hidden it is only an integer store (no range); shown, its clicks step the
+// position inside its range.
+class TBandSpin : public TCustomControl {
+  Q_OBJECT
+public:
+  TBandSpin(QWidget* parent, int min, int max, int position);
+  int Tag = 0;
+  int Position() const { return position_; }
+  void SetPosition(int p);
+  bool Limited() const { return limited_; }
+  void SetLimited(bool on) { limited_ = on; }
+  int Min() const { return min_; }
+  int Max() const { return max_; }
+  // Click: +1 for the upper half, -1 for the lower.
+  void Step(int direction);
+  std::function<void(TBandSpin*)> OnStep;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+  int min_, max_, position_;
+  bool limited_ = false;
+};
+
+class TMyPEQAllpass : public TPkGroupBox {
+  Q_OBJECT
+  Q_PROPERTY(TNotifyEvent OnChange READ OnChange WRITE SetOnChange)
+  Q_PROPERTY(bool UpdownVisable READ UpdownVisable WRITE SetUpdownVisable)
+  Q_PROPERTY(bool TitleVisable READ TitleVisable WRITE SetTitleVisable)
+  Q_PROPERTY(int TopBottomSpace READ TopBottomSpace WRITE SetTopBottomSpace)
+  Q_PROPERTY(int ChannelNumber READ ChannelNumber WRITE SetChannelNumber)
+  Q_PROPERTY(TColor LabelColor READ LabelColor WRITE SetLabelColor)
+  Q_PROPERTY(TColor EditBackColor READ EditBackColor WRITE SetEditBackColor)
+  Q_PROPERTY(TColor BypassBackColor READ BypassBackColor WRITE SetBypassBackColor)
+  Q_PROPERTY(TMouseEvent OnEditMouseDown READ OnEditMouseDown WRITE SetOnEditMouseDown)
+  Q_PROPERTY(TMouseWheelEvent OnPeqTypeMouseWheel READ OnPeqTypeMouseWheel WRITE SetOnPeqTypeMouseWheel)
+  // What a window definition leaves out (not the values a new table starts with).
+  Q_CLASSINFO("default:Height", "420")
+  Q_CLASSINFO("default:UpdownVisable", "True")
+  Q_CLASSINFO("default:TitleVisable", "False")
+  Q_CLASSINFO("default:TopBottomSpace", "15")
+  Q_CLASSINFO("default:ChannelNumber", "50")
+  Q_CLASSINFO("default:LabelColor", "0")
+  Q_CLASSINFO("default:EditBackColor", "clWindow")
+  Q_CLASSINFO("default:BypassBackColor", "clWindow")
+
+public:
+  static constexpr int kRows = 50;
+  static constexpr TColor kHighlight = TColorOf(0xB000);
+  static constexpr TColor kBypassedColor = TColorOf(0x8080FF);
+
+  explicit TMyPEQAllpass(IComponent* owner = nullptr, QWidget* parent = nullptr);
+  ~TMyPEQAllpass() override;
+
+  // ---- properties ----
+  TNotifyEvent OnChange() const { return onChange_; }
+  void SetOnChange(const TNotifyEvent& e) { onChange_ = e; }
+  bool UpdownVisable() const { return updownVisable_; }
+  void SetUpdownVisable(bool v);
+  bool TitleVisable() const { return titleVisable_; }
+  void SetTitleVisable(bool v);
+  int TopBottomSpace() const { return topBottomSpace_; }
+  void SetTopBottomSpace(int v) { topBottomSpace_ = v; }
+  int ChannelNumber() const { return channelNumber_; }
+  void SetChannelNumber(int v);
+  TColor LabelColor() const { return labelColor_; }
+  void SetLabelColor(TColor v);
+  TColor EditBackColor() const { return editBackColor_; }
+  void SetEditBackColor(TColor v);
+  TColor BypassBackColor() const { return bypassBackColor_; }
+  void SetBypassBackColor(TColor v);
+  TMouseEvent OnEditMouseDown() const { return onEditMouseDown_; }
+  void SetOnEditMouseDown(const TMouseEvent& e) { onEditMouseDown_ = e; }
+  TMouseWheelEvent OnPeqTypeMouseWheel() const { return onPeqTypeMouseWheel_; }
+  void SetOnPeqTypeMouseWheel(const TMouseWheelEvent& e) { onPeqTypeMouseWheel_ = e; }
+
+  // ---- rows ----
+  double GetFreqValue(int row) const;
+  double GetQValue(int row) const;
+  double GetGainValue(int row) const;
+  int GetTypeValue(int row) const;
+  bool GetBypassValue(int row) const { return bypassed_.at(row); }
+  int GetNowIndex() const { return nowIndex_; }
+  int GetPrevIndex() const { return prevIndex_; }
+  int GetChannelNumber() const { return channelNumber_; }
+  void SetFreqValue(int row, double hz);
+  void SetQValue(int row, double qIndex);
+  void SetGainValue(int row, double dB);
+  void SetTypeValue(int row, int type);
+  void SetBypassValue(int row, bool bypass);
+  void SetEqParamValue(int row, double hz, double qIndex, double dB, int type, bool bypass);
+
+  void SetNowIndex(int row);
+  void SetColor(int row, TColor colour);
+  void SetEqTypeString(const QString& text, int i);
+  void SetBypassString(const QString& text);
+  void ChangeLanguage();
+
+  // Fires OnChange after colouring the BYPASS buttons; nothing without a handler.
+  virtual void Change();
+
+  // Stored positions and the children, for the owner's tests and the main window.
+  int FrequencyPosition(int row) const { return freqSpin_.at(row)->Position(); }
+  int QPosition(int row) const { return qSpin_.at(row)->Position(); }
+  int GainPosition(int row) const { return gainSpin_.at(row)->Position(); }
+  TBandEdit* FrequencyBox(int row) const { return freqEdit_.at(row); }
+  TBandEdit* QBox(int row) const { return qEdit_.at(row); }
+  TBandEdit* GainBox(int row) const { return gainEdit_.at(row); }
+  TBandSpin* FrequencySpin(int row) const { return freqSpin_.at(row); }
+  TBandSpin* QSpin(int row) const { return qSpin_.at(row); }
+  TBandSpin* GainSpin(int row) const { return gainSpin_.at(row); }
+  TPkComboBox* TypeList(int row) const { return typeList_.at(row); }
+  TPkButton* BypassButton(int row) const { return bypassButton_.at(row); }
+  TPkLabel* NumberLabel(int row) const { return numberLabel_.at(row); }
+  TPkLabel* TitleCaption(int i) const { return titles_.at(i); }
+  TColor NormalFontColor() const { return normalFontColor_; }
+
+  // The full layout pass (only when the size changed since the last one).
+  void LayoutRows();
+
+protected:
+  void Paint() override;
+  void Resized() override;
+  void showEvent(QShowEvent* e) override;
+
+private:
+  void MakeCurrent(int row);
+  void FrequencyEntry(TBandEdit* box);
+  void QEntry(TBandEdit* box, bool leaving);
+  void GainEntry(TBandEdit* box);
+  void EditMouseDown(TBandEdit* box, QMouseEvent* e);
+  void ShowStored(TBandEdit* box);
+  void RefillTypeList(int row);
+  void PlaceTitles(int W, int H, bool constructing);
+  void PlaceRow(int row, int W, int H);
+
+  std::array<TPkLabel*, 6> titles_{};
+  std::array<TBandEdit*, kRows> freqEdit_{}, qEdit_{}, gainEdit_{};
+  std::array<TPkLabel*, kRows> numberLabel_{};
+  std::array<TBandSpin*, kRows> freqSpin_{}, qSpin_{}, gainSpin_{};
+  std::array<QWidget*, kRows> freqFrame_{}, qFrame_{}, gainFrame_{};
+  std::array<TPkComboBox*, kRows> typeList_{};
+  std::array<TPkButton*, kRows> bypassButton_{};
+  std::array<bool, kRows> bypassed_{};
+  bool titleVisable_ = false, updownVisable_ = false;
+  int topBottomSpace_ = 15, channelNumber_ = kRows;
+  TColor labelColor_ = TColorOf(0), editBackColor_ = TColorOf(0), bypassBackColor_ = TColorOf(0);
+  int layoutWidth_ = 490, layoutHeight_ = 420;
+  int nowIndex_ = 0, prevIndex_ = 0;
+  std::array<QString, 7> typeNames_;
+  QString bypassCaption_;
+  TColor normalFontColor_ = TColorOf(0);
+  int titleRowHeight_ = 0;
+  TNotifyEvent onChange_;
+  TMouseEvent onEditMouseDown_;
+  TMouseWheelEvent onPeqTypeMouseWheel_;
+};
+
+// The shared type names and bypass caption every table starts with.
+const std::array<QString, 7>& DefaultPeqTypeNames();
+const QString& DefaultBypassCaption();
+
+}  // namespace kova::eq
