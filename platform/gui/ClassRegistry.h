@@ -16,11 +16,15 @@
 
 #include "platform/gui/Classes.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -61,7 +65,9 @@ private:
         const QMetaObject* meta;
         ComponentFactory factory;
     };
+    const Entry* FindEntry(const QString& name) const;
     std::vector<Entry> entries_;
+    QHash<QString, size_t> byName_;  // case-folded name -> index into entries_
 };
 
 // Registers T at static-initialisation time: `static RegisterComponentClass<TPkPanel> reg;` in the
@@ -83,8 +89,9 @@ class PropertyRegistry {
 public:
     static PropertyRegistry& Instance();
 
-    // Published properties of a class, in declaration order (base classes first).
-    std::vector<QMetaProperty> Published(const QMetaObject* meta) const;
+    // Published properties of a class, in declaration order (base classes first). Computed once
+    // per class and kept: the reference stays valid for the program's run.
+    const std::vector<QMetaProperty>& Published(const QMetaObject* meta) const;
     // A published property by name (case-insensitive), or an invalid QMetaProperty.
     QMetaProperty Find(const QMetaObject* meta, const QString& name) const;
     // The declared default of a property as text, searching the class and its bases.
@@ -102,6 +109,22 @@ public:
     bool ShouldWrite(const QObject* object, const QMetaProperty& property) const;
 
 private:
+    // What is computed once per class: its published properties, by case-folded name too, and
+    // the declared defaults looked up so far (by case-folded property name).
+    struct ClassCache {
+        std::vector<QMetaProperty> published;
+        QHash<QString, int> byName;
+        QHash<QString, std::optional<QString>> defaults;
+        QHash<QString, std::optional<QString>> normalisedDefaults;
+    };
+    ClassCache& CacheOf(const QMetaObject* meta) const;
+    std::optional<QString> ComputeDefaultText(const QMetaObject* meta, const QString& property) const;
+    // The default as the value text of the property's current type (for comparisons), or none.
+    std::optional<QString> NormalisedDefault(const QMetaObject* meta, const QMetaProperty& property) const;
+
+    mutable std::recursive_mutex cacheMutex_;
+    mutable std::unordered_map<const QMetaObject*, std::unique_ptr<ClassCache>> cache_;
+
     struct DefaultEntry {
         const QMetaObject* meta;
         QString property;

@@ -489,6 +489,15 @@ void EnsureBuiltinEventTypes() {
         RegisterEventType<QObject*, int&, TShiftState>();
         RegisterEventType<QObject*, QChar&>();
         RegisterEventType<QObject*, TCloseAction&>();
+        RegisterEventType<QObject*, QObject*, int, int>();
+        RegisterEventType<QObject*, QObject*, int, int, int, bool&>();
+        RegisterEventType<QObject*, QObject*&>();
+        RegisterEventType<QObject*, QPoint, bool&>();
+        // A control's pop-up menu is a component reference: keep the name.
+        PropertyRegistry::Instance().AddOldPropertyReader(&TControl::staticMetaObject, QStringLiteral("PopupMenu"),
+                                                          [](QObject* o, const KdfValue& v) {
+                                                              static_cast<TControl*>(o)->SetPopupMenu(v.text);
+                                                          });
         return true;
     }();
     (void)done;
