@@ -5,7 +5,7 @@
 
 #include <array>
 
-class QObject;
+#include <QObject>
 
 namespace kova::channels {
 

@@ -150,6 +150,11 @@ public:
 // value that does not fit the property's type.
 QString GetPropertyText(const QObject* object, const QString& path);
 void SetPropertyText(QObject* object, const QString& path, const QString& valueText);
+// Sets a binary property from a file under the resource root and remembers the reference, so
+// that WriteComponent writes 'file "path"' back (as after reading it from a definition). An
+// empty resourceRoot means ResourceRoot().
+void SetPropertyFileRef(QObject* object, const QString& path, const QString& relativePath,
+                        const QString& resourceRoot = QString());
 // The value text of a QVariant of the property's type (as a window definition writes it).
 QString PropertyValueToText(const QMetaProperty& property, const QVariant& value);
 // Converts value text to a QVariant of the property's type; throws EPropertyError.

@@ -429,6 +429,9 @@ public:
     void LoadDefinition(const QString& file);
 
     bool Visible() const override { return isVisible(); }
+    // The widget that the definition's top-level controls go into: the form itself, or a page
+    // area of the form's own (below a menu bar, inside a scroll area).
+    virtual QWidget* ControlParent() { return this; }
     int ClientWidthValue() const { return width(); }
     int ClientHeightValue() const { return height(); }
     void SetClientWidth(int w) { resize(w, height()); }

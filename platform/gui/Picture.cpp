@@ -104,7 +104,8 @@ void TBitmap::Assign(const TPersistent* source) {
     if (auto* b = qobject_cast<const TBitmap*>(source)) {
         if (b == this) return;
         EndCanvas();
-        image_ = b->image_.copy();
+        // Shared until either side is drawn on (QImage copies on write).
+        image_ = b->image_;
         transparent_ = b->transparent_;
         mode_ = b->mode_;
         transparentColor_ = b->transparentColor_;
@@ -113,7 +114,7 @@ void TBitmap::Assign(const TPersistent* source) {
     }
     if (auto* g = qobject_cast<const TGraphic*>(source)) {
         EndCanvas();
-        image_ = g->Image().copy();
+        image_ = g->Image();
         Changed();
         return;
     }

@@ -773,6 +773,22 @@ void SetPropertyText(QObject* object, const QString& path, const QString& valueT
     if (!p.write(o, v)) throw EPropertyError("Cannot set property " + path.toStdString());
 }
 
+void SetPropertyFileRef(QObject* object, const QString& path, const QString& relativePath, const QString& resourceRoot) {
+    QString last;
+    QObject* o = ResolvePath(object, path, &last);
+    QMetaProperty p = o ? PropertyRegistry::Instance().Find(o->metaObject(), last) : QMetaProperty();
+    if (!p.isValid() || p.metaType().id() != QMetaType::QByteArray || !p.isWritable())
+        throw EPropertyError("Unknown data property " + path.toStdString());
+    KdfValue v;
+    v.kind = KdfValue::FileRef;
+    v.text = relativePath;
+    QString ref;
+    const QVariant bytes = ConvertValue(p, v, resourceRoot.isEmpty() ? ResourceRoot() : resourceRoot, &ref);
+    if (!p.write(o, bytes)) throw EPropertyError("Cannot set property " + path.toStdString());
+    o->setProperty(FileRefKey(p).toLatin1(), ref);
+    o->setProperty(FileHashKey(p).toLatin1(), QVariant::fromValue(qHash(bytes.toByteArray())));
+}
+
 // ============================================================================================
 // Resource folder
 // ============================================================================================
@@ -1030,7 +1046,10 @@ public:
 
 void ReadComponent(IComponent* root, const KdfObject& definition, const QString& fileName, const QString& resourceRoot) {
     Reader r(root, fileName, resourceRoot);
-    r.SetRootWidget(qobject_cast<QWidget*>(root->asObject()));
+    if (auto* form = dynamic_cast<TForm*>(root))
+        r.SetRootWidget(form->ControlParent());
+    else
+        r.SetRootWidget(qobject_cast<QWidget*>(root->asObject()));
     r.ReadRoot(definition);
 }
 

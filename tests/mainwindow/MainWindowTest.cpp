@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "kits/panels/PkRegister.h"
+#include "kits/styled/RoundEdit.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
@@ -25,7 +26,8 @@ using platform::VirtualClock;
 // The main window with windows whose modal showing does not wait: the test drives them.
 class TestMainWindow : public TfmMain {
 public:
-    explicit TestMainWindow(platform::IClock& clock) : TfmMain(clock) {}
+    explicit TestMainWindow(platform::IClock& clock)
+        : TfmMain(clock, InstanceOptions{QStringLiteral("kova-test-main-%1").arg(QCoreApplication::applicationPid())}) {}
     std::vector<std::string> modal;
     int RunModal(TForm& form) override {
         modal.push_back(form.Name().toStdString());
@@ -104,7 +106,7 @@ protected:
 TEST_F(MainWindowTest, StartUpState) {
     Start(false);
     EXPECT_EQ(main->windowTitle(), "KOVA DSP Processor Editor V1.3");
-    EXPECT_EQ(main->lbShowIdNumber->text(), "ID : 1");
+    EXPECT_EQ(main->lbShowIdNumber->Caption(), "ID : 1");
     EXPECT_EQ(main->DeviceId, 1);
     EXPECT_EQ(main->pkbMenuLink->Caption(), "OffLine");
     EXPECT_TRUE(main->English->isChecked());
@@ -149,8 +151,8 @@ TEST_F(MainWindowTest, ConnectsAfterStartUpWithProgress) {
     EXPECT_EQ(main->windowTitle(), "KOVA DSP Processor Editor V1.3    Connected Port => IP : 127.0.0.1");
     EXPECT_EQ(main->pkbMenuLink->Caption(), "OnLine");
     EXPECT_TRUE(main->pkbMenuLink->Enabled());
-    EXPECT_EQ(main->tbChannels->item(2, 1)->text(), "Vocal");
-    EXPECT_EQ(main->tbChannels->item(2, 2)->text(), "+5.0dB");
+    EXPECT_EQ(main->FindComponentAs<TLabel>("lbMatrixChNameInC")->Caption(), "Vocal");
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText(), "+5.0dB");
     kovatest::RenderAndSave(main.get(), "mainwindow_connected");
 }
 
@@ -200,7 +202,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
     EXPECT_EQ(main->fmStoreName->edName->text(), "Stage");
     Click(main->fmStoreName->btnOK);
     ASSERT_TRUE(Drive([&] { return proc.CurrentPreset() == 5 && main->PendingOperation == links::PENDING_NONE; }));
-    ASSERT_TRUE(Drive([&] { return main->tbChannels->item(2, 2)->text() == "+5.0dB"; }));
+    ASSERT_TRUE(Drive([&] { return main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText() == "+5.0dB"; }));
     EXPECT_EQ(proc.Parameters().Inputs[2].Gain, 330);
 }
 
