@@ -75,6 +75,13 @@ public:
         Set(c, "Color", kGroupColor);
         return c;
     }
+    // A flat framework panel in the page colour (meter columns, matrix rows).
+    TControl* Flat(const QString& name, QWidget* parent, int l, int t, int w, int h, int tag = 0) {
+        TControl* c = Add("TPanel", name, parent, l, t, w, h, tag);
+        Set(c, "BevelOuter", "bvNone");
+        Set(c, "Color", kGroupColor);
+        return c;
+    }
     TControl* Panel(const QString& name, QWidget* parent, int l, int t, int w, int h) {
         TControl* c = Add("TPkPanel", name, parent, l, t, w, h);
         Set(c, "Color", kGroupColor);
@@ -556,9 +563,7 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
                                               : std::vector<int>{36, 59, 82, 105, 129, 152, 175, 198, 222};
     const std::vector<int> columnTops = comp ? std::vector<int>{35, 58, 81, 105, 128, 151, 175, 198, 222} : plottedTops;
     // The meter of the plotted channel, then one column per channel.
-    TControl* pl = b.Add("TPanel", comp ? "plLevelCompOut" : "plLevelGateIn", fft, 612, 8, 44, 247);
-    b.Set(pl, "BevelOuter", "bvNone");
-    b.Set(pl, "Color", kGroupColor);
+    TControl* pl = b.Flat(comp ? "plLevelCompOut" : "plLevelGateIn", fft, 612, 8, 44, 247);
     if (comp) {
         b.Lamp("pbLimitCompOut", pl, 4, 28, 14, 22);
         b.Meter("pbLevelCompOut", pl, 4, 54, 14, 185, false);
@@ -569,10 +574,7 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
     for (int k = 0; k < 8; ++k) {
         const QString s = comp ? "Comp" + Out(k) : "Gate" + In(k);
         const int c = comp ? 8 + k : k;
-        TControl* col = b.Add("TPanel", "plLevel" + s, fft, 659 + 53 * k, 8, 50, 247);
-        b.Set(col, "BevelOuter", "bvNone");
-        b.Set(col, "Color", kGroupColor);
-        col->SetTag(c);
+        TControl* col = b.Flat("plLevel" + s, fft, 659 + 53 * k, 8, 50, 247, c);
         b.Label("lbHead" + s, col, 2, 4, 46, 16, comp ? QStringLiteral("Out%1").arg(k + 1) : QStringLiteral("In%1").arg(k + 1), c);
         if (comp) {
             b.Lamp("pbLimit" + s, col, 4, 31, 14, 22);
@@ -638,6 +640,16 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
         b.On(lb, "OnMouseMove", "lbMatrixChNameInAMouseMove");
         b.On(lb, "OnMouseLeave", "lbMatrixChNameInAMouseLeave");
     };
+    // The name shape, the channel label and the clickable channel-name label of a row.
+    auto names = [&](QWidget* row, const QString& s, int c, const QString& caption, int shapeLeft, int left, int width) {
+        b.Shape("spMatrixName" + s, row, shapeLeft, 3, 58, 20, "$00806040");
+        b.Label("lbMatrixName" + s, row, left, 5, width, 16, caption, c);
+        TControl* nm = b.Label("lbMatrixChName" + s, row, left + (c >= 8 ? 1 : 0), 5, width, 16, QString(), c);
+        b.Set(nm, "Cursor", "crHandPoint");
+        b.On(nm, "OnClick", "lbMatrixChNameInAClick");
+        b.On(nm, "OnMouseMove", "lbMatrixChNameInAMouseMove");
+        b.On(nm, "OnMouseLeave", "lbMatrixChNameInAMouseLeave");
+    };
     const char* inRoles[] = {"Gain", "Gate", "HpLp", "Peq", "Phase", "Delay"};
     const char* inCaps[] = {"GAIN", "GATE", "HP/LP", "PEQ", "FBQ", "SEL"};
     const char* inClicks[] = {"lbMatrixHpLpInAClick", "lbMatrixGateInAClick", "lbMatrixHpLpInAClick",
@@ -645,21 +657,11 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
     const int inCols[] = {77, 134, 191, 248, 305, 362};
     for (int k = 0; k < 8; ++k) {
         const QString s = In(k);
-        TControl* row = b.Add("TPanel", "plMatrix" + s, fft, 20, 29 * k + 17, 415, 26);
-        b.Set(row, "BevelOuter", "bvNone");
-        b.Set(row, "Color", kGroupColor);
-        b.Shape("spMatrixName" + s, row, 0, 3, 58, 20, "$00806040");
-        b.Label("lbMatrixName" + s, row, 0, 5, 70, 16, QStringLiteral("In%1").arg(k + 1), k);
-        TControl* nm = b.Label("lbMatrixChName" + s, row, 0, 5, 70, 16, QString(), k);
-        b.Set(nm, "Cursor", "crHandPoint");
-        b.On(nm, "OnClick", "lbMatrixChNameInAClick");
-        b.On(nm, "OnMouseMove", "lbMatrixChNameInAMouseMove");
-        b.On(nm, "OnMouseLeave", "lbMatrixChNameInAMouseLeave");
+        TControl* row = b.Flat("plMatrix" + s, fft, 20, 29 * k + 17, 415, 26);
+        names(row, s, k, QStringLiteral("In%1").arg(k + 1), 0, 0, 70);
         for (int j = 0; j < 6; ++j) pair(row, inRoles[j], s, k, inCaps[j], inClicks[j], inCols[j], 50);
     }
-    TControl* eff = b.Add("TPanel", "plMatrixEff", fft, 20, 249, 415, 26);
-    b.Set(eff, "BevelOuter", "bvNone");
-    b.Set(eff, "Color", kGroupColor);
+    TControl* eff = b.Flat("plMatrixEff", fft, 20, 249, 415, 26);
     b.Label("lbMatrixChNameEff", eff, 0, 5, 70, 16, "Aux", 18);
     pair(eff, "Mute", "Eff", 18, "MUTE", "lbMatrixCompEffClick", 77, 50);
     const struct {
@@ -675,18 +677,10 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
     const int outCols[] = {61, 121, 180, 240, 298, 359};
     for (int k = 0; k < 8; ++k) {
         const QString s = Out(k);
-        TControl* row = b.Add("TPanel", "plMatrix" + s, fft, 561, 30 * k + 23, 510, 26);
-        b.Set(row, "BevelOuter", "bvNone");
-        b.Set(row, "Color", kGroupColor);
+        TControl* row = b.Flat("plMatrix" + s, fft, 561, 30 * k + 23, 510, 26);
         pair(row, "Xover", s, 8 + k, "XOVER", "lbMatrixHpLpInAClick", 2, 50);
         for (int j = 0; j < 6; ++j) pair(row, outRoles[j], s, 8 + k, outCaps[j], outClicks[j], outCols[j], 50);
-        b.Shape("spMatrixName" + s, row, 416, 3, 58, 20, "$00806040");
-        b.Label("lbMatrixName" + s, row, 418, 5, 80, 16, QStringLiteral("Out%1").arg(k + 1), 8 + k);
-        TControl* nm = b.Label("lbMatrixChName" + s, row, 419, 5, 80, 16, QString(), 8 + k);
-        b.Set(nm, "Cursor", "crHandPoint");
-        b.On(nm, "OnClick", "lbMatrixChNameInAClick");
-        b.On(nm, "OnMouseMove", "lbMatrixChNameInAMouseMove");
-        b.On(nm, "OnMouseLeave", "lbMatrixChNameInAMouseLeave");
+        names(row, s, 8 + k, QStringLiteral("Out%1").arg(k + 1), 416, 418, 80);
     }
     b.Shape("AuxMixLine1", fft, 434, 40, 2, 214, "clYellow");
     b.Shape("AuxMixLine2", fft, 210, 246, 228, 2, "clYellow");
