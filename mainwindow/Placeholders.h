@@ -45,6 +45,21 @@ public:
     TMouseWheelEvent OnPeqTypeMouseWheel() const { return onWheel_; }
     void SetOnPeqTypeMouseWheel(const TMouseWheelEvent& e) { onWheel_ = e; }
 
+    // The language calls of the band table: the names are kept, and ChangeLanguage shows each
+    // row's selected type under the new names (the selection stays).
+    Q_INVOKABLE void SetEqTypeString(const QString& text, int type) {
+        if (type >= 0 && type < 7) typeNames[type] = text;
+    }
+    Q_INVOKABLE void SetBypassString(const QString& text) { bypassName = text; }
+    Q_INVOKABLE void ChangeLanguage() {
+        shownTypes.clear();
+        for (int t : rowTypes) shownTypes << typeNames[t];
+    }
+    QString typeNames[7];
+    QString bypassName;
+    std::vector<int> rowTypes = std::vector<int>(7, 0);
+    QStringList shownTypes;
+
 private:
     TNotifyEvent onChange_;
     TMouseEvent onEditMouseDown_;

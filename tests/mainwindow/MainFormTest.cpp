@@ -268,8 +268,21 @@ TEST_F(MainFormOnWindow, CaptionsFollowStateAndLanguage) {
                                   {"pkbOnOffEff", "On"},     {"lbGateName", "In 3  Gate"},   {"lbCompName", "Out 5  Compressor"}};
     for (const auto& c : online) EXPECT_EQ(Get<TControl>(c.control)->Caption(), c.english) << c.control;
     EXPECT_EQ(main->Connected_->text(), "Disconnect");
-    // Chinese: every one of them changes, the titles keep their channel numbers.
+    // Chinese: every one of them changes, the titles keep their channel numbers, the band
+    // tables show the new type names with each row's selection kept.
+    auto* table = dynamic_cast<TBandTableStandIn*>(main->FindComponent("peqPeqOut2"));
+    if (table) {
+        table->rowTypes = {0, 1, 2, 3, 4, 5, 6};
+        main->ApplyCaptions();
+        EXPECT_EQ(table->shownTypes.value(3), "Low Pass");
+        EXPECT_EQ(table->bypassName, "Bypass");
+    }
     main->ChineseSimplified->trigger();
+    if (table) {
+        EXPECT_EQ(table->rowTypes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_NE(table->shownTypes.value(3), "Low Pass");
+        EXPECT_EQ(table->shownTypes.value(3), table->typeNames[3]);
+    }
     for (const auto& c : online) {
         if (QString(c.control) == "pkbMenuLink") continue;
         EXPECT_NE(Get<TControl>(c.control)->Caption(), c.english) << c.control;
