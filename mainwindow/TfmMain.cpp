@@ -75,6 +75,17 @@ void TfmMain::BuildFrame() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     menuBar_ = new QMenuBar(this);
+    // The menu keeps the desktop's colours, not the dark colour of the window: every role is
+    // set explicitly, so the window's colour does not propagate into it.
+    QPalette desktop = QApplication::palette();
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            desktop.setColor(group, role, desktop.color(group, role));
+        }
+    menuBar_->setPalette(desktop);
+    menuBar_->setAutoFillBackground(true);
     layout->setMenuBar(menuBar_);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);

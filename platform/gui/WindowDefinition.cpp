@@ -850,7 +850,8 @@ public:
                 (void)w;
             }
             ReadProperties(rootObj, def.properties);
-            for (const KdfObject& child : def.children) ReadChild(child, rootObj);
+            // The root's own controls go into its control parent (the form, or its page area).
+            for (const KdfObject& child : def.children) ReadChild(child, nullptr);
             FinishLoading();
         } catch (...) {
             root_->SetState(TComponentState::csReading, false);

@@ -183,6 +183,9 @@ TEST_F(MainFormOnWindow, StartUpState) {
     EXPECT_EQ(main->windowTitle(), "KOVA DSP Processor Editor V1.3");
     EXPECT_EQ(main->PageRoot()->size(), QSize(1115, 671));
     EXPECT_EQ(Get<TControl>("pkgPreset")->Top(), 626);
+    // The definition's top-level controls live in the page root, below the menu bar.
+    for (const char* n : {"pkgFunction", "pkgMain", "pkgPreset", "isBlue"})
+        EXPECT_EQ(Get<TControl>(n)->parentWidget(), main->PageRoot()) << n;
     // The Gain page in front.
     auto* fftGain = Get<TControl>("pkgFftGain");
     const QObjectList& siblings = fftGain->parentWidget()->children();
@@ -339,6 +342,9 @@ TEST_F(MainFormOnWindow, StretchOnTheWindowThenRestoreBelowDesignScrolls) {
     QApplication::processEvents();
     EXPECT_EQ(main->PageRoot()->size(), QSize(1115, 671));
     EXPECT_EQ(main->ExtraHeight, 0);
+    EXPECT_TRUE(main->menuBar()->isVisible());
+    EXPECT_EQ(main->menuBar()->geometry(), QRect(0, 0, 1115, bar)) << main->menuBar()->actions().size();
+    EXPECT_EQ(main->ScrollArea()->geometry(), QRect(0, bar, 1115, 671));
     kovatest::RenderAndSave(main.get(), "main-design");
 
     main->resize(1415, bar + 851);
