@@ -30,16 +30,12 @@ using namespace kova::mainwindow;
 namespace {
 
 void EnsureApp() {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        PrepareHeadlessEnvironment();
-        static int argc = 1;
-        static char name[] = "bench_mainwindow";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        PinFonts();
+    EnsureHeadlessApplication("bench_mainwindow");
+    static const bool registered = [] {
         design::RegisterDesignClasses();
-    }
+        return true;
+    }();
+    (void)registered;
 }
 
 double RssMb() {
