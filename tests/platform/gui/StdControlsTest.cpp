@@ -5,6 +5,8 @@
 #include "platform/gui/WindowDefinition.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -199,6 +201,19 @@ TEST(StdControls, UpDownStepsAskFirstAndClampOrWrap) {
     EXPECT_EQ(clicks, 3);
     u.SetPosition(99);
     EXPECT_EQ(u.Position(), 3);
+}
+
+TEST(StdControls, MouseEnterAndLeaveEventsFire) {
+    TLabel l;
+    l.resize(20, 10);
+    QStringList seen;
+    l.SetOnMouseEnter(TNotifyEvent([&](QObject*) { seen << "enter"; }));
+    l.SetOnMouseLeave(TNotifyEvent([&](QObject*) { seen << "leave"; }));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(&l, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&l, &leave);
+    EXPECT_EQ(seen, QStringList({"enter", "leave"}));
 }
 
 TEST(StdControls, PaintBoxDrawsThroughItsHandler) {
