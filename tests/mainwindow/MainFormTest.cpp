@@ -222,11 +222,13 @@ TEST_F(MainFormOnWindow, PictureSharingFollowsTheTemplates) {
         EXPECT_TRUE(same(btn("pkbMenuInA")->Down(), btn(m)->Down())) << m;
         EXPECT_TRUE(same(btn("pkbMenuInA")->Disabled(), btn(m)->Disabled())) << m;
     }
-    // Out1 and Out8 keep their own pictures (decoded from their own file references).
+    // Out1 and Out8 keep the pictures of their own file references; copied pictures have none.
+    auto ownFile = [](const TPicture* p) { return p->property("_kdf_file_Data").toString(); };
     for (const char* m : {"pkbMenuOut1", "pkbMenuOut8"}) {
         EXPECT_FALSE(btn(m)->Down()->Empty()) << m;
-        EXPECT_FALSE(same(btn("pkbMenuInA")->Down(), btn(m)->Down())) << m;
+        EXPECT_EQ(ownFile(btn(m)->Down()), "pictures/panels/page_down.png") << m;
     }
+    EXPECT_EQ(ownFile(btn("pkbMenuOut2")->Down()), "");
     for (const char* m : {"pkbPhaseBackupInH", "pkbMuteBackupInD", "pkbLineBackupInB", "pkbPhantomBackupInG"})
         EXPECT_TRUE(same(btn(QByteArray(m).chopped(1) + "A")->StayDown(), btn(m)->StayDown())) << m;
     for (const char* m : {"pkbBMatrixOut1", "pkbEffMatrixOut1", "pkbHMatrixOut8", "pkbEffMatrixOut5"})
