@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
         RegisterStyledKit();
         RegisterPanelKit();
         auto fmMain = std::make_unique<kova::mainwindow::TfmMain>();
-        fmMain->CreateSecondaryWindows();
-        fmMain->OnClosed = [] { QCoreApplication::quit(); };
-        fmMain->show();
+        // A second copy has raised the first one: it shows nothing and ends with its loop.
+        if (!fmMain->SecondInstance()) {
+            fmMain->CreateSecondaryWindows();
+            fmMain->OnClosed = [] { QCoreApplication::quit(); };
+            fmMain->show();
+        }
         app.exec();
     } catch (...) {
         HandleException(std::current_exception());

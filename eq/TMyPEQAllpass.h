@@ -134,9 +134,9 @@ public:
 
   void SetNowIndex(int row);
   void SetColor(int row, TColor colour);
-  void SetEqTypeString(const QString& text, int i);
-  void SetBypassString(const QString& text);
-  void ChangeLanguage();
+  Q_INVOKABLE void SetEqTypeString(const QString& text, int i);
+  Q_INVOKABLE void SetBypassString(const QString& text);
+  Q_INVOKABLE void ChangeLanguage();
 
   // Fires OnChange after colouring the BYPASS buttons; nothing without a handler.
   virtual void Change();

@@ -1,11 +1,18 @@
 #include "mainwindow/TfmMain.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMenuBar>
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+
+#include "channels/KitSeams.h"
+#include "kits/panels/PkComboBox.h"
+#include "kits/styled/RoundEdit.h"
+#include "kits/styled/SkTrackBar.h"
+#include "mainwindow/HandlerStubs.h"
+#include "mainwindow/MainFormDesign.h"
+#include "mainwindow/StretchLayout.h"
 
 #include "platform/core/TextCodec.h"
 #include "platform/gui/Application.h"
@@ -26,10 +33,23 @@ std::uint32_t PackAddress(const char* text) {
 }
 }  // namespace
 
-TfmMain::TfmMain(platform::IClock& clock, QWidget* parent) : QMainWindow(parent), TfmMainConnection(clock) {
-    setObjectName("fmMain");
+TfmMain::TfmMain(platform::IClock& clock, InstanceOptions instance)
+    : TForm(nullptr), TfmMainChannels(clock), instance_(std::make_unique<SingleInstance>(instance.key)) {
+    design::RegisterDesignClasses();
+    BuildFrame();
     BuildMenu();
-    BuildControls();
+    BindField("pkbMenuLink", &pkbMenuLink);
+    BindField("lbShowIdNumber", &lbShowIdNumber);
+    BindField("lbStatus", &lbStatus);
+    BindField("lPstNum", &lPstNum);
+    BindField("lbPstNum", &lbPstNum);
+    BindField("lPstName", &lPstName);
+    BindField("lbPstName", &lbPstName);
+    BindField("bStore", &bStore);
+    BindField("bRecall", &bRecall);
+    BindField("pkgMain", &pkgMain);
+    RegisterHandlers();
+    LoadDefinition("fmMain.kdf");
     FormCreate();
 }
 
@@ -46,6 +66,56 @@ TfmMain::~TfmMain() {
     fmInformation.reset();
     fmProcess.reset();
     DestroyConnectionWindows();
+    // The controls refer to this window's handlers: they go first.
+    DestroyComponents();
+}
+
+// The menu bar above a scroll area whose widget is the page root.
+void TfmMain::BuildFrame() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    // The menu keeps the desktop's colours, not the dark colour of the window: every role is
+    // set explicitly, so the window's colour does not propagate into it.
+    QPalette desktop = QApplication::palette();
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            desktop.setColor(group, role, desktop.color(group, role));
+        }
+    menuBar_->setPalette(desktop);
+    menuBar_->setAutoFillBackground(true);
+    layout->setMenuBar(menuBar_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(false);
+    pageRoot_ = new QWidget;
+    pageRoot_->setObjectName("PageRoot");
+    pageRoot_->resize(kDesignRootWidth, kDesignRootHeight);
+    scroll_->setWidget(pageRoot_);
+    layout->addWidget(scroll_);
+    scroll_->installEventFilter(this);
+}
+
+void TfmMain::RegisterHandlers() {
+    RegisterHandler("FormShow", &TfmMain::FormShow);
+    RegisterHandler("FormClose", &TfmMain::FormClose);
+    RegisterHandler("bStoreClick", &TfmMain::bStoreClick);
+    RegisterHandler("bRecallClick", &TfmMain::bRecallClick);
+    AddHandler("pkbMenuLinkClick", QVariant::fromValue(TNotifyEvent([this](QObject*) { pkbMenuLinkClick(); }, "pkbMenuLinkClick")));
+    AddHandler("pkcLowCutSlopInAMouseWheel",
+               QVariant::fromValue(TMouseWheelEvent(
+                   [this](QObject* s, TShiftState, int, TPoint, bool& handled) { pkcLowCutSlopInAMouseWheel(s, handled); },
+                   "pkcLowCutSlopInAMouseWheel")));
+    for (const auto& [name, type] : PendingHandlers())
+        if (!Handler(name).isValid()) AddHandler(name, NoOpEvent(type, name));
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::Resize) GuardedCall([&] { FormResize(); });
+    return TForm::eventFilter(watched, event);
 }
 
 std::string TfmMain::PlainWindowTitle() const { return std::string(kProgramTitle) + " " + kProgramVersion; }
@@ -139,71 +209,6 @@ void TfmMain::BuildMenu() {
     About = topCommand("About", nullptr);
 }
 
-void TfmMain::BuildControls() {
-    auto* central = new QWidget(this);
-    central->setObjectName("pkgMain");
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(8, 6, 8, 6);
-
-    // Top bar: link button, device-ID label, status.
-    auto* top = new QWidget(central);
-    top->setObjectName("pkgFunction");
-    top->setFixedHeight(42);
-    pkbMenuLink = links::MakeButton(top, "pkbMenuLink", 0, 5, 110, 32);
-    pkbMenuLink->SetOnClick(TNotifyEvent([this](QObject*) { pkbMenuLinkClick(); }));
-    lbShowIdNumber = new QLabel(top);
-    lbShowIdNumber->setObjectName("lbShowIdNumber");
-    lbShowIdNumber->setGeometry(124, 11, 90, 20);
-    lbStatus = new QLabel(top);
-    lbStatus->setObjectName("lbStatus");
-    lbStatus->setGeometry(224, 11, 200, 20);
-    layout->addWidget(top);
-
-    // Central area: an overview of the channels in the model.
-    tbChannels = new QTableWidget(16, 3, central);
-    tbChannels->setObjectName("tbChannels");
-    tbChannels->setHorizontalHeaderLabels({"Channel", "Name", "Gain"});
-    tbChannels->verticalHeader()->setVisible(false);
-    tbChannels->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tbChannels->horizontalHeader()->setStretchLastSection(true);
-    tbChannels->setColumnWidth(0, 120);
-    tbChannels->setColumnWidth(1, 160);
-    tbChannels->setColumnWidth(2, 120);
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 3; ++c) tbChannels->setItem(r, c, new QTableWidgetItem);
-    layout->addWidget(tbChannels, 1);
-
-    // Preset bar.
-    auto* preset = new QWidget(central);
-    preset->setObjectName("pkgPreset");
-    preset->setFixedHeight(40);
-    auto* row = new QHBoxLayout(preset);
-    row->setContentsMargins(0, 0, 0, 0);
-    lPstNum = new QLabel(preset);
-    lbPstNum = new QLabel("F01", preset);
-    lPstName = new QLabel(preset);
-    lbPstName = new QLabel(preset);
-    lbPstNum->setObjectName("lbPstNum");
-    lbPstName->setObjectName("lbPstName");
-    lbPstName->setMinimumWidth(160);
-    bStore = links::MakeButton(preset, "bStore", 0, 0, 90, 30);
-    bRecall = links::MakeButton(preset, "bRecall", 0, 0, 90, 30);
-    bStore->setFixedSize(90, 30);
-    bRecall->setFixedSize(90, 30);
-    bStore->SetOnClick(TNotifyEvent([this](QObject*) { bStoreClick(); }));
-    bRecall->SetOnClick(TNotifyEvent([this](QObject*) { bRecallClick(); }));
-    row->addWidget(lPstNum);
-    row->addWidget(lbPstNum);
-    row->addSpacing(16);
-    row->addWidget(lPstName);
-    row->addWidget(lbPstName);
-    row->addStretch(1);
-    row->addWidget(bStore);
-    row->addWidget(bRecall);
-    layout->addWidget(preset);
-    setCentralWidget(central);
-}
-
 void TfmMain::CreateSecondaryWindows() {
     CreateConnectionWindows(*this);
     fmProcess = std::make_unique<dialogs::TfmProcess>(*this);
@@ -223,61 +228,231 @@ void TfmMain::CreateSecondaryWindows() {
 }
 
 void TfmMain::FormCreate() {
+    // 1. Caption and hint.
+    SetCaption(QString::fromLatin1(kProgramTitle) + " " + kProgramVersion);
     SetMainWindowTitle(PlainWindowTitle());
     setToolTip(kProgramTitle);
-    // The label shows the start ID whether or not it changes.
+    // 2. Only our own running copy counts: the lock, not window titles.
+    instance_->OnRaiseRequest = [this] {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    };
+    secondInstance_ = !instance_->Acquire();
+    if (secondInstance_) QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    // 3. Device ID 1 (the label shows the start ID whether or not it changes).
     DeviceId = 0;
     SetDeviceId(1);
-    resize(1118, 720);
+    // 4. View state; the page root at its design size, the window centred.
+    SelectedCurveBlock = -1;
+    CurrentPage = 21;
+    CompPlotChannel = 8;
+    GatePlotChannel = 0;
+    if (auto* g = FindComponentAs<TControl>("pkgFftInA")) g->SetVisible(true);
+    if (auto* g = FindComponentAs<TControl>("pkgParamGain")) g->SetVisible(true);
+    resize(kDesignRootWidth, menuBar_->sizeHint().height() + kDesignRootHeight);
+    CenterOnScreen();
+    if (auto* p = FindComponentAs<TControl>("pkgPreset")) p->SetTop(626);
+    ExtraHeight = 0;
+    // 6. Language.
+    LanguageName = texts::kLanguageEnglish;
     Texts.SetLanguageName(texts::kLanguageEnglish);
     ChineseSimplified->setChecked(false);
+    ChineseTraditional->setChecked(false);
     English->setChecked(true);
     ApplyCaptions();
-    UiUpdateGuard = true;
+    // 8. Controls from the model.
+    StartupLoading = 1;
+    ClearEqSelection();
     RefreshAllControls();
-    UiUpdateGuard = false;
-    tmStartConnect.start(300, platform::TimerKind::OneShot);
+    StartupLoading = 0;
+    // 9. The Gain page in front; the connection timer (not for a second copy: it opens no link).
+    for (const char* n : {"pkgFftGain", "pkgParamGain"})
+        if (auto* g = FindComponentAs<TControl>(n)) {
+            g->SetVisible(true);
+            g->raise();
+        }
+    if (!secondInstance_) tmStartConnect.start(300, platform::TimerKind::OneShot);
+    // 10. Gain page overlays.
+    RefreshGainPageOverlays();
+    // 11. Seed the transfer plots.
+    channels::SetTransferCurve(FindComponent("ipComp") ? FindComponent("ipComp")->asObject() : nullptr,
+                               {{{20, 20}, {-10, -10}, {-100, -100}}}, {19.8, 20.4});
+    channels::SetTransferCurve(FindComponent("ipGate") ? FindComponent("ipGate")->asObject() : nullptr,
+                               {{{20, 20}, {-90, -90}, {-90, -100}}}, {-89.8, -90.4});
+    // 12. Socket.
     ClientSocket.SetPort(links::kProcessorPort);
     ClientSocket.SetAddress(links::kDefaultProcessorAddress);
     DeviceIp = PackAddress(links::kDefaultProcessorAddress);
     NetworkSetup->setVisible(true);
+    // 13. Picture sharing.
+    SharePictures();
 }
 
-void TfmMain::ApplyCaptions() {
+void TfmMain::CenterOnScreen() {
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TfmMain::FormShow(QObject*) {}
+
+void TfmMain::FormClose(QObject*, TCloseAction& Action) {
+    if (fmExit && !fmExit->isVisible() && ExitConfirmed != 1) fmExit->Show();
+    if (ExitConfirmed == 1 || !fmExit) {
+        Action = 1;  // hide: the program ends
+        CloseLinks();
+        if (OnClosed) OnClosed();
+        return;
+    }
+    Action = 0;  // refused: nothing changes
+}
+
+bool TfmMain::ApplyCaptions() {
     auto set = [this](QAction* a, const char* key) { a->setText(Q(LookupText(key))); };
-    File->setTitle(Q(LookupText("SID_FILE")));
+    auto title = [this](QMenu* m, const char* key) { m->setTitle(Q(LookupText(key))); };
+    title(File, "SID_FILE");
     set(Open, "SID_OPEN");
     set(Save, "SID_SAVE");
     set(Upload, "SID_UPLOAD");
     set(Download, "SID_DOWNLOAD");
     set(FactoryDefault, "SID_RETRUN_FACTORY");
     set(Exit, "SID_FILE_EXIT");
-    set(Link, "SID_LINK");
-    set(Copy, "SID_COPY");
+    title(BlockDiagram, "SID_BLOCK");
+    set(Connected_, Connected ? "SID_DISCONNECT" : "SID_CONNECT");
+    title(Connect, "SID_CONNECT");
+    set(ConnectHelp, "SID_CONNECT_HELP");
     set(Lock, "SID_LOCK");
-    WorkingStatus->setTitle(Q(LookupText("SID_WORK_STATUS")));
+    set(LockSetup, "SID_LOCK_SETUP");
+    title(WorkingStatus, "SID_WORK_STATUS");
     set(Memorize, "SID_MEMORIZE");
     set(Forget, "SID_FORGET");
+    set(U01, "SID_U01");
     set(SettingID, "SID_SET_ID");
     set(NetworkSetup, "SID_SET_NETWORK");
     set(TestTone, "SID_TEST_TONE");
+    set(Link, "SID_LINK");
+    set(Copy, "SID_COPY");
     set(ChNameList, "SID_CH_NAME_LIST");
     set(SubCtrl, "SID_SUB_CTRL");
-    LanguageSel->setTitle(Q(LookupText("SID_LANGUAGE")));
-    ChineseSimplified->setText(QString::fromUtf8("简体中文"));
-    English->setText("English");
-    Help->setTitle(Q(LookupText("SID_HELP")));
-    Rs232Code->setText("RS232 Code");
+    title(LanguageSel, "SID_LANGUAGE");
+    set(ChineseSimplified, "SID_CHINESE_SIMPLIFIED");
+    set(ChineseTraditional, "SID_CHINESE_TRODITIONAL");
+    set(English, "SID_ENGLISH");
+    title(Help, "SID_HELP");
+    set(Rs232Code, "SID_RS232_CODE");
     set(About, "SID_ABOUT");
-    set(Connected_, Connected ? "SID_DISCONNECT" : "SID_CONNECT");
-    lPstNum->setText(Q(LookupText("SID_NUMBER")).trimmed() + ":");
-    lPstName->setText(Q(LookupText("SID_PST_NAME")) + ":");
-    bStore->SetCaption(Q(LookupText("SID_BT_STORE")));
-    bRecall->SetCaption(Q(LookupText("SID_BT_RECALL")));
-    // In the new language as well while connected: the ID/IP dialogs read the link state from
-    // this caption, so a caption left in the old language would unlock them.
-    pkbMenuLink->SetCaption(Q(LookupText(Connected ? "SID_ONLINE" : "SID_OFFLINE")));
-    tbChannels->setHorizontalHeaderLabels({"", Q(LookupText("SID_NAME")).trimmed(), "Gain"});
+
+    // The window's controls by family; a missing member ends the captioning there.
+    auto cap = [this](const QString& name, const QString& text) {
+        auto* c = FindComponentAs<TControl>(name);
+        if (c) c->SetCaption(text);
+        return c != nullptr;
+    };
+    auto key = [this](const char* k) { return Q(LookupText(k)); };
+    auto down = [this](const QString& name) {
+        auto* b = FindComponentAs<TPkBmpButton>(name);
+        return b && b->Down();
+    };
+    auto byState = [&](const QString& name, const char* on, const char* off) {
+        return cap(name, key(down(name) ? on : off));
+    };
+    if (!cap("pkbMenuLink", key(Connected ? "SID_ONLINE" : "SID_OFFLINE"))) return false;
+    if (!cap("lPstNum", key("SID_PST_NUM")) || !cap("lPstName", key("SID_PST_NAME")) ||
+        !cap("bStore", key("SID_BT_STORE")) || !cap("bRecall", key("SID_BT_RECALL")))
+        return false;
+    // The band tables: type and bypass names, then a refill that keeps every row's selection.
+    auto bandTable = [&](const QString& name) {
+        QObject* t = FindComponent(name) ? FindComponent(name)->asObject() : nullptr;
+        if (!t) return false;
+        for (int type = 0; type <= 6; ++type)
+            QMetaObject::invokeMethod(t, "SetEqTypeString", Q_ARG(QString, key(QString("SID_EQ_TYPE%1").arg(type).toLatin1().constData())), Q_ARG(int, type));
+        QMetaObject::invokeMethod(t, "SetBypassString", Q_ARG(QString, key("SID_EQ_BYPASS")));
+        QMetaObject::invokeMethod(t, "ChangeLanguage");
+        return true;
+    };
+    for (int k = 0; k < 8; ++k) {
+        const QString x = QString(QChar('A' + k));
+        if (!cap("pkbMuteBackupIn" + x, key("SID_MUTE")) ||
+            !byState("pkbPhaseBackupIn" + x, "SID_PHASE_ON", "SID_PHASE_OFF") ||
+            !byState("pkbLineBackupIn" + x, "SID_POTENT_MIC", "SID_POTENT_LINE") || !bandTable("peqPeqIn" + x))
+            return false;
+    }
+    for (int k = 1; k <= 8; ++k) {
+        const QString n = QString::number(k);
+        if (!cap("pkbMuteBackupOut" + n, key("SID_MUTE")) ||
+            !byState("pkbPhaseBackupOut" + n, "SID_PHASE_ON", "SID_PHASE_OFF") || !bandTable("peqPeqOut" + n))
+            return false;
+    }
+    const std::pair<const char*, const char*> gainDelay[] = {
+        {"lbGainInput", "SID_IN"},     {"lbGainOutput", "SID_OUT"},      {"lbGainSel", "SID_CH_SELECT"},
+        {"pkbGainSelIn", "SID_IN"},    {"pkbGainSelOut", "SID_OUT"},     {"lbDelaySel", "SID_CH_SELECT"},
+        {"pkbDelaySelIn", "SID_IN"},   {"pkbDelaySelOut", "SID_OUT"},    {"lbDelayInput", "SID_IN"},
+        {"lbDelayOutput", "SID_OUT"},  {"lbDelayUnit", "SID_DELAY_UNIT"}, {"lbFftDelayIn", "SID_IN_DELAY"},
+        {"lbFftDelayOut", "SID_OUT_DELAY"}, {"pkbUnit0", "SID_UNIT_MS"}, {"pkbUnit1", "SID_UNIT_M"},
+        {"pkbUnit2", "SID_UNIT_FT"},   {"lbFftGainIn", "SID_IN"},        {"lbFftGainOut", "SID_OUT"}};
+    for (const auto& [n, k] : gainDelay)
+        if (!cap(n, key(k))) return false;
+    const char* graphKeys[] = {"SID_PARAM_KEY", "SID_SHOW_ALL_EQ", "SID_RESET_EQ", "SID_BYPASS_EQ"};
+    const char* graphPrefixes[] = {"lbFftParam", "lbbEqShowAll", "lbbEqReset", "lbbEqBypass"};
+    for (int c = 0; c < 16; ++c) {
+        const QString s = c < 8 ? QStringLiteral("In") + QChar('A' + c) : QStringLiteral("Out%1").arg(c - 7);
+        for (int i = 0; i < 4; ++i)
+            if (!cap(QString::fromLatin1(graphPrefixes[i]) + s, key(graphKeys[i]))) return false;
+    }
+    // The two page editors: the input one (suffix InA) and, further down, the output one.
+    auto editor = [&](const QString& s, bool input) {
+        const std::pair<const char*, const char*> rows[] = {
+            {"lbGain", "SID_GAIN"},         {"lbEqParam", "SID_EQ_PARAM"}, {"lbEqFreq", "SID_EQ_FREQ"},
+            {"lbEqBw", "SID_EQ_BW"},        {"lbEqGain", "SID_EQ_GAIN"},   {"lbEq", "SID_EQ_PARAM_TITLE"},
+            {"lbLowCutFreq", "SID_HPF"},    {"lbLowCutSlop", "SID_HLP_SLOP"}, {"pkbLowCutBypass", "SID_HLP_BYPASS"},
+            {"lbHighCutFreq", "SID_LPF"},   {"lbHighCutSlop", "SID_HLP_SLOP"}, {"pkbHighCutBypass", "SID_HLP_BYPASS"}};
+        if (!cap("pkbMute" + s, key("SID_MUTE")) || !byState("pkbPhase" + s, "SID_PHASE_ON", "SID_PHASE_OFF"))
+            return false;
+        if (input && !byState("pkbLine" + s, "SID_POTENT_MIC", "SID_POTENT_LINE")) return false;
+        for (const auto& [n, k] : rows)
+            if (!cap(QString::fromLatin1(n) + s, key(k))) return false;
+        if (input) {
+            if (!cap("lbFbt" + s, key("SID_MIC_FBQ"))) return false;
+            for (int i = 0; i < 5; ++i)
+                if (!cap(QStringLiteral("pkbFbtLevel%1").arg(i) + s, key(QStringLiteral("SID_MIC_FBT%1").arg(i).toLatin1().constData())))
+                    return false;
+        }
+        return true;
+    };
+    if (!editor("InA", true)) return false;
+    if (!cap("lbGateName", QStringLiteral("In %1  ").arg(GatePlotChannel + 1) + key("SID_GATE"))) return false;
+    for (int k = 0; k < 8; ++k) {
+        const QString x = QString(QChar('A' + k));
+        if (!cap("lbGateThresholdIn" + x, key("SID_COMP_THRESHOLD")) || !cap("lbGateAttackIn" + x, key("SID_COMP_ATTACK")) ||
+            !cap("lbGateReleaseIn" + x, key("SID_COMP_RELEASE")))
+            return false;
+    }
+    const std::pair<const char*, const char*> effect[] = {
+        {"lbGainEff", "SID_GAIN"},      {"pkbMuteEff", "SID_MUTE"},     {"lbMatrixEff", "SID_CH_SELECT"},
+        {"lbCompEff", "SID_EFF_COMP"},  {"pkbCompSetEff", "SID_SETUP"}, {"pkbEffectSetEff", "SID_SETUP"},
+        {"lbEffectEff", "SID_EFFECT"}};
+    for (const auto& [n, k] : effect)
+        if (!cap(n, key(k))) return false;
+    if (!byState("pkbOnOffEff", "SID_ON", "SID_OFF") || !cap("pkbAutoMixSetEff", key("SID_SETUP")) ||
+        !cap("lbAutoMixEff", key("SID_EFF_MIX")) || !byState("pkbAutoMixOnOffEff", "SID_ON", "SID_OFF") ||
+        !cap("pkbCameraSetEff", key("SID_SETUP")) || !cap("lbCameraEff", key("SID_EFF_CAMERA")) ||
+        !byState("pkbCameraOnOffEff", "SID_ON", "SID_OFF"))
+        return false;
+    const std::pair<const char*, const char*> effEq[] = {
+        {"lbEqParamEff", "SID_EQ_PARAM"}, {"lbEqFreqEff", "SID_EQ_FREQ"}, {"lbEqBwEff", "SID_EQ_BW"},
+        {"lbEqGainEff", "SID_EQ_GAIN"},   {"lbEqEff", "SID_EFF_EQ_TITLE"}};
+    for (const auto& [n, k] : effEq)
+        if (!cap(n, key(k))) return false;
+    if (!bandTable("peqPeqEff")) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!cap(QString::fromLatin1(graphPrefixes[i]) + "Eff", key(graphKeys[i]))) return false;
+    if (!editor("Out1", false)) return false;
+    for (int k = 1; k <= 8; ++k) {
+        const QString n = QString::number(k);
+        if (!cap("lbCompRatioOut" + n, key("SID_COMP_RATIO")) || !cap("lbCompThresholdOut" + n, key("SID_COMP_THRESHOLD")) ||
+            !cap("lbCompAttackOut" + n, key("SID_COMP_ATTACK")) || !cap("lbCompReleaseOut" + n, key("SID_COMP_RELEASE")))
+            return false;
+    }
+    return cap("lbCompName", QStringLiteral("Out %1  ").arg(CompPlotChannel - 7) + key("SID_COMP"));
 }
 
 void TfmMain::SelectLanguage(int menuTag) {
@@ -298,30 +473,19 @@ void TfmMain::FactoryDefaultClick() {
 
 void TfmMain::ExitClick() { RunModal(*fmExit); }
 
-void TfmMain::bStoreClick() {
+void TfmMain::bStoreClick(QObject*) {
     fmStorePreset->lPresetSelect->setText("Store Preset");
     RunModal(*fmStorePreset);
 }
 
-void TfmMain::bRecallClick() {
+void TfmMain::bRecallClick(QObject*) {
     fmRecallPreset->lPresetSelect->setText("Recall Preset");
     RunModal(*fmRecallPreset);
 }
 
-void TfmMain::closeEvent(QCloseEvent* event) {
-    if (fmExit && !fmExit->isVisible() && ExitConfirmed != 1) fmExit->Show();
-    if (ExitConfirmed == 1 || !fmExit) {
-        event->accept();
-        CloseLinks();
-        if (OnClosed) OnClosed();
-        return;
-    }
-    event->ignore();
-}
-
 // ---------------------------------------------------------------- hooks
 
-void TfmMain::ShowDeviceIdLabel(const std::string& text) { lbShowIdNumber->setText(Q(text)); }
+void TfmMain::ShowDeviceIdLabel(const std::string& text) { lbShowIdNumber->SetCaption(Q(text)); }
 
 void TfmMain::SetLinkButtonCaption(const std::string& text) { pkbMenuLink->SetCaption(Q(text)); }
 
@@ -376,9 +540,9 @@ std::optional<std::string> TfmMain::AskSaveFileName(std::string_view filter) { r
 
 std::optional<std::string> TfmMain::RunSaveUnitDialog() { return RunFileDialog(true, links::kUnitFileFilter); }
 
-void TfmMain::ShowPresetNumberLabel(const std::string& text) { lbPstNum->setText(Q(text)); }
+void TfmMain::ShowPresetNumberLabel(const std::string& text) { lbPstNum->SetCaption(Q(text)); }
 
-void TfmMain::ShowPresetNameLabel(const std::string& text) { lbPstName->setText(Q(platform::DecodeAnsi(text))); }
+void TfmMain::ShowPresetNameLabel(const std::string& text) { lbPstName->SetCaption(Q(platform::DecodeAnsi(text))); }
 
 void TfmMain::SetMemoryModeChecked(int tag) {
     Memorize->setChecked(tag == 0);
@@ -423,24 +587,105 @@ void TfmMain::ShowInformationModal(const std::string& message) {
     RunModal(*fmInformation);
 }
 
+// Until the full refresh of every control comes, the model reaches the Gain page's strips
+// (gain fader and text), the matrix page's channel names and the preset name.
 void TfmMain::RefreshAllControls() {
     UiUpdateGuard = true;
     const protocol::ParameterBlock& p = UnitControl->Params;
     for (int ch = 0; ch < 16; ++ch) {
         const bool input = ch < 8;
-        const QString label = input ? QString("Input %1").arg(ch + 1) : QString("Output %1").arg(ch - 7);
+        const QString s = input ? QStringLiteral("In") + QChar('A' + ch) : QStringLiteral("Out%1").arg(ch - 7);
         const auto& nameBytes = UnitControl->GetChannelName(ch);
         std::string name(nameBytes.begin(), nameBytes.end());
         while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.pop_back();
         const int gain = input ? p.Inputs[static_cast<std::size_t>(ch)].Gain : p.Outputs[static_cast<std::size_t>(ch - 8)].Gain;
-        tbChannels->item(ch, 0)->setText(label);
-        tbChannels->item(ch, 1)->setText(Q(platform::DecodeAnsi(name)));
-        tbChannels->item(ch, 2)->setText(QString::asprintf("%+1.1fdB", (gain - 280) / 10.0));
+        if (auto* f = FindComponentAs<TSkTrackBar>("isGainBackup" + s)) f->SetPosition(gain - 280);
+        if (auto* box = FindComponentAs<TRoundEdit>("cvdGainBackup" + s))
+            box->SetText(QString::asprintf("%+1.1fdB", (gain - 280) / 10.0));
+        if (auto* l = FindComponentAs<TLabel>("lbMatrixChName" + s)) l->SetCaption(Q(platform::DecodeAnsi(name)));
     }
     std::string presetName(p.PresetName.begin(), p.PresetName.end());
     while (!presetName.empty() && (presetName.back() == '\0' || presetName.back() == ' ')) presetName.pop_back();
-    lbPstName->setText(Q(platform::DecodeAnsi(presetName)));
+    lbPstName->SetCaption(Q(platform::DecodeAnsi(presetName)));
     UiUpdateGuard = false;
+}
+
+// Start-up step 13: the state pictures of each family's first member go to the others.
+bool TfmMain::SharePictures() {
+    using Pics = std::vector<TPicture* (TPkButtonBitmaps::*)() const>;
+    const Pics dhs{&TPkButtonBitmaps::Down, &TPkButtonBitmaps::Hot, &TPkButtonBitmaps::StayDown};
+    const Pics menu{&TPkButtonBitmaps::Disabled, &TPkButtonBitmaps::Down, &TPkButtonBitmaps::Hot, &TPkButtonBitmaps::StayDown};
+    const Pics matrix{&TPkButtonBitmaps::Down, &TPkButtonBitmaps::Hot, &TPkButtonBitmaps::StayDown, &TPkButtonBitmaps::Up};
+    auto button = [this](const QString& from, const QString& to, const Pics& pics) {
+        auto* a = FindComponentAs<TPkBmpButton>(from);
+        auto* b = FindComponentAs<TPkBmpButton>(to);
+        if (!a || !b) return false;
+        for (auto pic : pics) (b->Bitmaps()->*pic)()->Assign((a->Bitmaps()->*pic)());
+        return true;
+    };
+    using Thumbs = std::vector<TGDIPPicture* (TTrackBarThumb::*)() const>;
+    const Thumbs dh{&TTrackBarThumb::PictureDown, &TTrackBarThumb::PictureHot};
+    const Thumbs ddh{&TTrackBarThumb::PictureDisabled, &TTrackBarThumb::PictureDown, &TTrackBarThumb::PictureHot};
+    auto fader = [this](const QString& from, const QString& to, const Thumbs& pics) {
+        auto* a = FindComponentAs<TSkTrackBar>(from);
+        auto* b = FindComponentAs<TSkTrackBar>(to);
+        if (!a || !b) return false;
+        for (auto pic : pics) (b->Thumb()->*pic)()->Assign((a->Thumb()->*pic)());
+        return true;
+    };
+    for (int k = 1; k < 8; ++k) {
+        const QString x = QString(QChar('A' + k));
+        for (const char* f : {"pkbPhaseBackupIn", "pkbMuteBackupIn", "pkbLineBackupIn", "pkbPhantomBackupIn"})
+            if (!button(QString::fromLatin1(f) + "A", QString::fromLatin1(f) + x, dhs)) return false;
+        if (!fader("isGainBackupInA", "isGainBackupIn" + x, dh) || !fader("isDelayInA", "isDelayIn" + x, dh) ||
+            !button("pkbMenuInA", "pkbMenuIn" + x, menu))
+            return false;
+    }
+    if (!button("pkbMenuInA", "pkbMenuEff", menu)) return false;
+    for (const char* src : {"B", "C", "D", "E", "F", "G", "H", "Eff"})
+        if (!button("pkbAMatrixOut1", QStringLiteral("pkb%1MatrixOut1").arg(src), matrix)) return false;
+    for (int n = 2; n <= 8; ++n) {
+        const QString d = QString::number(n);
+        if (!button("pkbPhaseBackupOut1", "pkbPhaseBackupOut" + d, dhs) || !button("pkbMuteBackupOut1", "pkbMuteBackupOut" + d, dhs) ||
+            !fader("isGainBackupOut1", "isGainBackupOut" + d, dh) || !fader("isDelayOut1", "isDelayOut" + d, dh))
+            return false;
+        for (const char* src : {"A", "B", "C", "D", "E", "F", "G", "H", "Eff"})
+            if (!button("pkbAMatrixOut1", QStringLiteral("pkb%1MatrixOut%2").arg(src).arg(n), matrix)) return false;
+        if (n <= 7 && !button("pkbMenuInA", "pkbMenuOut" + d, menu)) return false;
+    }
+    for (int n = 1; n <= 8; ++n) {
+        const QString d = QString::number(n);
+        const QString x = QString(QChar('A' + n - 1));
+        for (const QString& to : {"isCompThresholdOut" + d, "isCompRatioOut" + d, "isCompAttackOut" + d, "isCompReleaseOut" + d,
+                                  "isGateThresholdIn" + x, "isGateAttackIn" + x, "isGateReleaseIn" + x})
+            if (!fader("isBlue", to, ddh)) return false;
+    }
+    return true;
+}
+
+// The stretch layout. Per direction: at or above the design size the page root follows the
+// scroll area and that direction's table runs; below it the root keeps its last applied size
+// and the area scrolls.
+void TfmMain::FormResize() {
+    if (!pageRoot_ || !scroll_) return;
+    const QSize avail = scroll_->size();
+    const bool tall = avail.height() >= kDesignRootHeight;
+    const bool wide = avail.width() >= kDesignRootWidth;
+    const int e = tall ? avail.height() - kDesignRootHeight : pageRoot_->height() - kDesignRootHeight;
+    const int w = wide ? avail.width() - kDesignRootWidth : pageRoot_->width() - kDesignRootWidth;
+    if (tall) ExtraHeight = e;
+    if (tall || wide) {
+        pageRoot_->resize(wide ? avail.width() : pageRoot_->width(), tall ? avail.height() : pageRoot_->height());
+        if (!ApplyPlacements(this, StretchPlacements(e, w, tall, wide))) return;
+    }
+    PlaceDelayMarkers(this);
+    // Hide and show the page area: one complete repaint.
+    if (pkgMain) {
+        setUpdatesEnabled(false);
+        pkgMain->hide();
+        pkgMain->show();
+        setUpdatesEnabled(true);
+    }
 }
 
 void TfmMain::SetStorePresetRowName(int row, std::string_view name) {
@@ -453,7 +698,7 @@ void TfmMain::SetRecallPresetRowName(int row, std::string_view name) {
 
 void TfmMain::SetStatusLabel(const std::string& text) {
     TfmMainConnection::SetStatusLabel(text);
-    lbStatus->setText(Q(text));
+    lbStatus->SetCaption(Q(text));
 }
 
 void TfmMain::ShowInformationMessage(const std::string& text) { MessageDlg(Q(text), mtInformation, mbOK); }

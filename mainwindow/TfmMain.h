@@ -3,24 +3,28 @@
 // connection share, TfmMainConnection) and the secondary windows of the connection, progress
 // and messages; it fills the hooks through which the links reach the windows.
 //
-// This shell holds the menu bar, the top bar with the link button and the device-ID label, a
-// status line, the preset bar (number, name, Store, Recall) and, as its central area, an
-// overview of the channels read from the model. The channel pages come later; menu items whose
-// windows do not exist yet are shown disabled.
+// The window's controls (about 1,650 of them: the top bar with the 22 page buttons, the page
+// area with every page's graph and parameter groups, the preset bar) come from its window
+// definition, resources/forms/fmMain.kdf; the menu, the timers, the socket and the file dialogs
+// are made in code. The menu bar sits above a scroll area whose widget is the page root, the
+// parent of the definition's top-level controls. Menu items whose windows do not exist yet are
+// shown disabled.
 #include <QAction>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
-#include <QTableWidget>
+#include <QMenuBar>
+#include <QScrollArea>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "channels/TfmMainChannels.h"
 #include "dialogs/MessageWindows.h"
 #include "dialogs/PresetWindows.h"
 #include "kits/panels/PkBmpButton.h"
-#include "links/windows/ConnectionWindows.h"
+#include "mainwindow/SingleInstance.h"
+#include "platform/gui/StdControls.h"
 #include "texts/TextCatalog.h"
 
 namespace kova::mainwindow {
@@ -29,25 +33,58 @@ namespace kova::mainwindow {
 inline constexpr const char* kProgramTitle = "KOVA DSP Processor Editor";
 inline constexpr const char* kProgramVersion = "V1.3";
 
-class TfmMain : public QMainWindow, public links::TfmMainConnection {
+// How the window finds another running copy of the program (tests use their own key).
+struct InstanceOptions {
+    QString key = SingleInstance::DefaultKey();
+};
+
+class TfmMain : public TForm, public channels::TfmMainChannels {
     Q_OBJECT
 public:
-    explicit TfmMain(platform::IClock& clock = platform::RealClock::instance(), QWidget* parent = nullptr);
+    explicit TfmMain(platform::IClock& clock = platform::RealClock::instance(), InstanceOptions instance = {});
     ~TfmMain() override;
+
+    QWidget* ControlParent() override { return pageRoot_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    QScrollArea* ScrollArea() const { return scroll_; }
+    QWidget* PageRoot() const { return pageRoot_; }
 
     // Creates the secondary windows this shell uses (the entry point calls it after the main
     // window, as the windows are created in order after it).
     void CreateSecondaryWindows();
 
-    // The start-up of the window: caption, device ID 1, English texts, controls loaded from the
-    // model, socket address, and the connection timer armed (300 ms).
+    // The start-up of the window: caption, the single-instance test, device ID 1, view state,
+    // English texts, controls loaded from the model, the Gain page in front, the connection
+    // timer armed (300 ms), the transfer plots seeded, socket address, picture sharing.
     void FormCreate();
+    void FormShow(QObject* Sender);
+    // Close request: shows the exit confirmation; proceeds (links closed: serial, USB, network)
+    // only once it was accepted.
+    void FormClose(QObject* Sender, TCloseAction& Action);
+
+    // True when another copy of the program was running at start: this one raised it, shows
+    // nothing, opens no link and ends as soon as its event loop runs.
+    bool SecondInstance() const { return secondInstance_; }
+
+    // ---- View state ----
+    int CurrentPage = 21;  // MainPage: 21 = PAGE_GAIN
+    int ExtraHeight = 0;   // root height - 671 of the last stretch at or above the design height
+    int StartupLoading = 0;
+    std::string LanguageName;
+    std::string ComPortName;
+
+    // Applies the stretch layout for the current size of the page area (runs on every resize).
+    void FormResize();
+    // The picture sharing of the start-up: false when a family member is missing (it stops there).
+    bool SharePictures();
 
     // ---- Texts ----
     texts::LanguageTexts Texts;
     std::string LookupText(std::string_view key) const override { return Texts.LookupText(key); }
     std::string PlainWindowTitle() const override;
-    void ApplyCaptions();
+    // Gives every language-dependent text of the window the text of its key; false when a
+    // family member is missing (the captions set so far stay).
+    bool ApplyCaptions();
     void SelectLanguage(int menuTag);
 
     // ---- Secondary windows of this shell (owned) ----
@@ -59,17 +96,17 @@ public:
     std::unique_ptr<dialogs::TfmRecallPreset> fmRecallPreset;
     std::unique_ptr<dialogs::TfmStoreName> fmStoreName;
 
-    // ---- Controls ----
+    // ---- Controls of the definition used by this shell ----
     TPkBmpButton* pkbMenuLink = nullptr;
-    QLabel* lbShowIdNumber = nullptr;
-    QLabel* lbStatus = nullptr;
-    QLabel* lPstNum = nullptr;
-    QLabel* lbPstNum = nullptr;
-    QLabel* lPstName = nullptr;
-    QLabel* lbPstName = nullptr;
+    TLabel* lbShowIdNumber = nullptr;
+    TLabel* lbStatus = nullptr;
+    TLabel* lPstNum = nullptr;
+    TLabel* lbPstNum = nullptr;
+    TLabel* lPstName = nullptr;
+    TLabel* lbPstName = nullptr;
     TPkBmpButton* bStore = nullptr;
     TPkBmpButton* bRecall = nullptr;
-    QTableWidget* tbChannels = nullptr;
+    TControl* pkgMain = nullptr;
 
     // ---- Menu (component names) ----
     QMenu* File = nullptr;
@@ -96,8 +133,8 @@ public:
     void DownloadClick() { DownloadUnit(); }
     void FactoryDefaultClick();
     void ExitClick();
-    void bStoreClick();
-    void bRecallClick();
+    void bStoreClick(QObject* Sender = nullptr);
+    void bRecallClick(QObject* Sender = nullptr);
 
     // Called once the window has closed for good (the entry point ends the program then, also
     // when a secondary window such as the traffic monitor is still open).
@@ -142,11 +179,18 @@ public:
     void ShowInformationMessage(const std::string& text) override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();
-    void BuildControls();
+    void BuildFrame();
+    void RegisterHandlers();
+    void CenterOnScreen();
+    std::unique_ptr<SingleInstance> instance_;
+    bool secondInstance_ = false;
+    QMenuBar* menuBar_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* pageRoot_ = nullptr;
     QAction* AddItem(QMenu* menu, const char* name, std::function<void()> handler);
     std::optional<std::string> RunFileDialog(bool save, std::string_view pattern);
 };

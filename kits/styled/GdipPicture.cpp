@@ -45,6 +45,11 @@ bool TGDIPPicture::AssignFrom(const TPersistent* source, bool anyGraphic) {
         if (p != this) SetBytes(p->data_);
         isEmpty_ = data_.isEmpty();
         decodedValid_ = false;
+        // The same bytes decode to the same picture: share the source's (decoded once).
+        if (p != this && !isEmpty_) {
+            decoded_ = p->Decoded();
+            decodedValid_ = true;
+        }
         FireChange();
         return true;
     }

@@ -19,28 +19,32 @@ QString ClassRegistry::ShortClassName(const QMetaObject* meta) {
 }
 
 void ClassRegistry::Register(const QString& name, const QMetaObject* meta, ComponentFactory factory) {
-    for (Entry& e : entries_) {
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
-            e.meta = meta;
-            e.factory = std::move(factory);
-            return;
-        }
+    const QString key = FoldName(name);
+    if (auto it = byName_.constFind(key); it != byName_.cend()) {
+        Entry& e = entries_[it.value()];
+        e.meta = meta;
+        e.factory = std::move(factory);
+        return;
     }
+    byName_.insert(key, entries_.size());
     entries_.push_back({name, meta, std::move(factory)});
 }
 
-bool ClassRegistry::IsRegistered(const QString& name) const { return MetaObject(name) != nullptr; }
+const ClassRegistry::Entry* ClassRegistry::FindEntry(const QString& name) const {
+    auto it = byName_.constFind(FoldName(name));
+    return it == byName_.cend() ? nullptr : &entries_[it.value()];
+}
+
+bool ClassRegistry::IsRegistered(const QString& name) const { return FindEntry(name) != nullptr; }
 
 IComponent* ClassRegistry::Create(const QString& name, IComponent* owner, QWidget* parent) const {
-    for (const Entry& e : entries_)
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.factory(owner, parent);
+    if (const Entry* e = FindEntry(name)) return e->factory(owner, parent);
     throw EComponentError("Class " + name.toStdString() + " not found");
 }
 
 const QMetaObject* ClassRegistry::MetaObject(const QString& name) const {
-    for (const Entry& e : entries_)
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.meta;
-    return nullptr;
+    const Entry* e = FindEntry(name);
+    return e ? e->meta : nullptr;
 }
 
 QString ClassRegistry::NameOf(const QMetaObject* meta) const {
@@ -92,11 +96,11 @@ bool HasClassInfo(const QMetaObject* meta, const QString& key) {
 
 }  // namespace
 
-std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) const {
-    // Meta-objects are static: each class's list is worked out once.
-    std::lock_guard<std::mutex> lock(publishedMutex_);
-    auto cached = published_.find(meta);
-    if (cached != published_.end()) return cached->second;
+PropertyRegistry::ClassCache& PropertyRegistry::CacheOf(const QMetaObject* meta) const {
+    std::lock_guard<std::recursive_mutex> lock(cacheMutex_);
+    std::unique_ptr<ClassCache>& slot = cache_[meta];
+    if (slot) return *slot;
+    auto c = std::make_unique<ClassCache>();
     std::vector<const QMetaObject*> chain;
     for (const QMetaObject* m = meta; m && !IsQtClass(m); m = m->superClass()) chain.push_back(m);
     std::vector<QMetaProperty> out;
@@ -116,17 +120,33 @@ std::vector<QMetaProperty> PropertyRegistry::Published(const QMetaObject* meta) 
             if (!replaced) out.push_back(p);
         }
     }
-    published_.emplace(meta, out);
-    return out;
+    for (size_t i = 0; i < out.size(); ++i) c->byName.insert(FoldName(QString::fromLatin1(out[i].name())), int(i));
+    c->published = std::move(out);
+    slot = std::move(c);
+    return *slot;
+}
+
+const std::vector<QMetaProperty>& PropertyRegistry::Published(const QMetaObject* meta) const {
+    return CacheOf(meta).published;
 }
 
 QMetaProperty PropertyRegistry::Find(const QMetaObject* meta, const QString& name) const {
-    for (const QMetaProperty& p : Published(meta))
-        if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0) return p;
-    return QMetaProperty();
+    const ClassCache& c = CacheOf(meta);
+    auto it = c.byName.constFind(FoldName(name));
+    return it == c.byName.cend() ? QMetaProperty() : c.published[size_t(it.value())];
 }
 
 std::optional<QString> PropertyRegistry::DefaultText(const QMetaObject* meta, const QString& property) const {
+    ClassCache& c = CacheOf(meta);
+    std::lock_guard<std::recursive_mutex> lock(cacheMutex_);
+    const QString key = FoldName(property);
+    if (auto it = c.defaults.constFind(key); it != c.defaults.cend()) return it.value();
+    std::optional<QString> text = ComputeDefaultText(meta, property);
+    c.defaults.insert(key, text);
+    return text;
+}
+
+std::optional<QString> PropertyRegistry::ComputeDefaultText(const QMetaObject* meta, const QString& property) const {
     for (const QMetaObject* m = meta; m; m = m->superClass())
         for (const DefaultEntry& d : defaults_)
             if (d.meta == m && d.property.compare(property, Qt::CaseInsensitive) == 0) return d.text;
@@ -136,6 +156,14 @@ std::optional<QString> PropertyRegistry::DefaultText(const QMetaObject* meta, co
 }
 
 void PropertyRegistry::SetDefault(const QMetaObject* meta, const QString& property, const QString& valueText) {
+    {
+        // Subclasses inherit the default: every cached default may change.
+        std::lock_guard<std::recursive_mutex> lock(cacheMutex_);
+        for (auto& [m, c] : cache_) {
+            c->defaults.clear();
+            c->normalisedDefaults.clear();
+        }
+    }
     for (DefaultEntry& d : defaults_) {
         if (d.meta == meta && d.property.compare(property, Qt::CaseInsensitive) == 0) {
             d.text = valueText;
@@ -156,20 +184,40 @@ const OldPropertyReader* PropertyRegistry::FindOldPropertyReader(const QMetaObje
     return nullptr;
 }
 
-bool PropertyRegistry::IsDefault(const QObject* object, const QMetaProperty& property) const {
-    auto text = DefaultText(object->metaObject(), QString::fromLatin1(property.name()));
-    if (!text) return false;
-    try {
-        const QString current = PropertyValueToText(property, property.read(object));
-        QVariant def;
+std::optional<QString> PropertyRegistry::NormalisedDefault(const QMetaObject* meta, const QMetaProperty& property) const {
+    ClassCache& c = CacheOf(meta);
+    const QString name = QString::fromLatin1(property.name());
+    const QString key = FoldName(name);
+    {
+        std::lock_guard<std::recursive_mutex> lock(cacheMutex_);
+        if (auto it = c.normalisedDefaults.constFind(key); it != c.normalisedDefaults.cend()) return it.value();
+    }
+    std::optional<QString> result;
+    if (auto text = DefaultText(meta, name)) {
         try {
-            def = PropertyValueFromText(property, *text);
-        } catch (const EPropertyError&) {
-            // A string default may be declared without quotes: "Tahoma" for 'Tahoma'.
-            if (property.metaType().id() != QMetaType::QString) throw;
-            def = *text;
+            QVariant def;
+            try {
+                def = PropertyValueFromText(property, *text);
+            } catch (const EPropertyError&) {
+                // A string default may be declared without quotes: "Tahoma" for 'Tahoma'.
+                if (property.metaType().id() != QMetaType::QString) throw;
+                def = *text;
+            }
+            result = PropertyValueToText(property, def);
+        } catch (const std::exception&) {
+            result.reset();
         }
-        return current == PropertyValueToText(property, def);
+    }
+    std::lock_guard<std::recursive_mutex> lock(cacheMutex_);
+    c.normalisedDefaults.insert(key, result);
+    return result;
+}
+
+bool PropertyRegistry::IsDefault(const QObject* object, const QMetaProperty& property) const {
+    const std::optional<QString> def = NormalisedDefault(object->metaObject(), property);
+    if (!def) return false;
+    try {
+        return PropertyValueToText(property, property.read(object)) == *def;
     } catch (const std::exception&) {
         return false;
     }

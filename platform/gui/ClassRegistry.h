@@ -16,10 +16,12 @@
 
 #include "platform/gui/Classes.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -63,7 +65,9 @@ private:
         const QMetaObject* meta;
         ComponentFactory factory;
     };
+    const Entry* FindEntry(const QString& name) const;
     std::vector<Entry> entries_;
+    QHash<QString, size_t> byName_;  // case-folded name -> index into entries_
 };
 
 // Registers T at static-initialisation time: `static RegisterComponentClass<TPkPanel> reg;` in the
@@ -85,8 +89,9 @@ class PropertyRegistry {
 public:
     static PropertyRegistry& Instance();
 
-    // Published properties of a class, in declaration order (base classes first).
-    std::vector<QMetaProperty> Published(const QMetaObject* meta) const;
+    // Published properties of a class, in declaration order (base classes first). Computed once
+    // per class and kept: the reference stays valid for the program's run.
+    const std::vector<QMetaProperty>& Published(const QMetaObject* meta) const;
     // A published property by name (case-insensitive), or an invalid QMetaProperty.
     QMetaProperty Find(const QMetaObject* meta, const QString& name) const;
     // The declared default of a property as text, searching the class and its bases.
@@ -106,6 +111,22 @@ public:
     bool ShouldWrite(const QObject* object, const QMetaProperty& property) const;
 
 private:
+    // What is computed once per class: its published properties, by case-folded name too, and
+    // the declared defaults looked up so far (by case-folded property name).
+    struct ClassCache {
+        std::vector<QMetaProperty> published;
+        QHash<QString, int> byName;
+        QHash<QString, std::optional<QString>> defaults;
+        QHash<QString, std::optional<QString>> normalisedDefaults;
+    };
+    ClassCache& CacheOf(const QMetaObject* meta) const;
+    std::optional<QString> ComputeDefaultText(const QMetaObject* meta, const QString& property) const;
+    // The default as the value text of the property's current type (for comparisons), or none.
+    std::optional<QString> NormalisedDefault(const QMetaObject* meta, const QMetaProperty& property) const;
+
+    mutable std::recursive_mutex cacheMutex_;
+    mutable std::unordered_map<const QMetaObject*, std::unique_ptr<ClassCache>> cache_;
+
     struct DefaultEntry {
         const QMetaObject* meta;
         QString property;
@@ -118,8 +139,6 @@ private:
     };
     std::vector<DefaultEntry> defaults_;
     std::vector<ReaderEntry> readers_;
-    mutable std::mutex publishedMutex_;
-    mutable std::unordered_map<const QMetaObject*, std::vector<QMetaProperty>> published_;
 };
 
 class EPropertyError : public std::runtime_error {
@@ -133,6 +152,11 @@ public:
 // value that does not fit the property's type.
 QString GetPropertyText(const QObject* object, const QString& path);
 void SetPropertyText(QObject* object, const QString& path, const QString& valueText);
+// Sets a binary property from a file under the resource root and remembers the reference, so
+// that WriteComponent writes 'file "path"' back (as after reading it from a definition). An
+// empty resourceRoot means ResourceRoot().
+void SetPropertyFileRef(QObject* object, const QString& path, const QString& relativePath,
+                        const QString& resourceRoot = QString());
 // The value text of a QVariant of the property's type (as a window definition writes it).
 QString PropertyValueToText(const QMetaProperty& property, const QVariant& value);
 // Converts value text to a QVariant of the property's type; throws EPropertyError.

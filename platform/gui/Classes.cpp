@@ -65,21 +65,31 @@ void IComponent::DestroyComponents() {
     while (!components_.empty()) {
         IComponent* c = components_.back();
         components_.pop_back();
+        if (!c->name_.isEmpty()) index_.remove(FoldName(c->name_));
         c->owner_ = nullptr;
         delete c;
     }
 }
 
 void IComponent::Insert(IComponent* c) {
-    if (!c->name_.isEmpty() && FindComponent(c->name_))
-        throw EComponentError("A component named " + c->name_.toStdString() + " already exists");
+    if (!c->name_.isEmpty()) {
+        const QString key = FoldName(c->name_);
+        if (index_.contains(key))
+            throw EComponentError("A component named " + c->name_.toStdString() + " already exists");
+        index_.insert(key, c);
+    }
     components_.push_back(c);
     c->owner_ = this;
 }
 
 void IComponent::Remove(IComponent* c) {
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) components_.erase(it);
+    // Components go mostly in reverse order of creation (a form's destruction): search from the end.
+    auto it = std::find(components_.rbegin(), components_.rend(), c);
+    if (it != components_.rend()) components_.erase(std::next(it).base());
+    if (!c->name_.isEmpty()) {
+        auto hit = index_.find(FoldName(c->name_));
+        if (hit != index_.end() && hit.value() == c) index_.erase(hit);
+    }
     c->owner_ = nullptr;
 }
 
@@ -98,15 +108,17 @@ void IComponent::SetName(const QString& name) {
         if (other && other != this)
             throw EComponentError("A component named " + name.toStdString() + " already exists");
     }
+    if (owner_) {
+        if (!name_.isEmpty()) owner_->index_.remove(FoldName(name_));
+        if (!name.isEmpty()) owner_->index_.insert(FoldName(name), this);
+    }
     name_ = name;
     if (QObject* o = asObject()) o->setObjectName(name);
 }
 
 IComponent* IComponent::FindComponent(const QString& name) const {
     if (name.isEmpty()) return nullptr;
-    for (IComponent* c : components_)
-        if (c->name_.compare(name, Qt::CaseInsensitive) == 0) return c;
-    return nullptr;
+    return index_.value(FoldName(name), nullptr);
 }
 
 void IComponent::SetState(TComponentState s, bool on) {

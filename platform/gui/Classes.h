@@ -9,6 +9,7 @@
 //                so that a window definition can bind it by name and write it back.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -137,6 +138,9 @@ private:
     void Remove(IComponent* c);
 
     IComponent* owner_ = nullptr;
+    // The owned components with a name, by case-folded name: a form of 2,000 controls finds its
+    // members by composed name many times per handler.
+    QHash<QString, IComponent*> index_;
     QString name_;
     intptr_t tag_ = 0;
     uint8_t state_ = 0;
@@ -151,6 +155,9 @@ public:
 // Whether a text is a valid component name (letter or underscore, then letters, digits,
 // underscores).
 bool IsValidIdent(const QString& name);
+
+// The key under which names that ignore letter case are compared and indexed.
+inline QString FoldName(const QString& name) { return name.toCaseFolded(); }
 
 // The component of an object, or nullptr when it is not a component.
 IComponent* AsComponent(QObject* object);

@@ -38,7 +38,9 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 
 // ---- TControl ----
 
-TControl::TControl(IComponent* owner, QWidget* parent) : QWidget(parent), IComponent(owner), font_(std::make_unique<TFont>()) {
+TControl::TControl(IComponent* owner, QWidget* parent)
+    : QWidget(parent), IComponent(owner), font_(std::make_unique<TFont>()),
+      constraints_(std::make_unique<TSizeConstraints>()) {
     QObject::connect(font_.get(), &TPersistent::changed, this, [this] { FontObjectChanged(); });
     if (auto* p = Parent()) {
         if (parentFont_) {
@@ -194,10 +196,72 @@ void TControl::SetShowHint(bool on) {
     setToolTip(on ? hint_ : QString());
 }
 
+Qt::CursorShape CursorShapeOf(TCursor c) {
+    switch (c) {
+        case crNone: return Qt::BlankCursor;
+        case crCross: return Qt::CrossCursor;
+        case crIBeam: return Qt::IBeamCursor;
+        case crSizeNESW: return Qt::SizeBDiagCursor;
+        case crSizeNS: case crVSplit: return Qt::SizeVerCursor;
+        case crSizeNWSE: return Qt::SizeFDiagCursor;
+        case crSizeWE: case crHSplit: return Qt::SizeHorCursor;
+        case crUpArrow: return Qt::UpArrowCursor;
+        case crHourGlass: case crSQLWait: return Qt::WaitCursor;
+        case crDrag: case crMultiDrag: return Qt::DragCopyCursor;
+        case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+        case crAppStart: return Qt::BusyCursor;
+        case crHelp: return Qt::WhatsThisCursor;
+        case crHandPoint: return Qt::PointingHandCursor;
+        case crSize: return Qt::SizeAllCursor;
+        default: return Qt::ArrowCursor;
+    }
+}
+
+void TControl::SetCursor(TCursor c) {
+    if (c == cursor_) return;
+    cursor_ = c;
+    if (c == crDefault)
+        unsetCursor();
+    else
+        setCursor(CursorShapeOf(c));
+}
+
+void TControl::SetTabOrder(int v) {
+    if (v == tabOrder_) return;
+    tabOrder_ = v;
+    if (!IsLoading())
+        if (auto* p = Parent()) p->ApplyChildTabOrder();
+}
+
+void TControl::SetTabStop(bool on) {
+    if (on == tabStop_) return;
+    tabStop_ = on;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TControl::ApplyChildTabOrder() {
+    std::vector<TControl*> list;
+    for (QObject* o : children())
+        if (auto* c = dynamic_cast<TControl*>(o); c && c->tabOrder_ >= 0) list.push_back(c);
+    std::stable_sort(list.begin(), list.end(), [](TControl* a, TControl* b) { return a->tabOrder_ < b->tabOrder_; });
+    for (size_t i = 1; i < list.size(); ++i) QWidget::setTabOrder(list[i - 1], list[i]);
+}
+
+void TControl::enterEvent(QEnterEvent* e) {
+    QWidget::enterEvent(e);
+    GuardedCall([&] { onMouseEnter_(this); });
+}
+
+void TControl::leaveEvent(QEvent* e) {
+    QWidget::leaveEvent(e);
+    GuardedCall([&] { onMouseLeave_(this); });
+}
+
 void TControl::Click() { onClick_(this); }
 void TControl::DblClick() { onDblClick_(this); }
 void TControl::Loaded() {
     IComponent::Loaded();
+    ApplyChildTabOrder();
     if (align_ != alNone)
         if (auto* p = Parent()) p->AlignControls();
 }

@@ -37,8 +37,23 @@ enum TFormPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
 Q_ENUM_NS(TFormPosition)
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 Q_ENUM_NS(TFormBorderStyle)
+// Mouse cursors by their framework numbers.
+enum TCursor { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+               crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+               crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16,
+               crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20, crHandPoint = -21,
+               crSize = -22, crSizeAll = -22 };
+Q_ENUM_NS(TCursor)
+enum TAnchorKind { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+Q_DECLARE_FLAGS(TAnchors, TAnchorKind)
+Q_FLAG_NS(TAnchors)
+enum TDragKind { dkDrag, dkDock };
+Q_ENUM_NS(TDragKind)
+enum TDragMode { dmManual, dmAutomatic };
+Q_ENUM_NS(TDragMode)
 }  // namespace CtlEnums
 Q_DECLARE_OPERATORS_FOR_FLAGS(CtlEnums::TShiftState)
+Q_DECLARE_OPERATORS_FOR_FLAGS(CtlEnums::TAnchors)
 
 using CtlEnums::TAlign;
 using CtlEnums::TMouseButton;
@@ -52,6 +67,11 @@ using enum CtlEnums::TMouseButton;
 using enum CtlEnums::TShiftStateItem;
 using enum CtlEnums::TModalResult;
 using enum CtlEnums::TFormPosition;
+using CtlEnums::TCursor;
+using enum CtlEnums::TCursor;
+using CtlEnums::TAnchors;
+using CtlEnums::TAnchorKind;
+using enum CtlEnums::TAnchorKind;
 // TFormBorderStyle values clash with brush styles (bsSolid/bsClear vs bsNone/bsSingle only by
 // prefix); use them qualified: CtlEnums::bsDialog.
 
@@ -66,6 +86,47 @@ Q_DECLARE_METATYPE(TMouseMoveEvent)
 Q_DECLARE_METATYPE(TKeyEvent)
 Q_DECLARE_METATYPE(TKeyPressEvent)
 Q_DECLARE_METATYPE(TCloseEvent)
+// Drag, dock and context-popup events: kept on every control so that definitions carrying them
+// load; nothing in this program starts a drag.
+using TDragDropEvent = TEvent<QObject*, QObject*, int, int>;            // Sender, Source/Target, X, Y
+using TDragOverEvent = TEvent<QObject*, QObject*, int, int, int, bool&>;  // ..., State, Accept
+using TStartDragEvent = TEvent<QObject*, QObject*&>;                    // Sender, DragObject
+using TContextPopupEvent = TEvent<QObject*, QPoint, bool&>;            // Sender, MousePos, Handled
+Q_DECLARE_METATYPE(TDragDropEvent)
+Q_DECLARE_METATYPE(TDragOverEvent)
+Q_DECLARE_METATYPE(TStartDragEvent)
+Q_DECLARE_METATYPE(TContextPopupEvent)
+
+// The size limits of a control (stored; not enforced).
+class TSizeConstraints : public TPersistent {
+    Q_OBJECT
+    Q_PROPERTY(int MaxHeight READ MaxHeight WRITE SetMaxHeight)
+    Q_PROPERTY(int MaxWidth READ MaxWidth WRITE SetMaxWidth)
+    Q_PROPERTY(int MinHeight READ MinHeight WRITE SetMinHeight)
+    Q_PROPERTY(int MinWidth READ MinWidth WRITE SetMinWidth)
+    Q_CLASSINFO("default:MaxHeight", "0")
+    Q_CLASSINFO("default:MaxWidth", "0")
+    Q_CLASSINFO("default:MinHeight", "0")
+    Q_CLASSINFO("default:MinWidth", "0")
+public:
+    using TPersistent::TPersistent;
+    int MaxHeight() const { return v_[0]; }
+    int MaxWidth() const { return v_[1]; }
+    int MinHeight() const { return v_[2]; }
+    int MinWidth() const { return v_[3]; }
+    void SetMaxHeight(int v) { Set(0, v); }
+    void SetMaxWidth(int v) { Set(1, v); }
+    void SetMinHeight(int v) { Set(2, v); }
+    void SetMinWidth(int v) { Set(3, v); }
+
+private:
+    void Set(int i, int v) {
+        if (v_[i] == v) return;
+        v_[i] = v;
+        Changed();
+    }
+    int v_[4] = {0, 0, 0, 0};
+};
 
 class TControl : public QWidget, public IComponent {
     Q_OBJECT
@@ -90,6 +151,37 @@ class TControl : public QWidget, public IComponent {
     Q_PROPERTY(TMouseEvent OnMouseDown READ OnMouseDown WRITE SetOnMouseDown)
     Q_PROPERTY(TMouseEvent OnMouseUp READ OnMouseUp WRITE SetOnMouseUp)
     Q_PROPERTY(TMouseMoveEvent OnMouseMove READ OnMouseMove WRITE SetOnMouseMove)
+    Q_PROPERTY(CtlEnums::TCursor Cursor READ Cursor WRITE SetCursor)
+    Q_PROPERTY(TNotifyEvent OnMouseEnter READ OnMouseEnter WRITE SetOnMouseEnter)
+    Q_PROPERTY(TNotifyEvent OnMouseLeave READ OnMouseLeave WRITE SetOnMouseLeave)
+    // Common properties kept on every control; only the tab order has an effect here.
+    Q_PROPERTY(CtlEnums::TAnchors Anchors READ Anchors WRITE SetAnchors)
+    Q_PROPERTY(TSizeConstraints* Constraints READ Constraints WRITE SetConstraints)
+    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
+    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
+    Q_PROPERTY(int HelpContext READ HelpContext WRITE SetHelpContext)
+    Q_PROPERTY(bool ParentShowHint READ ParentShowHint WRITE SetParentShowHint)
+    // The name of a pop-up menu component: read as a reference (an identifier), not written.
+    Q_PROPERTY(QString PopupMenu READ PopupMenu WRITE SetPopupMenu DESIGNABLE false)
+    Q_PROPERTY(CtlEnums::TCursor DragCursor READ DragCursor WRITE SetDragCursor)
+    Q_PROPERTY(CtlEnums::TDragKind DragKind READ DragKind WRITE SetDragKind)
+    Q_PROPERTY(CtlEnums::TDragMode DragMode READ DragMode WRITE SetDragMode)
+    Q_PROPERTY(TDragDropEvent OnDragDrop READ OnDragDrop WRITE SetOnDragDrop)
+    Q_PROPERTY(TDragOverEvent OnDragOver READ OnDragOver WRITE SetOnDragOver)
+    Q_PROPERTY(TDragDropEvent OnEndDrag READ OnEndDrag WRITE SetOnEndDrag)
+    Q_PROPERTY(TStartDragEvent OnStartDrag READ OnStartDrag WRITE SetOnStartDrag)
+    Q_PROPERTY(TDragDropEvent OnEndDock READ OnEndDock WRITE SetOnEndDock)
+    Q_PROPERTY(TStartDragEvent OnStartDock READ OnStartDock WRITE SetOnStartDock)
+    Q_PROPERTY(TContextPopupEvent OnContextPopup READ OnContextPopup WRITE SetOnContextPopup)
+    Q_CLASSINFO("default:Cursor", "crDefault")
+    Q_CLASSINFO("default:Anchors", "[akLeft, akTop]")
+    Q_CLASSINFO("default:TabOrder", "-1")
+    Q_CLASSINFO("default:TabStop", "False")
+    Q_CLASSINFO("default:HelpContext", "0")
+    Q_CLASSINFO("default:ParentShowHint", "True")
+    Q_CLASSINFO("default:DragCursor", "crDrag")
+    Q_CLASSINFO("default:DragKind", "dkDrag")
+    Q_CLASSINFO("default:DragMode", "dmManual")
     Q_CLASSINFO("stored:Color", "IsColorStored")
     Q_CLASSINFO("stored:Font", "IsFontStored")
     Q_CLASSINFO("default:Tag", "0")
@@ -165,6 +257,50 @@ public:
     TMouseMoveEvent OnMouseMove() const { return onMouseMove_; }
     void SetOnMouseMove(const TMouseMoveEvent& e) { onMouseMove_ = e; }
 
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor c);
+    TNotifyEvent OnMouseEnter() const { return onMouseEnter_; }
+    void SetOnMouseEnter(const TNotifyEvent& e) { onMouseEnter_ = e; }
+    TNotifyEvent OnMouseLeave() const { return onMouseLeave_; }
+    void SetOnMouseLeave(const TNotifyEvent& e) { onMouseLeave_ = e; }
+
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors a) { anchors_ = a; }
+    TSizeConstraints* Constraints() const { return constraints_.get(); }
+    void SetConstraints(TSizeConstraints* c) { constraints_->Assign(c); }
+    // Position among the parent's controls in keyboard focus order; -1 = not set.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int v);
+    bool TabStop() const { return tabStop_; }
+    // A tab stop takes the keyboard focus by Tab and by click.
+    void SetTabStop(bool on);
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int v) { helpContext_ = v; }
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool on) { parentShowHint_ = on; }
+    const QString& PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(const QString& name) { popupMenu_ = name; }
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor c) { dragCursor_ = c; }
+    CtlEnums::TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(CtlEnums::TDragKind k) { dragKind_ = k; }
+    CtlEnums::TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(CtlEnums::TDragMode m) { dragMode_ = m; }
+    TDragDropEvent OnDragDrop() const { return onDragDrop_; }
+    void SetOnDragDrop(const TDragDropEvent& e) { onDragDrop_ = e; }
+    TDragOverEvent OnDragOver() const { return onDragOver_; }
+    void SetOnDragOver(const TDragOverEvent& e) { onDragOver_ = e; }
+    TDragDropEvent OnEndDrag() const { return onEndDrag_; }
+    void SetOnEndDrag(const TDragDropEvent& e) { onEndDrag_ = e; }
+    TStartDragEvent OnStartDrag() const { return onStartDrag_; }
+    void SetOnStartDrag(const TStartDragEvent& e) { onStartDrag_ = e; }
+    TDragDropEvent OnEndDock() const { return onEndDock_; }
+    void SetOnEndDock(const TDragDropEvent& e) { onEndDock_ = e; }
+    TStartDragEvent OnStartDock() const { return onStartDock_; }
+    void SetOnStartDock(const TStartDragEvent& e) { onStartDock_ = e; }
+    TContextPopupEvent OnContextPopup() const { return onContextPopup_; }
+    void SetOnContextPopup(const TContextPopupEvent& e) { onContextPopup_ = e; }
+
     // Repaint requests (Invalidate queues, Repaint/Refresh paint at once).
     void Invalidate() { update(); }
     void Repaint() { repaint(); }
@@ -198,9 +334,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
 
 private:
     void ParentPropertiesChanged();
+    // Chains the keyboard focus order of the child controls that have a TabOrder.
+    void ApplyChildTabOrder();
     void FontObjectChanged();
     TAlign align_ = alNone;
     QString caption_;
@@ -216,7 +356,26 @@ private:
     TNotifyEvent onClick_, onDblClick_;
     TMouseEvent onMouseDown_, onMouseUp_;
     TMouseMoveEvent onMouseMove_;
+    TCursor cursor_ = crDefault;
+    TNotifyEvent onMouseEnter_, onMouseLeave_;
+    TAnchors anchors_ = TAnchors(akLeft | akTop);
+    std::unique_ptr<TSizeConstraints> constraints_;
+    int tabOrder_ = -1;
+    bool tabStop_ = false;
+    int helpContext_ = 0;
+    bool parentShowHint_ = true;
+    QString popupMenu_;
+    TCursor dragCursor_ = crDrag;
+    CtlEnums::TDragKind dragKind_ = CtlEnums::dkDrag;
+    CtlEnums::TDragMode dragMode_ = CtlEnums::dmManual;
+    TDragDropEvent onDragDrop_, onEndDrag_, onEndDock_;
+    TDragOverEvent onDragOver_;
+    TStartDragEvent onStartDrag_, onStartDock_;
+    TContextPopupEvent onContextPopup_;
 };
+
+// The Qt cursor shape of a framework cursor number.
+Qt::CursorShape CursorShapeOf(TCursor c);
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
 
@@ -270,6 +429,9 @@ public:
     void LoadDefinition(const QString& file);
 
     bool Visible() const override { return isVisible(); }
+    // The widget that the definition's top-level controls go into: the form itself, or a page
+    // area of the form's own (below a menu bar, inside a scroll area).
+    virtual QWidget* ControlParent() { return this; }
     int ClientWidthValue() const { return width(); }
     int ClientHeightValue() const { return height(); }
     void SetClientWidth(int w) { resize(w, height()); }

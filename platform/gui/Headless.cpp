@@ -3,6 +3,7 @@
 #include "platform/gui/ImageCodecs.h"
 
 #include <QApplication>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,18 @@ bool PinFonts() {
     app.setHintingPreference(QFont::PreferFullHinting);
     QApplication::setFont(app);
     return all;
+}
+
+void EnsureHeadlessApplication(const char* programName) {
+    static std::unique_ptr<QApplication> app;
+    if (app || QCoreApplication::instance()) return;
+    PrepareHeadlessEnvironment();
+    static int argc = 1;
+    static QByteArray name;
+    name = programName;
+    static char* argv[] = {name.data(), nullptr};
+    app = std::make_unique<QApplication>(argc, argv);
+    PinFonts();
 }
 
 QImage RenderWidget(QWidget* widget) {

@@ -18,6 +18,10 @@ bool PinFonts();
 
 // Lays out and renders a widget (and its children) into an RGB32 image of its size. The widget
 // need not be shown; it is laid out at its current geometry.
+// For programs without their own application object (benchmarks): makes one QApplication on
+// the first call, offscreen and with the pinned fonts; later calls do nothing.
+void EnsureHeadlessApplication(const char* programName);
+
 QImage RenderWidget(QWidget* widget);
 // Saves a PNG under $KOVA_TEST_OUTPUT (or the current directory) with our own encoder; returns
 // the path written.

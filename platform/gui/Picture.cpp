@@ -1,5 +1,8 @@
 #include "platform/gui/Picture.h"
 
+#include <QHash>
+#include <mutex>
+
 #include <QFile>
 
 TBitmap::TBitmap(QObject* parent) : TGraphic(parent) {}
@@ -74,8 +77,30 @@ void TBitmap::SetTransparentMode(TTransparentMode m) {
     Changed();
 }
 
+namespace {
+// Small pictures (button faces, thumbs, markers) are decoded once: a window definition gives
+// the same file to many controls, and the copies share the decoded image until drawn on.
+constexpr qsizetype kCachedPictureBytes = 16 * 1024;
+constexpr int kCachedPictures = 256;
+
+QImage DecodeShared(const QByteArray& bytes) {
+    if (bytes.size() > kCachedPictureBytes) return DecodeImage(bytes);
+    static std::mutex mutex;
+    static QHash<QByteArray, QImage> cache;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = cache.constFind(bytes); it != cache.cend()) return it.value();
+    }
+    QImage img = DecodeImage(bytes);  // throws for bytes that are not a picture: nothing cached
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() >= kCachedPictures) cache.clear();
+    cache.insert(bytes, img);
+    return img;
+}
+}  // namespace
+
 void TBitmap::LoadFromBytes(const QByteArray& bytes) {
-    QImage img = DecodeImage(bytes);
+    QImage img = DecodeShared(bytes);
     EndCanvas();
     image_ = std::move(img);
     Changed();
@@ -104,7 +129,8 @@ void TBitmap::Assign(const TPersistent* source) {
     if (auto* b = qobject_cast<const TBitmap*>(source)) {
         if (b == this) return;
         EndCanvas();
-        image_ = b->image_.copy();
+        // Shared until either side is drawn on (QImage copies on write).
+        image_ = b->image_;
         transparent_ = b->transparent_;
         mode_ = b->mode_;
         transparentColor_ = b->transparentColor_;
@@ -113,7 +139,7 @@ void TBitmap::Assign(const TPersistent* source) {
     }
     if (auto* g = qobject_cast<const TGraphic*>(source)) {
         EndCanvas();
-        image_ = g->Image().copy();
+        image_ = g->Image();
         Changed();
         return;
     }

@@ -489,6 +489,15 @@ void EnsureBuiltinEventTypes() {
         RegisterEventType<QObject*, int&, TShiftState>();
         RegisterEventType<QObject*, QChar&>();
         RegisterEventType<QObject*, TCloseAction&>();
+        RegisterEventType<QObject*, QObject*, int, int>();
+        RegisterEventType<QObject*, QObject*, int, int, int, bool&>();
+        RegisterEventType<QObject*, QObject*&>();
+        RegisterEventType<QObject*, QPoint, bool&>();
+        // A control's pop-up menu is a component reference: keep the name.
+        PropertyRegistry::Instance().AddOldPropertyReader(&TControl::staticMetaObject, QStringLiteral("PopupMenu"),
+                                                          [](QObject* o, const KdfValue& v) {
+                                                              static_cast<TControl*>(o)->SetPopupMenu(v.text);
+                                                          });
         return true;
     }();
     (void)done;
@@ -764,6 +773,22 @@ void SetPropertyText(QObject* object, const QString& path, const QString& valueT
     if (!p.write(o, v)) throw EPropertyError("Cannot set property " + path.toStdString());
 }
 
+void SetPropertyFileRef(QObject* object, const QString& path, const QString& relativePath, const QString& resourceRoot) {
+    QString last;
+    QObject* o = ResolvePath(object, path, &last);
+    QMetaProperty p = o ? PropertyRegistry::Instance().Find(o->metaObject(), last) : QMetaProperty();
+    if (!p.isValid() || p.metaType().id() != QMetaType::QByteArray || !p.isWritable())
+        throw EPropertyError("Unknown data property " + path.toStdString());
+    KdfValue v;
+    v.kind = KdfValue::FileRef;
+    v.text = relativePath;
+    QString ref;
+    const QVariant bytes = ConvertValue(p, v, resourceRoot.isEmpty() ? ResourceRoot() : resourceRoot, &ref);
+    if (!p.write(o, bytes)) throw EPropertyError("Cannot set property " + path.toStdString());
+    o->setProperty(FileRefKey(p).toLatin1(), ref);
+    o->setProperty(FileHashKey(p).toLatin1(), QVariant::fromValue(qHash(bytes.toByteArray())));
+}
+
 // ============================================================================================
 // Resource folder
 // ============================================================================================
@@ -825,7 +850,8 @@ public:
                 (void)w;
             }
             ReadProperties(rootObj, def.properties);
-            for (const KdfObject& child : def.children) ReadChild(child, rootObj);
+            // The root's own controls go into its control parent (the form, or its page area).
+            for (const KdfObject& child : def.children) ReadChild(child, nullptr);
             FinishLoading();
         } catch (...) {
             root_->SetState(TComponentState::csReading, false);
@@ -1021,7 +1047,10 @@ public:
 
 void ReadComponent(IComponent* root, const KdfObject& definition, const QString& fileName, const QString& resourceRoot) {
     Reader r(root, fileName, resourceRoot);
-    r.SetRootWidget(qobject_cast<QWidget*>(root->asObject()));
+    if (auto* form = dynamic_cast<TForm*>(root))
+        r.SetRootWidget(form->ControlParent());
+    else
+        r.SetRootWidget(qobject_cast<QWidget*>(root->asObject()));
     r.ReadRoot(definition);
 }
 

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "kits/panels/PkRegister.h"
+#include "kits/styled/RoundEdit.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
@@ -34,7 +35,8 @@ using platform::VirtualClock;
 // each runs its real nested loop and the test acts from a ModalScript inside it.
 class TestMainWindow : public TfmMain {
 public:
-    explicit TestMainWindow(platform::IClock& clock) : TfmMain(clock) {}
+    explicit TestMainWindow(platform::IClock& clock)
+        : TfmMain(clock, InstanceOptions{QStringLiteral("kova-test-main-%1").arg(QCoreApplication::applicationPid())}) {}
     std::vector<std::string> modal;
     bool WaitInModal = false;
     int RunModal(TForm& form) override {
@@ -141,7 +143,7 @@ protected:
 TEST_F(MainWindowTest, StartUpState) {
     Start(false);
     EXPECT_EQ(main->windowTitle(), "KOVA DSP Processor Editor V1.3");
-    EXPECT_EQ(main->lbShowIdNumber->text(), "ID : 1");
+    EXPECT_EQ(main->lbShowIdNumber->Caption(), "ID : 1");
     EXPECT_EQ(main->DeviceId, 1);
     EXPECT_EQ(main->pkbMenuLink->Caption(), "OffLine");
     EXPECT_TRUE(main->English->isChecked());
@@ -190,8 +192,8 @@ TEST_F(MainWindowTest, ConnectsAfterStartUpWithProgress) {
     EXPECT_EQ(main->windowTitle(), "KOVA DSP Processor Editor V1.3    Connected Port => IP : 127.0.0.1");
     EXPECT_EQ(main->pkbMenuLink->Caption(), "OnLine");
     EXPECT_TRUE(main->pkbMenuLink->Enabled());
-    EXPECT_EQ(main->tbChannels->item(2, 1)->text(), "Vocal");
-    EXPECT_EQ(main->tbChannels->item(2, 2)->text(), "+5.0dB");
+    EXPECT_EQ(main->FindComponentAs<TLabel>("lbMatrixChNameInC")->Caption(), "Vocal");
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText(), "+5.0dB");
     kovatest::RenderAndSave(main.get(), "mainwindow_connected");
 }
 
@@ -241,7 +243,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
     EXPECT_EQ(main->fmStoreName->edName->text(), "Stage");
     Click(main->fmStoreName->btnOK);
     ASSERT_TRUE(Drive([&] { return proc.CurrentPreset() == 5 && main->PendingOperation == links::PENDING_NONE; }));
-    ASSERT_TRUE(Drive([&] { return main->tbChannels->item(2, 2)->text() == "+5.0dB"; }));
+    ASSERT_TRUE(Drive([&] { return main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText() == "+5.0dB"; }));
     EXPECT_EQ(proc.Parameters().Inputs[2].Gain, 330);
 }
 

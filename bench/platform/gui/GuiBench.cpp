@@ -13,15 +13,7 @@ namespace {
 
 // Fonts need a GUI application; one is made on first use, offscreen with the pinned fonts.
 void EnsureApp() {
-    static std::unique_ptr<QApplication> app;
-    if (!app) {
-        PrepareHeadlessEnvironment();
-        static int argc = 1;
-        static char name[] = "bench_platform_gui";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        PinFonts();
-    }
+    EnsureHeadlessApplication("bench_platform_gui");
 }
 
 void BM_CanvasFillLinesText(benchmark::State& state) {

@@ -99,6 +99,26 @@ def main():
           hot=((92, 92, 98), (54, 54, 60)),
           stay=((60, 200, 80), (30, 140, 48)), r=3)
 
+    # Main-window page button of the top bar, teal key.
+    faces("page", 43, 26, TEAL,
+          up=((70, 78, 92), (30, 34, 42)),
+          down=((20, 60, 110), (50, 110, 180)),
+          hot=((92, 102, 118), (48, 54, 64)),
+          stay=((26, 74, 130), (64, 128, 200)), r=3)
+
+    # Delay marker: a downward triangle on the olive key.
+    def marker(x, y):
+        half = (29 - y) / 2.0
+        if y > 27 or abs(x + 0.5 - 15) > half + 0.5:
+            return OLIVE
+        return mix((255, 210, 90), (220, 120, 20), y / 27.0)
+    write_png("delay_marker.png", 30, 30, marker)
+
+    # Page area background, stretched over the main window's page area.
+    def page_base(x, y):
+        return mix((46, 52, 62), (22, 26, 32), y / 63.0)
+    write_png("page_base.png", 64, 64, page_base)
+
     # Shape button source: a header strip with a slanted end, teal around it.
     def strip(x, y):
         w, h = 140, 24

@@ -1,0 +1,217 @@
+// The main window: start-up (construction, reading fmMain.kdf, FormCreate, first render) beside
+// a plain Qt window of 2,000 label and button children made in the same run; the definition
+// read alone; 1,000 case-insensitive lookups of composed names beside a linear scan; one stretch
+// pass without and with the repaint; a level meter's unchanged and changed positions.
+// Goals: start-up <= 4 x the plain window (about 250 ms), RSS <= 80 MB after the first paint;
+// 1,000 lookups < 0.2 ms; a stretch pass without paint < 2 ms.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "channels/LProgressBar.h"
+#include "mainwindow/HandlerStubs.h"
+#include "mainwindow/MainFormDesign.h"
+#include "mainwindow/StretchLayout.h"
+#include "mainwindow/TfmMain.h"
+#include "platform/core/Clock.h"
+#include "platform/gui/Headless.h"
+#include "platform/gui/WindowDefinition.h"
+
+using namespace kova::mainwindow;
+
+namespace {
+
+void EnsureApp() {
+    EnsureHeadlessApplication("bench_mainwindow");
+    static const bool registered = [] {
+        design::RegisterDesignClasses();
+        return true;
+    }();
+    (void)registered;
+}
+
+double RssMb() {
+    std::ifstream f("/proc/self/statm");
+    long pages = 0, rss = 0;
+    f >> pages >> rss;
+    return double(rss) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The baseline: a plain Qt window with 2,000 label and button children, shown and rendered.
+double PlainWindowMs() {
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        QWidget w;
+        w.resize(1115, 671);
+        for (int i = 0; i < 2000; ++i) {
+            QWidget* c = (i % 2) ? static_cast<QWidget*>(new QLabel(QStringLiteral("Label %1").arg(i), &w))
+                                 : static_cast<QWidget*>(new QPushButton(QStringLiteral("B%1").arg(i), &w));
+            c->setGeometry((i * 37) % 1080, (i * 13) % 650, 40, 18);
+        }
+        RenderWidget(&w);
+    }
+    return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+QString Key() { return QStringLiteral("kova-bench-%1").arg(getpid()); }
+
+void BM_MainWindowStartUp(benchmark::State& state) {
+    EnsureApp();
+    double baseline = 0;
+    for (int i = 0; i < 3; ++i) baseline += PlainWindowMs() / 3;
+    double rss = 0;
+    for (auto _ : state) {
+        auto main = std::make_unique<TfmMain>(kova::platform::RealClock::instance(), InstanceOptions{Key()});
+        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+        rss = RssMb();
+        main->CloseLinks();
+    }
+    state.counters["baseline_plain_ms"] = baseline;
+    state.counters["goal_ms_(4x_baseline)"] = 4 * baseline;
+    state.counters["rss_mb_after_paint"] = rss;
+    state.counters["goal_rss_mb"] = 80;
+}
+BENCHMARK(BM_MainWindowStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The root of a definition read on its own: every bound handler is a no-op.
+class ReadRoot : public design::TfmMain {
+public:
+    ReadRoot() {
+        static std::vector<std::pair<QString, int>> bound = [] {
+            std::vector<std::pair<QString, int>> b;
+            design::BuildMainForm(&b);
+            return b;
+        }();
+        for (const auto& [name, type] : bound) AddHandler(name, NoOpEvent(type, name));
+    }
+};
+
+void BM_ReadDefinitionAlone(benchmark::State& state) {
+    EnsureApp();
+    QFile f(ResourceRoot() + "/forms/fmMain.kdf");
+    f.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto _ : state) {
+        ReadRoot root;
+        ReadComponentFromText(&root, text, "fmMain.kdf");
+        benchmark::DoNotOptimize(root.ComponentCount());
+    }
+}
+BENCHMARK(BM_ReadDefinitionAlone)->Unit(benchmark::kMillisecond);
+
+QStringList ComposedNames() {
+    QStringList names;
+    const char* prefixes[] = {"pkbMuteBackup", "isGainBackup", "cvdGainBackup", "pbLevelBackup", "lbMatrixChName",
+                              "pkbPhaseBackup", "isDelay", "cvdDelay"};
+    for (int i = 0; names.size() < 1000; ++i) {
+        const int c = i % 16;
+        QString s = QString::fromLatin1(prefixes[(i / 16) % 8]) +
+                    (c < 8 ? QStringLiteral("In") + QChar('A' + c) : QStringLiteral("Out%1").arg(c - 7));
+        names << ((i % 2) ? s.toUpper() : s.toLower());
+    }
+    return names;
+}
+
+void BM_ThousandLookups(benchmark::State& state) {
+    EnsureApp();
+    auto form = design::BuildMainForm();
+    const QStringList names = ComposedNames();
+    // Baseline in the same run: a linear scan comparing names without case, as before the index.
+    const auto t0 = std::chrono::steady_clock::now();
+    int found = 0;
+    for (const QString& n : names)
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            if (form->Components(i)->Name().compare(n, Qt::CaseInsensitive) == 0) {
+                ++found;
+                break;
+            }
+    const double scanMs = Ms(std::chrono::steady_clock::now() - t0);
+    for (auto _ : state)
+        for (const QString& n : names) benchmark::DoNotOptimize(form->FindComponent(n));
+    state.counters["baseline_linear_scan_ms"] = scanMs;
+    state.counters["goal_ms"] = 0.2;
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_ThousandLookups)->Unit(benchmark::kMicrosecond);
+
+void BM_StretchPassNoPaint(benchmark::State& state) {
+    EnsureApp();
+    auto form = design::BuildMainForm();
+    bool big = false;
+    for (auto _ : state) {
+        big = !big;
+        ApplyPlacements(form.get(), big ? StretchPlacements(1009 - 671, 1917 - 1115) : StretchPlacements(0, 0));
+        PlaceDelayMarkers(form.get());
+    }
+    state.counters["goal_ms"] = 2;
+}
+BENCHMARK(BM_StretchPassNoPaint)->Unit(benchmark::kMillisecond);
+
+void BM_StretchPassWithRepaint(benchmark::State& state) {
+    EnsureApp();
+    auto main = std::make_unique<TfmMain>(kova::platform::RealClock::instance(), InstanceOptions{Key()});
+    const int bar = main->menuBar()->sizeHint().height();
+    bool big = false;
+    for (auto _ : state) {
+        big = !big;
+        main->resize(big ? 1917 : 1115, bar + (big ? 1009 : 671));
+        main->FormResize();
+        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+    }
+    main->CloseLinks();
+}
+BENCHMARK(BM_StretchPassWithRepaint)->Unit(benchmark::kMillisecond);
+
+// Counts the pixels a meter repaints.
+class PaintCounter : public QObject {
+public:
+    long pixels = 0;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) pixels += long(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+void MeterBench(benchmark::State& state, bool change) {
+    EnsureApp();
+    QWidget host;
+    host.resize(60, 160);
+    kova::channels::LProgressBar bar(nullptr, &host);
+    bar.SetFirstNum(1);
+    bar.SetSecondNum(2);
+    bar.SetThirdNum(6);
+    bar.SetMax(9);
+    host.show();
+    QApplication::processEvents();
+    PaintCounter counter;
+    bar.installEventFilter(&counter);
+    int pos = 0;
+    for (auto _ : state) {
+        pos = change ? (pos == 0 ? 9 : 0) : 4;
+        bar.SetPosition(pos);
+        QApplication::processEvents();
+    }
+    state.counters["painted_px/iter"] = double(counter.pixels) / double(state.iterations());
+    state.counters["paints/iter"] = double(counter.paints) / double(state.iterations());
+    state.counters["whole_bar_px"] = bar.width() * bar.height();
+}
+void BM_MeterUnchangedPosition(benchmark::State& state) { MeterBench(state, false); }
+void BM_MeterChange0To9(benchmark::State& state) { MeterBench(state, true); }
+BENCHMARK(BM_MeterUnchangedPosition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeterChange0To9)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

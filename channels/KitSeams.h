@@ -1,0 +1,53 @@
+// The calls that channel editing makes on instrument-kit controls (the dynamics transfer plots
+// and the LED lamps). They go through these two seams so that the window works with the kit's
+// own classes and with stand-ins alike: a control implements the interface that fits it.
+#pragma once
+
+#include <array>
+
+#include <QObject>
+
+#include "kits/instruments/leds/IkLed.h"
+
+namespace kova::channels {
+
+struct CurvePoint {
+    double x = 0;  // input level, dB
+    double y = 0;  // output level, dB
+};
+
+// A transfer plot: its first plot channel holds three points (the curve), its second one (the
+// operating point); each update replaces them.
+class ITransferCurveTarget {
+public:
+    virtual ~ITransferCurveTarget() = default;
+    virtual void SetTransferCurve(const std::array<CurvePoint, 3>& curve, CurvePoint dot) = 0;
+};
+
+// A lamp that is on or off.
+class ILampTarget {
+public:
+    virtual ~ILampTarget() = default;
+    virtual void SetLamp(bool on) = 0;
+};
+
+// Each returns false when the control is missing or does not implement the seam.
+inline bool SetTransferCurve(QObject* plot, const std::array<CurvePoint, 3>& curve, CurvePoint dot) {
+    auto* t = dynamic_cast<ITransferCurveTarget*>(plot);
+    if (!t) return false;
+    t->SetTransferCurve(curve, dot);
+    return true;
+}
+
+inline bool SetLamp(QObject* lamp, bool on) {
+    if (auto* led = dynamic_cast<TIkLed*>(lamp)) {
+        led->SetActive(on);
+        return true;
+    }
+    auto* t = dynamic_cast<ILampTarget*>(lamp);
+    if (!t) return false;
+    t->SetLamp(on);
+    return true;
+}
+
+}  // namespace kova::channels

@@ -1,0 +1,419 @@
+// The main window on its window definition: the generator's output against the checked-in
+// file, the control families the window relies on, the start-up state, picture sharing, the
+// captions in both languages, the stretch layout (pure function and on the window), and the
+// single running copy.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <climits>
+
+#include "channels/LProgressBar.h"
+#include "kits/panels/PkBmpButton.h"
+#include "kits/panels/PkComboBox.h"
+#include "kits/styled/SkTrackBar.h"
+#include "mainwindow/MainFormDesign.h"
+#include "mainwindow/Placeholders.h"
+#include "mainwindow/StretchLayout.h"
+#include "mainwindow/TfmMain.h"
+#include "platform/gui/ClassRegistry.h"
+#include "platform/gui/Services.h"
+#include "platform/gui/WindowDefinition.h"
+#include "tests/support/GuiTestSupport.h"
+
+namespace kova::mainwindow {
+namespace {
+
+QString TestKey(const char* what) {
+    return QStringLiteral("kova-test-%1-%2").arg(what).arg(QCoreApplication::applicationPid());
+}
+
+// The main window recording what it would send.
+class RecordingMain : public TfmMain {
+public:
+    explicit RecordingMain(platform::IClock& clock, const QString& key = TestKey("form"))
+        : TfmMain(clock, InstanceOptions{key}) {}
+    void SendCommand(const protocol::LCmd& command, bool noMerge, bool framed = true) override {
+        (void)command;
+        (void)noMerge;
+        (void)framed;
+        ++sent;
+    }
+    int sent = 0;
+};
+
+TEST(MainForm, GeneratorOutputIsTheCheckedInDefinition) {
+    QFile f(ResourceRoot() + "/forms/fmMain.kdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QString file = QString::fromUtf8(f.readAll());
+    const QString made = design::MainFormText();
+    EXPECT_TRUE(file == made) << "resources/forms/fmMain.kdf is out of date: run kova-main-form on it";
+}
+
+class MainFormOnWindow : public ::testing::Test {
+protected:
+    platform::VirtualClock clock;
+    ScopedMessageService messages;
+    std::unique_ptr<RecordingMain> main;
+    void SetUp() override { main = std::make_unique<RecordingMain>(clock); }
+    template <class T>
+    T* Get(const QString& name) {
+        T* t = main->FindComponentAs<T>(name);
+        EXPECT_NE(t, nullptr) << name.toStdString();
+        return t;
+    }
+};
+
+struct Family {
+    const char* what;
+    QStringList names;
+    const char* cls;
+};
+
+QStringList Names(const QString& prefix, const QString& suffix, bool inputs, bool outputs) {
+    QStringList l;
+    for (int k = 0; k < 8 && inputs; ++k) l << prefix + "In" + QChar('A' + k) + suffix;
+    for (int k = 0; k < 8 && outputs; ++k) l << prefix + "Out" + QString::number(k + 1) + suffix;
+    return l;
+}
+
+TEST_F(MainFormOnWindow, FamiliesHaveTheirClassesAndAnswerInAnyCase) {
+    QStringList pages = Names("pkbMenu", "", true, true);
+    pages << "pkbMenuGain" << "pkbMenuDelay" << "pkbMenuComp" << "pkbMenuGate" << "pkbMenuMatrix" << "pkbMenuEff";
+    QStringList meters;
+    for (const char* p : {"pbLevelBackup", "pbLevelGate"}) meters << Names(p, "", true, false);
+    for (const char* p : {"pbLevelBackup", "pbLevelComp", "pbLimitBackup", "pbLimitComp"}) meters << Names(p, "", false, true);
+    meters << "pbLevelInA" << "pbLevelGateIn" << "pbLevelEff" << "pbLevelOut1" << "pbLevelCompOut" << "pbLimitOut1" << "pbLimitCompOut";
+    QStringList dynamics;
+    for (const char* p : {"isCompThreshold", "isCompRatio", "isCompAttack", "isCompRelease"}) dynamics << Names(p, "", false, true);
+    QStringList gate;
+    for (const char* p : {"isGateThreshold", "isGateAttack", "isGateRelease"}) gate << Names(p, "", true, false);
+    QStringList matrix;
+    for (int n = 1; n <= 8; ++n) {
+        for (int i = 0; i < 8; ++i) matrix << QStringLiteral("pkb%1MatrixOut%2").arg(QChar('A' + i)).arg(n);
+    }
+    QStringList aux;
+    for (int n = 1; n <= 8; ++n) aux << QStringLiteral("pkbEffMatrixOut%1").arg(n);
+    const Family families[] = {
+        {"page buttons", pages, "TPkBmpButton"},
+        {"meters and lamps", meters, "LProgressBar"},
+        {"delay faders", Names("isDelay", "", true, true), "TSkTrackBar"},
+        {"compressor faders", dynamics, "TSkTrackBar"},
+        {"gate faders", gate, "TSkTrackBar"},
+        {"matrix buttons", matrix, "TPkBmpButton"},
+        {"aux matrix buttons", aux, "TPkBmpButton"},
+        {"graph groups", Names("pkgFft", "", true, true), "TPkGroupBox"},
+        {"response plots", Names("fftDraw", "", true, true), "LMyFFTDrawPhase"},
+        {"band tables", Names("peqPeq", "", true, true), "TMyPEQAllpass"},
+        {"preamp lists", Names("pkcLineBackup", "", true, false), "TPkComboBox"},
+    };
+    const int counts[] = {22, 55, 16, 32, 24, 64, 8, 16, 16, 16, 8};
+    int i = 0;
+    for (const Family& f : families) {
+        EXPECT_EQ(f.names.size(), counts[i++]) << f.what;
+        const QMetaObject* meta = ClassRegistry::Instance().MetaObject(f.cls);
+        ASSERT_NE(meta, nullptr) << f.cls;
+        for (const QString& n : f.names) {
+            IComponent* c = main->FindComponent(n.toUpper());  // composed names in other letter case
+            ASSERT_NE(c, nullptr) << f.what << ": " << n.toStdString();
+            EXPECT_TRUE(c->asObject()->metaObject()->inherits(meta)) << n.toStdString();
+        }
+    }
+    // The link grid relies on the lookup ignoring case.
+    EXPECT_EQ(main->FindComponent("pkbhmatrixout8"), main->FindComponent("pkbHMatrixOut8"));
+    EXPECT_GT(main->ComponentCount(), 1600);
+}
+
+TEST_F(MainFormOnWindow, MetersRangesListsAndTheHiddenPictureCarrier) {
+    auto* in = Get<channels::LProgressBar>("pbLevelBackupInC");
+    EXPECT_EQ(in->GetFirstNum() * 100 + in->GetSecondNum() * 10 + in->GetThirdNum(), 126);
+    EXPECT_EQ(in->GetMax(), 9);
+    auto* out = Get<channels::LProgressBar>("pbLevelCompOut4");
+    EXPECT_EQ(out->GetFirstNum() * 100 + out->GetSecondNum() * 10 + out->GetThirdNum(), 134);
+    EXPECT_EQ(out->GetMax(), 8);
+    auto* lamp = Get<channels::LProgressBar>("pbLimitBackupOut2");
+    EXPECT_EQ(lamp->SegmentCount(), 1);
+    EXPECT_EQ(lamp->GetMax(), 1);
+    EXPECT_EQ(lamp->GetSecondColor(), TColor(20123));
+    EXPECT_EQ(lamp->GetLSecondColor(), TColor(4629503));
+    const std::tuple<const char*, int, int> ranges[] = {
+        {"isCompThresholdOut3", -180, 40}, {"isCompRatioOut3", 0, 15},   {"isCompAttackOut3", 0, 998},
+        {"isCompReleaseOut3", 0, 2999},    {"isGateThresholdInD", -180, 40}, {"isGateAttackInD", 0, 998},
+        {"isGateReleaseInD", 0, 2999},     {"isGainBackupInB", -280, 120}, {"isDelayOut5", 0, 32640}};
+    for (const auto& [name, min, max] : ranges) {
+        auto* f = Get<TSkTrackBar>(name);
+        EXPECT_EQ(f->Min(), min) << name;
+        EXPECT_EQ(f->Max(), max) << name;
+    }
+    auto* blue = Get<TSkTrackBar>("isBlue");
+    EXPECT_FALSE(blue->Visible());
+    EXPECT_EQ(blue->Tag(), 8);
+    EXPECT_EQ(blue->Min(), -180);
+    EXPECT_EQ(blue->Max(), 40);
+    for (const char* n : {"pkcLineBackupInA", "pkcLineBackupInH", "pkcLineInA"}) {
+        auto* l = Get<TPkComboBox>(n);
+        EXPECT_EQ(l->ItemIndex(), 50) << n;
+        EXPECT_FALSE(l->Enabled()) << n;
+        const QStringList items = l->ItemsList();
+        ASSERT_EQ(items.size(), 51);
+        EXPECT_EQ(items[0], "50dB");
+        EXPECT_EQ(items[40], "10dB");
+        EXPECT_EQ(items[41], "9 dB");
+        EXPECT_EQ(items[50], "0 dB");
+    }
+}
+
+TEST_F(MainFormOnWindow, StartUpState) {
+    EXPECT_FALSE(main->SecondInstance());
+    EXPECT_EQ(main->CurrentPage, 21);
+    EXPECT_EQ(main->DeviceId, 1);
+    EXPECT_EQ(main->lbShowIdNumber->Caption(), "ID : 1");
+    EXPECT_EQ(main->SelectedCurveBlock, -1);
+    EXPECT_EQ(main->CompPlotChannel, 8);
+    EXPECT_EQ(main->GatePlotChannel, 0);
+    EXPECT_EQ(main->ExtraHeight, 0);
+    EXPECT_EQ(main->StartupLoading, 0);
+    EXPECT_EQ(main->LanguageName, "English");
+    EXPECT_TRUE(main->English->isChecked());
+    EXPECT_FALSE(main->ChineseSimplified->isChecked());
+    EXPECT_TRUE(main->tmStartConnect.active());
+    EXPECT_EQ(main->sent, 0);
+    EXPECT_EQ(main->windowTitle(), "KOVA DSP Processor Editor V1.3");
+    EXPECT_EQ(main->PageRoot()->size(), QSize(1115, 671));
+    EXPECT_EQ(Get<TControl>("pkgPreset")->Top(), 626);
+    // The definition's top-level controls live in the page root, below the menu bar.
+    for (const char* n : {"pkgFunction", "pkgMain", "pkgPreset", "isBlue"})
+        EXPECT_EQ(Get<TControl>(n)->parentWidget(), main->PageRoot()) << n;
+    // The Gain page in front.
+    auto* fftGain = Get<TControl>("pkgFftGain");
+    const QObjectList& siblings = fftGain->parentWidget()->children();
+    int graph = 0, param = 0;
+    for (int i = 0; i < siblings.size(); ++i) {
+        if (siblings[i] == fftGain) graph = i;
+        if (siblings[i] == main->FindComponent("pkgParamGain")->asObject()) param = i;
+    }
+    for (int i = 0; i < siblings.size(); ++i) {
+        auto* c = dynamic_cast<TControl*>(siblings[i]);
+        if (!c || !c->Name().startsWith("pkgFft") || c == fftGain) continue;
+        EXPECT_LT(i, graph) << c->Name().toStdString();
+    }
+    EXPECT_GT(param, 0);
+    // The transfer plots are seeded.
+    auto* comp = dynamic_cast<TTransferPlotStandIn*>(main->FindComponent("ipComp"));
+    auto* gate = dynamic_cast<TTransferPlotStandIn*>(main->FindComponent("ipGate"));
+    if (comp && gate) {
+        ASSERT_EQ(comp->calls.size(), 1u);
+        EXPECT_EQ(comp->calls[0].curve[1].x, -10);
+        EXPECT_EQ(comp->calls[0].dot.y, 20.4);
+        ASSERT_EQ(gate->calls.size(), 1u);
+        EXPECT_EQ(gate->calls[0].curve[2].y, -100);
+        EXPECT_EQ(gate->calls[0].dot.x, -89.8);
+    }
+}
+
+TEST_F(MainFormOnWindow, PictureSharingFollowsTheTemplates) {
+    auto same = [](const TPicture* a, const TPicture* b) {
+        return !a->Empty() && a->Bitmap()->Image().cacheKey() == b->Bitmap()->Image().cacheKey();
+    };
+    auto btn = [&](const char* n) { return Get<TPkBmpButton>(n)->Bitmaps(); };
+    for (const char* m : {"pkbMenuInB", "pkbMenuInH", "pkbMenuEff", "pkbMenuOut2", "pkbMenuOut7"}) {
+        EXPECT_TRUE(same(btn("pkbMenuInA")->Down(), btn(m)->Down())) << m;
+        EXPECT_TRUE(same(btn("pkbMenuInA")->Disabled(), btn(m)->Disabled())) << m;
+    }
+    // Out1 and Out8 keep the pictures of their own file references; copied pictures have none.
+    auto ownFile = [](const TPicture* p) { return p->property("_kdf_file_Data").toString(); };
+    for (const char* m : {"pkbMenuOut1", "pkbMenuOut8"}) {
+        EXPECT_FALSE(btn(m)->Down()->Empty()) << m;
+        EXPECT_EQ(ownFile(btn(m)->Down()), "pictures/panels/page_down.png") << m;
+    }
+    EXPECT_EQ(ownFile(btn("pkbMenuOut2")->Down()), "");
+    for (const char* m : {"pkbPhaseBackupInH", "pkbMuteBackupInD", "pkbLineBackupInB", "pkbPhantomBackupInG"})
+        EXPECT_TRUE(same(btn(QByteArray(m).chopped(1) + "A")->StayDown(), btn(m)->StayDown())) << m;
+    for (const char* m : {"pkbBMatrixOut1", "pkbEffMatrixOut1", "pkbHMatrixOut8", "pkbEffMatrixOut5"})
+        EXPECT_TRUE(same(btn("pkbAMatrixOut1")->Up(), btn(m)->Up())) << m;
+    auto* blue = Get<TSkTrackBar>("isBlue");
+    int carriers = 0;
+    for (int n = 1; n <= 8; ++n) {
+        for (const QString& f : {QStringLiteral("isCompThresholdOut%1").arg(n), QStringLiteral("isCompRatioOut%1").arg(n),
+                                 QStringLiteral("isCompAttackOut%1").arg(n), QStringLiteral("isCompReleaseOut%1").arg(n),
+                                 QStringLiteral("isGateThresholdIn%1").arg(QChar('A' + n - 1)),
+                                 QStringLiteral("isGateAttackIn%1").arg(QChar('A' + n - 1)),
+                                 QStringLiteral("isGateReleaseIn%1").arg(QChar('A' + n - 1))}) {
+            auto* t = Get<TSkTrackBar>(f);
+            if (!t) continue;
+            const QImage& a = blue->Thumb()->PictureDisabled()->Image();
+            const QImage& b = t->Thumb()->PictureDisabled()->Image();
+            if (!a.isNull() && a.cacheKey() == b.cacheKey()) ++carriers;
+        }
+    }
+    EXPECT_EQ(carriers, 56);
+}
+
+struct CaptionCase {
+    const char* control;
+    const char* english;
+};
+
+TEST_F(MainFormOnWindow, CaptionsFollowStateAndLanguage) {
+    const CaptionCase offline[] = {{"pkbMenuLink", "OffLine"}, {"pkbPhaseBackupInC", "Normal"}, {"pkbLineBackupInC", "Line"},
+                                   {"pkbOnOffEff", "Off"},     {"lbGateName", "In 1  Gate"},   {"lbCompName", "Out 1  Compressor"}};
+    for (const auto& c : offline) EXPECT_EQ(Get<TControl>(c.control)->Caption(), c.english) << c.control;
+    EXPECT_EQ(main->Connected_->text(), "Connect");
+    // State changes show after the next application.
+    main->Connected = 1;
+    Get<TPkBmpButton>("pkbPhaseBackupInC")->SetDown(true);
+    Get<TPkBmpButton>("pkbLineBackupInC")->SetDown(true);
+    Get<TPkBmpButton>("pkbOnOffEff")->SetDown(true);
+    main->GatePlotChannel = 2;
+    main->CompPlotChannel = 12;
+    ASSERT_TRUE(main->ApplyCaptions());
+    const CaptionCase online[] = {{"pkbMenuLink", "OnLine"}, {"pkbPhaseBackupInC", "Inverse"}, {"pkbLineBackupInC", "Mic"},
+                                  {"pkbOnOffEff", "On"},     {"lbGateName", "In 3  Gate"},   {"lbCompName", "Out 5  Compressor"}};
+    for (const auto& c : online) EXPECT_EQ(Get<TControl>(c.control)->Caption(), c.english) << c.control;
+    EXPECT_EQ(main->Connected_->text(), "Disconnect");
+    // Chinese: every one of them changes, the titles keep their channel numbers, the band
+    // tables show the new type names with each row's selection kept.
+    auto* table = dynamic_cast<TBandTableStandIn*>(main->FindComponent("peqPeqOut2"));
+    if (table) {
+        table->rowTypes = {0, 1, 2, 3, 4, 5, 6};
+        main->ApplyCaptions();
+        EXPECT_EQ(table->shownTypes.value(3), "Low Pass");
+        EXPECT_EQ(table->bypassName, "Bypass");
+    }
+    main->ChineseSimplified->trigger();
+    if (table) {
+        EXPECT_EQ(table->rowTypes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_NE(table->shownTypes.value(3), "Low Pass");
+        EXPECT_EQ(table->shownTypes.value(3), table->typeNames[3]);
+    }
+    for (const auto& c : online) {
+        if (QString(c.control) == "pkbMenuLink") continue;
+        EXPECT_NE(Get<TControl>(c.control)->Caption(), c.english) << c.control;
+    }
+    EXPECT_TRUE(Get<TControl>("lbGateName")->Caption().startsWith("In 3  "));
+    EXPECT_TRUE(Get<TControl>("lbCompName")->Caption().startsWith("Out 5  "));
+    kovatest::RenderAndSave(main.get(), "main-chinese");
+    main->English->trigger();
+    EXPECT_EQ(Get<TControl>("pkbPhaseBackupInC")->Caption(), "Inverse");
+}
+
+TEST(StretchLayout, DesignSizeChangesNothingAndTheTablesEdgeCases) {
+    // e = w = 0 gives exactly the design positions of the definition.
+    auto form = design::BuildMainForm();
+    const QString before = WriteComponent(form.get());
+    ASSERT_TRUE(ApplyPlacements(form.get(), StretchPlacements(0, 0)));
+    EXPECT_TRUE(WriteComponent(form.get()) == before);
+
+    auto value = [](const std::vector<StretchPlacement>& ps, const char* name, StretchProp p) {
+        int v = INT_MIN;
+        for (const auto& x : ps)
+            if (x.name == name && x.prop == p) v = x.value;
+        return v;
+    };
+    using P = StretchProp;
+    const auto tall = StretchPlacements(180, 0, true, false);
+    const std::tuple<const char*, P, int> tallCases[] = {
+        {"pkgFftGain", P::Height, 464},   {"pkgFftInC", P::Height, 464},   {"pkgParamGain", P::Top, 472},
+        {"pkgParamOut1", P::Top, 472},    {"pbLevelCompOut3", P::Height, 345}, {"pbLevelCompOut", P::Top, 74},
+        {"pbLevelGateInB", P::Height, 368}, {"pbLevelGateIn", P::Top, 52}, {"imDelayInH", P::Top, 352},
+        {"imDelayOut8", P::Top, 374},     {"plMatrixEff", P::Top, 429},    {"pkgPreset", P::Top, 806}};
+    for (const auto& [n, p, v] : tallCases) EXPECT_EQ(value(tall, n, p), v) << n;
+    EXPECT_EQ(value(tall, "pkgParamGain", P::Left), INT_MIN);  // the width table did not run
+    const auto wide = StretchPlacements(0, 300, false, true);
+    const std::tuple<const char*, P, int> wideCases[] = {
+        {"pkgParamGain", P::Left, 170},  {"pbMatrix", P::Left, 565},     {"pbMatrix", P::Width, 197},
+        {"plMatrixOut1", P::Left, 761},  {"plMatrixOut8", P::Width, 610}, {"pkbMenuLink", P::Left, 1352}};
+    for (const auto& [n, p, v] : wideCases) EXPECT_EQ(value(wide, n, p), v) << n;
+
+    // A delay fader at its maximum puts the marker at line width - 50.
+    auto* fader = form->FindComponentAs<TSkTrackBar>("isDelayOut4");
+    fader->SetPosition(fader->Max());
+    ASSERT_TRUE(PlaceDelayMarkers(form.get()));
+    EXPECT_EQ(form->FindComponentAs<TControl>("imDelayOut4")->Left(),
+              form->FindComponentAs<TControl>("lbDelayLineOut4")->Width() - 50);
+    EXPECT_EQ(form->FindComponentAs<TControl>("lbFftDelayTimeOut4")->Left(),
+              form->FindComponentAs<TControl>("imDelayOut4")->Left() + 30);
+}
+
+TEST_F(MainFormOnWindow, StretchOnTheWindowThenRestoreBelowDesignScrolls) {
+    const int bar = main->menuBar()->sizeHint().height();
+    main->resize(1115, bar + 671);
+    main->show();
+    QApplication::processEvents();
+    EXPECT_EQ(main->PageRoot()->size(), QSize(1115, 671));
+    EXPECT_EQ(main->ExtraHeight, 0);
+    EXPECT_TRUE(main->menuBar()->isVisible());
+    EXPECT_EQ(main->menuBar()->geometry(), QRect(0, 0, 1115, bar)) << main->menuBar()->actions().size();
+    EXPECT_EQ(main->ScrollArea()->geometry(), QRect(0, bar, 1115, 671));
+    kovatest::RenderAndSave(main.get(), "main-design");
+
+    main->resize(1415, bar + 851);
+    QApplication::processEvents();
+    EXPECT_EQ(main->PageRoot()->size(), QSize(1415, 851));
+    EXPECT_EQ(main->ExtraHeight, 180);
+    EXPECT_EQ(Get<TControl>("pkgFftGain")->Height(), 464);
+    EXPECT_EQ(Get<TControl>("pkgParamGain")->Left(), 170);
+    EXPECT_EQ(Get<TControl>("pkgParamGain")->Top(), 472);
+    EXPECT_EQ(Get<TControl>("pkgPreset")->Top(), 806);
+    EXPECT_EQ(Get<TControl>("fftDrawGainOut")->Left(), 700);
+    kovatest::RenderAndSave(main.get(), "main-stretched-1415x851");
+
+    // Below the design size: the layout stays as it was and the area scrolls.
+    main->resize(900, bar + 500);
+    QApplication::processEvents();
+    EXPECT_EQ(main->PageRoot()->size(), QSize(1415, 851));
+    EXPECT_EQ(Get<TControl>("pkgParamGain")->Left(), 170);
+    EXPECT_EQ(main->ExtraHeight, 180);
+    EXPECT_TRUE(main->ScrollArea()->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(main->ScrollArea()->verticalScrollBar()->isVisible());
+    // Back at the design size, the design layout returns.
+    main->resize(1115, bar + 671);
+    QApplication::processEvents();
+    EXPECT_EQ(main->PageRoot()->size(), QSize(1115, 671));
+    EXPECT_EQ(Get<TControl>("pkgParamGain")->Left(), 20);
+    EXPECT_EQ(Get<TControl>("pkgFftGain")->Height(), 284);
+}
+
+TEST(SingleInstance, ASecondCopyRaisesTheFirstAndAForeignTitleDoesNotCount) {
+    const QString key = TestKey("single");
+    SingleInstance first(key);
+    int raised = 0;
+    first.OnRaiseRequest = [&] { ++raised; };
+    ASSERT_TRUE(first.Acquire());
+    {
+        SingleInstance second(key);
+        EXPECT_FALSE(second.Acquire());
+    }
+    for (int i = 0; i < 50 && raised == 0; ++i) QTest::qWait(20);
+    EXPECT_EQ(raised, 1);
+    // Another program's window titled with the program title: a fresh start is not stopped.
+    QWidget foreign;
+    foreign.setWindowTitle("KOVA DSP Processor Editor - file browser");
+    foreign.show();
+    SingleInstance other(TestKey("single-other"));
+    EXPECT_TRUE(other.Acquire());
+}
+
+TEST(SingleInstance, TheSecondMainWindowShowsNothingAndOpensNoLink) {
+    platform::VirtualClock clock;
+    ScopedMessageService messages;
+    const QString key = TestKey("second");
+    RecordingMain first(clock, key);
+    bool raised = false;
+    first.show();
+    first.showMinimized();
+    QApplication::processEvents();
+    RecordingMain second(clock, key);
+    EXPECT_TRUE(second.SecondInstance());
+    EXPECT_FALSE(second.tmStartConnect.active());
+    EXPECT_FALSE(second.isVisible());
+    for (int i = 0; i < 50 && first.isMinimized(); ++i) QTest::qWait(20);
+    raised = !first.isMinimized();
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(second.sent, 0);
+}
+
+}  // namespace
+}  // namespace kova::mainwindow
