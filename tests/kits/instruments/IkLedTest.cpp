@@ -1,5 +1,6 @@
 // Lamps on the component base: events and veto, colours probed on rendered pictures, the square
 // round lamp, transparency over a coloured parent, property files, registration.
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "kits/instruments/base/IkRegister.h"
@@ -177,7 +178,8 @@ TEST(IkLed, PropertyFileRoundTrip) {
     a.SavePropertiesToFile(file);
     QStringList lines = LoadLinesFromFile(file);
     EXPECT_EQ(lines.first(), QStringLiteral("File Type = TIkLedRectangle"));
-    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("Width")));
+    // The position and size stay out (a sub-object's "Constraints.MaxWidth" is not the width).
+    EXPECT_FALSE(lines.join('\n').contains(QRegularExpression(QStringLiteral("(^|\\n)Width\\s*="))));
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("\nName")));
 
     TIkLedRectangle b;
