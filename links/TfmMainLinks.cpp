@@ -51,6 +51,7 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
     ClientSocket.OnConnect = [this] { ClientSocketConnect(); };
     ClientSocket.OnRead = [this] { ClientSocketRead(); };
     ClientSocket.OnError = [this](int e) { ClientSocketError(e); };
+    ClientSocket.OnDisconnect = [this] { ClientSocketDisconnect(); };
 }
 
 TfmMainLinks::~TfmMainLinks() {
@@ -201,8 +202,8 @@ void TfmMainLinks::HandleReply(const LinkMessage& message) {
 void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
     // An error of a link that is no longer open (closed, replaced) has no effect.
     if (!IsCurrentLink(message.Link)) return;
-    if (message.WParam == LINK_ERR_NO_REPLY && Connecting) {
-        // The connect attempt got no answer.
+    if ((message.WParam == LINK_ERR_NO_REPLY || message.WParam == LINK_ERR_PEER_CLOSED) && Connecting) {
+        // The connect attempt got no answer, or the processor closed the connection.
         DiscardFirstLink(false);
         Connecting = false;
         ResetOperations();
@@ -566,9 +567,10 @@ void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     // The line shows frame bytes 1 to LEN + 7 (the leading 0x10 is left out). Like every
     // monitor line it is added before the bytes move on, so that a quick reply cannot be
     // listed ahead of the frame it answers.
+    // The line is listed only when the socket took the bytes; a closed socket sends nothing.
     const std::size_t end = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    if (end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
-    ClientSocket.Send(bytes, length);
+    std::lock_guard order(trafficOrderMutex_);
+    if (ClientSocket.Send(bytes, length) && end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
 }
 
 std::vector<std::uint8_t> TfmMainLinks::LastNetFrame() const {
@@ -580,9 +582,18 @@ void TfmMainLinks::ClientSocketRead() {
     const std::vector<std::uint8_t> data = ClientSocket.ReceiveAvailable();
     if (data.empty()) return;
     if (NetLink) {
-        AddTrafficLine("NET R ", data);
+        {
+            std::lock_guard order(trafficOrderMutex_);
+            AddTrafficLine("NET R ", data);
+        }
         NetLink->Receive(data.data(), data.size());
     }
+}
+
+void TfmMainLinks::ClientSocketDisconnect() {
+    // The processor closed the connection (or it broke): the network link ends now, through
+    // the link-error path, after the replies that came before the close.
+    if (NetLink) NetLink->TransportLost(LINK_ERR_PEER_CLOSED);
 }
 
 void TfmMainLinks::ClientSocketConnecting() { ConnSetScanLabel("Network Connecting"); }
@@ -610,8 +621,9 @@ void TfmMainLinks::WriteHidReport(const std::uint8_t* bytes, std::size_t length)
     std::array<std::uint8_t, kHidReportDataSize + 1> report{};
     std::copy(bytes, bytes + length, report.begin() + 1);
     const std::size_t frameBytes = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
-    WriteHidOutputReport(report);
+    // Listed only when the report was written.
+    std::lock_guard order(trafficOrderMutex_);
+    if (WriteHidOutputReport(report)) AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
 }
 
 void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
@@ -621,7 +633,10 @@ void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* d
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "USB R %02X  ", reportId);
     if (!UsbLink) return;
-    AddTrafficLine(prefix, std::span(data, n));
+    {
+        std::lock_guard order(trafficOrderMutex_);
+        AddTrafficLine(prefix, std::span(data, n));
+    }
     UsbLink->Receive(data, n);
 }
 

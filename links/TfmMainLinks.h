@@ -225,6 +225,9 @@ public:
     void ClientSocketConnecting();
     void ClientSocketConnect();
     void ClientSocketError(int error);
+    // The peer closed the connection: the network link ends at once (LINK_ERR_PEER_CLOSED), so
+    // the connection ends as after any link error ("Link Broken", then the connection window).
+    void ClientSocketDisconnect();
     void OpenSocketForScan();
     // Copy of the last frame written to the socket (TfmMain::LastNetFrame, 70 bytes).
     std::vector<std::uint8_t> LastNetFrame() const;
@@ -382,6 +385,9 @@ private:
     bool reapPosted_ = false;
     bool deactivateSocketAfterReap_ = false;
     mutable std::mutex netMutex_;  // LastNetFrame
+    // Held around a write and its traffic line, and around a read's traffic line: a write is
+    // listed only once it has succeeded, yet a quick reply is never listed ahead of it.
+    std::mutex trafficOrderMutex_;
     std::array<std::uint8_t, 70> lastNetFrame_{};
     std::uint8_t lastNetFrameLength_ = 0;
 };
