@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <cctype>
+#include <map>
 
 #include "kits/panels/PkRegister.h"
 #include "links/windows/ConnectionWindows.h"
@@ -123,10 +124,12 @@ protected:
         std::string error;
         EXPECT_TRUE(ptys.back()->Start(&error)) << error;
         ports.push_back(ptys.back()->SlavePath());
+        ptyProcessors[ptys.back()->SlavePath()] = &p;
         return ptys.back()->SlavePath();
     }
     void StartTcp(Processor& p) {
         server = std::make_unique<sim::SimTcpServer>(p.proc);
+        tcpProcessor = &p;
         std::string error;
         ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
     }
@@ -135,6 +138,7 @@ protected:
         const std::string path = fake.Add({}, false);
         if (p) {
             hidDevice = std::make_unique<sim::SimHidDevice>(p->proc);
+            hidProcessor = p;
             fake.AttachProcessor(path, hidDevice.get());
         }
     }
@@ -158,14 +162,37 @@ protected:
         };
     }
     // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
-    // virtual time on by step.
+    // virtual time on by step, but never while a reply is on its way.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
         for (int i = 0; i < maxSteps; ++i) {
             if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            clock.advance(step);
+            if (!ReplyOnItsWay()) clock.advance(step);
         }
         return pred();
     }
+    // True while the link in use waits for the reply of a processor that answers. The simulated
+    // processors answer in real time: moving virtual time on then would let a reply delayed by a
+    // busy machine meet a time-out that its real counterpart never meets. Every pseudo-terminal
+    // here has a processor behind it; the network and USB ones have one when the test made it.
+    bool ReplyOnItsWay() const {
+        if (!main) return false;
+        if (main->ComLink) {
+            const auto it = ptyProcessors.find(main->ComPortName);
+            return it != ptyProcessors.end() && Answers(*it->second, *main->ComLink);
+        }
+        if (main->UsbLink) return hidProcessor && Answers(*hidProcessor, *main->UsbLink);
+        if (main->NetLink) return tcpProcessor && main->ClientSocket.Active() && Answers(*tcpProcessor, *main->NetLink);
+        return false;
+    }
+    // The processor answers the link's outstanding frame: it is addressed to its ID or to all.
+    static bool Answers(const Processor& p, const LLink& link) {
+        if (!link.Outstanding()) return false;
+        const auto frame = link.TxFrame();
+        return frame.size() > 3 && (frame[3] == p.proc.DeviceId() || frame[3] == 255);
+    }
+    std::map<std::string, Processor*> ptyProcessors;
+    Processor* hidProcessor = nullptr;
+    Processor* tcpProcessor = nullptr;
     bool HandshakeDone() const { return main->LevelPollEnabled(); }
     void Click(TControl* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2)); }
     void Type(QLineEdit* e, const QString& text) {
