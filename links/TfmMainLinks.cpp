@@ -558,6 +558,15 @@ bool TfmMainLinks::LevelPollEnabled() const { return tmInLevelDet.active(); }
 
 // ---------------------------------------------------------------- network endpoint
 
+template <class Write>
+bool TfmMainLinks::WriteAndList(Write&& write, std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return write();
+    std::lock_guard order(trafficOrderMutex_);
+    const bool written = write();
+    if (written && !bytes.empty()) AddTrafficLine(prefix, bytes);
+    return written;
+}
+
 void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     {
         std::lock_guard lock(netMutex_);
@@ -569,8 +578,8 @@ void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     // listed ahead of the frame it answers.
     // The line is listed only when the socket took the bytes; a closed socket sends nothing.
     const std::size_t end = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    std::lock_guard order(trafficOrderMutex_);
-    if (ClientSocket.Send(bytes, length) && end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
+    WriteAndList([&] { return ClientSocket.Send(bytes, length); }, "NET W ",
+                 end > 1 ? std::span(bytes + 1, end - 1) : std::span<const std::uint8_t>());
 }
 
 std::vector<std::uint8_t> TfmMainLinks::LastNetFrame() const {
@@ -582,10 +591,7 @@ void TfmMainLinks::ClientSocketRead() {
     const std::vector<std::uint8_t> data = ClientSocket.ReceiveAvailable();
     if (data.empty()) return;
     if (NetLink) {
-        {
-            std::lock_guard order(trafficOrderMutex_);
-            AddTrafficLine("NET R ", data);
-        }
+        ListRead("NET R ", data);
         NetLink->Receive(data.data(), data.size());
     }
 }
@@ -622,8 +628,7 @@ void TfmMainLinks::WriteHidReport(const std::uint8_t* bytes, std::size_t length)
     std::copy(bytes, bytes + length, report.begin() + 1);
     const std::size_t frameBytes = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
     // Listed only when the report was written.
-    std::lock_guard order(trafficOrderMutex_);
-    if (WriteHidOutputReport(report)) AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
+    WriteAndList([&] { return WriteHidOutputReport(report); }, "USB W 00  ", std::span(bytes, frameBytes));
 }
 
 void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
@@ -633,10 +638,7 @@ void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* d
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "USB R %02X  ", reportId);
     if (!UsbLink) return;
-    {
-        std::lock_guard order(trafficOrderMutex_);
-        AddTrafficLine(prefix, std::span(data, n));
-    }
+    ListRead(prefix, std::span(data, n));
     UsbLink->Receive(data, n);
 }
 
@@ -653,6 +655,12 @@ void TfmMainLinks::LogComRead(const std::uint8_t* bytes, std::size_t length) {
 void TfmMainLinks::AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes) {
     if (!HidData.IsVisible()) return;
     HidData.AddLine(FormatTrafficLine(prefix, bytes));
+}
+
+void TfmMainLinks::ListRead(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return;
+    std::lock_guard order(trafficOrderMutex_);
+    AddTrafficLine(prefix, bytes);
 }
 
 // ---------------------------------------------------------------- default hooks
