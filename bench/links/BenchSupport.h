@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -147,6 +148,19 @@ inline void ReportAgainstBaseline(benchmark::State& state, double figureMicros, 
     state.counters["goal_x_baseline"] = kRoundTripGoalFactor;
     state.counters["goal_met"] = rttMicros > 0 && figureMicros <= kRoundTripGoalFactor * roundTrips * rttMicros;
 }
+
+// A main window (TfmMainLinks or a class derived from it) that counts the acknowledges it
+// handles, so that a wait can end the moment a reply has been handled on the GUI thread.
+template <class Base>
+class CountingAcks : public Base {
+public:
+    ~CountingAcks() override { this->CloseLinks(); }
+    void HandleAcknowledge(std::span<const std::uint8_t> payload) override {
+        ++acks;
+        Base::HandleAcknowledge(payload);
+    }
+    int acks = 0;
+};
 
 // Waits for the handshake that ConnectNet, ConnectCom or ConnectUsb started: the level poll
 // starts when it has ended.

@@ -81,17 +81,32 @@ void BM_EditToWireIdleTcp(benchmark::State& state) {
 }
 BENCHMARK(BM_EditToWireIdleTcp)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// A processor served over TCP or over a pseudo-terminal, and a main window aimed at it.
+struct Endpoint {
+    explicit Endpoint(bool serial) : serial(serial), server(p.proc), pty(p.proc) {
+        ok = serial ? pty.Start() : server.Start("127.0.0.1", 0);
+    }
+    void Aim(links::TfmMainLinks& main) {
+        main.ClientSocket.SetPort(server.Port());
+        main.ComPortName = pty.SlavePath();
+    }
+    // The transport's own round trip, measured now.
+    double RoundTripMicros() const { return serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros(); }
+    bool serial;
+    Processor p;
+    sim::SimTcpServer server;
+    sim::SimPty pty;
+    bool ok = false;
+};
+
 void BM_Handshake(benchmark::State& state) {
     const bool serial = state.range(0) != 0;
-    Processor p;
-    sim::SimTcpServer server(p.proc);
-    sim::SimPty pty(p.proc);
-    if (serial ? !pty.Start() : !server.Start("127.0.0.1", 0)) return state.SkipWithError("no processor");
+    Endpoint e(serial);
+    if (!e.ok) return state.SkipWithError("no processor");
     std::vector<double> ms;
     for (auto _ : state) {
         links::TfmMainLinks main;
-        main.ClientSocket.SetPort(server.Port());
-        main.ComPortName = pty.SlavePath();
+        e.Aim(main);
         const auto t0 = Clock::now();
         if (!bench::Connect(main, serial)) return state.SkipWithError("no handshake");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -99,33 +114,19 @@ void BM_Handshake(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1000.0);
         main.CloseLinks();
     }
-    const double rtt = serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros();
+    const double rtt = e.RoundTripMicros();
     state.counters["handshake_ms"] = Percentile(ms, 0.5);
     state.counters["baseline_ms"] = kHandshakeRoundTrips * rtt / 1000.0;
     bench::ReportAgainstBaseline(state, Percentile(ms, 0.5) * 1000.0, kHandshakeRoundTrips, rtt);
 }
 BENCHMARK(BM_Handshake)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A main window that counts the acknowledges it handles.
-class CountingMain : public links::TfmMainLinks {
-public:
-    ~CountingMain() override { CloseLinks(); }
-    void HandleAcknowledge(std::span<const std::uint8_t> payload) override {
-        ++acks;
-        links::TfmMainLinks::HandleAcknowledge(payload);
-    }
-    int acks = 0;
-};
-
 void BM_RoundTrip(benchmark::State& state) {
     const bool serial = state.range(0) != 0;
-    Processor p;
-    sim::SimTcpServer server(p.proc);
-    sim::SimPty pty(p.proc);
-    if (serial ? !pty.Start() : !server.Start("127.0.0.1", 0)) return state.SkipWithError("no processor");
-    CountingMain main;
-    main.ClientSocket.SetPort(server.Port());
-    main.ComPortName = pty.SlavePath();
+    Endpoint e(serial);
+    if (!e.ok) return state.SkipWithError("no processor");
+    bench::CountingAcks<links::TfmMainLinks> main;
+    e.Aim(main);
     if (!bench::Connect(main, serial) || !bench::Quieten(main)) return state.SkipWithError("no handshake");
     main.SetKeepAliveSuppressed(true);
     std::vector<double> samples;
@@ -142,7 +143,7 @@ void BM_RoundTrip(benchmark::State& state) {
         while (main.ActiveLink()->Busy()) std::this_thread::yield();
     }
     main.CloseLinks();
-    const double rtt = serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros();
+    const double rtt = e.RoundTripMicros();
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
     bench::ReportAgainstBaseline(state, Percentile(samples, 0.5), 1, rtt);

@@ -31,17 +31,6 @@ namespace {
 // The loop wakes every millisecond while it waits.
 constexpr bench::Wait kWait{.tick = std::chrono::milliseconds(1)};
 
-// Counts the acknowledges it handles, so that a wait ends when the reply has been handled.
-class CountingUsbMain : public links::TfmMainUsb {
-public:
-    ~CountingUsbMain() override { CloseLinks(); }
-    void HandleAcknowledge(std::span<const std::uint8_t> payload) override {
-        ++acks;
-        links::TfmMainUsb::HandleAcknowledge(payload);
-    }
-    int acks = 0;
-};
-
 // Median round trip of one keep-alive report through a simulated device alone.
 double DeviceRoundTripMicros(int count = 2000) {
     sim::SimProcessor proc;
@@ -62,12 +51,12 @@ struct UsbRig {
     links::hid::test::FakeHidBackend fake;
     sim::SimProcessor proc;
     sim::SimHidDevice device{proc};
-    std::unique_ptr<CountingUsbMain> main;
+    std::unique_ptr<bench::CountingAcks<links::TfmMainUsb>> main;
 
     bool Start() {
         const std::string path = fake.Add({}, false);
         fake.AttachProcessor(path, &device);
-        main = std::make_unique<CountingUsbMain>();
+        main = std::make_unique<bench::CountingAcks<links::TfmMainUsb>>();
         return Pump([&] { return main->HidDevice != nullptr; }, {.limit = std::chrono::seconds(5), .tick = kWait.tick});
     }
     bool Connect() {
