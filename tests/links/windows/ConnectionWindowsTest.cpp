@@ -315,6 +315,29 @@ TEST_F(ConnectionWindowsTest, LinkButtonWhileConnectedDisconnectsWithoutTheDialo
     EXPECT_EQ(p.log.WithCode(protocol::CMD_DISCONNECT)[0][3], 1);
 }
 
+// The processor going away (its program ends, the connection closes) ends the connection at
+// once: without any time-out (no virtual time passes) the connection ends and the dialog comes
+// up; its label reports the broken link one scan step later, as after any link error.
+TEST_F(ConnectionWindowsTest, ProcessorClosingTheConnectionShowsLinkBrokenAtOnce) {
+    Processor& p = AddProcessor();
+    StartTcp(p);
+    Start();
+    ConnectByScan();
+    ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible(); }));
+    main->modal.clear();
+    const platform::Millis before = clock.now();
+    server->Stop();
+    ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(
+        [&] { return main->NetLink == nullptr && main->fmNetwork->isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(clock.now(), before);
+    EXPECT_EQ(main->modal, std::vector<std::string>{"fmNetwork"});
+    clock.advance(LinkScan::kStepDelay);
+    ASSERT_TRUE(Drive([&] { return main->fmNetwork->lblScan->text() == "Link Broken"; }, 10, 50));
+    EXPECT_EQ(main->caption, "OffLine");
+    EXPECT_FALSE(main->Online);
+    kovatest::RenderAndSave(main->fmNetwork, "links_windows_link_broken");
+}
+
 // ---------------------------------------------------------------- unlock prompt
 
 class UnlockTest : public ConnectionWindowsTest {
