@@ -234,6 +234,7 @@ void LComm::OnFrameHandedOver(const std::uint8_t* bytes, std::size_t length) {
 }
 
 void LComm::WriteOut(const std::uint8_t* bytes, std::size_t length) {
+    framesWritten_.fetch_add(1);
     std::size_t done = 0;
     int waits = 0;
     while (done < length && fd_ >= 0) {

@@ -7,6 +7,8 @@
 // LogComRead). Closing drains what was written, so the disconnect command leaves the port.
 #include <termios.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -36,6 +38,8 @@ public:
     const std::string& PortPath() const { return portPath_; }
     // The baud rate the port runs at now (0 when closed).
     unsigned CurrentBaudRate() const;
+    // Frames written to the port so far, resends included (any thread; for tests).
+    std::uint64_t FramesWritten() const { return framesWritten_.load(); }
 
 protected:
     explicit LComm(LinkOwner& owner)
@@ -56,6 +60,7 @@ private:
     int fd_ = -1;
     int wakePipe_[2] = {-1, -1};
     std::thread reader_;
+    std::atomic<std::uint64_t> framesWritten_{0};
 };
 
 class LCommProc final : public LComm {

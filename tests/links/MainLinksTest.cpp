@@ -71,15 +71,34 @@ protected:
     }
 
     bool HandshakeDone() const { return main->LevelPollEnabled(); }
-    // Serves the GUI thread until pred holds; whenever nothing happens for a while, moves the
-    // virtual time on by step (so that time-outs fire).
+    // Serves the GUI thread until pred holds; whenever it has not held for a while, moves the
+    // virtual time on by step (so that time-outs fire), but only while nothing is on its way.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 5000, int maxSteps = 40,
                std::chrono::milliseconds idle = std::chrono::milliseconds(500)) {
         for (int i = 0; i < maxSteps; ++i) {
             if (WaitFor(pred, idle)) return true;
-            clock.advance(step);
+            if (!OnItsWay()) clock.advance(step);
         }
         return pred();
+    }
+    // A frame written that the processor has not taken yet, or a reply it sent that the link
+    // has not handed over yet. The simulated processor runs in real time: a time-out let pass
+    // then would meet a reply that a busy machine merely delayed, which no real line does (a
+    // resend and a late reply would both be answered). Virtual time moves on only once the
+    // processor has dropped a reply or the link has refused it, as a time-out would find.
+    bool OnItsWay() const {
+        sim::SessionStats stats;
+        std::uint64_t written = 0;
+        if (main->ComLink && pty) {
+            stats = pty->Stats();
+            written = main->ComLink->FramesWritten();
+        } else if (main->NetLink && server) {
+            stats = server->Stats();
+            written = main->socketWrites.load();
+        } else {
+            return false;
+        }
+        return stats.framesReceived < written || stats.repliesSent > main->framesDelivered.load();
     }
     void ExpectCompleteModel() {
         EXPECT_TRUE(main->Connected);
