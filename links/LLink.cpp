@@ -116,7 +116,13 @@ void LLink::ThreadMain() {
         const int r = platform::WaitAny(std::span<platform::AutoResetEvent* const>(events), timeout, clock_);
         if (stopping_.load()) break;
         if (r == 0) {
+            // Read before the feed: every byte received before the loss is fed by this pass.
+            const bool lost = transportLost_.load();
             FeedReceived();
+            if (lost) {
+                EndAfterTransportLoss();
+                break;
+            }
         } else if (r == 1) {
             WritePending();
         } else if (r == platform::kWaitTimeout) {
@@ -126,14 +132,16 @@ void LLink::ThreadMain() {
         }
     }
     // A frame handed over just before the close still goes out (the disconnect command of an
-    // idle link reaches the processor).
-    WritePending();
+    // idle link reaches the processor); after a lost transport nothing is written.
+    const bool lost = transportLost_.load();
+    if (!lost) WritePending();
     std::vector<std::uint8_t> last;
     {
         std::lock_guard lock(stateMutex_);
         last.swap(finalFrame_);
     }
-    if (!last.empty()) {
+    if (!last.empty() && !lost) {
+        OnFrameHandedOver(last.data(), last.size());
         platform::CriticalSectionLock lock(Lock);
         WriteOut(last.data(), last.size());
     }
@@ -143,6 +151,28 @@ void LLink::ThreadMain() {
         threadEnded_ = true;
     }
     endCv_.notify_all();
+}
+
+void LLink::TransportLost(int code) {
+    if (transportLost_.load()) return;
+    transportLossCode_ = code;
+    transportLost_ = true;
+    rxEvent_->Set();
+}
+
+void LLink::EndAfterTransportLoss() {
+    stopping_ = true;  // from now on nothing is queued, handed over or written
+    int detail = 0;
+    {
+        std::lock_guard lock(stateMutex_);
+        queue_.clear();
+        finalFrame_.clear();
+        txPending_ = false;
+        outstanding_ = false;
+        retryCount_ = 0;
+        detail = txBuffer_.size() > 3 ? txBuffer_[3] : 0;
+    }
+    Notify(transportLossCode_.load(), detail);
 }
 
 void LLink::FeedReceived() {
@@ -258,6 +288,8 @@ void LLink::HandOverLocked(std::span<const std::uint8_t> frame) {
     txBuffer_.assign(frame.begin(), frame.end());
     sendStart_ = clock_.counterTicks();
     counterFrequency_ = clock_.counterFrequency();
+    // Reported once per frame, before it can go out; a resend of the same buffer is not.
+    OnFrameHandedOver(txBuffer_.data(), txBuffer_.size());
 }
 
 void LLink::EnqueueFrame(std::span<const std::uint8_t> frame, bool noMerge) {

@@ -81,6 +81,11 @@ public:
     // A frame the I/O thread writes as its last act when the link is closed, whether or not the
     // link is busy then (the disconnect command). GUI thread.
     void SendOnClose(std::span<const std::uint8_t> frame);
+    // The transport has gone for good (the peer closed the connection). Bytes received before
+    // this call are still fed and delivered; then the I/O thread drops the queue and the frame
+    // on close, writes nothing more, posts WM_LINK_ERROR with code and ends. The owner then
+    // closes the link as after any link error. Any thread; only the first call counts.
+    void TransportLost(int code);
 
     void SetTimeout(std::uint32_t milliseconds);
     std::uint32_t GetTimeout() const;
@@ -122,7 +127,9 @@ protected:
     virtual void CloseTransport() {}
     // Writes one frame to the transport (I/O thread, under Lock).
     virtual void WriteOut(const std::uint8_t* bytes, std::size_t length) = 0;
-    // A frame was copied into the transmit buffer (serial: its traffic line).
+    // A frame was copied into the transmit buffer, or is the frame written on close (serial: its
+    // traffic line). Called once per frame, before it is written; resends do not call it. May
+    // run with the pipeline state locked: it must not call back into the link.
     virtual void OnFrameHandedOver(const std::uint8_t*, std::size_t) {}
     // Traffic line and message number of a received frame (serial: "COM R" line, baud check).
     virtual unsigned BeforeDeliver(std::span<const std::uint8_t>) { return WM_LINK_FRAME; }
@@ -140,7 +147,8 @@ protected:
     int SpareResendsLocked() const;
     mutable std::mutex stateMutex_;
 
-    // Set by Close before the thread is told to stop; the thread then sends nothing more.
+    // Set by Close before the thread is told to stop, or by the thread itself after a lost
+    // transport; the thread then sends nothing more.
     std::atomic<bool> stopping_{false};
 
 private:
@@ -150,6 +158,8 @@ private:
     };
 
     void ThreadMain();
+    // After TransportLost: drops what waits to be sent and reports the loss (I/O thread).
+    void EndAfterTransportLoss();
     void FeedReceived();
     void WritePending();
     void OnWaitTimeout();
@@ -167,6 +177,8 @@ private:
 
     std::thread thread_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> transportLost_{false};
+    std::atomic<int> transportLossCode_{0};
     std::mutex endMutex_;
     std::condition_variable endCv_;
     bool threadEnded_ = false;  // guarded by endMutex_

@@ -24,6 +24,9 @@ inline constexpr int LINK_ERR_NO_REPLY = 0;
 inline constexpr int LINK_ERR_COMM_EVENT = 1;
 inline constexpr int LINK_ERR_CLOSE_TIMEOUT = 5;
 inline constexpr int LINK_ERR_WAIT_FAILED = 6;
+// The other end closed the connection (network link): the link has ended at once, without
+// waiting for its time-outs; frames still queued were dropped unsent.
+inline constexpr int LINK_ERR_PEER_CLOSED = 7;
 
 enum class LinkKind { Net, Usb, Com };
 

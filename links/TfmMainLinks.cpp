@@ -52,6 +52,7 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
     ClientSocket.OnConnect = [this] { ClientSocketConnect(); };
     ClientSocket.OnRead = [this] { ClientSocketRead(); };
     ClientSocket.OnError = [this](int e) { ClientSocketError(e); };
+    ClientSocket.OnDisconnect = [this] { ClientSocketDisconnect(); };
 }
 
 TfmMainLinks::~TfmMainLinks() {
@@ -202,8 +203,8 @@ void TfmMainLinks::HandleReply(const LinkMessage& message) {
 void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
     // An error of a link that is no longer open (closed, replaced) has no effect.
     if (!IsCurrentLink(message.Link)) return;
-    if (message.WParam == LINK_ERR_NO_REPLY && Connecting) {
-        // The connect attempt got no answer.
+    if ((message.WParam == LINK_ERR_NO_REPLY || message.WParam == LINK_ERR_PEER_CLOSED) && Connecting) {
+        // The connect attempt got no answer, or the processor closed the connection.
         DiscardFirstLink(false);
         Connecting = false;
         ResetOperations();
@@ -566,6 +567,15 @@ bool TfmMainLinks::LevelPollEnabled() const { return tmInLevelDet.active(); }
 
 // ---------------------------------------------------------------- network endpoint
 
+template <class Write>
+bool TfmMainLinks::WriteAndList(Write&& write, std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return write();
+    std::lock_guard order(trafficOrderMutex_);
+    const bool written = write();
+    if (written && !bytes.empty()) AddTrafficLine(prefix, bytes);
+    return written;
+}
+
 void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     {
         std::lock_guard lock(netMutex_);
@@ -575,9 +585,10 @@ void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     // The line shows frame bytes 1 to LEN + 7 (the leading 0x10 is left out). Like every
     // monitor line it is added before the bytes move on, so that a quick reply cannot be
     // listed ahead of the frame it answers.
+    // The line is listed only when the socket took the bytes; a closed socket sends nothing.
     const std::size_t end = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    if (end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
-    ClientSocket.Send(bytes, length);
+    WriteAndList([&] { return ClientSocket.Send(bytes, length); }, "NET W ",
+                 end > 1 ? std::span(bytes + 1, end - 1) : std::span<const std::uint8_t>());
 }
 
 std::vector<std::uint8_t> TfmMainLinks::LastNetFrame() const {
@@ -589,9 +600,15 @@ void TfmMainLinks::ClientSocketRead() {
     const std::vector<std::uint8_t> data = ClientSocket.ReceiveAvailable();
     if (data.empty()) return;
     if (NetLink) {
-        AddTrafficLine("NET R ", data);
+        ListRead("NET R ", data);
         NetLink->Receive(data.data(), data.size());
     }
+}
+
+void TfmMainLinks::ClientSocketDisconnect() {
+    // The processor closed the connection (or it broke): the network link ends now, through
+    // the link-error path, after the replies that came before the close.
+    if (NetLink) NetLink->TransportLost(LINK_ERR_PEER_CLOSED);
 }
 
 void TfmMainLinks::ClientSocketConnecting() { ConnSetScanLabel("Network Connecting"); }
@@ -619,8 +636,8 @@ void TfmMainLinks::WriteHidReport(const std::uint8_t* bytes, std::size_t length)
     std::array<std::uint8_t, kHidReportDataSize + 1> report{};
     std::copy(bytes, bytes + length, report.begin() + 1);
     const std::size_t frameBytes = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
-    WriteHidOutputReport(report);
+    // Listed only when the report was written.
+    WriteAndList([&] { return WriteHidOutputReport(report); }, "USB W 00  ", std::span(bytes, frameBytes));
 }
 
 void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
@@ -630,7 +647,7 @@ void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* d
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "USB R %02X  ", reportId);
     if (!UsbLink) return;
-    AddTrafficLine(prefix, std::span(data, n));
+    ListRead(prefix, std::span(data, n));
     UsbLink->Receive(data, n);
 }
 
@@ -647,6 +664,12 @@ void TfmMainLinks::LogComRead(const std::uint8_t* bytes, std::size_t length) {
 void TfmMainLinks::AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes) {
     if (!HidData.IsVisible()) return;
     HidData.AddLine(FormatTrafficLine(prefix, bytes));
+}
+
+void TfmMainLinks::ListRead(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return;
+    std::lock_guard order(trafficOrderMutex_);
+    AddTrafficLine(prefix, bytes);
 }
 
 // ---------------------------------------------------------------- default hooks

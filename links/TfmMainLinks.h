@@ -225,6 +225,9 @@ public:
     void ClientSocketConnecting();
     void ClientSocketConnect();
     void ClientSocketError(int error);
+    // The peer closed the connection: the network link ends at once (LINK_ERR_PEER_CLOSED), so
+    // the connection ends as after any link error ("Link Broken", then the connection window).
+    void ClientSocketDisconnect();
     void OpenSocketForScan();
     // Copy of the last frame written to the socket (TfmMain::LastNetFrame, 70 bytes).
     std::vector<std::uint8_t> LastNetFrame() const;
@@ -353,6 +356,12 @@ protected:
     bool DiscardFirstLink(bool deactivateSocket);
     // Adds a traffic line when the monitor is visible.
     void AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
+    // Runs write (a socket send or a report write, true when it succeeded) and lists the bytes
+    // once it has succeeded; ListRead lists received bytes. While the monitor is visible both
+    // hold trafficOrderMutex_, so that a quick reply is never listed ahead of its write.
+    template <class Write>
+    bool WriteAndList(Write&& write, std::string_view prefix, std::span<const std::uint8_t> bytes);
+    void ListRead(std::string_view prefix, std::span<const std::uint8_t> bytes);
 
 private:
     // True when the link was freed at once; false when it waits in retired_.
@@ -387,6 +396,8 @@ private:
     bool reapPosted_ = false;
     bool deactivateSocketAfterReap_ = false;
     mutable std::mutex netMutex_;  // LastNetFrame
+    // WriteAndList, ListRead.
+    std::mutex trafficOrderMutex_;
     std::array<std::uint8_t, 70> lastNetFrame_{};
     std::uint8_t lastNetFrameLength_ = 0;
 };

@@ -365,5 +365,36 @@ TEST_F(PipelineTest, ConcurrentEnqueueAndDeliveryLoseNothing) {
     for (int i = 0; i < kFrames; ++i) EXPECT_EQ(writes[i].bytes, Cmd(38, {i & 0xFF, i >> 8}));
 }
 
+// A lost transport (the peer closed the connection): the reply that came before the loss is
+// still delivered and answers its frame, then the link ends with the loss code; frames queued
+// behind, the frame on close and later sends are never written.
+TEST_F(PipelineTest, LostTransportDeliversWhatCameBeforeAndWritesNothingMore) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.EnqueueFrame(Cmd(52, {1, 0, 0}), false);
+    AwaitWrites(1);
+    link.EnqueueFrame(Cmd(52, {2, 0, 0}), false);
+    link.EnqueueFrame(Cmd(41, {0}), true);
+    link.SendOnClose(Cmd(17));
+    link.Receive(Reply(1).data(), Reply(1).size());
+    link.TransportLost(LINK_ERR_PEER_CLOSED);
+    ASSERT_TRUE(WaitFor([&] { return !link.IsRunning(); }));
+    ASSERT_EQ(owner.Errors().size(), 1u);
+    EXPECT_EQ(owner.Errors()[0].code, LINK_ERR_PEER_CLOSED);
+    EXPECT_EQ(owner.Delivered(), std::vector<Bytes>{Reply(1)});
+    link.EnqueueFrame(Cmd(18), true);
+    link.TransportLost(LINK_ERR_PEER_CLOSED);  // counted once
+    EXPECT_TRUE(link.Close());
+    EXPECT_EQ(owner.Errors().size(), 1u);
+    // The reply to the first frame sent the second (into the closed transport, where the owner's
+    // write routine drops it); nothing behind it went out.
+    const auto writes = owner.Writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].bytes, Cmd(52, {1, 0, 0}));
+    EXPECT_EQ(writes[1].bytes, Cmd(52, {2, 0, 0}));
+    EXPECT_EQ(link.QueueLength(), 0u);
+}
+
 }  // namespace
 }  // namespace kova::links::test
