@@ -242,7 +242,11 @@ TEST_F(MainLinksTest, HidInputReportsHandOverOnlyTheirFrame) {
     main->HidCtlDeviceData(0, report.data(), report.size());
     Bytes partial = Reply(19, {'K', 'O', 'V', 'A'});
     main->HidCtlDeviceData(0, partial.data(), 6);
-    const auto lines = main->HidData.Lines();
+    // Only the read lines: the link thread may add a note of its own about the reply (it can
+    // come before the connect frame has gone out, and then answers nothing).
+    std::vector<std::string> lines;
+    for (const auto& l : main->HidData.Lines())
+        if (l.rfind("USB R", 0) == 0) lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Line("USB R 00  ", Reply(16)));
     EXPECT_EQ(lines[1], Line("USB R 00  ", Bytes(partial.begin(), partial.begin() + 6)));
