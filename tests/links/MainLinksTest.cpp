@@ -72,12 +72,23 @@ protected:
 
     bool HandshakeDone() const { return main->LevelPollEnabled(); }
     // Serves the GUI thread until pred holds; whenever nothing happens for a while, moves the
-    // virtual time on by step (so that time-outs fire).
+    // virtual time on by step (so that time-outs fire). While the processor keeps receiving
+    // frames the exchange is moving in real time, and the virtual time stands still: a slow
+    // machine must not make frames time out that are merely slow to be answered.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 5000, int maxSteps = 40,
                std::chrono::milliseconds idle = std::chrono::milliseconds(500)) {
-        for (int i = 0; i < maxSteps; ++i) {
+        std::size_t seen = log ? log->Received().size() : 0;
+        for (int i = 0, moving = 0; i < maxSteps;) {
             if (WaitFor(pred, idle)) return true;
+            const std::size_t now = log ? log->Received().size() : 0;
+            if (now != seen && moving < 4 * maxSteps) {
+                seen = now;
+                ++moving;
+                continue;
+            }
+            seen = now;
             clock.advance(step);
+            ++i;
         }
         return pred();
     }
