@@ -19,10 +19,20 @@
 // Pipeline
 // --------
 // One frame is outstanding at a time. An idle link writes a frame at once; a busy link queues it.
-// A mergeable frame replaces a queued, not yet sent frame with the same merge key (MergeKey.h)
-// queued after the last frame that may not be merged. A delivered reply clears the outstanding
-// frame and sends the next queued one; a time-out resends only a frame still unanswered, up to
-// MaxRetries, and then posts LINK_ERR_NO_REPLY.
+// A mergeable frame removes the queued, not yet sent frame with the same merge key (MergeKey.h)
+// that stands after the last frame that may not be merged, and is itself appended at the tail:
+// the queue never changes the order in which frames reach the processor, it only leaves out a
+// value that a later frame of the same key overwrites, so the processor ends in the state it
+// would reach if every frame were sent.
+//
+// Replies (ReplyMatch.h): a received frame answers the outstanding frame only when its code is
+// one that frame is answered with. The answer is delivered, clears the outstanding frame and
+// sends the next queued one. A frame written n times (resends) may be answered n times; the
+// n - 1 surplus answers are absorbed with a traffic note and never taken for the answer to the
+// next frame. Unsolicited reports (gate levels) and invalid frames are delivered without
+// advancing the queue; any other reply that answers nothing sent is absorbed with a note. A
+// time-out resends only a frame still unanswered, up to MaxRetries, and then posts
+// LINK_ERR_NO_REPLY.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -37,6 +47,7 @@
 
 #include "links/FrameAssembler.h"
 #include "links/LinkTypes.h"
+#include "links/ReplyMatch.h"
 #include "platform/core/Clock.h"
 #include "platform/core/CriticalSection.h"
 #include "platform/core/Events.h"
@@ -108,11 +119,14 @@ public:
     // The frame last handed to the base layer for writing, and whether it is still unanswered.
     std::vector<std::uint8_t> TxFrame() const;
     bool Outstanding() const;
-    // The frame a reply received now answers: the outstanding frame, or empty when none is
-    // outstanding (an unsolicited reply). Meant for the I/O thread while it delivers a reply,
-    // when the outstanding frame cannot change.
+    // The frame a reply received now answers: the outstanding frame while its answer is being
+    // delivered, else empty (an unsolicited report, an invalid frame). Meant for the I/O thread
+    // while it delivers a reply, when the outstanding frame cannot change.
     std::vector<std::uint8_t> AnsweredFrame() const;
     int RetryCount() const;
+    // How long an unanswered frame is waited for before the link reports it (time-out times the
+    // writes and silent time-outs allowed), at the current time-out and retry settings.
+    platform::Millis RetryTime() const;
 
     // Capacity of the transmit buffer: 128 bytes (network, USB) or 1024 (serial).
     std::size_t TxCapacity() const { return txCapacity_; }
@@ -164,6 +178,10 @@ private:
     void WritePending();
     void OnWaitTimeout();
     void DeliverFrame(std::span<const std::uint8_t> frame);
+    enum class ReplyKind { Answer, Surplus, Unsolicited, Unpaired };
+    // Decides what a valid received frame is (stateMutex_ held) and does the bookkeeping of the
+    // surplus answers.
+    ReplyKind ClassifyLocked(const protocol::LCmd& reply);
     void SendNext();
     // Copies frame into the transmit buffer (stateMutex_ held); the caller then writes it.
     void HandOverLocked(std::span<const std::uint8_t> frame);
@@ -204,6 +222,15 @@ private:
     std::int64_t counterFrequency_ = 1;
     std::vector<std::uint8_t> rxPending_;
     std::vector<std::uint8_t> finalFrame_;
+    int txWrites_ = 0;        // times the outstanding frame has been written
+    bool answering_ = false;  // the frame being delivered answers txBuffer_
+    // Answers still to come for frames answered or given up after resends, oldest first.
+    struct Surplus {
+        ReplyExpectation expect;
+        int count;
+    };
+    std::deque<Surplus> surplus_;
+    static constexpr std::size_t kSurplusLimit = 16;
 
     // I/O thread only.
     FrameAssembler assembler_;

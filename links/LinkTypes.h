@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/core/Clock.h"
 
@@ -64,6 +65,11 @@ public:
 
     // The device ID a new link starts its keep-alive frames with.
     virtual int GetDeviceId() const = 0;
+
+    // A traffic-monitor note about a received frame that the link handles itself (I/O thread):
+    // mark is "XOR? " for a frame whose XOR byte is wrong (it is used all the same), "SURPLUS "
+    // for a second answer to a resent frame, "UNPAIRED " for a reply that answers nothing sent.
+    virtual void LogLinkNote(LLink& /*link*/, std::string_view /*mark*/, std::span<const std::uint8_t> /*frame*/) {}
 };
 
 }  // namespace kova::links

@@ -1,5 +1,7 @@
 #include "links/TfmMainLinks.h"
 
+#include "links/ReplyMatch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -44,6 +46,7 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
       tmComScan(clock, [this] { tmComScanTimer(); }),
       tmInLevelDet(clock, [this] { SendSimple(DeviceId, CMD_GET_LEVELS, false); }),
       tmUpload(clock, [this] { tmUploadTimer(); }),
+      tmOperationWatch(clock, [this] { tmOperationWatchTimer(); }),
       clock_(clock) {
     UnitControl = std::make_unique<LUnitControl>(*this);
     ClientSocket.SetPort(kProcessorPort);
@@ -140,8 +143,17 @@ void TfmMainLinks::Dispatch(const LinkMessage& message) {
 }
 
 void TfmMainLinks::HandleReply(const LinkMessage& message) {
+    // Whatever the reply does, the operation watchdog looks at the operation afterwards; the
+    // answer to any command but a keep-alive counts as the operation moving on.
+    struct WatchScope {
+        TfmMainLinks& self;
+        const LinkMessage& m;
+        ~WatchScope() { self.WatchOperation(m.Answered.size() > 5 && m.Answered[5] != CMD_KEEPALIVE); }
+    } watchScope{*this, message};
     LCmd reply;
-    const FrameError error = LCmd::Parse(message.Frame, true, reply);
+    // The XOR byte does not decide (the link notes a wrong one in the traffic monitor).
+    bool xorWrong = false;
+    const FrameError error = ParseReceivedFrame(message.Frame, reply, xorWrong);
     if (error != FrameError::None) {
         AddTrafficLine(std::string("DROP (") + FrameErrorText(error) + ") ", message.Frame);
         return;
@@ -424,6 +436,7 @@ void TfmMainLinks::HandleConnectReply(std::span<const std::uint8_t>) {
     Connecting = false;
     Online = true;
     PendingOperation = PENDING_NONE;
+    stateRead_ = true;
     SendSimple(DeviceId, CMD_GET_MODEL, true);
     SetKeepAliveSuppressed(false);
     SetLinkTimeout(5000);
@@ -510,6 +523,7 @@ void TfmMainLinks::HandleParameterBlockReply(std::span<const std::uint8_t> paylo
         SendSimple(DeviceId, CMD_READ_PARAMETERS, n + 1, true);
         return;
     }
+    stateRead_ = false;
     ProgressSetPosition(TRANSFER_BLOCK_COUNT);
     ProgressClose();
     RefreshAllControls();
@@ -544,6 +558,7 @@ void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
     if (Online) {
         SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
         if (refresh) PendingOperation = PENDING_REREAD;
+        WatchOperation(true);
     } else {
         UnitControl->CopyChannel(source, destination);
     }
@@ -554,6 +569,7 @@ void TfmMainLinks::ApplyLinkChange() {
         StopLevelPoll();
         PendingOperation = PENDING_REREAD;
         SendSimple(DeviceId, CMD_KEEPALIVE, false);
+        WatchOperation(true);
     } else {
         RefreshAllControls();
     }
@@ -659,6 +675,10 @@ void TfmMainLinks::LogComWrite(const std::uint8_t* bytes, std::size_t length) {
 
 void TfmMainLinks::LogComRead(const std::uint8_t* bytes, std::size_t length) {
     AddTrafficLine("COM R ", std::span(bytes, length));
+}
+
+void TfmMainLinks::LogLinkNote(LLink&, std::string_view mark, std::span<const std::uint8_t> frame) {
+    AddTrafficLine(mark, frame);
 }
 
 void TfmMainLinks::AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes) {

@@ -210,6 +210,10 @@ public:
     // Ends whatever operation, transfer or push is in progress (the connection ended or a new
     // attempt starts); nothing is sent.
     void ResetOperations();
+    // True while an operation waits for the processor: the state read of the handshake, a
+    // recall or a re-read, a store, a factory reset, a preset-file push, a whole-unit upload or
+    // download. (Not while the handshake waits for the user at the unlock prompt.)
+    bool OperationInProgress() const;
 
     // ---- Level poll (tmInLevelDet, 300 ms) ----
     void StartLevelPoll();
@@ -241,6 +245,7 @@ public:
     // ---- Serial traffic lines ----
     void LogComWrite(const std::uint8_t* bytes, std::size_t length) override;
     void LogComRead(const std::uint8_t* bytes, std::size_t length) override;
+    void LogLinkNote(LLink& link, std::string_view mark, std::span<const std::uint8_t> frame) override;
 
     // ---- Traffic monitor (TfmMain::HidDataClick shows it; its "Clear" empties it) ----
     void HidDataClick() { HidData.SetVisible(true); }
@@ -262,10 +267,15 @@ public:
     platform::Timer tmComScan;      // 1 ms: abandon a candidate that answered with another ID
     platform::Timer tmInLevelDet;   // 300 ms periodic: the level poll
     platform::Timer tmUpload;       // 300 ms: write the ".unt" file after an upload
+    // Operation watchdog: restarted with the link's whole retry time whenever an operation in
+    // progress moves on; when it fires, the stalled operation ends through the link-error path
+    // (as if the link had reported a missing reply), so that no operation waits without end.
+    platform::Timer tmOperationWatch;
 
     void tmDisconnectTimer();
     void tmComScanTimer();
     void tmUploadTimer();
+    void tmOperationWatchTimer();
 
     // ================= Hooks: filled by the windows of later subsystems =================
     // Texts of the catalogue in the current language (TfmMain::LookupText).
@@ -381,12 +391,16 @@ private:
     // Set when a whole-unit download restarted the processor: the disconnect that follows
     // opens the connection dialog instead of going OffLine without a word.
     bool restartAfterDownload_ = false;
+    // Starts, restarts (progressed) or stops the operation watchdog after a step.
+    void WatchOperation(bool progressed);
 
     enum class Transfer { None, Upload, Download };
     Transfer transfer_ = Transfer::None;
     int filePushAcks_ = 0;
     int uploadSlotsDone_ = 0;
     int downloadSlotsDone_ = 0;
+    // The handshake's state read, or the read after a recall or a re-read, is under way.
+    bool stateRead_ = false;
     // The frame the reply being handled answers (HandleReply).
     const std::vector<std::uint8_t>* answered_ = nullptr;
 

@@ -261,7 +261,11 @@ TEST_F(MainLinksTest, HidInputReportsHandOverOnlyTheirFrame) {
     main->HidCtlDeviceData(0, report.data(), report.size());
     Bytes partial = Reply(19, {'K', 'O', 'V', 'A'});
     main->HidCtlDeviceData(0, partial.data(), 6);
-    const auto lines = main->HidData.Lines();
+    // Only the read lines: the link thread may add a note of its own about the reply (it can
+    // come before the connect frame has gone out, and then answers nothing).
+    std::vector<std::string> lines;
+    for (const auto& l : main->HidData.Lines())
+        if (l.rfind("USB R", 0) == 0) lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Line("USB R 00  ", Reply(16)));
     EXPECT_EQ(lines[1], Line("USB R 00  ", Bytes(partial.begin(), partial.begin() + 6)));
@@ -316,8 +320,9 @@ TEST_P(FaultyProcessorTest, HandshakeStillReadsTheWholeModel) {
     ExpectCompleteModel();
     if (GetParam().faults.corruptEvery) {
         const auto lines = main->HidData.Lines();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.rfind("DROP (wrong XOR byte) ", 0) == 0; }));
+        // A wrong XOR byte does not refuse a reply; the traffic monitor marks it.
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("XOR? ", 0) == 0; }));
+        EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("DROP", 0) == 0; }));
     }
 }
 
@@ -506,8 +511,10 @@ TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
     Deliver(Reply(64, {1, 2, 3}));
     Deliver(Reply(41, {2, 'a'}));
     Deliver(Reply(44, {0, 0}));
+    // The end pair decides (not the XOR byte): 10 04 in place of 10 03, XOR made to fit.
     Bytes bad = Reply(16);
-    bad.back() ^= 0xFF;
+    bad[bad.size() - 2] = 0x04;
+    bad.back() = protocol::FrameChecksum(std::span(bad).first(bad.size() - 1));
     Deliver(bad);
     EXPECT_EQ(main->levelReplies, 0);
     EXPECT_TRUE(Sent().empty());
@@ -517,7 +524,15 @@ TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
         if (l.rfind("DROP", 0) == 0) lines.push_back(l);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], Line("DROP (short reply) ", Reply(64, {1, 2, 3})));
-    EXPECT_EQ(lines[3], Line("DROP (wrong XOR byte) ", bad));
+    EXPECT_EQ(lines[3], Line("DROP (frame does not end with 10 03) ", bad));
+}
+
+TEST_F(DispatchTest, ReplyWithAWrongXorByteIsHandled) {
+    Bytes reply = Reply(16);
+    reply.back() ^= 0x5A;
+    Deliver(reply);
+    EXPECT_TRUE(main->Online);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Cmd(19)}));
 }
 
 TEST_F(DispatchTest, ChannelCopyAndLinkChange) {

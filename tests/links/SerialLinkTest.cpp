@@ -157,6 +157,8 @@ TEST_F(SerialTest, ZeroLengthFrameCompletesAtEightBytes) {
 TEST_F(SerialTest, OtherBaudRateDeliversTheOtherMessage) {
     LCommProc link(owner);
     ASSERT_TRUE(link.Open(pty.SlavePath(), 9600, 8, 0, 0));
+    link.EnqueueFrame(Cmd(16), true);
+    ASSERT_TRUE(WaitFor([&] { return link.Outstanding(); }));
     pty.Write(Reply(16));
     ASSERT_TRUE(WaitFor([&] { return owner.Messages().size() == 1; }));
     EXPECT_EQ(owner.Messages()[0], WM_LINK_FRAME_OTHER_BAUD);
