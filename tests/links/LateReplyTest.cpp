@@ -148,7 +148,8 @@ TEST_F(LateReplyTest, UploadThenDownload) {
         EXPECT_TRUE(std::equal(memory->begin(), memory->begin() + 1262, now.begin()));
     }
     EXPECT_TRUE(main->Has("enabled"));
-    EXPECT_FALSE(main->Has("dialog shown"));
+    // The restart ends the link: the connection dialog reports it.
+    EXPECT_TRUE(main->Has("dialog shown"));
 }
 
 // Replies that never move the operation on: the processor answers every name request with an
