@@ -1724,9 +1724,30 @@ void LMyFFTDrawPhase::DrawZoomRect() {
   update(ToQRect(*zoomRect_).adjusted(-1, -1, 1, 1));
 }
 
+// Ends the gesture in progress as a release does: the rubber band is erased and, while mouse
+// control is on, becomes the new range.
+void LMyFFTDrawPhase::EndGesture() {
+  panning_ = stretching_ = false;
+  if (zoomRect_) {
+    DrawZoomRect();
+    const TRect r = *zoomRect_;
+    zoomRect_.reset();
+    if (zooming_ && mouseControl_) SetXYMinMax(PlotX(r.Left), PlotX(r.Right), PlotY(r.Bottom), PlotY(r.Top));
+  }
+  zooming_ = false;
+}
+
+void LMyFFTDrawPhase::hideEvent(QHideEvent* e) {
+  TCustomControl::hideEvent(e);
+  // A release that never comes (the graph was hidden under the pressed button) ends the gesture.
+  GuardedCall([this] { EndGesture(); });
+}
+
 void LMyFFTDrawPhase::MouseDown1(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);
   if (button == mbLeft) {
+    // One gesture at a time: a press while another is still open (its release was lost) ends it.
+    if (panning_ || stretching_ || zooming_) EndGesture();
     // The whole shift set decides: any extra key makes the drag a pan.
     if (shift == (TShiftState(ssAlt) | ssLeft) || shift == (TShiftState(ssAlt) | ssRight)) stretching_ = true;
     else if (shift == (TShiftState(ssCtrl) | ssLeft)) zooming_ = true;
@@ -1744,6 +1765,9 @@ void LMyFFTDrawPhase::MouseDown1(TMouseButton button, TShiftState shift, int x, 
 
 void LMyFFTDrawPhase::MouseMove1(TShiftState shift, int x, int y) {
   TCustomControl::MouseMove(shift, x, y);
+  // A move without the left button means the release was lost (a modal window or another
+  // control took it): end the gesture as the release would, so hovering never pans.
+  if ((panning_ || stretching_ || zooming_) && !(shift & ssLeft)) EndGesture();
   const int dx = x - lastMouseX_, dy = y - lastMouseY_;
   lastMouseX_ = x;
   lastMouseY_ = y;
@@ -1795,15 +1819,7 @@ void LMyFFTDrawPhase::MouseMove1(TShiftState shift, int x, int y) {
 
 void LMyFFTDrawPhase::MouseUp1(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseUp(button, shift, x, y);
-  panning_ = stretching_ = false;
-  if (zooming_ && mouseControl_ && zoomRect_) {
-    DrawZoomRect();
-    const TRect r = *zoomRect_;
-    zoomRect_.reset();
-    SetXYMinMax(PlotX(r.Left), PlotX(r.Right), PlotY(r.Bottom), PlotY(r.Top));
-  }
-  zoomRect_.reset();
-  zooming_ = false;
+  EndGesture();
 }
 
 void LMyFFTDrawPhase::DblClick1() {

@@ -464,6 +464,7 @@ protected:
 
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void Resized() override;
 
 private:
@@ -510,6 +511,7 @@ private:
   QString FormatY(double v) const;
   void AfterPlotChange();
   void DrawZoomRect();
+  void EndGesture();
   bool HasPlotArea() const { return curvePage_.Width() > 0 && curvePage_.Height() > 0; }
 
   int lineSize_ = 0;

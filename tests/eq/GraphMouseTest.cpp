@@ -201,6 +201,44 @@ TEST(GraphMouse, NoPlotAreaNoMovement) {
   EXPECT_TRUE(std::isfinite(g.MouseX()));
 }
 
+TEST(GraphMouse, LostReleaseEndsTheGesture) {
+  {
+    // A move that arrives with no button held: hovering never pans.
+    Explorer e;
+    QTest::mousePress(e.g.get(), Qt::LeftButton, {}, e.At(300, 60));
+    ASSERT_TRUE(e->Panning());
+    Hover(e.g.get(), e.At(340, 90));
+    EXPECT_FALSE(e->Panning());
+    EXPECT_EQ(e->XMin(), 966);
+    EXPECT_EQ(e->YMax(), 18);
+    QTest::mouseRelease(e.g.get(), Qt::LeftButton, {}, e.At(340, 90));
+  }
+  {
+    // Hidden under the pressed button: the gesture ends; the band is applied as a release would.
+    Explorer e;
+    QTest::mousePress(e.g.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(100, 50));
+    QTest::mouseMove(e.g.get(), QPoint(60, 80));
+    const double x0 = e->PlotX(60), x1 = e->PlotX(100);
+    e->hide();
+    EXPECT_FALSE(e->Zooming());
+    EXPECT_FALSE(e->ZoomRect().has_value());
+    EXPECT_DOUBLE_EQ(e->XMin(), x0);
+    EXPECT_DOUBLE_EQ(e->XMax(), x1);
+    e->show();
+    QTest::mouseRelease(e.g.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(60, 80));
+    EXPECT_DOUBLE_EQ(e->XMin(), x0);
+  }
+  {
+    // A second press while a drag is open starts a fresh gesture: never two at once.
+    Explorer e;
+    QTest::mousePress(e.g.get(), Qt::LeftButton, {}, e.At(300, 60));
+    QTest::mousePress(e.g.get(), Qt::LeftButton, Qt::AltModifier, e.At(300, 60));
+    EXPECT_TRUE(e->Stretching());
+    EXPECT_FALSE(e->Panning());
+    QTest::mouseRelease(e.g.get(), Qt::LeftButton, Qt::AltModifier, e.At(300, 60));
+  }
+}
+
 // ---------------------------------------------------------------- the further graph classes
 
 struct VariantCase {
