@@ -281,6 +281,9 @@ void TPaintPage::SetFont(const TFont* font) {
 // ---------------------------------------------------------------- construction
 
 LMyFFTDrawPhase::LMyFFTDrawPhase(IComponent* owner, QWidget* parent)
+    : LMyFFTDrawPhase(owner, parent, Variant::Phase) {}
+
+LMyFFTDrawPhase::LMyFFTDrawPhase(IComponent* owner, QWidget* parent, Variant variant)
     : TCustomControl(owner, parent),
       plotTitleFont_(std::make_unique<TGraphTitleFont>()),
       axisTitleFont_(std::make_unique<TGraphTitleFont>()),
@@ -290,8 +293,11 @@ LMyFFTDrawPhase::LMyFFTDrawPhase(IComponent* owner, QWidget* parent)
   for (TPaintPage* p : {&curvePage_, &xLabelPage_, &yLabelPage_, &plotTitlePage_, &xTitlePage_, &yTitlePage_,
                         &marginPage_, &yTitleTextPage_, &coordPage_})
     p->SetBounds(0, 0, 0, 0);
+  variant_ = variant;
   SetColor(clBlack);
   SetBounds(Left(), Top(), 500, 250);
+  // The framework reports moves without a button too (hover and the coordinate box read them).
+  setMouseTracking(true);
 }
 
 LMyFFTDrawPhase::~LMyFFTDrawPhase() = default;
@@ -1273,21 +1279,25 @@ std::vector<LMyFFTDrawPhase::AxisLabel> LMyFFTDrawPhase::XAxisLabels() const {
 
 std::vector<LMyFFTDrawPhase::AxisLabel> LMyFFTDrawPhase::YAxisLabels() const {
   std::vector<AxisLabel> out;
+  // The plain graph has no unit or scale of its own: its values are always dB.
+  const bool plain = variant_ == Variant::Plain;
+  const double scale = plain ? 1.0 : yLabelScale_;
+  const QString unit = plain ? QStringLiteral("dB") : yLabel_;
   if (yAxisFormat_ == FftEnums::Linear) {
-    out.push_back({(yMax_ > 0 ? QStringLiteral("+") : QString()) + FormatY(yMax_ * yLabelScale_) + yLabel_, yMax_,
+    out.push_back({(yMax_ > 0 ? QStringLiteral("+") : QString()) + FormatY(yMax_ * scale) + unit, yMax_,
                    AxisLabel::Top});
-    out.push_back({FormatY(yMin_ * yLabelScale_) + yLabel_, yMin_, AxisLabel::Bottom});
+    out.push_back({FormatY(yMin_ * scale) + unit, yMin_, AxisLabel::Bottom});
     // Every second grid line.
     const double step = (yMax_ - yMin_) / (numHorzGrid_ + 1);
     for (int k = 2; k <= numHorzGrid_; k += 2) {
       const double v = yMin_ + k * step;
-      out.push_back({(v > 0 ? QStringLiteral("+") : QString()) + FormatY(k * step * yLabelScale_ + yMin_ * yLabelScale_) +
-                         yLabel_,
+      out.push_back({(v > 0 ? QStringLiteral("+") : QString()) + FormatY(k * step * scale + yMin_ * scale) +
+                         unit,
                      v, AxisLabel::Centred});
     }
   } else {
     for (int k = int(std::floor(logYMin_)) + 1; k < logYMax_; ++k)
-      out.push_back({FormatY(std::pow(10.0, k * yLabelScale_)) + yLabel_, std::pow(10.0, k), AxisLabel::Centred});
+      out.push_back({FormatY(std::pow(10.0, k * scale)) + unit, std::pow(10.0, k), AxisLabel::Centred});
   }
   return out;
 }
@@ -1443,6 +1453,16 @@ void LMyFFTDrawPhase::DrawMarkerShape(TCanvas* c, int px, int py, int kind, int 
       c->TextOut(px - 8, py - 20, kind == 2 ? QStringLiteral("LPF") : QStringLiteral("HPF"));
       if (textSize_ > 0) c->Font()->SetSize(textSize_);
       break;
+    case 4:
+    case 5:
+    case 6:
+      // Letter markers of the plain graph (low, mid, high); the font size stays as set.
+      if (variant_ != Variant::Plain) break;
+      c->Ellipse(px - 3, py - 3, px + 3, py + 3);
+      c->Font()->SetSize(11);
+      c->SetBkMode(bmTransparent);
+      c->TextOut(px - 3, py - 23, kind == 4 ? QStringLiteral("L") : kind == 5 ? QStringLiteral("M") : QStringLiteral("H"));
+      break;
     default: break;
   }
   c->Brush()->SetStyle(bsSolid);
@@ -1474,7 +1494,10 @@ void LMyFFTDrawPhase::BlockPaint(TCanvas* c) {
     DrawMarkerShape(c, px, py, blockKind_[i], i, blockColor_[i], 5);
     if (blockKind_[i] == 1 && parameterDisplay_ && (blockX_[i] != paramX_ || blockY_[i] != paramGain_)) {
       const int type = static_cast<int>(blockType_[i]);
-      const int code = type == FILTER_ALLPASS1 ? 5 : type == FILTER_ALLPASS2 ? 6 : type - 1;
+      const int code = variant_ == Variant::Plain ? type - 1
+                       : type == FILTER_ALLPASS1      ? 5
+                       : type == FILTER_ALLPASS2      ? 6
+                                                      : type - 1;
       ShowParam(c, code, blockGain_[i], blockX_[i], static_cast<float>(blockFreq_[i]), blockQ_[i], clWhite, false);
     }
     c->Pen()->SetWidth(1);
@@ -1504,9 +1527,28 @@ std::vector<LMyFFTDrawPhase::CaptionLine> LMyFFTDrawPhase::CaptionLines(int code
   return {{above ? -43 : 20, freqText}};
 }
 
+std::vector<LMyFFTDrawPhase::CaptionLine> LMyFFTDrawPhase::VariantCaptionLines(int code, double gain, float freq,
+                                                                             double q, bool fromRepaint) const {
+  if (variant_ == Variant::Phase) return CaptionLines(code, gain, freq, q, fromRepaint);
+  // The other classes pick their lines from the full three-line caption (Q, frequency, gain).
+  const std::vector<CaptionLine> all = CaptionLines(0, gain, freq, q, false);
+  const bool above = gain <= 0;
+  if (variant_ == Variant::HpLp6dB) {
+    if (code <= 2) return all;
+    if (code == 3 || code == 5 || code == 7) return {{above ? -43 : 20, all[1].text}};
+    return {all[0], all[1]};
+  }
+  if (code == 0) return all;
+  if (code <= 2) {
+    const int top = above ? (fromRepaint ? -56 : -46) : 20;
+    return {{top, all[1].text}, {top + 13, all[2].text}};
+  }
+  return {{above ? -43 : 20, all[1].text}};
+}
+
 void LMyFFTDrawPhase::ShowParam(TCanvas* c, int code, double gain, double x, float freq, double q, TColor colour,
                                 bool fromRepaint) {
-  const std::vector<CaptionLine> lines = CaptionLines(code, gain, freq, q, fromRepaint);
+  const std::vector<CaptionLine> lines = VariantCaptionLines(code, gain, freq, q, fromRepaint);
   if (lines.empty()) return;
   const int px = TruncPixel(ScreenX(x)), py = TruncPixel(ScreenY(gain));
   c->Pen()->SetStyle(psSolid);
@@ -1646,6 +1688,159 @@ void LMyFFTDrawPhase::DrawLine(double x, TColor colour, bool square) {
 
 void LMyFFTDrawPhase::LinePaint(TCanvas* c) {
   if (lineOn_) DrawCursorLine(c, true);
+}
+
+
+// ---------------------------------------------------------------- exploring with the mouse
+
+double LMyFFTDrawPhase::PlotX(double x) const {
+  const double W = curvePage_.Width(), left = curvePage_.DestRect.Left;
+  if (W <= 0) return xMin_;
+  if (xAxisFormat_ == FftEnums::Linear) return xMin_ + (x - left) * (xMax_ - xMin_) / W;
+  if (xAxisFormat_ == FftEnums::Log) return std::pow(10.0, logXMin_ + (x - left) * (logXMax_ - logXMin_) / W);
+  return 0;
+}
+
+double LMyFFTDrawPhase::PlotY(double y) const {
+  const double H = curvePage_.Height(), top = curvePage_.DestRect.Top;
+  if (H <= 0) return yMin_;
+  if (yAxisFormat_ == FftEnums::Linear) return yMin_ + (top + H - y) * (yMax_ - yMin_) / H;
+  if (yAxisFormat_ == FftEnums::Log) return std::pow(10.0, logYMin_ + (top + H - y) * (logYMax_ - logYMin_) / H);
+  return 0;
+}
+
+// The rubber band in NOT mode on the shown picture: drawing it twice restores the pixels.
+void LMyFFTDrawPhase::DrawZoomRect() {
+  if (!zoomRect_ || screen_.isNull()) return;
+  TCanvas c(&screen_);
+  c.Brush()->SetStyle(bsClear);
+  c.Pen()->SetColor(clBlack);
+  c.Pen()->SetStyle(psDot);
+  c.Pen()->SetWidth(1);
+  c.Pen()->SetMode(pmNot);
+  c.SetBkMode(bmTransparent);
+  c.Rectangle(zoomRect_->Left, zoomRect_->Top, zoomRect_->Right, zoomRect_->Bottom);
+  c.Pen()->SetMode(pmCopy);
+  update(ToQRect(*zoomRect_).adjusted(-1, -1, 1, 1));
+}
+
+// Ends the gesture in progress as a release does: the rubber band is erased and, while mouse
+// control is on, becomes the new range.
+void LMyFFTDrawPhase::EndGesture() {
+  panning_ = stretching_ = false;
+  if (zoomRect_) {
+    DrawZoomRect();
+    const TRect r = *zoomRect_;
+    zoomRect_.reset();
+    if (zooming_ && mouseControl_) SetXYMinMax(PlotX(r.Left), PlotX(r.Right), PlotY(r.Bottom), PlotY(r.Top));
+  }
+  zooming_ = false;
+}
+
+void LMyFFTDrawPhase::hideEvent(QHideEvent* e) {
+  TCustomControl::hideEvent(e);
+  // A release that never comes (the graph was hidden under the pressed button) ends the gesture.
+  GuardedCall([this] { EndGesture(); });
+}
+
+void LMyFFTDrawPhase::MouseDown1(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseDown(button, shift, x, y);
+  if (button == mbLeft) {
+    // One gesture at a time: a press while another is still open (its release was lost) ends it.
+    if (panning_ || stretching_ || zooming_) EndGesture();
+    // The whole shift set decides: any extra key makes the drag a pan.
+    if (shift == (TShiftState(ssAlt) | ssLeft) || shift == (TShiftState(ssAlt) | ssRight)) stretching_ = true;
+    else if (shift == (TShiftState(ssCtrl) | ssLeft)) zooming_ = true;
+    else panning_ = true;
+  }
+  if (zooming_ && mouseControl_) {
+    zoomRect_ = TRect(x, y, x + 2, y + 2);
+    zoomAnchorX_ = x;
+    zoomAnchorY_ = y;
+    DrawZoomRect();
+  }
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+}
+
+void LMyFFTDrawPhase::MouseMove1(TShiftState shift, int x, int y) {
+  TCustomControl::MouseMove(shift, x, y);
+  // A move without the left button means the release was lost (a modal window or another
+  // control took it): end the gesture as the release would, so hovering never pans.
+  if ((panning_ || stretching_ || zooming_) && !(shift & ssLeft)) EndGesture();
+  const int dx = x - lastMouseX_, dy = y - lastMouseY_;
+  lastMouseX_ = x;
+  lastMouseY_ = y;
+  // Before the first layout there is no plot area to measure a movement against.
+  if (!HasPlotArea()) return;
+  const double W = curvePage_.Width(), H = curvePage_.Height();
+  const bool logX = xAxisFormat_ == FftEnums::Log, logY = yAxisFormat_ == FftEnums::Log;
+  const double ax = dx * (logX ? logXMax_ - logXMin_ : xMax_ - xMin_) / W;
+  const double ay = dy * (logY ? logYMax_ - logYMin_ : yMax_ - yMin_) / H;
+  if (mouseControl_) {
+    if (panning_ || stretching_) {
+      // Panning moves the picture with the mouse; stretching widens y and narrows x when the
+      // drag goes right and down.
+      const double sy = panning_ ? 1 : -1;
+      const double fx = std::pow(10.0, ax), fy = std::pow(10.0, ay);
+      double nxMin, nxMax, nyMin, nyMax;
+      if (logX) {
+        nxMin = panning_ ? xMin_ / fx : xMin_ * fx;
+        nxMax = xMax_ / fx;
+      } else {
+        nxMin = panning_ ? xMin_ - ax : xMin_ + ax;
+        nxMax = xMax_ - ax;
+      }
+      if (logY) {
+        nyMin = panning_ ? yMin_ * fy : yMin_ / fy;
+        nyMax = yMax_ * fy;
+      } else {
+        nyMin = yMin_ + sy * ay;
+        nyMax = yMax_ + ay;
+      }
+      SetXYMinMax(nxMin, nxMax, nyMin, nyMax);
+      if (!autoRedraw_) {
+        DrawAllPlots();
+        DrawXAxisLabels();
+        DrawYAxisLabels();
+      }
+    }
+    if (zooming_ && zoomRect_) {
+      DrawZoomRect();
+      const int left = std::min(zoomAnchorX_, x), top = std::min(zoomAnchorY_, y);
+      zoomRect_ = TRect(left, top, left + std::abs(x - zoomAnchorX_), top + std::abs(y - zoomAnchorY_));
+      DrawZoomRect();
+    }
+  }
+  mouseX_ = PlotX(x);
+  mouseY_ = PlotY(y);
+  if (!panning_ && !stretching_) DrawMouseCoord();
+}
+
+void LMyFFTDrawPhase::MouseUp1(TMouseButton button, TShiftState shift, int x, int y) {
+  TCustomControl::MouseUp(button, shift, x, y);
+  EndGesture();
+}
+
+void LMyFFTDrawPhase::DblClick1() {
+  TCustomControl::DblClick();
+  if (!mouseControl_) return;
+  FindYMaxMin();
+  FindXMaxMin();
+  DrawPlotsAndLabels();
+}
+
+void LMyFFTDrawPhase::DrawMouseCoord() {
+  if (!showCoordinates_ || !Showing() || coordPage_.Bitmap.isNull()) return;
+  coordPage_.SetFont(mouseCoordFont_.get());
+  coordPage_.Clear(Color());
+  TCanvas* c = coordPage_.Canvas();
+  if (!c) return;
+  c->SetBkMode(bmTransparent);
+  const QString yText = QStringLiteral("y = ") + FormatY(mouseY_);
+  c->TextOut(0, 0, QStringLiteral("x = ") + FormatX(mouseX_));
+  c->TextOut(0, c->TextHeight(yText) + 3, yText);
+  UpdatePaintPage(PageId::Coord);
 }
 
 }  // namespace kova::eq

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace FftEnums {
@@ -409,6 +410,8 @@ public:
     QString text;
   };
   static std::vector<CaptionLine> CaptionLines(int code, double gain, float freq, double q, bool fromRepaint);
+  // The same for the caption table of a graph class.
+  std::vector<CaptionLine> VariantCaptionLines(int code, double gain, float freq, double q, bool fromRepaint) const;
 
   // Marker state for tests and the main window.
   double BlockX(int i) const { return blockX_.at(i); }
@@ -432,9 +435,36 @@ public:
   // Runs what a repaint request runs: layout when the size changed, Redraw, OnPaint.
   void PaintGraph();
 
+  // ---- exploring with the mouse ----
+  // A hosting window that wants panning (drag), stretching (Alt drag), rubber-band zoom (Ctrl
+  // drag), rescale (double click) and the coordinate box passes its framework mouse events here;
+  // each runs the framework's own processing of the event first.
+  virtual void MouseMove1(TShiftState shift, int x, int y);
+  virtual void MouseDown1(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp1(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void DblClick1();
+  // Control coordinates to axis values.
+  double PlotX(double x) const;
+  double PlotY(double y) const;
+  // Redraws the coordinate box and shows it.
+  void DrawMouseCoord();
+  bool Panning() const { return panning_; }
+  bool Stretching() const { return stretching_; }
+  bool Zooming() const { return zooming_; }
+  const std::optional<TRect>& ZoomRect() const { return zoomRect_; }
+  const QImage& CoordPageImage() const { return coordPage_.Bitmap; }
+  TRect CoordPageRect() const { return coordPage_.DestRect; }
+
 protected:
+  // The registered graph classes share this implementation; they differ in the value labels,
+  // the marker kinds and the band captions.
+  enum class Variant { Phase, Plain, HpLp6dB };
+  LMyFFTDrawPhase(IComponent* owner, QWidget* parent, Variant variant);
+  Variant GraphVariant() const { return variant_; }
+
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void Resized() override;
 
 private:
@@ -480,6 +510,9 @@ private:
   QString FormatX(double v) const;
   QString FormatY(double v) const;
   void AfterPlotChange();
+  void DrawZoomRect();
+  void EndGesture();
+  bool HasPlotArea() const { return curvePage_.Width() > 0 && curvePage_.Height() > 0; }
 
   int lineSize_ = 0;
   TNotifyEvent onChange_, onPaint_;
@@ -549,9 +582,14 @@ private:
   std::uint64_t plotLayerKey_ = 0;
   std::uint64_t xLabelKey_ = 0, yLabelKey_ = 0;
   std::uint64_t nextVersion_ = 1;
+
+  Variant variant_ = Variant::Phase;
+  int lastMouseX_ = 0, lastMouseY_ = 0, zoomAnchorX_ = 0, zoomAnchorY_ = 0;
+  bool panning_ = false, stretching_ = false, zooming_ = false;
+  std::optional<TRect> zoomRect_;
 };
 
-// Registers LMyFFTDrawPhase and TMyPEQAllpass with the window-definition reader (once).
+// Registers the response graphs and band tables with the window-definition reader (once).
 void RegisterEqKit();
 
 }  // namespace kova::eq

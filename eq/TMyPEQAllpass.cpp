@@ -46,11 +46,16 @@ protected:
 
 }  // namespace
 
-const std::array<QString, 7>& DefaultPeqTypeNames() {
-  static const std::array<QString, 7> names = {
+const std::vector<QString>& DefaultPeqTypeNames() {
+  static const std::vector<QString> names = {
       QStringLiteral(" Peak       "), QStringLiteral(" Low Shelf  "), QStringLiteral(" High Shelf "),
       QStringLiteral(" Low Cut    "), QStringLiteral(" High Cut   "), QStringLiteral(" Allpass 1  "),
       QStringLiteral(" Allpass 2  ")};
+  return names;
+}
+
+const std::vector<QString>& DefaultGain6dBTypeNames() {
+  static const std::vector<QString> names(DefaultPeqTypeNames().begin(), DefaultPeqTypeNames().begin() + 5);
   return names;
 }
 
@@ -139,7 +144,15 @@ void TBandSpin::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
 
 // ---------------------------------------------------------------- construction
 
-TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent) : TPkGroupBox(owner, parent) {
+TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent)
+    : TMyPEQAllpass(owner, parent, DefaultPeqTypeNames(), 12) {}
+
+TMyPEQGain6dB::TMyPEQGain6dB(IComponent* owner, QWidget* parent)
+    : TMyPEQAllpass(owner, parent, DefaultGain6dBTypeNames(), 6) {}
+
+TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vector<QString>& typeNames,
+                             int gainLimit)
+    : TPkGroupBox(owner, parent), gainLimit_(gainLimit) {
   SetCaption(QString());
   SetBounds(Left(), Top(), 490, 420);
   layoutWidth_ = 490;
@@ -184,7 +197,7 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent) : TPkGroupBox(o
     };
     makeBox(freqEdit_, freqSpin_, freqFrame_, -170, 130, 0);
     makeBox(qEdit_, qSpin_, qFrame_, 0, 100, 20);
-    makeBox(gainEdit_, gainSpin_, gainFrame_, -120, 120, 0);
+    makeBox(gainEdit_, gainSpin_, gainFrame_, -10 * gainLimit_, 10 * gainLimit_, 0);
     qEdit_[row]->setText(Latin(BandQText(20)));
     gainEdit_[row]->setText(QStringLiteral("0dB"));
     freqEdit_[row]->OnEnter = [this](TBandEdit* b) { FrequencyEntry(b); };
@@ -238,7 +251,7 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent) : TPkGroupBox(o
     PlaceRow(row, W, H);
   }
   // What the window creation does: the shared texts, and every row's list filled with type 1.
-  typeNames_ = DefaultPeqTypeNames();
+  typeNames_ = typeNames;
   bypassCaption_ = DefaultBypassCaption();
   for (int row = 0; row < channelNumber_; ++row) {
     RefillTypeList(row);
@@ -515,7 +528,7 @@ void TMyPEQAllpass::QEntry(TBandEdit* box, bool leaving) {
 
 void TMyPEQAllpass::GainEntry(TBandEdit* box) {
   const int row = box->Tag;
-  if (const auto position = ParseGainEntry(EightBit(box->text()))) {
+  if (const auto position = ParseGainEntry(EightBit(box->text()), gainLimit_)) {
     gainSpin_[row]->SetPosition(*position);
     box->setText(Latin(BandGainText(*position / 10.0)));
   } else {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace kova::eq {
 
@@ -94,6 +95,10 @@ public:
   explicit TMyPEQAllpass(IComponent* owner = nullptr, QWidget* parent = nullptr);
   ~TMyPEQAllpass() override;
 
+  // The band types the list offers and the limit of typed gains (plus or minus, dB).
+  int TypeCount() const { return int(typeNames_.size()); }
+  int GainLimit() const { return gainLimit_; }
+
   // ---- properties ----
   TNotifyEvent OnChange() const { return onChange_; }
   void SetOnChange(const TNotifyEvent& e) { onChange_ = e; }
@@ -161,6 +166,8 @@ public:
   void LayoutRows();
 
 protected:
+  // A table with its own list of band types and gain limit (a narrower equaliser).
+  TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vector<QString>& typeNames, int gainLimit);
   void Paint() override;
   void Resized() override;
   void showEvent(QShowEvent* e) override;
@@ -189,7 +196,8 @@ private:
   TColor labelColor_ = TColorOf(0), editBackColor_ = TColorOf(0), bypassBackColor_ = TColorOf(0);
   int layoutWidth_ = 490, layoutHeight_ = 420;
   int nowIndex_ = 0, prevIndex_ = 0;
-  std::array<QString, 7> typeNames_;
+  std::vector<QString> typeNames_;
+  int gainLimit_ = 12;
   QString bypassCaption_;
   TColor normalFontColor_ = TColorOf(0);
   int titleRowHeight_ = 0;
@@ -199,7 +207,17 @@ private:
 };
 
 // The shared type names and bypass caption every table starts with.
-const std::array<QString, 7>& DefaultPeqTypeNames();
+const std::vector<QString>& DefaultPeqTypeNames();
 const QString& DefaultBypassCaption();
+
+// The band table of equalisers with five band types and a gain range of plus or minus 6 dB.
+class TMyPEQGain6dB : public TMyPEQAllpass {
+  Q_OBJECT
+public:
+  explicit TMyPEQGain6dB(IComponent* owner = nullptr, QWidget* parent = nullptr);
+};
+
+// The type names every five-type table starts with.
+const std::vector<QString>& DefaultGain6dBTypeNames();
 
 }  // namespace kova::eq

@@ -127,7 +127,7 @@ std::optional<int> ParseQEntry(std::string t, bool leaving) {
   return std::clamp(protocol::QToIndex(LeadingNumber(t)), 0, protocol::Q_INDEX_MAX);
 }
 
-std::optional<int> ParseGainEntry(std::string t) {
+std::optional<int> ParseGainEntry(std::string t, int limit) {
   for (const char* unit : {"DB", "Db", "dB", "db"})
     if (Contains(t, unit)) DropLast(t, 2);
   if (t.empty() || t == "-" || t == ".") return std::nullopt;
@@ -141,8 +141,8 @@ std::optional<int> ParseGainEntry(std::string t) {
     if (point + 1 >= t.size()) return std::nullopt;
     t.erase(point + 2);
   }
-  if (LeadingNumber(t) < -12) t = "-12";
-  else if (LeadingNumber(t) > 12) t = "12";
+  if (LeadingNumber(t) < -limit) t = std::to_string(-limit);
+  else if (LeadingNumber(t) > limit) t = std::to_string(limit);
   return static_cast<int>(static_cast<float>(LeadingNumber(t) * 10));
 }
 

@@ -32,7 +32,8 @@ int FrequencyValueToIndex(double value, bool kHz);
 std::optional<int> ParseFrequencyEntry(std::string text);
 // Q: the QTable index (0-100); leaving the box first limits the value to 0.4-128.
 std::optional<int> ParseQEntry(std::string text, bool leaving);
-// Gain: the position in 0.1 dB steps (-120-120); one decimal is kept, the value limited to +-12.
-std::optional<int> ParseGainEntry(std::string text);
+// Gain: the position in 0.1 dB steps; one decimal is kept, the value limited to +-limit dB
+// (-120-120 for the usual 12).
+std::optional<int> ParseGainEntry(std::string text, int limit = 12);
 
 }  // namespace kova::eq

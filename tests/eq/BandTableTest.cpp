@@ -17,9 +17,10 @@ namespace kova::eq {
 namespace {
 
 struct Table {
-  std::unique_ptr<TMyPEQAllpass> t = std::make_unique<TMyPEQAllpass>();
+  std::unique_ptr<TMyPEQAllpass> t;
   int changes = 0;
-  Table(int rows, int width, int height) {
+  Table(int rows, int width, int height, std::unique_ptr<TMyPEQAllpass> table = std::make_unique<TMyPEQAllpass>())
+      : t(std::move(table)) {
     t->setAttribute(Qt::WA_DontShowOnScreen, true);
     t->SetChannelNumber(rows);
     t->SetEditBackColor(clWhite);
@@ -260,6 +261,45 @@ TEST(BandTable, PeqCurveFromTheTable) {
   EXPECT_EQ(g.markers.at(1).kind, kMarkerBand);
   EXPECT_EQ(g.curves.at(kTotalBlock).colour, CurveColors[3]);
   UpdatePeqCurve(p, nullptr, 3);  // no table: nothing
+}
+
+TEST(BandTable, FiveTypeTableLimitsTypedGainsToSixDb) {
+  Table t(5, 452, 260, std::make_unique<TMyPEQGain6dB>());
+  EXPECT_EQ(t->TypeCount(), 5);
+  EXPECT_EQ(t->GainLimit(), 6);
+  for (int row = 0; row < 5; ++row) {
+    ASSERT_EQ(t->TypeList(row)->ItemsList().size(), 5) << row;
+    EXPECT_EQ(t->TypeList(row)->ItemsList().at(4), " High Cut   ");
+    EXPECT_EQ(t->TypeList(row)->Text(), " Low Shelf  ") << row;
+  }
+  EXPECT_EQ(t->GainSpin(0)->Min(), -60);
+  EXPECT_EQ(t->GainSpin(0)->Max(), 60);
+  struct Case {
+    const char* text;
+    bool leave;
+    const char* shown;
+    int position;
+  } cases[] = {{"7", false, "6dB", 60},     {"7", true, "6dB", 60},       {"-7", false, "-6dB", -60},
+               {"-7", true, "-6dB", -60},   {"5.5", false, "5.5dB", 55},  {"-12", true, "-6dB", -60}};
+  for (const Case& c : cases) {
+    t.Type(t->GainBox(2), QString::fromLatin1(c.text), c.leave);
+    EXPECT_EQ(t->GainBox(2)->text(), QString::fromLatin1(c.shown)) << c.text << " leave " << c.leave;
+    EXPECT_EQ(t->GainPosition(2), c.position) << c.text;
+  }
+  // The owner's values are not limited; only typed text is.
+  t->SetGainValue(1, 9.0);
+  EXPECT_DOUBLE_EQ(t->GetGainValue(1), 9.0);
+  // The seven-type table keeps its own limit.
+  Table wide(5, 452, 260);
+  wide.Type(wide->GainBox(0), QStringLiteral("7"), false);
+  EXPECT_EQ(wide->GainBox(0)->text(), "7dB");
+  EXPECT_EQ(wide->TypeList(0)->ItemsList().size(), 7);
+  // Language refresh re-applies the names the table holds.
+  t->ChangeLanguage();
+  EXPECT_EQ(t->TypeList(0)->ItemsList().size(), 5);
+  RegisterEqKit();
+  EXPECT_TRUE(ClassRegistry::Instance().IsRegistered(QStringLiteral("TMyPEQGain6dB")));
+  kovatest::RenderAndSave(t.t.get(), QStringLiteral("eq_five_type_table"));
 }
 
 }  // namespace
