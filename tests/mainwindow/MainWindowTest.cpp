@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, StateReadLoadsEveryControlWithoutSending) {
     proc.SetParameters(p);
     Start();
     Connect();
-    EXPECT_GE(main->refreshes, 2);  // start-up and the state read
+    EXPECT_GE(main->refreshes, 1);  // the state read (start-up runs before this class exists)
     EXPECT_EQ(main->sentDuringRefresh, 0);
     EXPECT_FALSE(main->UiUpdateGuard);
     EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText(), "+5.0dB");
