@@ -170,6 +170,19 @@ public:
         marker->SetLeft(DelayMarkerLeft(fader->Position(), fader->Max(), line->Width()));
     }
 
+    // The end of an input's or output's load: the Gain-page strip (fader, text, polarity,
+    // mute), the link window's column, the curve marked out of date and the BYPASS caption.
+    void StripTail(const QString& s, int c, bool bypassed) {
+        const auto& m = *w_.UnitControl;
+        Text("cvdGainBackup" + s, GainText(Fader("isGainBackup" + s, protocol::StripGainPosition(m.GetGain(c)))));
+        Polarity("pkbPhaseBackup" + s, c);
+        Down("pkbMuteBackup" + s, m.IsMuted(c));
+        if (!ok) return;
+        if (w_.LinkWindowExists()) w_.ShowLinkMask(c, m.GetLinkMask(c));
+        w_.MarkCurveDirty(c);
+        BypassCaption("fftDraw" + s, bypassed);
+    }
+
 private:
     TfmMain& w_;
 };
@@ -197,13 +210,7 @@ void TfmMain::LoadInputControls(int c) {
     // The model keeps no input delay: every load puts the input delay faders at 0.
     l.Delay(s, 0);
     l.MicLine("pkbLineBackup" + s, "pkbPhantomBackup" + s, "pkcLineBackup" + s, "udLineBackup" + s, c);
-    l.Text("cvdGainBackup" + s, GainText(l.Fader("isGainBackup" + s, protocol::StripGainPosition(m.GetGain(c)))));
-    l.Polarity("pkbPhaseBackup" + s, c);
-    l.Down("pkbMuteBackup" + s, m.IsMuted(c));
-    if (!l.ok) return;
-    if (LinkWindowExists()) ShowLinkMask(c, m.GetLinkMask(c));
-    MarkCurveDirty(c);
-    l.BypassCaption("fftDraw" + s, (m.GetEqBypassMask(c) >> c) & 1);
+    l.StripTail(s, c, (m.GetEqBypassMask(c) >> c) & 1);
 }
 
 void TfmMain::LoadInputPageEditor(int c) {
@@ -268,13 +275,7 @@ void TfmMain::LoadOutputControls(int c) {
     if (!l.ok) return;
     if (c == CompPlotChannel && !StartupLoading) LoadCompPlot(c);
     l.Delay(s, m.GetDelay(c));
-    l.Text("cvdGainBackup" + s, GainText(l.Fader("isGainBackup" + s, protocol::StripGainPosition(m.GetGain(c)))));
-    l.Polarity("pkbPhaseBackup" + s, c);
-    l.Down("pkbMuteBackup" + s, m.IsMuted(c));
-    if (!l.ok) return;
-    if (LinkWindowExists()) ShowLinkMask(c, m.GetLinkMask(c));
-    MarkCurveDirty(c);
-    l.BypassCaption("fftDraw" + s, (m.GetEqBypassMask(c) >> (c - 8)) & 1);
+    l.StripTail(s, c, (m.GetEqBypassMask(c) >> (c - 8)) & 1);
 }
 
 void TfmMain::LoadOutputPageEditor(int c) {
