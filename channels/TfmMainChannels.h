@@ -14,6 +14,11 @@ public:
     int PageChannel = 0;      // channel whose graph the visible channel page shows
     int CompPlotChannel = 8;  // output whose compressor curve is plotted
     int GatePlotChannel = 0;  // input whose gate curve is plotted
+
+    // Places a channel's delay text beside its marker and redraws its delay line.
+    virtual void UpdateDelayLine(int /*channel*/) {}
+    // Enables the matrix buttons that the routing rule allows, from the model.
+    virtual void UpdateMatrixExclusion() {}
 };
 
 }  // namespace kova::channels

@@ -236,8 +236,7 @@ bool PlaceDelayMarkers(IComponent* root) {
         auto* marker = root->FindComponentAs<TControl>(name("imDelay"));
         auto* time = root->FindComponentAs<TControl>(name("lbFftDelayTime"));
         if (!fader || !line || !marker || !time) return false;
-        const int max = fader->Max() == 0 ? 1 : fader->Max();
-        marker->SetLeft(fader->Position() * (line->Width() - 90) / max + 40);
+        marker->SetLeft(DelayMarkerLeft(fader->Position(), fader->Max(), line->Width()));
         time->SetLeft(marker->Left() + 30);
         time->SetTop(marker->Top() + marker->Height() / 4);
     }

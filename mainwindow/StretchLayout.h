@@ -33,5 +33,10 @@ bool ApplyPlacements(IComponent* root, const std::vector<StretchPlacement>& plac
 // Delay markers: marker left := position x (line width - 90) / max + 40; the time label
 // beside it (left + 30, top + marker height / 4). False when a control is missing.
 bool PlaceDelayMarkers(IComponent* root);
+// Left of a delay marker for a fader position on a delay line of the given width: 40 at 0,
+// width - 50 at the fader's maximum (integer arithmetic, as the line is drawn).
+inline int DelayMarkerLeft(int position, int max, int lineWidth) {
+    return position * (lineWidth - 90) / (max == 0 ? 1 : max) + 40;
+}
 
 }  // namespace kova::mainwindow

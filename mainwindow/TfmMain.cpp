@@ -109,6 +109,7 @@ void TfmMain::RegisterHandlers() {
                QVariant::fromValue(TMouseWheelEvent(
                    [this](QObject* s, TShiftState, int, TPoint, bool& handled) { pkcLowCutSlopInAMouseWheel(s, handled); },
                    "pkcLowCutSlopInAMouseWheel")));
+    RegisterNavigationHandlers();
     for (const auto& [name, type] : PendingHandlers())
         if (!Handler(name).isValid()) AddHandler(name, NoOpEvent(type, name));
 }
@@ -585,29 +586,6 @@ void TfmMain::ProgressSetMax(int maximum) { fmProcess->ProgressBar->SetMax(maxim
 void TfmMain::ShowInformationModal(const std::string& message) {
     fmInformation->lbMessage->setText(Q(message));
     RunModal(*fmInformation);
-}
-
-// Until the full refresh of every control comes, the model reaches the Gain page's strips
-// (gain fader and text), the matrix page's channel names and the preset name.
-void TfmMain::RefreshAllControls() {
-    UiUpdateGuard = true;
-    const protocol::ParameterBlock& p = UnitControl->Params;
-    for (int ch = 0; ch < 16; ++ch) {
-        const bool input = ch < 8;
-        const QString s = input ? QStringLiteral("In") + QChar('A' + ch) : QStringLiteral("Out%1").arg(ch - 7);
-        const auto& nameBytes = UnitControl->GetChannelName(ch);
-        std::string name(nameBytes.begin(), nameBytes.end());
-        while (!name.empty() && (name.back() == '\0' || name.back() == ' ')) name.pop_back();
-        const int gain = input ? p.Inputs[static_cast<std::size_t>(ch)].Gain : p.Outputs[static_cast<std::size_t>(ch - 8)].Gain;
-        if (auto* f = FindComponentAs<TSkTrackBar>("isGainBackup" + s)) f->SetPosition(gain - 280);
-        if (auto* box = FindComponentAs<TRoundEdit>("cvdGainBackup" + s))
-            box->SetText(QString::asprintf("%+1.1fdB", (gain - 280) / 10.0));
-        if (auto* l = FindComponentAs<TLabel>("lbMatrixChName" + s)) l->SetCaption(Q(platform::DecodeAnsi(name)));
-    }
-    std::string presetName(p.PresetName.begin(), p.PresetName.end());
-    while (!presetName.empty() && (presetName.back() == '\0' || presetName.back() == ' ')) presetName.pop_back();
-    lbPstName->SetCaption(Q(platform::DecodeAnsi(presetName)));
-    UiUpdateGuard = false;
 }
 
 // Start-up step 13: the state pictures of each family's first member go to the others.

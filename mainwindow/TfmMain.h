@@ -127,6 +127,47 @@ public:
     QAction *Connected_ = nullptr, *ConnectHelp = nullptr;
     QAction* About = nullptr;
 
+    // ---- Page navigation ----
+    // Click handler of the 22 page buttons (Tag = page).
+    void pkbMenuInAClick(QObject* Sender);
+    // Matrix-page labels that lead to a page, and the In/Out selectors of the Delay and Gain pages.
+    void lbMatrixHpLpInAClick(QObject* Sender);
+    void lbMatrixDelayInAClick(QObject* Sender);
+    void lbMatrixCompOut1Click(QObject* Sender);
+    void lbMatrixGateInAClick(QObject* Sender);
+    void lbMatrixCompEffClick(QObject* Sender);
+    void pkbDelaySelInClick(QObject* Sender);
+    void pkbGainSelInClick(QObject* Sender);
+    // The channel whose graph a channel page shows: the lowest channel of t's link group.
+    int PageLeader(int t) const;
+
+    // ---- Loading the controls from the model ----
+    // Every control from the model, under the update guard; sends nothing.
+    void RefreshAllControls() override;
+    // The shared page editor for a page (channel pages load the channel; the effect page only
+    // records channel 18).
+    void LoadChannelEditor(int page);
+    void LoadInputControls(int c);
+    void LoadEffectControls();
+    void LoadOutputControls(int c);
+    void LoadInputPageEditor(int c);
+    void LoadOutputPageEditor(int c);
+    // EQ band selection: cleared before a reload, band 1 selected again after it.
+    void ClearEqSelection() override;
+    void SelectFirstEqBands();
+
+    // Secondary windows that mirror model values; each hook is called only while its window
+    // exists. They do nothing until those windows come.
+    virtual bool TestSignalWindowExists() const { return false; }
+    virtual bool GroupVolumeWindowExists() const { return false; }
+    virtual bool AutomixWindowExists() const { return false; }
+    virtual bool LinkWindowExists() const { return false; }
+    virtual void LoadTestSignalWindow(int /*mode*/, int /*frequency*/) {}
+    virtual void LoadGroupVolumeWindow(int /*group*/, std::uint32_t /*state*/, std::uint16_t /*mask*/) {}
+    virtual void LoadAutomixSlope(int /*slope*/) {}
+    virtual void ShowLinkMask(int /*channel*/, std::uint16_t /*mask*/) {}
+    virtual void RefreshLinkWindow() {}
+
     // ---- Menu and button handlers ----
     void SaveClick() { SavePresetFile(); }
     void UploadClick() { UploadUnit(); }
@@ -171,7 +212,6 @@ public:
     void ProgressSetMax(int maximum) override;
     void ShowInformationModal(const std::string& message) override;
     void ResetLevelMeters() override {}
-    void RefreshAllControls() override;
     void SetStorePresetRowName(int row, std::string_view name) override;
     void SetRecallPresetRowName(int row, std::string_view name) override;
     void SetStatusLabel(const std::string& text) override;
@@ -193,6 +233,11 @@ private:
     QWidget* pageRoot_ = nullptr;
     QAction* AddItem(QMenu* menu, const char* name, std::function<void()> handler);
     std::optional<std::string> RunFileDialog(bool save, std::string_view pattern);
+    void RegisterNavigationHandlers();
+    // Runs a page button's click as a user's would, leaves it down and the Matrix button up.
+    void PressPageButton(const QString& name);
+    bool LoadGatePlot(int c);
+    bool LoadCompPlot(int c);
 };
 
 }  // namespace kova::mainwindow

@@ -24,6 +24,7 @@
 #include "platform/core/Clock.h"
 #include "platform/gui/Headless.h"
 #include "platform/gui/WindowDefinition.h"
+#include "protocol/ParameterBlock.h"
 
 using namespace kova::mainwindow;
 
@@ -213,5 +214,134 @@ void BM_MeterUnchangedPosition(benchmark::State& state) { MeterBench(state, fals
 void BM_MeterChange0To9(benchmark::State& state) { MeterBench(state, true); }
 BENCHMARK(BM_MeterUnchangedPosition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeterChange0To9)->Unit(benchmark::kMicrosecond);
+
+// The window counting the curve recomputes and the graphs that paint.
+class CountingMain : public TfmMain {
+public:
+    CountingMain() : TfmMain(kova::platform::RealClock::instance(), InstanceOptions{Key()}) {}
+    void UpdatePeqCurve(int g) override {
+        ++curves;
+        TfmMain::UpdatePeqCurve(g);
+    }
+    void UpdateHighPassCurve(int g) override {
+        ++curves;
+        TfmMain::UpdateHighPassCurve(g);
+    }
+    void UpdateLowPassCurve(int g) override {
+        ++curves;
+        TfmMain::UpdateLowPassCurve(g);
+    }
+    long curves = 0;
+};
+
+// Paints of the 19 response graphs.
+class GraphPaints : public QObject {
+public:
+    explicit GraphPaints(TfmMain& main) {
+        for (const QString& n : {QStringLiteral("fftDrawEff"), QStringLiteral("fftDrawGainIn"), QStringLiteral("fftDrawGainOut")})
+            if (auto* g = main.FindComponentAs<TControl>(n)) g->installEventFilter(this);
+        for (int c = 0; c < 16; ++c) {
+            const QString n = c < 8 ? QStringLiteral("fftDrawIn") + QChar('A' + c) : QStringLiteral("fftDrawOut%1").arg(c - 7);
+            if (auto* g = main.FindComponentAs<TControl>(n)) g->installEventFilter(this);
+        }
+    }
+    long paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void RandomiseModel(kova::protocol::ParameterBlock& p) {
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % unsigned(n));
+    };
+    for (auto& in : p.Inputs) {
+        in.Gain = std::uint16_t(next(401));
+        in.Gate = {std::uint16_t(next(999)), std::uint16_t(next(3000)), std::uint16_t(next(221))};
+        in.Preamp = std::uint8_t(next(52));
+        in.FeedbackLevel = std::uint16_t(next(5));
+        for (auto& b : in.PeqBands) b = {std::int16_t(next(241)), std::int16_t(next(301)), std::uint8_t(next(101)), std::uint8_t(next(7))};
+        in.HighPass = {std::uint16_t(next(21)), std::uint16_t(next(301))};
+        in.LowPass = {std::uint16_t(next(21)), std::uint16_t(next(301))};
+    }
+    for (auto& out : p.Outputs) {
+        out.Gain = std::uint16_t(next(401));
+        out.Delay = std::uint16_t(next(32641));
+        out.SourceMask = std::uint16_t(next(512));
+        out.Compressor = {std::uint16_t(next(16)), std::uint16_t(next(999)), std::uint16_t(next(3000)), std::uint16_t(next(221))};
+        for (auto& b : out.PeqBands) b = {std::int16_t(next(241)), std::int16_t(next(301)), std::uint8_t(next(101)), std::uint8_t(next(7))};
+    }
+    p.Effect.SourceMask = std::uint8_t(next(256));
+}
+
+// The full refresh on the shown window, with what follows it up to the next paint. Baseline: one
+// render of the same window in the same run.
+void RefreshBench(benchmark::State& state, bool randomised) {
+    EnsureApp();
+    CountingMain main;
+    main.resize(1115, main.menuBar()->sizeHint().height() + 671);
+    main.show();
+    QApplication::processEvents();
+    // The randomised run alternates between a random and the factory model, so that every
+    // refresh moves the controls.
+    const kova::protocol::ParameterBlock factory = main.UnitControl->Params;
+    kova::protocol::ParameterBlock random = factory;
+    RandomiseModel(random);
+    bool flip = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(RenderWidget(&main).constBits());
+    const double renderMs = Ms(std::chrono::steady_clock::now() - t0) / 5;
+    GraphPaints paints(main);
+    main.curves = 0;
+    for (auto _ : state) {
+        if (randomised) {
+            flip = !flip;
+            main.UnitControl->Params = flip ? random : factory;
+        }
+        main.RefreshAllControls();
+        QApplication::processEvents();
+    }
+    const double n = double(state.iterations());
+    state.counters["baseline_render_ms"] = renderMs;
+    state.counters["goal_ms"] = 30;
+    state.counters["curve_recomputes/refresh"] = double(main.curves) / n;
+    state.counters["graphs_painted/refresh"] = double(paints.paints) / n;
+    main.CloseLinks();
+}
+void BM_RefreshAllFactoryModel(benchmark::State& state) { RefreshBench(state, false); }
+void BM_RefreshAllRandomModel(benchmark::State& state) { RefreshBench(state, true); }
+BENCHMARK(BM_RefreshAllFactoryModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAllRandomModel)->Unit(benchmark::kMillisecond);
+
+// A page switch through all 22 pages, each including the render of the new page. Baseline: the
+// render of the same page without a switch.
+void BM_PageSwitchWithPaint(benchmark::State& state) {
+    EnsureApp();
+    TfmMain main(kova::platform::RealClock::instance(), InstanceOptions{Key()});
+    main.resize(1115, main.menuBar()->sizeHint().height() + 671);
+    main.show();
+    QApplication::processEvents();
+    std::vector<TPkBmpButton*> buttons;
+    for (int c = 0; c < 8; ++c) buttons.push_back(main.FindComponentAs<TPkBmpButton>(QStringLiteral("pkbMenuIn") + QChar('A' + c)));
+    for (int c = 0; c < 8; ++c) buttons.push_back(main.FindComponentAs<TPkBmpButton>(QStringLiteral("pkbMenuOut%1").arg(c + 1)));
+    for (const char* n : {"pkbMenuComp", "pkbMenuDelay", "pkbMenuEff", "pkbMenuMatrix", "pkbMenuGate", "pkbMenuGain"})
+        buttons.push_back(main.FindComponentAs<TPkBmpButton>(n));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(RenderWidget(&main).constBits());
+    const double renderMs = Ms(std::chrono::steady_clock::now() - t0) / 5;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        buttons[next]->Click();
+        buttons[next]->SetDown(true);
+        next = (next + 1) % buttons.size();
+        benchmark::DoNotOptimize(RenderWidget(&main).constBits());
+    }
+    state.counters["baseline_render_only_ms"] = renderMs;
+    main.CloseLinks();
+}
+BENCHMARK(BM_PageSwitchWithPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

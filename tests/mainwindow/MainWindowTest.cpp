@@ -13,6 +13,7 @@
 
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/RoundEdit.h"
+#include "kits/styled/SkTrackBar.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
@@ -46,6 +47,20 @@ public:
         return 0;
     }
     bool Shown(const std::string& name) const { return std::find(modal.begin(), modal.end(), name) != modal.end(); }
+    // Commands handed to the link while a full refresh runs, and how many refreshes ran.
+    int sentDuringRefresh = 0;
+    int refreshes = 0;
+    bool inRefresh = false;
+    void SendCommand(const protocol::LCmd& command, bool noMerge, bool framed = true) override {
+        if (inRefresh) ++sentDuringRefresh;
+        TfmMain::SendCommand(command, noMerge, framed);
+    }
+    void RefreshAllControls() override {
+        inRefresh = true;
+        TfmMain::RefreshAllControls();
+        inRefresh = false;
+        ++refreshes;
+    }
 };
 
 std::string NameOf(const protocol::PresetNameArray& a) { return std::string(a.begin(), a.end()); }
@@ -195,6 +210,32 @@ TEST_F(MainWindowTest, ConnectsAfterStartUpWithProgress) {
     EXPECT_EQ(main->FindComponentAs<TLabel>("lbMatrixChNameInC")->Caption(), "Vocal");
     EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText(), "+5.0dB");
     kovatest::RenderAndSave(main.get(), "mainwindow_connected");
+}
+
+// After the state read every page shows the processor's state, and the reload sends nothing.
+TEST_F(MainWindowTest, StateReadLoadsEveryControlWithoutSending) {
+    auto p = proc.Parameters();
+    p.Outputs[1].Compressor.Ratio = 15;
+    p.Outputs[1].Delay = 480;
+    p.Outputs[0].SourceMask = 0x100;  // Aux into output 1
+    p.Effect.SourceMask = 0x02;       // input 2 feeds the effect bus
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    EXPECT_GE(main->refreshes, 1);  // the state read (start-up runs before this class exists)
+    EXPECT_EQ(main->sentDuringRefresh, 0);
+    EXPECT_FALSE(main->UiUpdateGuard);
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText(), "+5.0dB");
+    EXPECT_EQ(main->FindComponentAs<TLabel>("lbMatrixChNameInC")->Caption(), "Vocal");
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdCompRatioOut2")->GetText(), "Limit");
+    EXPECT_EQ(main->FindComponentAs<TSkTrackBar>("isDelayOut2")->Position(), 480);
+    EXPECT_TRUE(main->FindComponentAs<TPkBmpButton>("pkbEffMatrixOut1")->Down());
+    EXPECT_TRUE(main->FindComponentAs<TPkBmpButton>("pkbBMatrixEff")->Down());
+    // The input page editor of input 3 shows the read gain as well.
+    auto* in3 = main->FindComponentAs<TPkBmpButton>("pkbMenuInC");
+    Click(in3);
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainInA")->GetText(), "+5.0dB");
+    kovatest::RenderAndSave(main.get(), "mainwindow_state_read_input3");
 }
 
 // A read that ends within the progress window's 100 ms show delay leaves no window behind.
