@@ -34,7 +34,7 @@ public:
     virtual void UpdatePeqCurve(int /*graph*/) {}
     virtual void UpdateHighPassCurve(int /*graph*/) {}
     virtual void UpdateLowPassCurve(int /*graph*/) {}
-    virtual void LoadBandEditors(int /*channel*/, bool /*enabled*/, int /*q*/, double /*gainDb*/, double /*freqHz*/) {}
+    virtual void LoadBandEditors(int /*channel*/, bool /*enabled*/, double /*q*/, double /*gainDb*/, double /*freqHz*/) {}
     virtual void ResetChannelEq(int /*channel*/) {}
     // The slope and preamp lists ignore the wheel.
     void pkcLowCutSlopInAMouseWheel(QObject* /*sender*/, bool& handled) { handled = true; }
