@@ -31,7 +31,7 @@ public:
     void UpdatePeqCurve(int) override { ++curves; }
     void UpdateHighPassCurve(int) override { ++curves; }
     void UpdateLowPassCurve(int) override { ++curves; }
-    void LoadBandEditors(int channel, bool enabled, int q, double gainDb, double freqHz) override {
+    void LoadBandEditors(int channel, bool enabled, double q, double gainDb, double freqHz) override {
         bandEditor = {channel, enabled, q, gainDb, freqHz};
         ++bandEditorLoads;
     }
@@ -52,8 +52,7 @@ public:
     struct Band {
         int channel = -1;
         bool enabled = false;
-        int q = 0;
-        double gain = 0, freq = 0;
+        double q = 0, gain = 0, freq = 0;
     } bandEditor;
     int sent = 0, gainOverlays = 0, curves = 0, bandEditorLoads = 0, exclusions = 0;
     bool windows = false;
@@ -471,6 +470,7 @@ TEST_F(MainLoad, ChannelEditorLoadsThePagesChannelAndItsCurrentBand) {
     EXPECT_TRUE(main->bandEditor.enabled);
     EXPECT_DOUBLE_EQ(main->bandEditor.gain, 2.0);
     EXPECT_DOUBLE_EQ(main->bandEditor.freq, protocol::IndexToFrequency(200));
+    EXPECT_DOUBLE_EQ(main->bandEditor.q, protocol::IndexToQ(50));  // with its fraction
     EXPECT_FALSE(main->UiUpdateGuard);
 
     main->LoadChannelEditor(15);
