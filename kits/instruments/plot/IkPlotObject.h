@@ -66,6 +66,9 @@ public:
     virtual void PopupMenuAt(TIkPopupMenu&, int, int) {}
     virtual TPoint ClientToScreen(TPoint p) const { return p; }
     virtual QString TranslateText(const QString& text) const { return text; }
+    // An axis formatted a value text; the handler may replace it through the axis's
+    // SetCustomizeLabelEventText.
+    virtual void DoAxisCustomizeLabel(TIkPlotObject*, double) {}
 };
 
 // Windows key codes that open an object's popup menu from the keyboard.
