@@ -103,6 +103,14 @@ int TIkPlotAxis::TickListAdd(double position, const QString& label, TIkPlotTickT
 
 // ---- mapping
 
+void TIkPlotAxis::ZoomToPixelRect(const TRect& rect) {
+    const double a = IsHorz() ? PixelsToPosition(rect.Left) : PixelsToPosition(rect.Bottom);
+    const double b = IsHorz() ? PixelsToPosition(rect.Right) : PixelsToPosition(rect.Top);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    SetMin(lo);
+    SetSpan(hi - lo);
+}
+
 int TIkPlotAxis::PositionToPixels(double value) const {
     if (actualStart_ == actualStop_ || span_ <= 1e-300) return (actualStart_ + actualStop_) / 2;
     if (scaleType_ == ipstLinear)

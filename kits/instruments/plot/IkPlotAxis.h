@@ -171,6 +171,8 @@ public:
     // Throws EIkError "Log Scale Requires Position to be Greater Than Zero" on a log axis.
     int TickListAdd(double position, const QString& label, TIkPlotTickType style);
     double MajorIncrement() const { return majorIncrement_; }
+    // Takes the rectangle's extent along this axis as the new Min and Span.
+    void ZoomToPixelRect(const TRect& rect);
     double MinorIncrement() const { return minorIncrement_; }
 
     // Mapping between values and pixels (valid after CalcScaleRect).

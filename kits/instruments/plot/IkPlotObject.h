@@ -20,6 +20,7 @@
 #include <vector>
 
 class TIkPlotObject;
+class TIkPlotAxis;
 
 // The record handed to every object mouse hook.
 struct TIkPlotMouseData {
@@ -69,6 +70,16 @@ public:
     // An axis formatted a value text; the handler may replace it through the axis's
     // SetCustomizeLabelEventText.
     virtual void DoAxisCustomizeLabel(TIkPlotObject*, double) {}
+    // The plot's axes, X and Y, in manager order.
+    virtual std::vector<TIkPlotAxis*> PlotXAxes() const { return {}; }
+    virtual std::vector<TIkPlotAxis*> PlotYAxes() const { return {}; }
+    // Button states of the plot's first tool bar (a plot without one has neither).
+    virtual bool ToolBarSelectActive() const { return false; }
+    virtual bool ToolBarZoomBoxActive() const { return false; }
+    virtual void DisableAllTracking() {}
+    virtual void DoClick(TIkPlotObject*) {}
+    virtual void DoBeforeZoomBox(TIkPlotObject*, const TRect&, bool& /*cancel*/) {}
+    virtual TCursor DoGetMouseCursor(TIkPlotObject*, TCursor cursor) { return cursor; }
 };
 
 // Windows key codes that open an object's popup menu from the keyboard.
@@ -154,7 +165,7 @@ public:
     virtual TIkPlotObject* GetMouseObject(int x, int y);
     virtual TCursor GetMouseCursor(TPoint point);
     // Shift+F10 or the Applications key; returns whether the key opened a menu.
-    bool ikKeyDown(int& charCode, TShiftState shift, TIkPopupMenu& popupMenu);
+    virtual bool ikKeyDown(int& charCode, TShiftState shift, TIkPopupMenu& popupMenu);
     virtual void NotifyInsert();
     virtual void PopulatePopupMenu(TIkPopupMenu& popupMenu);
 
