@@ -95,35 +95,27 @@ public:
                 const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
     ~TIkPlotAxis() override;
 
-#define IK_AXIS_VALUE(Type, Name, Default)                      \
-public:                                                          \
-    Type Name() const { return f##Name; }                       \
-    void Set##Name(Type v) { SetAndChange(f##Name, v); }       \
-                                                                 \
-private:                                                         \
-    Type f##Name = Default;
-    IK_AXIS_VALUE(double, DesiredStart, 0)
-    IK_AXIS_VALUE(bool, ReverseScale, false)
-    IK_AXIS_VALUE(int, InnerMargin, 5)
-    IK_AXIS_VALUE(int, OuterMargin, 5)
-    IK_AXIS_VALUE(QString, Title, {})
-    IK_AXIS_VALUE(double, TitleMargin, 0.25)
-    IK_AXIS_VALUE(bool, TitleShow, false)
-    IK_AXIS_VALUE(bool, TitleRotated, false)
-    IK_AXIS_VALUE(int, MajorLength, 7)
-    IK_AXIS_VALUE(int, MinorLength, 3)
-    IK_AXIS_VALUE(bool, LabelsVisible, true)
-    IK_AXIS_VALUE(double, LabelsMargin, 0.25)
-    IK_AXIS_VALUE(double, LabelSeparation, 2)
-    IK_AXIS_VALUE(TIkRotationAngle, LabelsRotation, ira000)
-    IK_AXIS_VALUE(bool, ScaleLineShow, true)
-    IK_AXIS_VALUE(bool, ScaleLinesShow, true)
-    IK_AXIS_VALUE(TColor, ScaleLinesColor, TColor(0xFFFFFF))
-    IK_AXIS_VALUE(double, StackingEndsMargin, 0.5)
-    IK_AXIS_VALUE(TIkPlotCartesianStyle, CartesianStyle, ipcsNone)
-    IK_AXIS_VALUE(bool, GridLinesVisible, true)
-    IK_AXIS_VALUE(double, CartesianChildRefValue, 0)
-#undef IK_AXIS_VALUE
+    IK_PLOT_VALUE(double, DesiredStart, 0)
+    IK_PLOT_VALUE(bool, ReverseScale, false)
+    IK_PLOT_VALUE(int, InnerMargin, 5)
+    IK_PLOT_VALUE(int, OuterMargin, 5)
+    IK_PLOT_VALUE(QString, Title, {})
+    IK_PLOT_VALUE(double, TitleMargin, 0.25)
+    IK_PLOT_VALUE(bool, TitleShow, false)
+    IK_PLOT_VALUE(bool, TitleRotated, false)
+    IK_PLOT_VALUE(int, MajorLength, 7)
+    IK_PLOT_VALUE(int, MinorLength, 3)
+    IK_PLOT_VALUE(bool, LabelsVisible, true)
+    IK_PLOT_VALUE(double, LabelsMargin, 0.25)
+    IK_PLOT_VALUE(double, LabelSeparation, 2)
+    IK_PLOT_VALUE(TIkRotationAngle, LabelsRotation, ira000)
+    IK_PLOT_VALUE(bool, ScaleLineShow, true)
+    IK_PLOT_VALUE(bool, ScaleLinesShow, true)
+    IK_PLOT_VALUE(TColor, ScaleLinesColor, TColor(0xFFFFFF))
+    IK_PLOT_VALUE(double, StackingEndsMargin, 0.5)
+    IK_PLOT_VALUE(TIkPlotCartesianStyle, CartesianStyle, ipcsNone)
+    IK_PLOT_VALUE(bool, GridLinesVisible, true)
+    IK_PLOT_VALUE(double, CartesianChildRefValue, 0)
 
 public:
     double Min() const { return min_; }

@@ -138,8 +138,10 @@ public:
         CheckCapacity(newCapacity);
         if (newCapacity == capacity_) return;
         Unroll();
+        // Exactly the slots asked for, so that MemoryUsed is what the array holds.
+        if (size_t(newCapacity) > points_.capacity()) points_.reserve(size_t(newCapacity));
         points_.resize(size_t(newCapacity));
-        points_.shrink_to_fit();
+        if (points_.capacity() > points_.size()) points_.shrink_to_fit();
         capacity_ = newCapacity;
         if (count_ > newCapacity) count_ = newCapacity;
     }

@@ -69,6 +69,25 @@ void TIkPlotDataView::ZoomToRect(const TRect& rect) {
     for (TIkPlotAxis* a : Host()->PlotYAxes()) a->ZoomToPixelRect(rect);
 }
 
+bool TIkPlotDataView::LockForStyle(TIkPlotAxesControlStyle style, bool shift) {
+    switch (style) {
+    case ipacsXAxis:
+        directionLock_ = true;
+        directionLockXAxis_ = !shift;
+        return true;
+    case ipacsYAxis:
+        directionLock_ = true;
+        directionLockXAxis_ = shift;
+        return true;
+    case ipacsBoth:
+        directionLock_ = false;
+        return true;
+    case ipacsNone:
+        break;
+    }
+    return false;
+}
+
 template <class Fn>
 void TIkPlotDataView::ForAxes(Fn fn) const {
     if (!Host()) return;
@@ -214,16 +233,7 @@ void TIkPlotDataView::DoMouseMove(const TIkPlotMouseData& data) {
     if (mouseDown_) {
         // The mouse data's shift state, or the keyboard's (a drag outlives the press).
         const bool shift = data.Shift.testFlag(ssShift) || IsShiftKeyDown();
-        switch (mouseStyle_) {
-        case ipacsXAxis:
-            directionLock_ = true;
-            directionLockXAxis_ = !shift;
-            break;
-        case ipacsYAxis:
-            directionLock_ = true;
-            directionLockXAxis_ = shift;
-            break;
-        case ipacsBoth:
+        if (mouseStyle_ == ipacsBoth) {
             if (shift && !directionLock_) {
                 if (std::abs(data.X - mouseDownX_) > 3) directionLock_ = directionLockXAxis_ = true;
                 if (std::abs(data.Y - mouseDownY_) > 3) {
@@ -231,8 +241,7 @@ void TIkPlotDataView::DoMouseMove(const TIkPlotMouseData& data) {
                     directionLockXAxis_ = false;
                 }
             }
-            break;
-        case ipacsNone:
+        } else if (!LockForStyle(mouseStyle_, shift)) {
             return;
         }
         ForAxes([&](TIkPlotAxis* a) { a->DoMouseMove(data); });
@@ -266,21 +275,7 @@ void TIkPlotDataView::DoMouseUp(const TIkPlotMouseData& data) {
 bool TIkPlotDataView::DoMouseWheel(int wheelDelta, TShiftState shift, int x, int y) {
     if (GetAxesControlMode() != ipacmAxesControl) return false;
     const bool shifted = shift.testFlag(ssShift) || IsShiftKeyDown();
-    switch (wheelStyle_) {
-    case ipacsXAxis:
-        directionLock_ = true;
-        directionLockXAxis_ = !shifted;
-        break;
-    case ipacsYAxis:
-        directionLock_ = true;
-        directionLockXAxis_ = shifted;
-        break;
-    case ipacsBoth:
-        directionLock_ = false;
-        break;
-    case ipacsNone:
-        return false;
-    }
+    if (!LockForStyle(wheelStyle_, shifted)) return false;
     ForAxes([&](TIkPlotAxis* a) { a->DoMouseWheel(wheelDelta, shift, x, y); });
     return true;
 }

@@ -56,46 +56,38 @@ class TIkPlotDataView : public TIkPlotLayoutObject {
 public:
     using TIkPlotLayoutObject::TIkPlotLayoutObject;
 
-#define IK_VIEW_VALUE(Type, Name, Default)                     \
-public:                                                         \
-    Type Name() const { return f##Name; }                      \
-    void Set##Name(Type v) { SetAndChange(f##Name, v); }      \
-                                                                \
-private:                                                        \
-    Type f##Name = Default;
-    IK_VIEW_VALUE(QString, Title, {})
-    IK_VIEW_VALUE(bool, BackgroundTransparent, true)
-    IK_VIEW_VALUE(TColor, BackgroundColor, TColor(0x808000))
-    IK_VIEW_VALUE(bool, GridShow, true)
-    IK_VIEW_VALUE(TColor, GridLineColor, TColor(0x008000))
-    IK_VIEW_VALUE(bool, GridLineShowLeft, true)
-    IK_VIEW_VALUE(bool, GridLineShowRight, true)
-    IK_VIEW_VALUE(bool, GridLineShowTop, true)
-    IK_VIEW_VALUE(bool, GridLineShowBottom, true)
-    IK_VIEW_VALUE(bool, GridLineShowXMajors, true)
-    IK_VIEW_VALUE(bool, GridLineShowXMinors, false)
-    IK_VIEW_VALUE(bool, GridLineShowYMajors, true)
-    IK_VIEW_VALUE(bool, GridLineShowYMinors, false)
-    IK_VIEW_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineMajorStyle, ipglsSolid)
-    IK_VIEW_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineMinorStyle, ipglsSolid)
-    IK_VIEW_VALUE(bool, GridLineXMajorCustom, false)
-    IK_VIEW_VALUE(TColor, GridLineXMajorColor, TColor(0x008000))
-    IK_VIEW_VALUE(int, GridLineXMajorWidth, 0)
-    IK_VIEW_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineXMajorStyle, ipglsSolid)
-    IK_VIEW_VALUE(bool, GridLineXMinorCustom, false)
-    IK_VIEW_VALUE(TColor, GridLineXMinorColor, TColor(0x008000))
-    IK_VIEW_VALUE(int, GridLineXMinorWidth, 0)
-    IK_VIEW_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineXMinorStyle, ipglsSolid)
-    IK_VIEW_VALUE(bool, GridLineYMajorCustom, false)
-    IK_VIEW_VALUE(TColor, GridLineYMajorColor, TColor(0x008000))
-    IK_VIEW_VALUE(int, GridLineYMajorWidth, 0)
-    IK_VIEW_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineYMajorStyle, ipglsSolid)
-    IK_VIEW_VALUE(bool, GridLineYMinorCustom, false)
-    IK_VIEW_VALUE(TColor, GridLineYMinorColor, TColor(0x008000))
-    IK_VIEW_VALUE(int, GridLineYMinorWidth, 0)
-    IK_VIEW_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineYMinorStyle, ipglsSolid)
-    IK_VIEW_VALUE(bool, AxesControlAllowInSelectMode, false)
-#undef IK_VIEW_VALUE
+    IK_PLOT_VALUE(QString, Title, {})
+    IK_PLOT_VALUE(bool, BackgroundTransparent, true)
+    IK_PLOT_VALUE(TColor, BackgroundColor, TColor(0x808000))
+    IK_PLOT_VALUE(bool, GridShow, true)
+    IK_PLOT_VALUE(TColor, GridLineColor, TColor(0x008000))
+    IK_PLOT_VALUE(bool, GridLineShowLeft, true)
+    IK_PLOT_VALUE(bool, GridLineShowRight, true)
+    IK_PLOT_VALUE(bool, GridLineShowTop, true)
+    IK_PLOT_VALUE(bool, GridLineShowBottom, true)
+    IK_PLOT_VALUE(bool, GridLineShowXMajors, true)
+    IK_PLOT_VALUE(bool, GridLineShowXMinors, false)
+    IK_PLOT_VALUE(bool, GridLineShowYMajors, true)
+    IK_PLOT_VALUE(bool, GridLineShowYMinors, false)
+    IK_PLOT_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineMajorStyle, ipglsSolid)
+    IK_PLOT_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineMinorStyle, ipglsSolid)
+    IK_PLOT_VALUE(bool, GridLineXMajorCustom, false)
+    IK_PLOT_VALUE(TColor, GridLineXMajorColor, TColor(0x008000))
+    IK_PLOT_VALUE(int, GridLineXMajorWidth, 0)
+    IK_PLOT_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineXMajorStyle, ipglsSolid)
+    IK_PLOT_VALUE(bool, GridLineXMinorCustom, false)
+    IK_PLOT_VALUE(TColor, GridLineXMinorColor, TColor(0x008000))
+    IK_PLOT_VALUE(int, GridLineXMinorWidth, 0)
+    IK_PLOT_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineXMinorStyle, ipglsSolid)
+    IK_PLOT_VALUE(bool, GridLineYMajorCustom, false)
+    IK_PLOT_VALUE(TColor, GridLineYMajorColor, TColor(0x008000))
+    IK_PLOT_VALUE(int, GridLineYMajorWidth, 0)
+    IK_PLOT_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineYMajorStyle, ipglsSolid)
+    IK_PLOT_VALUE(bool, GridLineYMinorCustom, false)
+    IK_PLOT_VALUE(TColor, GridLineYMinorColor, TColor(0x008000))
+    IK_PLOT_VALUE(int, GridLineYMinorWidth, 0)
+    IK_PLOT_VALUE(IkPlotEnums::TIkPlotGridLineStyle, GridLineYMinorStyle, ipglsSolid)
+    IK_PLOT_VALUE(bool, AxesControlAllowInSelectMode, false)
 
 public:
     // "<ALL>" (any letter case) draws the grid of every axis of that direction.
@@ -141,6 +133,8 @@ public:
 private:
     std::vector<TIkPlotAxis*> GridAxes(bool x);
     void DrawGrid(TCanvas* canvas, bool x);
+    // Sets the direction lock for a mouse or wheel style; false for ipacsNone.
+    bool LockForStyle(TIkPlotAxesControlStyle style, bool shift);
     // Sends an event to the X axes and then the Y axes, leaving out the locked-out direction.
     template <class Fn>
     void ForAxes(Fn fn) const;

@@ -86,6 +86,16 @@ public:
 inline constexpr int IK_VK_F10 = 0x79;
 inline constexpr int IK_VK_APPS = 0x5D;
 
+// A published value of a plot object: getter, setter with the change rule, and its field
+// f<Name> with its default. Leaves the class in its private section.
+#define IK_PLOT_VALUE(Type, Name, Default)                  \
+public:                                                      \
+    Type Name() const { return f##Name; }                   \
+    void Set##Name(Type v) { SetAndChange(f##Name, v); }   \
+                                                             \
+private:                                                     \
+    Type f##Name = Default;
+
 class TIkPlotObject : public TPersistent {
     Q_OBJECT
     Q_PROPERTY(QString Name READ Name WRITE SetName)
