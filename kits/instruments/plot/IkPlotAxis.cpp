@@ -25,6 +25,17 @@ int ClampPixel(double v) {
 double Log10(double v) { return double(ikLog10(v)); }
 double Pow10(double e) { return double(ikPower(10, e)); }
 
+// Selects font into the canvas unless it is already there: every selection rebuilds the
+// canvas's text metrics, and a tick pass measures many texts in the same font.
+void SelectFont(TCanvas* canvas, const TFont* font) {
+    const TFont* c = canvas->Font();
+    if (c->Name() == font->Name() && c->Height() == font->Height() && c->Style() == font->Style() &&
+        c->Color() == font->Color() && c->Charset() == font->Charset() && c->Pitch() == font->Pitch() &&
+        c->Orientation() == font->Orientation() && c->Quality() == font->Quality())
+        return;
+    canvas->SetFont(font);
+}
+
 QDate DayToDate(double day) { return QDate(1899, 12, 30).addDays(qint64(std::floor(day))); }
 double DateToDay(const QDate& d) { return double(QDate(1899, 12, 30).daysTo(d)); }
 double TimeOfDay(double day) { return day - std::floor(day); }
@@ -164,13 +175,13 @@ bool TIkPlotAxis::PointOnScale(double value) const {
 
 int TIkPlotAxis::TextW(TCanvas* canvas, const TFont* font, const QString& text) const {
     if (TextMetrics) return TextMetrics(text, *font).cx;
-    canvas->SetFont(font);
+    SelectFont(canvas, font);
     return MaxLineWidth(canvas, text);
 }
 
 int TIkPlotAxis::TextH(TCanvas* canvas, const TFont* font, const QString& text) const {
     if (TextMetrics) return TextMetrics(text, *font).cy;
-    canvas->SetFont(font);
+    SelectFont(canvas, font);
     return TextBlockHeight(canvas, text);
 }
 

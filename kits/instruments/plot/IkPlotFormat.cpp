@@ -1,8 +1,7 @@
 #include "kits/instruments/plot/IkPlotFormat.h"
 
 #include <QDate>
-#include <QRegularExpression>
-#include <cstring>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -20,7 +19,9 @@ QString ToChars(double value, std::chars_format fmt, int precision) {
 QString Fixed(double value, int decimals) {
     if (!std::isfinite(value)) return std::isnan(value) ? QStringLiteral("NAN") : value > 0 ? "INF" : "-INF";
     QString s = ToChars(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
-    if (s.startsWith('-') && s.mid(1).count(QRegularExpression("[1-9]")) == 0) s.remove(0, 1);  // no "-0"
+    // No "-0": a negative value that rounds to zero prints without its sign.
+    if (s.startsWith('-') && std::none_of(s.begin() + 1, s.end(), [](QChar c) { return c >= '1' && c <= '9'; }))
+        s.remove(0, 1);
     return s;
 }
 
@@ -61,7 +62,9 @@ QString DateTime(const QString& pattern, double dayNumber) {
     QString out;
     const QString p = pattern;
     for (int i = 0; i < p.size();) {
-        auto at = [&](const char* token) { return p.mid(i, int(strlen(token))).compare(token, Qt::CaseInsensitive) == 0; };
+        auto at = [&](const char* token) {
+            return QStringView(p).mid(i).startsWith(QLatin1String(token), Qt::CaseInsensitive);
+        };
         if (p[i] == '"' || p[i] == '\'') {
             const int end = int(p.indexOf(p[i], i + 1));
             const int stop = end < 0 ? int(p.size()) : end;
