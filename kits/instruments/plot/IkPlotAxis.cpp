@@ -70,12 +70,80 @@ void TIkPlotAxis::SetMin(double v) {
     v = std::clamp(v, -1e300, 1e300);
     // A log scale keeps Min above 0, as switching to log does.
     if (scaleType_ == ipstLog10 && v <= 0) v = 1;
-    SetAndChange(min_, v);
+    if (v == min_) return;
+    const double old = min_;
+    min_ = v;
+    Change();
+    if (!blockMinSpanEvents_ && Host()) {
+        Host()->DoAxisMinChange(this, old, v);
+        Host()->DoAxisMinSpanChange(this, old, span_, v, span_);
+    }
 }
 
 void TIkPlotAxis::SetSpan(double v) {
     if (std::isnan(v)) return;
-    SetAndChange(span_, std::clamp(v, 1e-300, 1e300));
+    v = std::clamp(v, 1e-300, 1e300);
+    if (v == span_) return;
+    const double old = span_;
+    span_ = v;
+    Change();
+    if (!blockMinSpanEvents_ && Host()) {
+        Host()->DoAxisSpanChange(this, old, v);
+        Host()->DoAxisMinSpanChange(this, min_, old, min_, v);
+    }
+}
+
+void TIkPlotAxis::SetMinSpan(double newMin, double newSpan) {
+    const double oldMin = min_, oldSpan = span_;
+    blockMinSpanEvents_ = true;
+    SetMin(newMin);
+    SetSpan(newSpan);
+    blockMinSpanEvents_ = false;
+    if (Host() && (oldMin != min_ || oldSpan != span_)) {
+        if (oldMin != min_) Host()->DoAxisMinChange(this, oldMin, min_);
+        if (oldSpan != span_) Host()->DoAxisSpanChange(this, oldSpan, span_);
+        Host()->DoAxisMinSpanChange(this, oldMin, oldSpan, min_, span_);
+    }
+}
+
+void TIkPlotAxis::SetCartesianChildRefAxisName(const QString& v) {
+    if (v == cartesianRefName_) return;
+    cartesianRefName_ = v;
+    cartesianRef_ = nullptr;
+    Change();
+}
+
+void TIkPlotAxis::SetAlignRefAxisName(const QString& v) {
+    if (v == alignRefName_) return;
+    alignRefName_ = v;
+    alignRef_ = nullptr;
+    Change();
+}
+
+TIkPlotAxis* TIkPlotAxis::FindAxis(const QString& name, bool horizontal) const {
+    if (!Host()) return nullptr;
+    for (TIkPlotAxis* a : horizontal ? Host()->PlotXAxes() : Host()->PlotYAxes())
+        if (a->Name() == name) return a;
+    return nullptr;
+}
+
+TIkPlotAxis* TIkPlotAxis::GetCartesianRefAxis() {
+    if (!cartesianRef_) cartesianRef_ = FindAxis(cartesianRefName_, !IsHorz());
+    return cartesianRef_;
+}
+
+TIkPlotAxis* TIkPlotAxis::GetAlignRefAxis() {
+    if (!alignRef_) alignRef_ = FindAxis(alignRefName_, IsHorz());
+    return alignRef_;
+}
+
+void TIkPlotAxis::NotificationRemove(TIkPlotObject* sender) {
+    if (sender == cartesianRef_) cartesianRef_ = nullptr;
+    if (sender == alignRef_) alignRef_ = nullptr;
+}
+
+void TIkPlotAxis::NotificationRename(TIkPlotObject* sender) {
+    if (sender && sender == cartesianRef_) cartesianRefName_ = sender->Name();
 }
 
 void TIkPlotAxis::SetDesiredIncrement(double v) {

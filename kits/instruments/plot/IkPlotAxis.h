@@ -88,6 +88,9 @@ class TIkPlotAxis : public TIkPlotLayoutObject {
     Q_PROPERTY(double StackingEndsMargin READ StackingEndsMargin WRITE SetStackingEndsMargin)
     Q_PROPERTY(IkPlotEnums::TIkPlotScaleType ScaleType READ ScaleType WRITE SetScaleType)
     Q_PROPERTY(IkPlotEnums::TIkPlotCartesianStyle CartesianStyle READ CartesianStyle WRITE SetCartesianStyle)
+    Q_PROPERTY(QString CartesianChildRefAxisName READ CartesianChildRefAxisName WRITE SetCartesianChildRefAxisName)
+    Q_PROPERTY(double CartesianChildRefValue READ CartesianChildRefValue WRITE SetCartesianChildRefValue)
+    Q_PROPERTY(QString AlignRefAxisName READ AlignRefAxisName WRITE SetAlignRefAxisName)
     Q_PROPERTY(bool GridLinesVisible READ GridLinesVisible WRITE SetGridLinesVisible)
     Q_PROPERTY(bool ForceStacking READ ForceStacking WRITE SetForceStacking)
 public:
@@ -163,6 +166,17 @@ public:
     // Throws EIkError "Log Scale Requires Position to be Greater Than Zero" on a log axis.
     int TickListAdd(double position, const QString& label, TIkPlotTickType style);
     double MajorIncrement() const { return majorIncrement_; }
+    // Changes both with one pair of events (the single setters stay silent meanwhile).
+    void SetMinSpan(double newMin, double newSpan);
+    // Cartesian and alignment references, looked up by name among the plot's axes and cached.
+    QString CartesianChildRefAxisName() const { return cartesianRefName_; }
+    void SetCartesianChildRefAxisName(const QString& v);
+    QString AlignRefAxisName() const { return alignRefName_; }
+    void SetAlignRefAxisName(const QString& v);
+    TIkPlotAxis* GetCartesianRefAxis();
+    TIkPlotAxis* GetAlignRefAxis();
+    void NotificationRemove(TIkPlotObject* sender) override;
+    void NotificationRename(TIkPlotObject* sender) override;
     // Takes the rectangle's extent along this axis as the new Min and Span.
     void ZoomToPixelRect(const TRect& rect);
     double MinorIncrement() const { return minorIncrement_; }
@@ -228,6 +242,10 @@ private:
     // Depth 0 at the data-side edge, growing away from the data view, at pixel p along the axis.
     TPoint AxisPoint(int along, int depth) const;
 
+    TIkPlotAxis* FindAxis(const QString& name, bool horizontal) const;
+    QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
+    TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;
+    bool blockMinSpanEvents_ = false;
     double min_ = 0, span_ = 100, desiredIncrement_ = 0;
     int minorCount_ = 1;
     TIkPlotScaleType scaleType_ = ipstLinear;

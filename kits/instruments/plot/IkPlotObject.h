@@ -70,6 +70,10 @@ public:
     // An axis formatted a value text; the handler may replace it through the axis's
     // SetCustomizeLabelEventText.
     virtual void DoAxisCustomizeLabel(TIkPlotObject*, double) {}
+    // An axis's Min or Span changed (old and new values).
+    virtual void DoAxisMinChange(TIkPlotObject*, double, double) {}
+    virtual void DoAxisSpanChange(TIkPlotObject*, double, double) {}
+    virtual void DoAxisMinSpanChange(TIkPlotObject*, double, double, double, double) {}
     // The plot's axes, X and Y, in manager order.
     virtual std::vector<TIkPlotAxis*> PlotXAxes() const { return {}; }
     virtual std::vector<TIkPlotAxis*> PlotYAxes() const { return {}; }

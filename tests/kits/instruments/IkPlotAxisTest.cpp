@@ -285,3 +285,41 @@ TEST(IkPlotAxis, RequiredSizesAndPicture) {
     EXPECT_EQ(canvas.Pixels(p20, xs.Top + 11), TColor(0xFFFFFF));
     EXPECT_FALSE(SaveTestImage(pic, "ik_plot_axes").isEmpty());
 }
+
+TEST(IkPlotAxis, MinSpanEventsAndReferences) {
+    struct EventHost : Host {
+        QStringList log;
+        std::vector<TIkPlotAxis*> xs, ys;
+        void DoAxisMinChange(TIkPlotObject*, double o, double n) override { log << QString("min %1>%2").arg(o).arg(n); }
+        void DoAxisSpanChange(TIkPlotObject*, double o, double n) override { log << QString("span %1>%2").arg(o).arg(n); }
+        void DoAxisMinSpanChange(TIkPlotObject*, double om, double os, double nm, double ns) override {
+            log << QString("both %1,%2>%3,%4").arg(om).arg(os).arg(nm).arg(ns);
+        }
+        std::vector<TIkPlotAxis*> PlotXAxes() const override { return xs; }
+        std::vector<TIkPlotAxis*> PlotYAxes() const override { return ys; }
+    } h;
+    auto x = MakeAxis(h);
+    auto y = MakeAxis<TIkPlotYAxis>(h);
+    h.xs = {x.get()};
+    h.ys = {y.get()};
+    x->SetMin(5);
+    x->SetMin(5);
+    x->SetSpan(50);
+    x->SetMinSpan(-10, 20);
+    x->SetMinSpan(-10, 20);
+    EXPECT_EQ(h.log, (QStringList{"min 0>5", "both 0,100>5,100", "span 100>50", "both 5,100>5,50", "min 5>-10",
+                                  "span 50>20", "both 5,50>-10,20"}));
+    // References by name: the Cartesian one among the other direction, followed through renames.
+    x->SetName("X");
+    y->SetName("Y");
+    x->SetCartesianChildRefAxisName("Y");
+    x->SetAlignRefAxisName("X");
+    EXPECT_EQ(x->GetCartesianRefAxis(), y.get());
+    EXPECT_EQ(x->GetAlignRefAxis(), x.get());
+    y->SetName("Y2");
+    x->NotificationRename(y.get());
+    EXPECT_EQ(x->CartesianChildRefAxisName(), "Y2");
+    x->NotificationRemove(y.get());
+    h.ys.clear();
+    EXPECT_EQ(x->GetCartesianRefAxis(), nullptr);
+}
