@@ -1,0 +1,277 @@
+// A plot axis: one value range mapped onto one edge of the data view, its major and minor ticks
+// with their label texts, and the scale line, tick marks, labels and title that show it. The
+// same formatting serves the legend and data cursor texts of values on this axis.
+//
+// Text sizes come from the canvas with the axis's fonts, or from TextMetrics when a caller
+// (a test) injects its own measure.
+#pragma once
+
+#include "kits/instruments/plot/IkPlotObject.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace IkPlotEnums {
+Q_NAMESPACE
+enum TIkPlotScaleType { ipstLinear, ipstLog10 };
+Q_ENUM_NS(TIkPlotScaleType)
+enum TIkPlotTextFormat { iptfValue, iptfExponent, iptfPrefix, iptfDateTime, iptfPrice32nds, iptfThousands };
+Q_ENUM_NS(TIkPlotTextFormat)
+enum TIkPlotTickType { ipttMajor, ipttMinor };
+Q_ENUM_NS(TIkPlotTickType)
+enum TIkQuadSide { iqsLeft, iqsTop, iqsRight, iqsBottom };
+Q_ENUM_NS(TIkQuadSide)
+enum TIkPlotCartesianStyle { ipcsNone, ipcsMaster, ipcsChild };
+Q_ENUM_NS(TIkPlotCartesianStyle)
+enum TIkPlotGridLineStyle { ipglsSolid, ipglsDash, ipglsDot };
+Q_ENUM_NS(TIkPlotGridLineStyle)
+}  // namespace IkPlotEnums
+using namespace IkPlotEnums;
+
+struct TIkPlotTickObject {
+    TIkPlotTickType TickType = ipttMajor;
+    double Position = 0;
+    int PositionPixels = 0;
+    QString Text;  // empty for minor ticks
+    bool Show = false;
+};
+
+// One set of value-text settings (labels, cursor or legend).
+struct TIkPlotAxisTextSettings {
+    bool UseDefaultFormat = true;
+    TIkPlotTextFormat FormatStyle = iptfValue;
+    QString DateTimeFormat = QStringLiteral("hh:nn:ss");
+    TIkPrecisionStyle PrecisionStyle = ipsSignificantDigits;
+    int Precision = 3;
+    double MinLength = 5;
+    bool MinLengthAutoAdjust = false;
+};
+
+// Grid line settings of one tick kind for DrawGridLines.
+struct TIkPlotGridLineSettings {
+    int PenWidth = 1;
+    TColor Color{};
+    TIkPlotGridLineStyle Style = ipglsSolid;
+    bool Show = false;
+};
+
+class TIkPlotAxis : public TIkPlotLayoutObject {
+    Q_OBJECT
+    Q_PROPERTY(double Min READ Min WRITE SetMin)
+    Q_PROPERTY(double Span READ Span WRITE SetSpan)
+    Q_PROPERTY(double DesiredStart READ DesiredStart WRITE SetDesiredStart)
+    Q_PROPERTY(double DesiredIncrement READ DesiredIncrement WRITE SetDesiredIncrement)
+    Q_PROPERTY(bool ReverseScale READ ReverseScale WRITE SetReverseScale)
+    Q_PROPERTY(int InnerMargin READ InnerMargin WRITE SetInnerMargin)
+    Q_PROPERTY(int OuterMargin READ OuterMargin WRITE SetOuterMargin)
+    Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+    Q_PROPERTY(double TitleMargin READ TitleMargin WRITE SetTitleMargin)
+    Q_PROPERTY(bool TitleShow READ TitleShow WRITE SetTitleShow)
+    Q_PROPERTY(bool TitleRotated READ TitleRotated WRITE SetTitleRotated)
+    Q_PROPERTY(int MajorLength READ MajorLength WRITE SetMajorLength)
+    Q_PROPERTY(int MinorLength READ MinorLength WRITE SetMinorLength)
+    Q_PROPERTY(int MinorCount READ MinorCount WRITE SetMinorCount)
+    Q_PROPERTY(bool LabelsVisible READ LabelsVisible WRITE SetLabelsVisible)
+    Q_PROPERTY(double LabelsMargin READ LabelsMargin WRITE SetLabelsMargin)
+    Q_PROPERTY(double LabelSeparation READ LabelSeparation WRITE SetLabelSeparation)
+    Q_PROPERTY(TIkRotationAngle LabelsRotation READ LabelsRotation WRITE SetLabelsRotation)
+    Q_PROPERTY(int LabelsPrecision READ LabelsPrecision WRITE SetLabelsPrecision)
+    Q_PROPERTY(TIkPrecisionStyle LabelsPrecisionStyle READ LabelsPrecisionStyle WRITE SetLabelsPrecisionStyle)
+    Q_PROPERTY(IkPlotEnums::TIkPlotTextFormat LabelsFormatStyle READ LabelsFormatStyle WRITE SetLabelsFormatStyle)
+    Q_PROPERTY(QString DateTimeFormat READ DateTimeFormat WRITE SetDateTimeFormat)
+    Q_PROPERTY(double LabelsMinLength READ LabelsMinLength WRITE SetLabelsMinLength)
+    Q_PROPERTY(bool LabelsMinLengthAutoAdjust READ LabelsMinLengthAutoAdjust WRITE SetLabelsMinLengthAutoAdjust)
+    Q_PROPERTY(bool ScaleLineShow READ ScaleLineShow WRITE SetScaleLineShow)
+    Q_PROPERTY(bool ScaleLinesShow READ ScaleLinesShow WRITE SetScaleLinesShow)
+    Q_PROPERTY(TColor ScaleLinesColor READ ScaleLinesColor WRITE SetScaleLinesColor)
+    Q_PROPERTY(double StackingEndsMargin READ StackingEndsMargin WRITE SetStackingEndsMargin)
+    Q_PROPERTY(IkPlotEnums::TIkPlotScaleType ScaleType READ ScaleType WRITE SetScaleType)
+    Q_PROPERTY(IkPlotEnums::TIkPlotCartesianStyle CartesianStyle READ CartesianStyle WRITE SetCartesianStyle)
+    Q_PROPERTY(QString CartesianChildRefAxisName READ CartesianChildRefAxisName WRITE SetCartesianChildRefAxisName)
+    Q_PROPERTY(double CartesianChildRefValue READ CartesianChildRefValue WRITE SetCartesianChildRefValue)
+    Q_PROPERTY(QString AlignRefAxisName READ AlignRefAxisName WRITE SetAlignRefAxisName)
+    Q_PROPERTY(bool GridLinesVisible READ GridLinesVisible WRITE SetGridLinesVisible)
+    Q_PROPERTY(bool ForceStacking READ ForceStacking WRITE SetForceStacking)
+public:
+    TIkPlotAxis(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
+                const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
+    ~TIkPlotAxis() override;
+
+    IK_PLOT_VALUE(double, DesiredStart, 0)
+    IK_PLOT_VALUE(bool, ReverseScale, false)
+    IK_PLOT_VALUE(int, InnerMargin, 5)
+    IK_PLOT_VALUE(int, OuterMargin, 5)
+    IK_PLOT_VALUE(QString, Title, {})
+    IK_PLOT_VALUE(double, TitleMargin, 0.25)
+    IK_PLOT_VALUE(bool, TitleShow, false)
+    IK_PLOT_VALUE(bool, TitleRotated, false)
+    IK_PLOT_VALUE(int, MajorLength, 7)
+    IK_PLOT_VALUE(int, MinorLength, 3)
+    IK_PLOT_VALUE(bool, LabelsVisible, true)
+    IK_PLOT_VALUE(double, LabelsMargin, 0.25)
+    IK_PLOT_VALUE(double, LabelSeparation, 2)
+    IK_PLOT_VALUE(TIkRotationAngle, LabelsRotation, ira000)
+    IK_PLOT_VALUE(bool, ScaleLineShow, true)
+    IK_PLOT_VALUE(bool, ScaleLinesShow, true)
+    IK_PLOT_VALUE(TColor, ScaleLinesColor, TColor(0xFFFFFF))
+    IK_PLOT_VALUE(double, StackingEndsMargin, 0.5)
+    IK_PLOT_VALUE(TIkPlotCartesianStyle, CartesianStyle, ipcsNone)
+    IK_PLOT_VALUE(bool, GridLinesVisible, true)
+    IK_PLOT_VALUE(double, CartesianChildRefValue, 0)
+
+public:
+    double Min() const { return min_; }
+    // Clamped to -1e300..1e300.
+    void SetMin(double v);
+    double Span() const { return span_; }
+    // Clamped to 1e-300..1e300.
+    void SetSpan(double v);
+    double Max() const { return min_ + span_; }
+    double Mid() const { return min_ + span_ / 2; }
+    double DesiredIncrement() const { return desiredIncrement_; }
+    // Above 1e300 becomes 1e300; negative or NaN becomes 0 (none).
+    void SetDesiredIncrement(double v);
+    int MinorCount() const { return minorCount_; }
+    // Clamped to 0..5000: more minor ticks than the tick cap can never be drawn.
+    void SetMinorCount(int v);
+    TIkPlotScaleType ScaleType() const { return scaleType_; }
+    // A log scale needs Min above 0: Min becomes 1 when it is not.
+    void SetScaleType(TIkPlotScaleType v);
+
+    // Label settings (published one by one) and the cursor and legend groups.
+    int LabelsPrecision() const { return labels_.Precision; }
+    void SetLabelsPrecision(int v) { SetAndChange(labels_.Precision, v); }
+    TIkPrecisionStyle LabelsPrecisionStyle() const { return labels_.PrecisionStyle; }
+    void SetLabelsPrecisionStyle(TIkPrecisionStyle v) { SetAndChange(labels_.PrecisionStyle, v); }
+    TIkPlotTextFormat LabelsFormatStyle() const { return labels_.FormatStyle; }
+    void SetLabelsFormatStyle(TIkPlotTextFormat v) { SetAndChange(labels_.FormatStyle, v); }
+    QString DateTimeFormat() const { return labels_.DateTimeFormat; }
+    void SetDateTimeFormat(const QString& v) { SetAndChange(labels_.DateTimeFormat, v); }
+    double LabelsMinLength() const { return labels_.MinLength; }
+    void SetLabelsMinLength(double v) { SetAndChange(labels_.MinLength, v); }
+    bool LabelsMinLengthAutoAdjust() const { return labels_.MinLengthAutoAdjust; }
+    void SetLabelsMinLengthAutoAdjust(bool v) { SetAndChange(labels_.MinLengthAutoAdjust, v); }
+    TIkPlotAxisTextSettings CursorSettings, LegendSettings;
+    double CursorScaler = 1;
+
+    TFont* TitleFont() const { return titleFont_.get(); }
+    TFont* LabelsFont() const { return labelsFont_.get(); }
+
+    // Ticks.
+    bool TickListCustom = false;
+    int TickListCount() const { return int(ticks_.size()); }
+    const TIkPlotTickObject& Tick(int index) const { return ticks_.at(size_t(index)); }
+    void TickListClear();
+    // Throws EIkError "Log Scale Requires Position to be Greater Than Zero" on a log axis.
+    int TickListAdd(double position, const QString& label, TIkPlotTickType style);
+    double MajorIncrement() const { return majorIncrement_; }
+    // Changes both with one pair of events (the single setters stay silent meanwhile).
+    void SetMinSpan(double newMin, double newSpan);
+    // Cartesian and alignment references, looked up by name among the plot's axes and cached.
+    QString CartesianChildRefAxisName() const { return cartesianRefName_; }
+    void SetCartesianChildRefAxisName(const QString& v);
+    QString AlignRefAxisName() const { return alignRefName_; }
+    void SetAlignRefAxisName(const QString& v);
+    TIkPlotAxis* GetCartesianRefAxis();
+    TIkPlotAxis* GetAlignRefAxis();
+    void NotificationRemove(TIkPlotObject* sender) override;
+    void NotificationRename(TIkPlotObject* sender) override;
+    // Takes the rectangle's extent along this axis as the new Min and Span.
+    void ZoomToPixelRect(const TRect& rect);
+    double MinorIncrement() const { return minorIncrement_; }
+
+    // Mapping between values and pixels (valid after CalcScaleRect).
+    int PositionToPixels(double value) const;
+    double PixelsToPosition(int value) const;
+    int WidthToPixels(double value) const;
+    double PositionToPercent(double value) const;
+    double PercentToPosition(double value) const;
+    bool PointOnScale(double value) const;
+    bool ValueOnScale(double value) const { return PointOnScale(value); }
+    int MinPixels() const { return PositionToPixels(min_); }
+    int MaxPixels() const { return PositionToPixels(Max()); }
+
+    // Value texts.
+    QString GetLabelText(double value);
+    QString GetLabelTextAdjusting(double value);
+    QString GetCursorText(double value);
+    QString GetCursorValueText(double value);
+    QString GetLegendText(double value);
+    QString CustomizeLabelEventText() const { return customizeText_; }
+    void SetCustomizeLabelEventText(const QString& t) {
+        customizeText_ = t;
+        customizeModified_ = true;
+    }
+    int GetLegendMinWidth(TCanvas* canvas, TFont* font);
+    int GetCursorMinWidth(TCanvas* canvas, TFont* font);
+
+    // Layout and painting.
+    void CalcScaleRect(TCanvas* canvas);
+    void CalcTicks(TCanvas* canvas);
+    int GetRequiredWidth(TCanvas* canvas) override;
+    int GetRequiredEndSpace(TCanvas* canvas) override;
+    void Draw(TCanvas* canvas, TColor backGroundColor) override;
+    void DrawGridLines(TCanvas* canvas, const TRect& rect, const TIkPlotGridLineSettings& major,
+                       const TIkPlotGridLineSettings& minor);
+    bool ikHitTest(const TIkPlotMouseData& data) override { return focusRect_.Contains({data.X, data.Y}); }
+    TRect ScaleRect() const { return scaleRect_; }
+    TRect FocusRect() const { return focusRect_; }
+    TIkQuadSide QuadSide() const { return quadSide_; }
+    int TitleOffset() const { return titleOffset_; }
+
+    // Text measure override: (text, font) -> size. Empty: the canvas measures.
+    std::function<TSize(const QString&, const TFont&)> TextMetrics;
+
+private:
+    QString FormatAxisText(const TIkPlotAxisTextSettings& s, double value, bool allowGrow, double& minLength);
+    QString SettingsText(const TIkPlotAxisTextSettings& own, double value, bool valueOnly);
+    int TextW(TCanvas* canvas, const TFont* font, const QString& text) const;
+    int TextH(TCanvas* canvas, const TFont* font, const QString& text) const;
+    int GetMaxLabelWidth(TCanvas* canvas, const TFont* font);
+    int LabelTextHeightOfMin(TCanvas* canvas);
+    int ScaleLength() const;
+    void AddTick(TIkPlotTickType type, double position);
+    void UpdateTickPixels();
+    void CalcLogTicks(int c);
+    int CalcDateTimeIncrement(int c);
+    int CalcPrice32ndsIncrement(int c);
+    bool IsCartesian() const { return fCartesianStyle != ipcsNone; }
+    void DrawLabel(TCanvas* canvas, const TIkPlotTickObject& tick);
+    void DrawTitle(TCanvas* canvas);
+    // Depth 0 at the data-side edge, growing away from the data view, at pixel p along the axis.
+    TPoint AxisPoint(int along, int depth) const;
+
+    TIkPlotAxis* FindAxis(const QString& name, bool horizontal) const;
+    QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
+    TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;
+    bool blockMinSpanEvents_ = false;
+    double min_ = 0, span_ = 100, desiredIncrement_ = 0;
+    int minorCount_ = 1;
+    TIkPlotScaleType scaleType_ = ipstLinear;
+    TIkPlotAxisTextSettings labels_;
+    std::unique_ptr<TFont> titleFont_, labelsFont_;
+    std::vector<TIkPlotTickObject> ticks_;
+    int actualStart_ = 0, actualStop_ = 0;
+    double pixelsPerSpanUnit_ = 0;
+    TIkQuadSide quadSide_ = iqsBottom;
+    TRect scaleRect_, focusRect_;
+    int requiredWidth_ = 0, titleOffset_ = 0;
+    bool allowLabelMinAdjust_ = false, monthMode_ = false, yearMode_ = false;
+    double majorIncrement_ = 0, minorIncrement_ = 0;
+    QString customizeText_;
+    bool customizeModified_ = false;
+};
+
+class TIkPlotXAxis : public TIkPlotAxis {
+    Q_OBJECT
+public:
+    TIkPlotXAxis(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
+                 const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
+};
+
+class TIkPlotYAxis : public TIkPlotAxis {
+    Q_OBJECT
+public:
+    using TIkPlotAxis::TIkPlotAxis;
+};

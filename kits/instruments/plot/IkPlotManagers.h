@@ -1,0 +1,149 @@
+// The plot's object managers: an ordered list of objects per kind with case-insensitive name
+// look-up, automatic names ("Channel 1"), the kind's first-insertion defaults and removal
+// bookkeeping. Kind managers own (free) their objects; the flat manager only lists every object
+// of a plot and routes input to the selected ones.
+#pragma once
+
+#include "kits/instruments/plot/IkPlotDataView.h"
+
+#include <QObject>
+#include <vector>
+
+class TIkPlotObjectManagerCustom : public QObject {
+    Q_OBJECT
+public:
+    // Throws EIkError "Owner must be Assigned", "OnChange event handler can not be null",
+    // "OnInsert event handler can not be null", "OnRemove event handler can not be null",
+    // "AOnRename event handler can not be null" (the first missing wins); then fires onInsert
+    // with the manager.
+    TIkPlotObjectManagerCustom(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
+                               const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
+    ~TIkPlotObjectManagerCustom() override;
+
+    int Count() const { return int(list_.size()); }
+    TIkPlotObject* Items(int index) const { return list_.at(size_t(index)); }
+    QObject* Owner() const { return owner_; }
+
+    // A new object of the kind with the manager's owner and handlers; not announced.
+    virtual TIkPlotObject* CreateObject() = 0;
+    virtual QString GetBaseName() const = 0;
+    virtual void ObjectRemoved(TIkPlotObject*) {}
+    virtual void NotificationRemove(QObject* sender);
+    virtual void NotificationInsert(QObject* sender) = 0;
+    void NotificationRename(TIkPlotObject* sender);
+    void NotificationSetFocus(TIkPlotObject* sender);
+    virtual void Clear() {}
+    // Removes the entry without freeing the object.
+    void Delete(int index) { list_.erase(list_.begin() + index); }
+
+    void InsertObject(TIkPlotObject* object);
+    QString GetNextName() const;
+    int GetIndex(const TIkPlotObject* object) const;
+    TIkPlotObject* GetObjectByName(const QString& name) const;
+    int GetIndexByName(const QString& name) const;
+
+protected:
+    TNotifyEvent onChange_, onInsert_, onRemove_, onRename_;
+    std::vector<TIkPlotObject*> list_;
+
+private:
+    QObject* owner_;
+};
+
+// A manager that owns its objects: Clear and destruction free them.
+class TIkPlotObjectOwnedManager : public TIkPlotObjectManagerCustom {
+    Q_OBJECT
+public:
+    using TIkPlotObjectManagerCustom::TIkPlotObjectManagerCustom;
+    ~TIkPlotObjectOwnedManager() override;
+    void Clear() override;
+    void NotificationRemove(QObject* sender) override;
+};
+
+// The kind manager of one object class T with its base name and first-insertion defaults.
+template <class T>
+class TIkPlotKindManager : public TIkPlotObjectOwnedManager {
+public:
+    using TIkPlotObjectOwnedManager::TIkPlotObjectOwnedManager;
+    TIkPlotObject* CreateObject() override {
+        return new T(Owner(), onChange_, onInsert_, onRemove_, onRename_);
+    }
+    T* GetItem(int index) const { return dynamic_cast<T*>(Items(index)); }
+    void NotificationInsert(QObject* sender) override {
+        auto* object = dynamic_cast<T*>(sender);
+        if (!object) return;
+        InsertObject(object);
+        if (object->Name().isEmpty()) {
+            object->SetName(GetNextName());
+            ApplyDefaults(object);
+        }
+    }
+
+protected:
+    virtual void ApplyDefaults(T*) {}
+};
+
+class TIkPlotXAxisManager : public TIkPlotKindManager<TIkPlotXAxis> {
+    Q_OBJECT
+public:
+    using TIkPlotKindManager::TIkPlotKindManager;
+    QString GetBaseName() const override { return QStringLiteral("X-Axis"); }
+
+protected:
+    void ApplyDefaults(TIkPlotXAxis* a) override { a->SetTitle(a->Name()); }
+};
+
+class TIkPlotYAxisManager : public TIkPlotKindManager<TIkPlotYAxis> {
+    Q_OBJECT
+public:
+    using TIkPlotKindManager::TIkPlotKindManager;
+    QString GetBaseName() const override { return QStringLiteral("Y-Axis"); }
+
+protected:
+    void ApplyDefaults(TIkPlotYAxis* a) override { a->SetTitle(a->Name()); }
+};
+
+class TIkPlotDataViewManager : public TIkPlotKindManager<TIkPlotDataView> {
+    Q_OBJECT
+public:
+    using TIkPlotKindManager::TIkPlotKindManager;
+    QString GetBaseName() const override { return QStringLiteral("Data View"); }
+    TIkPlotXAxisManager* XAxisManager = nullptr;
+    TIkPlotYAxisManager* YAxisManager = nullptr;
+    // Forgets a linked axis manager that is going away.
+    void NotificationRemove(QObject* sender) override;
+
+protected:
+    void ApplyDefaults(TIkPlotDataView* v) override;
+};
+
+// Every object of a plot whatever its kind; owns nothing.
+class TIkPlotObjectManager : public TIkPlotObjectManagerCustom {
+    Q_OBJECT
+public:
+    using TIkPlotObjectManagerCustom::TIkPlotObjectManagerCustom;
+    // Throws EIkError "Object Manager does not support creation of objects".
+    TIkPlotObject* CreateObject() override;
+    QString GetBaseName() const override { return QStringLiteral("n/a"); }
+    void NotificationInsert(QObject* sender) override;
+    // Silences the removal cascade of every object before a plot is torn down.
+    void ShutDownSetup();
+    void ClearAllUserSelections();
+    void SetShiftState(TShiftState value);
+    void MouseDownFocusObjects(TMouseButton button, TShiftState shift, int x, int y, int screenX, int screenY);
+    void MouseMoveFocusObjects(const TIkHintData& hint, TShiftState shift, int x, int y, int screenX, int screenY,
+                               bool dblClickActive);
+    void MouseUpFocusObjects(TMouseButton button, TShiftState shift, int x, int y, int screenX, int screenY,
+                             bool dblClickActive, TIkPopupMenu& popupMenu);
+    void KeyDownFocusObjects(int& charCode, TShiftState shift, TIkPopupMenu& popupMenu);
+    bool MouseWheelFocusObjects(int wheelDelta, TShiftState shift, TPoint mousePos);
+
+private:
+    // The selected objects at the time of the call (input may change the selection).
+    std::vector<TIkPlotObject*> Selected() const;
+};
+
+// The colour of a new channel, given the colours of every channel including the new one (red
+// by default): red while there are fewer than two, else the first of a 30-colour palette whose
+// use count is the smallest.
+TColor IkNextChannelColor(const std::vector<TColor>& channelColors);
