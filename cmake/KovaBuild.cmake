@@ -25,6 +25,21 @@ function(kova_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+  # The meta-object compiler's step reruns only when a file it has already read changes, so an
+  # existing build tree would miss the class of a header that a globbed folder has gained. When
+  # the source list differs from the one the step last saw, its output is removed: it reruns.
+  get_target_property(automoc ${name} AUTOMOC)
+  if(automoc)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt")
+    set(old "")
+    if(EXISTS "${list_file}")
+      file(READ "${list_file}" old)
+    endif()
+    if(NOT old STREQUAL "${ARG_SOURCES}")
+      file(WRITE "${list_file}" "${ARG_SOURCES}")
+      file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp")
+    endif()
+  endif()
 endfunction()
 
 # kova_test(NAME SOURCES ... [DEPS ...] [GUI] [LABELS ...]): a GoogleTest executable whose cases
