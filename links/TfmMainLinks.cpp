@@ -26,6 +26,7 @@ std::size_t MinimumReplyPayload(std::uint8_t code) {
         case CMD_GET_STATUS: return 6;
         case CMD_PASS_SUBMIT: return 1;
         case CMD_GET_LEVELS: return LEVEL_REPORT_SIZE;
+        case CMD_GATE_LEVELS: return GATE_LEVEL_REPORT_SIZE;
         case CMD_GET_IP: return 4;
         default: return 0;
     }

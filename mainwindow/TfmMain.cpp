@@ -109,6 +109,7 @@ void TfmMain::RegisterHandlers() {
                QVariant::fromValue(TMouseWheelEvent(
                    [this](QObject* s, TShiftState, int, TPoint, bool& handled) { pkcLowCutSlopInAMouseWheel(s, handled); },
                    "pkcLowCutSlopInAMouseWheel")));
+    for (const auto& [name, event] : ChannelHandlers()) AddHandler(name, event);
     for (const auto& [name, type] : PendingHandlers())
         if (!Handler(name).isValid()) AddHandler(name, NoOpEvent(type, name));
 }
