@@ -48,6 +48,15 @@ public:
     // Mask of c's group (bit i = i-th channel of c's kind); a channel no mask holds stands alone.
     int GetLinkGroupMask(int c) const;
 
+    // Stores the mask and sends it unless the update guard is set.
+    void SendLinkSetting(int c, std::uint16_t mask);
+    // Page button of c: "In2"/"Out5" when l is c, else "3=1" (c's number = leader l's number).
+    void SetPageButtonCaption(int l, int c);
+    // Shows or hides every overlay button that shows c's curve on another graph; a hidden one is
+    // released, its dirty bit cleared and its curve removed.
+    void SetOverlayButtonsVisible(int c, bool visible);
+    void FocusLinkButton() override;
+
     // ---- Strip handlers (bound by name in the window definition) ----
     void isGainInAChange(QObject* Sender);
     void isGainBackupInAChange(QObject* Sender);

@@ -1,5 +1,7 @@
 #include "links/TfmMainLinks.h"
 
+#include "protocol/LinkGroups.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -541,19 +543,25 @@ std::string TfmMainLinks::ConnectedTitle() const {
 // ---------------------------------------------------------------- channel copy, link change
 
 void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
+    if (source == destination) return;
     if (Online) {
-        SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
+        // The processor copies onto the destination alone; the acknowledge starts the re-read.
         if (refresh) PendingOperation = PENDING_REREAD;
-    } else {
-        UnitControl->CopyChannel(source, destination);
+        SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
+        return;
     }
+    // Offline the model copies onto every channel of the destination's group.
+    const int group = protocol::LinkGroupMask(destination, [this](int ch) { return UnitControl->GetLinkMask(ch); });
+    protocol::ForEachInGroup(destination, group, [&](int ch) { UnitControl->CopyChannel(source, ch); });
+    if (refresh) RefreshAllControls();
 }
 
 void TfmMainLinks::ApplyLinkChange() {
     if (Online) {
         StopLevelPoll();
         PendingOperation = PENDING_REREAD;
-        SendSimple(DeviceId, CMD_KEEPALIVE, false);
+        SendSimple(DeviceId, CMD_KEEPALIVE, true);
+        FocusLinkButton();
     } else {
         RefreshAllControls();
     }

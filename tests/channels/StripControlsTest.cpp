@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include "kits/panels/LbButtons.h"
 #include "kits/panels/PkBmpButton.h"
 #include "kits/panels/PkComboBox.h"
 #include "kits/styled/RoundEdit.h"
@@ -285,6 +286,90 @@ TEST_F(StripControls, FeedbackButtonsActOnThePageChannel) {
     EXPECT_EQ(main->sent[0].code, protocol::CMD_FEEDBACK_LEVEL);
     EXPECT_EQ(main->sent[0].payload, (std::vector<std::uint8_t>{1, 3}));
     for (int c : {1, 2, 3}) EXPECT_EQ(Inputs()[c].FeedbackLevel, 3) << c;
+}
+
+}  // namespace
+}  // namespace kova::channels
+
+namespace kova::channels {
+namespace {
+
+class LinkingMain : public RecordingMain {
+public:
+    using RecordingMain::RecordingMain;
+    int refreshes = 0;
+    void RefreshAllControls() override { ++refreshes; }
+};
+
+class Linking : public ::testing::Test {
+protected:
+    platform::VirtualClock clock;
+    ScopedMessageService messages;
+    std::unique_ptr<LinkingMain> main;
+    void SetUp() override {
+        main = std::make_unique<LinkingMain>(clock);
+        // In2 leads In2 and In3.
+        main->UiUpdateGuard = true;
+        main->UnitControl->SetLinkMask(1, 0x06);
+        main->UnitControl->SetLinkMask(2, 0);
+        main->UiUpdateGuard = false;
+        auto p = main->UnitControl->Params;
+        p.Inputs[0].Gain = 123;
+        main->UnitControl->Params = p;
+        main->sent.clear();
+    }
+};
+
+TEST_F(Linking, CopyChannel) {
+    main->CopyChannel(3, 3, true);
+    EXPECT_TRUE(main->sent.empty());
+    EXPECT_EQ(main->refreshes, 0);
+
+    // Offline: onto the destination's whole group, then one refresh.
+    main->CopyChannel(0, 2, true);
+    EXPECT_TRUE(main->sent.empty());
+    EXPECT_EQ(main->UnitControl->Params.Inputs[1].Gain, 123);
+    EXPECT_EQ(main->UnitControl->Params.Inputs[2].Gain, 123);
+    EXPECT_NE(main->UnitControl->Params.Inputs[3].Gain, 123);
+    EXPECT_EQ(main->refreshes, 1);
+
+    // Online: only the destination is named to the processor, and the acknowledge re-reads.
+    main->Online = true;
+    main->CopyChannel(0, 2, true);
+    ASSERT_EQ(main->sent.size(), 1u);
+    EXPECT_EQ(main->sent[0].code, protocol::CMD_COPY_CHANNEL);
+    EXPECT_EQ(main->sent[0].payload, (std::vector<std::uint8_t>{0, 2}));
+    EXPECT_EQ(main->PendingOperation, links::PENDING_REREAD);
+    EXPECT_EQ(main->refreshes, 1);
+    main->Online = false;
+}
+
+TEST_F(Linking, PageButtonCaptionsAndOverlayButtons) {
+    main->SetPageButtonCaption(8, 10);
+    EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuOut3")->Caption(), "3=1");
+    main->SetPageButtonCaption(10, 10);
+    EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuOut3")->Caption(), "Out3");
+    main->SetPageButtonCaption(0, 2);
+    EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuInC")->Caption(), "3=1");
+
+    main->show();
+    main->OverlayDirtyMasks.fill(0xFFFF);
+    main->GainPageDirtyMasks = {0xFF, 0xFF00};
+    auto* onC = main->FindComponentAs<TLbPowerButton>("lbbShowBInC");
+    ASSERT_NE(onC, nullptr);
+    onC->SetActive(true);
+    main->SetOverlayButtonsVisible(1, false);
+    EXPECT_FALSE(onC->isVisibleTo(onC->parentWidget()));
+    EXPECT_FALSE(onC->Active());
+    EXPECT_FALSE(main->FindComponentAs<TLbPowerButton>("lbbShowBGain")->isVisibleTo(main->PageRoot()));
+    for (int y : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(main->OverlayDirtyMasks[y], 0xFFFD) << y;
+    EXPECT_EQ(main->OverlayDirtyMasks[1], 0xFFFF);
+    EXPECT_EQ(main->OverlayDirtyMasks[8], 0xFFFF);
+    EXPECT_EQ(main->GainPageDirtyMasks[0], 0xFD);
+    EXPECT_EQ(main->GainPageDirtyMasks[1], 0xFF00);
+    main->SetOverlayButtonsVisible(1, true);
+    EXPECT_TRUE(onC->isVisibleTo(onC->parentWidget()));
+    EXPECT_FALSE(onC->Active());  // showing again presses nothing
 }
 
 }  // namespace
