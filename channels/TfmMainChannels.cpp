@@ -1,6 +1,7 @@
 #include "channels/TfmMainChannels.h"
 
 #include "channels/KitSeams.h"
+#include "channels/TfmChannelName.h"
 #include "channels/LProgressBar.h"
 #include "channels/LevelReport.h"
 #include "kits/panels/PkBmpButton.h"
@@ -38,6 +39,9 @@ private:
 };
 
 }  // namespace
+
+TfmMainChannels::TfmMainChannels(platform::IClock& clock) : TfmMainEq(clock) {}
+TfmMainChannels::~TfmMainChannels() = default;
 
 QString TfmMainChannels::ChannelLetter(int c) {
     return c < 8 ? QString(QChar('A' + c)) : QString::number(c - 7);
@@ -422,6 +426,13 @@ std::vector<std::pair<QString, QVariant>> TfmMainChannels::ChannelHandlers() {
     notify("pkbPhantomBackupInAClick", &TfmMainChannels::pkbPhantomBackupInAClick);
     notify("pkbFbtLevel0InAClick", &TfmMainChannels::pkbFbtLevel0InAClick);
     notify("isDelayInAChange", &TfmMainChannels::isDelayInAChange);
+    notify("lbMatrixChNameInAClick", &TfmMainChannels::lbMatrixChNameInAClick);
+    notify("lbMatrixChNameInAMouseLeave", &TfmMainChannels::lbMatrixChNameInAMouseLeave);
+    list.emplace_back("lbMatrixChNameInAMouseMove", QVariant::fromValue(TMouseMoveEvent(
+                                                        [this](QObject* s, TShiftState sh, int x, int y) {
+                                                            lbMatrixChNameInAMouseMove(s, sh, x, y);
+                                                        },
+                                                        "lbMatrixChNameInAMouseMove")));
     notify("pkbUnit0Click", &TfmMainChannels::pkbUnit0Click);
     notify("cvdDelayInAExit", &TfmMainChannels::cvdDelayInAExit);
     list.emplace_back("cvdDelayInBKeyDown", QVariant::fromValue(TKeyEvent(

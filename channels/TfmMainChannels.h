@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,9 +21,12 @@ class IComponent;
 
 namespace kova::channels {
 
+class TfmChannelName;
+
 class TfmMainChannels : public eq::TfmMainEq {
 public:
-    explicit TfmMainChannels(platform::IClock& clock = platform::RealClock::instance()) : TfmMainEq(clock) {}
+    explicit TfmMainChannels(platform::IClock& clock = platform::RealClock::instance());
+    ~TfmMainChannels() override;
 
     int EditorChannel = 0;    // channel loaded into the shared channel editor
     int PageChannel = 0;      // channel whose graph the visible channel page shows
@@ -56,6 +61,18 @@ public:
     // released, its dirty bit cleared and its curve removed.
     void SetOverlayButtonsVisible(int c, bool visible);
     void FocusLinkButton() override;
+
+    // ---- Channel names ----
+    // The window that names a channel (made on first use, reused afterwards).
+    TfmChannelName& ChannelNameWindow();
+    const protocol::ChannelName& GetChannelName(int c) const;
+    // Shows the name (bytes up to the first NUL) on c's matrix label and as its page button's
+    // hint, and stores and sends it; c is 0-15 or 18 (the effect channel).
+    void ApplyChannelName(int c, const std::array<std::uint8_t, 8>& name);
+    void lbMatrixChNameInAClick(QObject* Sender);
+    // Hover feedback of the matrix page's clickable labels.
+    void lbMatrixChNameInAMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void lbMatrixChNameInAMouseLeave(QObject* Sender);
 
     // ---- Strip handlers (bound by name in the window definition) ----
     void isGainInAChange(QObject* Sender);
@@ -119,6 +136,7 @@ public:
     std::vector<std::pair<QString, QVariant>> ChannelHandlers();
 
 private:
+    std::unique_ptr<TfmChannelName> fmChannelName_;
     void SetMeter(const QString& name, int position) const;
     void ApplyTypedDelay(QObject* Sender);
     bool OnDelayMarker(QObject* line, int x, int y) const;
