@@ -17,11 +17,6 @@ constexpr int kMaxDashes = 396;
 constexpr int kMarkerOrigin = 40;  // marker Left at delay 0
 constexpr int kLineMargin = 90;    // line width not used by the marker's travel
 
-int TagOf(QObject* sender) {
-    auto* c = dynamic_cast<IComponent*>(sender);
-    return c ? int(c->Tag()) : -1;
-}
-
 int MarkerLeft(int position, int max, int lineWidth) {
     return max > 0 ? position * (lineWidth - kLineMargin) / max + kMarkerOrigin : kMarkerOrigin;
 }

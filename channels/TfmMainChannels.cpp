@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kPreampLineIndex = 50;  // "0 dB", the list's entry in line mode and on a mic switch
 
-int TagOf(QObject* sender) {
-    auto* c = dynamic_cast<IComponent*>(sender);
-    return c ? int(c->Tag()) : -1;
-}
-
 bool IsChannel(int c) { return c >= 0 && c < 16; }
 
 // Sets a flag for the lifetime of the scope and gives back its previous value afterwards, also
@@ -42,6 +37,11 @@ private:
 
 TfmMainChannels::TfmMainChannels(platform::IClock& clock) : TfmMainEq(clock) {}
 TfmMainChannels::~TfmMainChannels() = default;
+
+int TfmMainChannels::TagOf(QObject* sender) {
+    auto* c = dynamic_cast<IComponent*>(sender);
+    return c ? int(c->Tag()) : -1;
+}
 
 QString TfmMainChannels::ChannelLetter(int c) {
     return c < 8 ? QString(QChar('A' + c)) : QString::number(c - 7);

@@ -40,6 +40,8 @@ public:
         return dynamic_cast<T*>(FindChannelControl(name));
     }
 
+    // The Tag of the control that raised an event (each channel control carries its channel), or -1.
+    static int TagOf(QObject* sender);
     // "A".."H" for inputs 0-7, "1".."8" for outputs 8-15.
     static QString ChannelLetter(int c);
     // prefix + "BackupIn" + letter or prefix + "BackupOut" + digit: a control of c's Gain-page strip.

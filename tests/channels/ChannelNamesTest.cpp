@@ -11,39 +11,13 @@
 #include "platform/gui/Services.h"
 #include "platform/gui/StdControls.h"
 #include "protocol/CommandCodes.h"
-#include "tests/support/GuiTestSupport.h"
+#include "tests/channels/RecordingMain.h"
 
 namespace kova::channels {
 namespace {
 
-class NameMain : public mainwindow::TfmMain {
-public:
-    explicit NameMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-names-%1").arg(QCoreApplication::applicationPid())}) {}
-    void SendCommand(const protocol::LCmd& command, bool, bool = true) override {
-        auto p = command.GetPayload();
-        sent.emplace_back(command.GetCode(), std::vector<std::uint8_t>(p.begin(), p.end()));
-    }
-    // The modal showing does not wait: the test drives the shown window.
-    int RunModal(TForm& form) override {
-        shown.push_back(form.Name().toStdString());
-        form.show();
-        return 0;
-    }
-    std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
-    std::vector<std::string> shown;
-};
-
-class ChannelNames : public ::testing::Test {
+class ChannelNames : public test::MainWindowFixture<> {
 protected:
-    platform::VirtualClock clock;
-    ScopedMessageService messages;
-    std::unique_ptr<NameMain> main;
-    void SetUp() override {
-        main = std::make_unique<NameMain>(clock);
-        main->show();
-    }
     TControl* Control(const QString& name) { return main->FindComponentAs<TControl>(name); }
     void ClickLabel(const QString& name) {
         auto* l = Control(name);
@@ -74,10 +48,10 @@ TEST_F(ChannelNames, OkNamesTheChannel) {
     const auto& model = main->GetChannelName(10);
     EXPECT_EQ(std::vector<std::uint8_t>(model.begin(), model.end()), bytes);
     ASSERT_EQ(main->sent.size(), 1u);
-    EXPECT_EQ(main->sent[0].first, protocol::CMD_CHANNEL_NAME);
+    EXPECT_EQ(main->sent[0].code, protocol::CMD_CHANNEL_NAME);
     std::vector<std::uint8_t> payload{10};
     payload.insert(payload.end(), bytes.begin(), bytes.end());
-    EXPECT_EQ(main->sent[0].second, payload);
+    EXPECT_EQ(main->sent[0].payload, payload);
 }
 
 TEST_F(ChannelNames, NameBytes) {

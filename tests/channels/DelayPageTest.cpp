@@ -13,46 +13,14 @@
 #include "platform/gui/Services.h"
 #include "platform/gui/StdControls.h"
 #include "protocol/CommandCodes.h"
-#include "tests/support/GuiTestSupport.h"
+#include "tests/channels/RecordingMain.h"
 
 namespace kova::channels {
 namespace {
 
-class DelayMain : public mainwindow::TfmMain {
-public:
-    explicit DelayMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-delay-%1").arg(QCoreApplication::applicationPid())}) {}
-    void SendCommand(const protocol::LCmd& command, bool, bool = true) override {
-        auto p = command.GetPayload();
-        sent.emplace_back(command.GetCode(), std::vector<std::uint8_t>(p.begin(), p.end()));
-    }
-    std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
-    int Count(int code) const {
-        return int(std::count_if(sent.begin(), sent.end(), [&](const auto& s) { return s.first == code; }));
-    }
-};
-
-class DelayPage : public ::testing::Test {
+class DelayPage : public test::MainWindowFixture<> {
 protected:
-    platform::VirtualClock clock;
-    ScopedMessageService messages;
-    std::unique_ptr<DelayMain> main;
-    void SetUp() override {
-        main = std::make_unique<DelayMain>(clock);
-        main->show();
-        main->sent.clear();
-    }
-    template <class T>
-    T* Get(const QString& name) {
-        T* t = main->FindComponentAs<T>(name);
-        EXPECT_NE(t, nullptr) << name.toStdString();
-        return t;
-    }
-    void ClickUnit(int u) {
-        auto* b = Get<TPkBmpButton>(QString("pkbUnit%1").arg(u));
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
-    }
+    void ClickUnit(int u) { Click(QString("pkbUnit%1").arg(u)); }
     // Types text into output 1's box and presses Enter.
     void Type(const QString& text) {
         auto* box = Get<TRoundEdit>("cvdDelayOut1");
@@ -139,6 +107,8 @@ TEST_F(DelayPage, MarkersLinesAndDrag) {
     EXPECT_EQ(marker->Left(), 470);
     EXPECT_EQ(line->Caption(), QString(71, '-'));
     EXPECT_EQ(Get<TLabel>("lbFftDelayTimeOut1")->Left(), 500);
+    Get<TSkTrackBar>("isDelayOut4")->SetPosition(4800);
+    kovatest::RenderAndSave(Get<TControl>("plFftDelayOut"), "channels_delay_markers");
     // Never more dashes than the fixed dash text holds.
     EXPECT_EQ(TfmMainChannels::DelayLineText(5000).size(), 396);
     EXPECT_EQ(TfmMainChannels::DelayLineText(10).size(), 0);
@@ -163,11 +133,7 @@ TEST_F(DelayPage, MarkersLinesAndDrag) {
 }
 
 TEST_F(DelayPage, LinkedOutputsMoveTogether) {
-    main->UiUpdateGuard = true;
-    main->UnitControl->SetLinkMask(9, 0x06);  // outputs 2 and 3
-    main->UnitControl->SetLinkMask(10, 0);
-    main->UiUpdateGuard = false;
-    main->sent.clear();
+    Link({{9, 0x06}, {10, 0}});  // outputs 2 and 3
     // An edit of the member reaches the leader in the model too.
     Get<TSkTrackBar>("isDelayOut3")->SetPosition(960);
     EXPECT_EQ(main->Count(protocol::CMD_DELAY), 1);

@@ -11,17 +11,14 @@
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
-#include "tests/support/GuiTestSupport.h"
+#include "tests/channels/RecordingMain.h"
 
 namespace kova::channels {
 namespace {
 
-class MeterMain : public mainwindow::TfmMain {
+class MeterMain : public test::RecordingMain {
 public:
-    explicit MeterMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-meters-%1").arg(QCoreApplication::applicationPid())}) {}
-    void SendCommand(const protocol::LCmd&, bool, bool = true) override {}
+    using RecordingMain::RecordingMain;
     std::array<int, 8> automix{-1, -1, -1, -1, -1, -1, -1, -1}, camera{-1, -1, -1, -1, -1, -1, -1, -1};
     std::string automixText, cameraText;
     int effectDialogLamp = -1;
@@ -36,12 +33,8 @@ void PutLevel(std::vector<std::uint8_t>& p, int slot, std::uint8_t b0, std::uint
     p[slot * 3] = b0, p[slot * 3 + 1] = b1, p[slot * 3 + 2] = 0;
 }
 
-class LevelMeters : public ::testing::Test {
+class LevelMeters : public test::MainWindowFixture<MeterMain> {
 protected:
-    platform::VirtualClock clock;
-    ScopedMessageService messages;
-    std::unique_ptr<MeterMain> main;
-    void SetUp() override { main = std::make_unique<MeterMain>(clock); }
     int Meter(const QString& name) {
         auto* m = main->FindComponentAs<LProgressBar>(name);
         EXPECT_NE(m, nullptr) << name.toStdString();

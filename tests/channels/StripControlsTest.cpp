@@ -16,34 +16,12 @@
 #include "protocol/CommandCodes.h"
 #include "protocol/LinkGroups.h"
 #include "protocol/ValueScales.h"
-#include "tests/support/GuiTestSupport.h"
+#include "tests/channels/RecordingMain.h"
 
 namespace kova::channels {
 namespace {
 
-struct Sent {
-    int code;
-    std::vector<std::uint8_t> payload;
-};
-
-class RecordingMain : public mainwindow::TfmMain {
-public:
-    explicit RecordingMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-strips-%1").arg(QCoreApplication::applicationPid())}) {}
-    void SendCommand(const protocol::LCmd& command, bool /*noMerge*/, bool /*framed*/ = true) override {
-        auto p = command.GetPayload();
-        sent.push_back({command.GetCode(), {p.begin(), p.end()}});
-    }
-    std::vector<Sent> sent;
-    // The channel byte of every command of that code, in order.
-    std::vector<int> Channels(int code) const {
-        std::vector<int> out;
-        for (const auto& s : sent)
-            if (s.code == code) out.push_back(s.payload.empty() ? -1 : s.payload[0]);
-        return out;
-    }
-};
+using test::RecordingMain;
 
 TEST(LinkGroups, GroupMaskRule) {
     // Masks of inputs 0-7 then outputs 8-15.
@@ -73,34 +51,12 @@ TEST(LinkGroups, GroupMaskRule) {
         EXPECT_EQ(protocol::LinkGroupMask(c.channel, [&](int ch) { return c.masks[ch]; }), c.expected) << c.what;
 }
 
-class StripControls : public ::testing::Test {
+class StripControls : public test::MainWindowFixture<> {
 protected:
-    platform::VirtualClock clock;
-    ScopedMessageService messages;
-    std::unique_ptr<RecordingMain> main;
     void SetUp() override {
-        main = std::make_unique<RecordingMain>(clock);
-        main->show();
-        // Inputs B, C, D linked (B leads), outputs 2 and 3 linked; stored without sending.
-        main->UiUpdateGuard = true;
-        main->UnitControl->SetLinkMask(1, 0x0E);
-        main->UnitControl->SetLinkMask(2, 0);
-        main->UnitControl->SetLinkMask(3, 0);
-        main->UnitControl->SetLinkMask(9, 0x06);
-        main->UnitControl->SetLinkMask(10, 0);
-        main->UiUpdateGuard = false;
-        main->sent.clear();
-    }
-    template <class T>
-    T* Get(const QString& name) {
-        T* t = main->FindComponentAs<T>(name);
-        EXPECT_NE(t, nullptr) << name.toStdString();
-        return t;
-    }
-    void Click(const QString& name) {
-        auto* b = Get<TPkBmpButton>(name);
-        ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+        MainWindowFixture::SetUp();
+        // Inputs B, C, D linked (B leads), outputs 2 and 3 linked.
+        Link({{1, 0x0E}, {2, 0}, {3, 0}, {9, 0x06}, {10, 0}});
     }
     const auto& Inputs() const { return main->UnitControl->Params.Inputs; }
 };
@@ -294,29 +250,14 @@ TEST_F(StripControls, FeedbackButtonsActOnThePageChannel) {
 namespace kova::channels {
 namespace {
 
-class LinkingMain : public RecordingMain {
-public:
-    using RecordingMain::RecordingMain;
-    int refreshes = 0;
-    void RefreshAllControls() override { ++refreshes; }
-};
-
-class Linking : public ::testing::Test {
+class Linking : public test::MainWindowFixture<> {
 protected:
-    platform::VirtualClock clock;
-    ScopedMessageService messages;
-    std::unique_ptr<LinkingMain> main;
     void SetUp() override {
-        main = std::make_unique<LinkingMain>(clock);
-        // In2 leads In2 and In3.
-        main->UiUpdateGuard = true;
-        main->UnitControl->SetLinkMask(1, 0x06);
-        main->UnitControl->SetLinkMask(2, 0);
-        main->UiUpdateGuard = false;
+        MainWindowFixture::SetUp();
+        Link({{1, 0x06}, {2, 0}});  // In2 leads In2 and In3
         auto p = main->UnitControl->Params;
         p.Inputs[0].Gain = 123;
         main->UnitControl->Params = p;
-        main->sent.clear();
     }
 };
 
@@ -339,9 +280,22 @@ TEST_F(Linking, CopyChannel) {
     ASSERT_EQ(main->sent.size(), 1u);
     EXPECT_EQ(main->sent[0].code, protocol::CMD_COPY_CHANNEL);
     EXPECT_EQ(main->sent[0].payload, (std::vector<std::uint8_t>{0, 2}));
+    EXPECT_TRUE(main->sent[0].noMerge);
+    EXPECT_EQ(main->PendingOperation, links::PENDING_REREAD);
+    EXPECT_EQ(main->refreshes, 1);
+
+    // A link change online: the keep-alive goes out unmerged and its acknowledge re-reads.
+    main->sent.clear();
+    main->PendingOperation = links::PENDING_NONE;
+    main->ApplyLinkChange();
+    ASSERT_EQ(main->sent.size(), 1u);
+    EXPECT_EQ(main->sent[0].code, protocol::CMD_KEEPALIVE);
+    EXPECT_TRUE(main->sent[0].noMerge);
     EXPECT_EQ(main->PendingOperation, links::PENDING_REREAD);
     EXPECT_EQ(main->refreshes, 1);
     main->Online = false;
+    main->ApplyLinkChange();
+    EXPECT_EQ(main->refreshes, 2);
 }
 
 TEST_F(Linking, PageButtonCaptionsAndOverlayButtons) {
@@ -352,7 +306,6 @@ TEST_F(Linking, PageButtonCaptionsAndOverlayButtons) {
     main->SetPageButtonCaption(0, 2);
     EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuInC")->Caption(), "3=1");
 
-    main->show();
     main->OverlayDirtyMasks.fill(0xFFFF);
     main->GainPageDirtyMasks = {0xFF, 0xFF00};
     auto* onC = main->FindComponentAs<TLbPowerButton>("lbbShowBInC");
