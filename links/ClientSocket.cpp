@@ -95,10 +95,13 @@ void ClientSocket::HandleReadable() {
 std::vector<std::uint8_t> ClientSocket::ReceiveAvailable(std::size_t max) {
     std::vector<std::uint8_t> out(max);
     bool closed = false;
+    bool wasConnected = false;
+    int error = 0;
     std::size_t got = 0;
     {
         std::lock_guard lock(mutex_);
         if (fd_ < 0) return {};
+        wasConnected = connected_;
         for (;;) {
             const ssize_t n = ::recv(fd_, out.data(), out.size(), 0);
             if (n > 0) {
@@ -106,14 +109,23 @@ std::vector<std::uint8_t> ClientSocket::ReceiveAvailable(std::size_t max) {
                 break;
             }
             if (n < 0 && errno == EINTR) continue;
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) closed = true;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                closed = true;
+                error = n == 0 ? 0 : errno;
+            }
             break;
         }
     }
     out.resize(got);
     if (closed) {
         Deactivate();
-        if (OnDisconnect) OnDisconnect();
+        // An established connection that ends was closed by the peer (or broke); a connection
+        // attempt that fails here (refused) is an error like one seen by HandleWritable.
+        if (wasConnected) {
+            if (OnDisconnect) OnDisconnect();
+        } else if (OnError) {
+            OnError(error);
+        }
     }
     return out;
 }

@@ -49,7 +49,8 @@ public:
     std::function<void()> OnConnect;
     std::function<void()> OnRead;
     std::function<void(int error)> OnError;
-    // The peer closed the connection.
+    // An established connection ended: the peer closed it, or it broke. The socket is
+    // inactive by then.
     std::function<void()> OnDisconnect;
 
 private:

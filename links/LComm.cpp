@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +53,76 @@ unsigned BaudFor(speed_t speed) {
 
 }  // namespace
 
+bool DrainSerialOutput(int fd, unsigned baudRate) {
+    using SteadyClock = std::chrono::steady_clock;
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) queued = 0;
+    // Ten bit times per byte, twice over, and a margin; never more than two seconds.
+    const auto bitsPerSecond = std::max(baudRate, 1200u);
+    const auto budget = std::chrono::milliseconds(
+        std::min<long long>(2000, 100 + 2LL * 10 * 1000 * std::max(queued, 0) / bitsPerSecond));
+    const auto deadline = SteadyClock::now() + budget;
+    // The driver's buffer first. Waiting on it with a limit (not tcdrain alone) keeps a port
+    // that hardware flow control holds back from blocking the close for good.
+    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (SteadyClock::now() >= deadline) {
+            ::tcflush(fd, TCOFLUSH);  // stuck: give up rather than let close() wait on it
+            return false;
+        }
+        ::usleep(1000);
+    }
+    // Then the transmitter itself, where the driver can tell; elsewhere tcdrain, which by now
+    // waits for a few bytes at most.
+    unsigned int lsr = 0;
+    if (::ioctl(fd, TIOCSERGETLSR, &lsr) == 0) {
+        while (!(lsr & TIOCSER_TEMT)) {
+            if (SteadyClock::now() >= deadline) return false;
+            ::usleep(200);
+            if (::ioctl(fd, TIOCSERGETLSR, &lsr) != 0) break;
+        }
+        return true;
+    }
+    return ::tcdrain(fd) == 0;
+}
+
+bool ConfigureSerialTermios(termios& tio, unsigned baudRate, int byteSize, int parity, int stopBits) {
+    if (baudRate < 1200 || baudRate > 128000) return false;
+    const speed_t speed = SpeedFor(baudRate);
+    if (speed == 0) return false;
+    ::cfmakeraw(&tio);  // no echo, no signals, no CR/LF translation, 8-bit clean
+    // Software flow control stays off: 0x11 and 0x13 are command bytes. Hardware flow control
+    // (CRTSCTS) is left as the port had it; only rate, size, parity and stop bits change.
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CMSPAR);
+    switch (byteSize) {
+        case 5: tio.c_cflag |= CS5; break;
+        case 6: tio.c_cflag |= CS6; break;
+        case 7: tio.c_cflag |= CS7; break;
+        case 8: tio.c_cflag |= CS8; break;
+        default: return false;
+    }
+    switch (parity) {
+        case 0: break;
+        case 1: tio.c_cflag |= PARENB | PARODD; break;
+        case 2: tio.c_cflag |= PARENB; break;
+        case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;  // mark
+        case 4: tio.c_cflag |= PARENB | CMSPAR; break;           // space
+        default: return false;
+    }
+    switch (stopBits) {
+        case 0: break;
+        case 1:  // one and a half: the nearest the port offers
+        case 2: tio.c_cflag |= CSTOPB; break;
+        default: return false;
+    }
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    return true;
+}
+
 int OpenSerialPort(const std::string& path, unsigned baudRate, int byteSize, int parity, int stopBits) {
     if (baudRate < 1200 || baudRate > 128000) return -1;
     const speed_t speed = SpeedFor(baudRate);
@@ -69,35 +140,10 @@ int OpenSerialPort(const std::string& path, unsigned baudRate, int byteSize, int
         ::close(fd);
         return -1;
     }
-    ::cfmakeraw(&tio);  // no echo, no signals, no CR/LF translation, 8-bit clean
-    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    tio.c_cflag |= CLOCAL | CREAD;
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | CMSPAR);
-    switch (byteSize) {
-        case 5: tio.c_cflag |= CS5; break;
-        case 6: tio.c_cflag |= CS6; break;
-        case 7: tio.c_cflag |= CS7; break;
-        case 8: tio.c_cflag |= CS8; break;
-        default: ::close(fd); return -1;
+    if (!ConfigureSerialTermios(tio, baudRate, byteSize, parity, stopBits)) {
+        ::close(fd);
+        return -1;
     }
-    switch (parity) {
-        case 0: break;
-        case 1: tio.c_cflag |= PARENB | PARODD; break;
-        case 2: tio.c_cflag |= PARENB; break;
-        case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;  // mark
-        case 4: tio.c_cflag |= PARENB | CMSPAR; break;           // space
-        default: ::close(fd); return -1;
-    }
-    switch (stopBits) {
-        case 0: break;
-        case 1:  // one and a half: the nearest the port offers
-        case 2: tio.c_cflag |= CSTOPB; break;
-        default: ::close(fd); return -1;
-    }
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         ::close(fd);
         return -1;
@@ -144,7 +190,10 @@ void LComm::CloseTransport() {
         p = -1;
     }
     if (fd_ >= 0) {
-        ::tcflush(fd_, TCIOFLUSH);
+        // The last frame written (the disconnect command) must leave before the port closes:
+        // drain the output, throw away only unread input.
+        DrainSerialOutput(fd_, baudRate_);
+        ::tcflush(fd_, TCIFLUSH);
         ::ioctl(fd_, TIOCNXCL);  // the exclusive mode outlives the descriptor otherwise
         ::close(fd_);
         fd_ = -1;
@@ -180,8 +229,12 @@ void LComm::ReaderMain() {
     }
 }
 
-void LComm::WriteOut(const std::uint8_t* bytes, std::size_t length) {
+void LComm::OnFrameHandedOver(const std::uint8_t* bytes, std::size_t length) {
     Owner().LogComWrite(bytes, length);
+}
+
+void LComm::WriteOut(const std::uint8_t* bytes, std::size_t length) {
+    framesWritten_.fetch_add(1);
     std::size_t done = 0;
     int waits = 0;
     while (done < length && fd_ >= 0) {

@@ -1,8 +1,14 @@
 #pragma once
-// The serial link: the link reads and writes the port itself (termios raw mode, no flow control,
-// no CR/LF translation, no signal characters). A port reader thread waits on the port with poll
-// and hands the bytes it reads to the link's I/O thread; every frame written and every frame
-// received is reported to the owner's traffic routines (LogComWrite, LogComRead).
+// The serial link: the link reads and writes the port itself (termios raw mode, no software flow
+// control, no CR/LF translation, no signal characters; hardware flow control is left as the port
+// had it). A port reader thread waits on the port with poll and hands the bytes it reads to the
+// link's I/O thread. Every frame that enters the transmit buffer (once, however often it is
+// resent) and every frame received is reported to the owner's traffic routines (LogComWrite,
+// LogComRead). Closing drains what was written, so the disconnect command leaves the port.
+#include <termios.h>
+
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -32,6 +38,8 @@ public:
     const std::string& PortPath() const { return portPath_; }
     // The baud rate the port runs at now (0 when closed).
     unsigned CurrentBaudRate() const;
+    // Frames written to the port so far, resends included (any thread; for tests).
+    std::uint64_t FramesWritten() const { return framesWritten_.load(); }
 
 protected:
     explicit LComm(LinkOwner& owner)
@@ -39,6 +47,7 @@ protected:
     bool OpenTransport() override;
     void CloseTransport() override;
     void WriteOut(const std::uint8_t* bytes, std::size_t length) override;
+    void OnFrameHandedOver(const std::uint8_t* bytes, std::size_t length) override;
     unsigned BeforeDeliver(std::span<const std::uint8_t> frame) override;
     std::uint32_t KeepAliveWaitTimeout() const override { return 2000; }
 
@@ -51,6 +60,7 @@ private:
     int fd_ = -1;
     int wakePipe_[2] = {-1, -1};
     std::thread reader_;
+    std::atomic<std::uint64_t> framesWritten_{0};
 };
 
 class LCommProc final : public LComm {
@@ -59,9 +69,20 @@ public:
     ~LCommProc() override { Close(); }
 };
 
-// Opens and configures a serial port in raw mode; returns the file descriptor or -1. Used by
-// LComm and by tests.
+// Sets raw mode and the rate, byte size, parity and stop bits (the codes of LComm::Open) in tio,
+// keeping its hardware flow control as it was; software flow control is switched off. False for
+// a rate outside 1200..128000 or not offered, or an unknown size, parity or stop-bit code.
+bool ConfigureSerialTermios(termios& tio, unsigned baudRate, int byteSize, int parity, int stopBits);
+
+// Opens and configures a serial port in raw mode (ConfigureSerialTermios); returns the file
+// descriptor or -1. Used by LComm and by tests.
 int OpenSerialPort(const std::string& path, unsigned baudRate, int byteSize, int parity, int stopBits);
+
+// Waits until what was written to the port has been sent, as tcdrain does, but for a limited
+// time (what the queued bytes need at baudRate, twice over, plus 100 ms, at most 2 s); output
+// still queued then is discarded, so that a port held back by flow control cannot block its
+// close. True when everything was sent.
+bool DrainSerialOutput(int fd, unsigned baudRate);
 
 // The machine's serial ports as device paths (/dev/ttyS0, /dev/ttyUSB0, ...): the entries of
 // sysfsTtyDir (normally /sys/class/tty) that have a device behind them, in a stable order (by

@@ -116,7 +116,13 @@ void LLink::ThreadMain() {
         const int r = platform::WaitAny(std::span<platform::AutoResetEvent* const>(events), timeout, clock_);
         if (stopping_.load()) break;
         if (r == 0) {
+            // Read before the feed: every byte received before the loss is fed by this pass.
+            const bool lost = transportLost_.load();
             FeedReceived();
+            if (lost) {
+                EndAfterTransportLoss();
+                break;
+            }
         } else if (r == 1) {
             WritePending();
         } else if (r == platform::kWaitTimeout) {
@@ -126,14 +132,16 @@ void LLink::ThreadMain() {
         }
     }
     // A frame handed over just before the close still goes out (the disconnect command of an
-    // idle link reaches the processor).
-    WritePending();
+    // idle link reaches the processor); after a lost transport nothing is written.
+    const bool lost = transportLost_.load();
+    if (!lost) WritePending();
     std::vector<std::uint8_t> last;
     {
         std::lock_guard lock(stateMutex_);
         last.swap(finalFrame_);
     }
-    if (!last.empty()) {
+    if (!last.empty() && !lost) {
+        OnFrameHandedOver(last.data(), last.size());
         platform::CriticalSectionLock lock(Lock);
         WriteOut(last.data(), last.size());
     }
@@ -143,6 +151,28 @@ void LLink::ThreadMain() {
         threadEnded_ = true;
     }
     endCv_.notify_all();
+}
+
+void LLink::TransportLost(int code) {
+    if (transportLost_.load()) return;
+    transportLossCode_ = code;
+    transportLost_ = true;
+    rxEvent_->Set();
+}
+
+void LLink::EndAfterTransportLoss() {
+    stopping_ = true;  // from now on nothing is queued, handed over or written
+    int detail = 0;
+    {
+        std::lock_guard lock(stateMutex_);
+        queue_.clear();
+        finalFrame_.clear();
+        txPending_ = false;
+        outstanding_ = false;
+        retryCount_ = 0;
+        detail = txBuffer_.size() > 3 ? txBuffer_[3] : 0;
+    }
+    Notify(transportLossCode_.load(), detail);
 }
 
 void LLink::FeedReceived() {
@@ -170,6 +200,7 @@ void LLink::WritePending() {
         if (!txPending_) return;
         txPending_ = false;
         outstanding_ = true;
+        txWrites_ = 1;
         out = txBuffer_;
     }
     platform::CriticalSectionLock lock(Lock);
@@ -191,9 +222,11 @@ void LLink::OnWaitTimeout() {
         if (kind_ == LinkKind::Com && spareResends_ > 0) {
             --spareResends_;
             resend = txBuffer_;
+            ++txWrites_;
         } else if (retryCount_ < maxRetries_) {
             resend = txBuffer_;
             ++retryCount_;
+            ++txWrites_;
             graceCount_ = 0;
         } else if (kind_ == LinkKind::Usb && graceCount_ <= 3) {
             ++graceCount_;
@@ -201,6 +234,10 @@ void LLink::OnWaitTimeout() {
         } else {
             retryCount_ = 0;
             outstanding_ = false;
+            // Given up, but every write of it may still be answered late.
+            if (txWrites_ > 0) surplus_.push_back({ExpectedReply(txBuffer_), txWrites_});
+            if (surplus_.size() > kSurplusLimit) surplus_.pop_front();
+            txWrites_ = 0;
             detail = txBuffer_.size() > 3 ? txBuffer_[3] : 0;
             if (!txBuffer_.empty()) txBuffer_[0] = 0;
             report = true;
@@ -222,14 +259,66 @@ void LLink::DeliverFrame(std::span<const std::uint8_t> frame) {
     }
     const std::uint32_t ms = platform::CounterSpanMillis(start, clock_.counterTicks(), frequency);
     const unsigned message = BeforeDeliver(frame);
-    // A frame that fails the frame checks (end pair, XOR) is handed over for the traffic
-    // monitor, but it answers nothing: the outstanding frame stays unanswered and is resent on
-    // the time-out.
+    // Only the length, the start and the 10 03 end pair decide whether a frame is sound; a
+    // wrong XOR byte is noted and the frame used all the same. A frame that fails the checks is
+    // handed over for the traffic monitor, but it answers nothing: the outstanding frame stays
+    // unanswered and is resent on the time-out.
     protocol::LCmd parsed;
-    const bool valid = protocol::LCmd::Parse(frame, true, parsed) == protocol::FrameError::None;
+    bool xorWrong = false;
+    const bool valid = ParseReceivedFrame(frame, parsed, xorWrong) == protocol::FrameError::None;
+    if (valid && xorWrong) owner_.LogLinkNote(*this, "XOR? ", frame);
+    ReplyKind kind = ReplyKind::Unsolicited;
+    if (valid) {
+        std::lock_guard lock(stateMutex_);
+        kind = ClassifyLocked(parsed);
+        answering_ = kind == ReplyKind::Answer;
+    }
+    if (kind == ReplyKind::Surplus || kind == ReplyKind::Unpaired) {
+        owner_.LogLinkNote(*this, kind == ReplyKind::Surplus ? "SURPLUS " : "UNPAIRED ", frame);
+        return;
+    }
     owner_.DeliverLinkFrame(*this, message, frame, ms);
-    if (stopping_.load() || !valid) return;
+    {
+        std::lock_guard lock(stateMutex_);
+        answering_ = false;
+    }
+    if (stopping_.load() || kind != ReplyKind::Answer) return;
     SendNext();
+}
+
+LLink::ReplyKind LLink::ClassifyLocked(const protocol::LCmd& reply) {
+    const int code = reply.GetCode();
+    const int echo = ReplyEcho(reply);
+    // A frame handed over by EnqueueFrame and not yet written cannot have been answered.
+    const bool waiting = outstanding_ && !txPending_;
+    const ReplyExpectation tx = waiting ? ExpectedReply(txBuffer_) : ReplyExpectation{};
+    // The oldest surplus answer this reply may be; the processor answers in order, so the
+    // answers to earlier writes come before the answer to the outstanding frame.
+    auto surplus = surplus_.end();
+    for (auto it = surplus_.begin(); it != surplus_.end(); ++it) {
+        if (!AnswersByCode(it->expect, code)) continue;
+        if (echo >= 0 && it->expect.echo >= 0 && echo != it->expect.echo) continue;
+        surplus = it;
+        break;
+    }
+    bool answer = waiting && AnswersByCode(tx, code);
+    if (answer && surplus != surplus_.end()) {
+        // Both fit by code. A repeated number tells them apart; an acknowledge cannot be told
+        // apart and is taken for the earlier frame's surplus answer (the outstanding frame is
+        // resent if its own answer then fails to come).
+        answer = echo >= 0 && echo == tx.echo && surplus->expect.echo != echo;
+    }
+    if (answer) {
+        // Every surplus answer due before this one has come or is lost.
+        surplus_.clear();
+        if (txWrites_ > 1) surplus_.push_back({tx, txWrites_ - 1});
+        return ReplyKind::Answer;
+    }
+    if (surplus != surplus_.end()) {
+        if (--surplus->count <= 0) surplus_.erase(surplus);
+        return ReplyKind::Surplus;
+    }
+    return IsUnsolicitedReply(code) ? ReplyKind::Unsolicited : ReplyKind::Unpaired;
 }
 
 void LLink::SendNext() {
@@ -239,6 +328,7 @@ void LLink::SendNext() {
         // A frame handed over by EnqueueFrame and not yet written cannot have been answered.
         if (txPending_) return;
         outstanding_ = false;
+        txWrites_ = 0;
         if (queue_.empty()) {
             busy_ = false;
             return;
@@ -248,6 +338,7 @@ void LLink::SendNext() {
         HandOverLocked(next.bytes);
         outstanding_ = true;
         retryCount_ = 0;
+        txWrites_ = 1;
         out = txBuffer_;
     }
     platform::CriticalSectionLock lock(Lock);
@@ -258,6 +349,8 @@ void LLink::HandOverLocked(std::span<const std::uint8_t> frame) {
     txBuffer_.assign(frame.begin(), frame.end());
     sendStart_ = clock_.counterTicks();
     counterFrequency_ = clock_.counterFrequency();
+    // Reported once per frame, before it can go out; a resend of the same buffer is not.
+    OnFrameHandedOver(txBuffer_.data(), txBuffer_.size());
 }
 
 void LLink::EnqueueFrame(std::span<const std::uint8_t> frame, bool noMerge) {
@@ -276,19 +369,20 @@ void LLink::EnqueueFrame(std::span<const std::uint8_t> frame, bool noMerge) {
             queue_.push_back({{frame.begin(), frame.end()}, std::nullopt});
         } else {
             const auto key = MergeKeyOf(frame);
-            bool merged = false;
             if (key) {
                 // Look back through the frames queued with merging allowed since the last frame
-                // that may not be merged; replace the one setting the same parameter.
+                // that may not be merged; the one setting the same parameter is left out, and
+                // the new value goes to the tail, behind every frame queued before it. (Replacing
+                // it in place would move the new value ahead of those frames.) At most one such
+                // frame is queued, so the queue stays bounded while a fader moves.
                 for (auto it = queue_.rbegin(); it != queue_.rend() && it->key; ++it) {
                     if (*it->key == *key) {
-                        it->bytes.assign(frame.begin(), frame.end());
-                        merged = true;
+                        queue_.erase(std::next(it).base());
                         break;
                     }
                 }
             }
-            if (!merged) queue_.push_back({{frame.begin(), frame.end()}, key});
+            queue_.push_back({{frame.begin(), frame.end()}, key});
         }
         prevCode_ = frame.size() > 5 ? frame[5] : 0;
     }
@@ -386,8 +480,14 @@ std::vector<std::uint8_t> LLink::TxFrame() const {
 }
 std::vector<std::uint8_t> LLink::AnsweredFrame() const {
     std::lock_guard lock(stateMutex_);
-    if (!outstanding_) return {};
+    if (!answering_ || !outstanding_) return {};
     return txBuffer_;
+}
+platform::Millis LLink::RetryTime() const {
+    std::lock_guard lock(stateMutex_);
+    int timeouts = maxRetries_ + 1 + std::max(spareResends_, 0);
+    if (kind_ == LinkKind::Usb) timeouts += 4;  // the silent time-outs after the retries
+    return platform::Millis{waitTimeout_} * std::max(timeouts, 1);
 }
 bool LLink::Outstanding() const {
     std::lock_guard lock(stateMutex_);

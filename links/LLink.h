@@ -19,10 +19,20 @@
 // Pipeline
 // --------
 // One frame is outstanding at a time. An idle link writes a frame at once; a busy link queues it.
-// A mergeable frame replaces a queued, not yet sent frame with the same merge key (MergeKey.h)
-// queued after the last frame that may not be merged. A delivered reply clears the outstanding
-// frame and sends the next queued one; a time-out resends only a frame still unanswered, up to
-// MaxRetries, and then posts LINK_ERR_NO_REPLY.
+// A mergeable frame removes the queued, not yet sent frame with the same merge key (MergeKey.h)
+// that stands after the last frame that may not be merged, and is itself appended at the tail:
+// the queue never changes the order in which frames reach the processor, it only leaves out a
+// value that a later frame of the same key overwrites, so the processor ends in the state it
+// would reach if every frame were sent.
+//
+// Replies (ReplyMatch.h): a received frame answers the outstanding frame only when its code is
+// one that frame is answered with. The answer is delivered, clears the outstanding frame and
+// sends the next queued one. A frame written n times (resends) may be answered n times; the
+// n - 1 surplus answers are absorbed with a traffic note and never taken for the answer to the
+// next frame. Unsolicited reports (gate levels) and invalid frames are delivered without
+// advancing the queue; any other reply that answers nothing sent is absorbed with a note. A
+// time-out resends only a frame still unanswered, up to MaxRetries, and then posts
+// LINK_ERR_NO_REPLY.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -37,6 +47,7 @@
 
 #include "links/FrameAssembler.h"
 #include "links/LinkTypes.h"
+#include "links/ReplyMatch.h"
 #include "platform/core/Clock.h"
 #include "platform/core/CriticalSection.h"
 #include "platform/core/Events.h"
@@ -81,6 +92,11 @@ public:
     // A frame the I/O thread writes as its last act when the link is closed, whether or not the
     // link is busy then (the disconnect command). GUI thread.
     void SendOnClose(std::span<const std::uint8_t> frame);
+    // The transport has gone for good (the peer closed the connection). Bytes received before
+    // this call are still fed and delivered; then the I/O thread drops the queue and the frame
+    // on close, writes nothing more, posts WM_LINK_ERROR with code and ends. The owner then
+    // closes the link as after any link error. Any thread; only the first call counts.
+    void TransportLost(int code);
 
     void SetTimeout(std::uint32_t milliseconds);
     std::uint32_t GetTimeout() const;
@@ -103,11 +119,14 @@ public:
     // The frame last handed to the base layer for writing, and whether it is still unanswered.
     std::vector<std::uint8_t> TxFrame() const;
     bool Outstanding() const;
-    // The frame a reply received now answers: the outstanding frame, or empty when none is
-    // outstanding (an unsolicited reply). Meant for the I/O thread while it delivers a reply,
-    // when the outstanding frame cannot change.
+    // The frame a reply received now answers: the outstanding frame while its answer is being
+    // delivered, else empty (an unsolicited report, an invalid frame). Meant for the I/O thread
+    // while it delivers a reply, when the outstanding frame cannot change.
     std::vector<std::uint8_t> AnsweredFrame() const;
     int RetryCount() const;
+    // How long an unanswered frame is waited for before the link reports it (time-out times the
+    // writes and silent time-outs allowed), at the current time-out and retry settings.
+    platform::Millis RetryTime() const;
 
     // Capacity of the transmit buffer: 128 bytes (network, USB) or 1024 (serial).
     std::size_t TxCapacity() const { return txCapacity_; }
@@ -122,7 +141,9 @@ protected:
     virtual void CloseTransport() {}
     // Writes one frame to the transport (I/O thread, under Lock).
     virtual void WriteOut(const std::uint8_t* bytes, std::size_t length) = 0;
-    // A frame was copied into the transmit buffer (serial: its traffic line).
+    // A frame was copied into the transmit buffer, or is the frame written on close (serial: its
+    // traffic line). Called once per frame, before it is written; resends do not call it. May
+    // run with the pipeline state locked: it must not call back into the link.
     virtual void OnFrameHandedOver(const std::uint8_t*, std::size_t) {}
     // Traffic line and message number of a received frame (serial: "COM R" line, baud check).
     virtual unsigned BeforeDeliver(std::span<const std::uint8_t>) { return WM_LINK_FRAME; }
@@ -140,7 +161,8 @@ protected:
     int SpareResendsLocked() const;
     mutable std::mutex stateMutex_;
 
-    // Set by Close before the thread is told to stop; the thread then sends nothing more.
+    // Set by Close before the thread is told to stop, or by the thread itself after a lost
+    // transport; the thread then sends nothing more.
     std::atomic<bool> stopping_{false};
 
 private:
@@ -150,10 +172,16 @@ private:
     };
 
     void ThreadMain();
+    // After TransportLost: drops what waits to be sent and reports the loss (I/O thread).
+    void EndAfterTransportLoss();
     void FeedReceived();
     void WritePending();
     void OnWaitTimeout();
     void DeliverFrame(std::span<const std::uint8_t> frame);
+    enum class ReplyKind { Answer, Surplus, Unsolicited, Unpaired };
+    // Decides what a valid received frame is (stateMutex_ held) and does the bookkeeping of the
+    // surplus answers.
+    ReplyKind ClassifyLocked(const protocol::LCmd& reply);
     void SendNext();
     // Copies frame into the transmit buffer (stateMutex_ held); the caller then writes it.
     void HandOverLocked(std::span<const std::uint8_t> frame);
@@ -167,6 +195,8 @@ private:
 
     std::thread thread_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> transportLost_{false};
+    std::atomic<int> transportLossCode_{0};
     std::mutex endMutex_;
     std::condition_variable endCv_;
     bool threadEnded_ = false;  // guarded by endMutex_
@@ -192,6 +222,15 @@ private:
     std::int64_t counterFrequency_ = 1;
     std::vector<std::uint8_t> rxPending_;
     std::vector<std::uint8_t> finalFrame_;
+    int txWrites_ = 0;        // times the outstanding frame has been written
+    bool answering_ = false;  // the frame being delivered answers txBuffer_
+    // Answers still to come for frames answered or given up after resends, oldest first.
+    struct Surplus {
+        ReplyExpectation expect;
+        int count;
+    };
+    std::deque<Surplus> surplus_;
+    static constexpr std::size_t kSurplusLimit = 16;
 
     // I/O thread only.
     FrameAssembler assembler_;

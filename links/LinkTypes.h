@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/core/Clock.h"
 
@@ -24,6 +25,9 @@ inline constexpr int LINK_ERR_NO_REPLY = 0;
 inline constexpr int LINK_ERR_COMM_EVENT = 1;
 inline constexpr int LINK_ERR_CLOSE_TIMEOUT = 5;
 inline constexpr int LINK_ERR_WAIT_FAILED = 6;
+// The other end closed the connection (network link): the link has ended at once, without
+// waiting for its time-outs; frames still queued were dropped unsent.
+inline constexpr int LINK_ERR_PEER_CLOSED = 7;
 
 enum class LinkKind { Net, Usb, Com };
 
@@ -61,6 +65,11 @@ public:
 
     // The device ID a new link starts its keep-alive frames with.
     virtual int GetDeviceId() const = 0;
+
+    // A traffic-monitor note about a received frame that the link handles itself (I/O thread):
+    // mark is "XOR? " for a frame whose XOR byte is wrong (it is used all the same), "SURPLUS "
+    // for a second answer to a resent frame, "UNPAIRED " for a reply that answers nothing sent.
+    virtual void LogLinkNote(LLink& /*link*/, std::string_view /*mark*/, std::span<const std::uint8_t> /*frame*/) {}
 };
 
 }  // namespace kova::links

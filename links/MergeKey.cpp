@@ -30,6 +30,15 @@ std::optional<std::uint32_t> MergeKeyOf(std::span<const std::uint8_t> frame) {
         case CMD_ECHO:
         case CMD_EFFECT:
             return std::uint32_t{code} << 16 | 0xFFFF;
+        // A frame whose effect reaches beyond its own parameter is never left out, since a later
+        // frame of its key does not undo that effect: the effect matrix (channel 18) also narrows
+        // the automix and camera masks, a preamp set to line (0) also switches phantom power off.
+        case CMD_MATRIX:
+            if (payload(0) == CHANNEL_EFFECT) return std::nullopt;
+            return key(payload(0), 0);
+        case CMD_PREAMP:
+            if (payload(1) <= 0) return std::nullopt;
+            return key(payload(0), 0);
         // Per channel (or group, or automix/camera function): the first payload byte.
         case CMD_COMP:
         case CMD_LOW_PASS:
@@ -38,11 +47,9 @@ std::optional<std::uint32_t> MergeKeyOf(std::span<const std::uint8_t> frame) {
         case CMD_MUTE:
         case CMD_POLARITY:
         case CMD_DELAY:
-        case CMD_MATRIX:
         case CMD_EQ_BYPASS:
         case CMD_CHANNEL_NAME:
         case CMD_GATE:
-        case CMD_PREAMP:
         case CMD_PHANTOM:
         case CMD_FEEDBACK_LEVEL:
         case CMD_DSP_SUB_CTRL:

@@ -6,8 +6,10 @@
 // the band for an EQ band, the group for a group control, the function for automix/camera).
 // Commands that set one global value (the reverb, the effect switch, the level poll, ...) are
 // keyed by their code alone. Commands whose effect depends on their order relative to other
-// commands (channel linking, channel copy) and codes not listed here are never merged, and no
-// frame queued before them is replaced by a frame queued after them.
+// commands (channel linking, channel copy), frames with an effect beyond their own parameter
+// (the effect matrix, which narrows the automix and camera masks; a preamp set to line, which
+// switches phantom power off) and codes not listed here are never merged, and no frame queued
+// before them is replaced by a frame queued after them.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -87,6 +87,7 @@ void TfmMainLinks::OpenPresetFile() {
         SendSimple(DeviceId, CMD_GET_LEVELS, true);
         ProgressSetPosition(0);
         ProgressSetMax(PRESET_LOAD_COMMAND_COUNT);
+        WatchOperation(true);
         ProgressShowModal();
     }
     const bool guard = UiUpdateGuard;
@@ -139,6 +140,7 @@ void TfmMainLinks::UploadUnit() {
     uploadSlotsDone_ = 0;
     SendCommand(CM_MCS_READ_EEPROM(DeviceId, 0, UNIT_INFO_SIZE), true);
     ProgressPrepare(LookupText("SID_UPLOAD_PRESET"), 0, used);
+    WatchOperation(true);
     ProgressShowModal();
 }
 
@@ -255,6 +257,7 @@ void TfmMainLinks::DownloadUnit() {
     DisableMainWindow();
     ProgressPrepare(LookupText("SID_DOWNLOAD_PRESET"), 0, presets);
     ProgressShow();
+    WatchOperation(true);
 }
 
 void TfmMainLinks::DownloadNextSlot() {

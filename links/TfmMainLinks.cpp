@@ -1,5 +1,6 @@
 #include "links/TfmMainLinks.h"
 
+#include "links/ReplyMatch.h"
 #include "protocol/LinkGroups.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
       tmComScan(clock, [this] { tmComScanTimer(); }),
       tmInLevelDet(clock, [this] { SendSimple(DeviceId, CMD_GET_LEVELS, false); }),
       tmUpload(clock, [this] { tmUploadTimer(); }),
+      tmOperationWatch(clock, [this] { tmOperationWatchTimer(); }),
       clock_(clock) {
     UnitControl = std::make_unique<LUnitControl>(*this);
     ClientSocket.SetPort(kProcessorPort);
@@ -55,6 +57,7 @@ TfmMainLinks::TfmMainLinks(platform::IClock& clock)
     ClientSocket.OnConnect = [this] { ClientSocketConnect(); };
     ClientSocket.OnRead = [this] { ClientSocketRead(); };
     ClientSocket.OnError = [this](int e) { ClientSocketError(e); };
+    ClientSocket.OnDisconnect = [this] { ClientSocketDisconnect(); };
 }
 
 TfmMainLinks::~TfmMainLinks() {
@@ -142,8 +145,17 @@ void TfmMainLinks::Dispatch(const LinkMessage& message) {
 }
 
 void TfmMainLinks::HandleReply(const LinkMessage& message) {
+    // Whatever the reply does, the operation watchdog looks at the operation afterwards; the
+    // answer to any command but a keep-alive counts as the operation moving on.
+    struct WatchScope {
+        TfmMainLinks& self;
+        const LinkMessage& m;
+        ~WatchScope() { self.WatchOperation(m.Answered.size() > 5 && m.Answered[5] != CMD_KEEPALIVE); }
+    } watchScope{*this, message};
     LCmd reply;
-    const FrameError error = LCmd::Parse(message.Frame, true, reply);
+    // The XOR byte does not decide (the link notes a wrong one in the traffic monitor).
+    bool xorWrong = false;
+    const FrameError error = ParseReceivedFrame(message.Frame, reply, xorWrong);
     if (error != FrameError::None) {
         AddTrafficLine(std::string("DROP (") + FrameErrorText(error) + ") ", message.Frame);
         return;
@@ -205,8 +217,8 @@ void TfmMainLinks::HandleReply(const LinkMessage& message) {
 void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
     // An error of a link that is no longer open (closed, replaced) has no effect.
     if (!IsCurrentLink(message.Link)) return;
-    if (message.WParam == LINK_ERR_NO_REPLY && Connecting) {
-        // The connect attempt got no answer.
+    if ((message.WParam == LINK_ERR_NO_REPLY || message.WParam == LINK_ERR_PEER_CLOSED) && Connecting) {
+        // The connect attempt got no answer, or the processor closed the connection.
         DiscardFirstLink(false);
         Connecting = false;
         ResetOperations();
@@ -426,6 +438,7 @@ void TfmMainLinks::HandleConnectReply(std::span<const std::uint8_t>) {
     Connecting = false;
     Online = true;
     PendingOperation = PENDING_NONE;
+    stateRead_ = true;
     SendSimple(DeviceId, CMD_GET_MODEL, true);
     SetKeepAliveSuppressed(false);
     SetLinkTimeout(5000);
@@ -512,6 +525,7 @@ void TfmMainLinks::HandleParameterBlockReply(std::span<const std::uint8_t> paylo
         SendSimple(DeviceId, CMD_READ_PARAMETERS, n + 1, true);
         return;
     }
+    stateRead_ = false;
     ProgressSetPosition(TRANSFER_BLOCK_COUNT);
     ProgressClose();
     RefreshAllControls();
@@ -548,6 +562,7 @@ void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
         // The processor copies onto the destination alone; the acknowledge starts the re-read.
         if (refresh) PendingOperation = PENDING_REREAD;
         SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
+        WatchOperation(true);
         return;
     }
     // Offline the model copies onto every channel of the destination's group.
@@ -561,6 +576,7 @@ void TfmMainLinks::ApplyLinkChange() {
         StopLevelPoll();
         PendingOperation = PENDING_REREAD;
         SendSimple(DeviceId, CMD_KEEPALIVE, true);
+        WatchOperation(true);
         FocusLinkButton();
     } else {
         RefreshAllControls();
@@ -575,6 +591,15 @@ bool TfmMainLinks::LevelPollEnabled() const { return tmInLevelDet.active(); }
 
 // ---------------------------------------------------------------- network endpoint
 
+template <class Write>
+bool TfmMainLinks::WriteAndList(Write&& write, std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return write();
+    std::lock_guard order(trafficOrderMutex_);
+    const bool written = write();
+    if (written && !bytes.empty()) AddTrafficLine(prefix, bytes);
+    return written;
+}
+
 void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     {
         std::lock_guard lock(netMutex_);
@@ -584,9 +609,10 @@ void TfmMainLinks::WriteSocket(const std::uint8_t* bytes, std::size_t length) {
     // The line shows frame bytes 1 to LEN + 7 (the leading 0x10 is left out). Like every
     // monitor line it is added before the bytes move on, so that a quick reply cannot be
     // listed ahead of the frame it answers.
+    // The line is listed only when the socket took the bytes; a closed socket sends nothing.
     const std::size_t end = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    if (end > 1) AddTrafficLine("NET W ", std::span(bytes + 1, end - 1));
-    ClientSocket.Send(bytes, length);
+    WriteAndList([&] { return ClientSocket.Send(bytes, length); }, "NET W ",
+                 end > 1 ? std::span(bytes + 1, end - 1) : std::span<const std::uint8_t>());
 }
 
 std::vector<std::uint8_t> TfmMainLinks::LastNetFrame() const {
@@ -598,9 +624,15 @@ void TfmMainLinks::ClientSocketRead() {
     const std::vector<std::uint8_t> data = ClientSocket.ReceiveAvailable();
     if (data.empty()) return;
     if (NetLink) {
-        AddTrafficLine("NET R ", data);
+        ListRead("NET R ", data);
         NetLink->Receive(data.data(), data.size());
     }
+}
+
+void TfmMainLinks::ClientSocketDisconnect() {
+    // The processor closed the connection (or it broke): the network link ends now, through
+    // the link-error path, after the replies that came before the close.
+    if (NetLink) NetLink->TransportLost(LINK_ERR_PEER_CLOSED);
 }
 
 void TfmMainLinks::ClientSocketConnecting() { ConnSetScanLabel("Network Connecting"); }
@@ -628,8 +660,8 @@ void TfmMainLinks::WriteHidReport(const std::uint8_t* bytes, std::size_t length)
     std::array<std::uint8_t, kHidReportDataSize + 1> report{};
     std::copy(bytes, bytes + length, report.begin() + 1);
     const std::size_t frameBytes = length > 4 ? std::min<std::size_t>(length, bytes[4] + 8u) : length;
-    AddTrafficLine("USB W 00  ", std::span(bytes, frameBytes));
-    WriteHidOutputReport(report);
+    // Listed only when the report was written.
+    WriteAndList([&] { return WriteHidOutputReport(report); }, "USB W 00  ", std::span(bytes, frameBytes));
 }
 
 void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* data, std::size_t size) {
@@ -639,7 +671,7 @@ void TfmMainLinks::HidCtlDeviceData(std::uint8_t reportId, const std::uint8_t* d
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "USB R %02X  ", reportId);
     if (!UsbLink) return;
-    AddTrafficLine(prefix, std::span(data, n));
+    ListRead(prefix, std::span(data, n));
     UsbLink->Receive(data, n);
 }
 
@@ -653,9 +685,19 @@ void TfmMainLinks::LogComRead(const std::uint8_t* bytes, std::size_t length) {
     AddTrafficLine("COM R ", std::span(bytes, length));
 }
 
+void TfmMainLinks::LogLinkNote(LLink&, std::string_view mark, std::span<const std::uint8_t> frame) {
+    AddTrafficLine(mark, frame);
+}
+
 void TfmMainLinks::AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes) {
     if (!HidData.IsVisible()) return;
     HidData.AddLine(FormatTrafficLine(prefix, bytes));
+}
+
+void TfmMainLinks::ListRead(std::string_view prefix, std::span<const std::uint8_t> bytes) {
+    if (!HidData.IsVisible()) return;
+    std::lock_guard order(trafficOrderMutex_);
+    AddTrafficLine(prefix, bytes);
 }
 
 // ---------------------------------------------------------------- default hooks

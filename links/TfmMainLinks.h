@@ -212,6 +212,10 @@ public:
     // Ends whatever operation, transfer or push is in progress (the connection ended or a new
     // attempt starts); nothing is sent.
     void ResetOperations();
+    // True while an operation waits for the processor: the state read of the handshake, a
+    // recall or a re-read, a store, a factory reset, a preset-file push, a whole-unit upload or
+    // download. (Not while the handshake waits for the user at the unlock prompt.)
+    bool OperationInProgress() const;
 
     // ---- Level poll (tmInLevelDet, 300 ms) ----
     void StartLevelPoll();
@@ -227,6 +231,9 @@ public:
     void ClientSocketConnecting();
     void ClientSocketConnect();
     void ClientSocketError(int error);
+    // The peer closed the connection: the network link ends at once (LINK_ERR_PEER_CLOSED), so
+    // the connection ends as after any link error ("Link Broken", then the connection window).
+    void ClientSocketDisconnect();
     void OpenSocketForScan();
     // Copy of the last frame written to the socket (TfmMain::LastNetFrame, 70 bytes).
     std::vector<std::uint8_t> LastNetFrame() const;
@@ -240,6 +247,7 @@ public:
     // ---- Serial traffic lines ----
     void LogComWrite(const std::uint8_t* bytes, std::size_t length) override;
     void LogComRead(const std::uint8_t* bytes, std::size_t length) override;
+    void LogLinkNote(LLink& link, std::string_view mark, std::span<const std::uint8_t> frame) override;
 
     // ---- Traffic monitor (TfmMain::HidDataClick shows it; its "Clear" empties it) ----
     void HidDataClick() { HidData.SetVisible(true); }
@@ -261,10 +269,15 @@ public:
     platform::Timer tmComScan;      // 1 ms: abandon a candidate that answered with another ID
     platform::Timer tmInLevelDet;   // 300 ms periodic: the level poll
     platform::Timer tmUpload;       // 300 ms: write the ".unt" file after an upload
+    // Operation watchdog: restarted with the link's whole retry time whenever an operation in
+    // progress moves on; when it fires, the stalled operation ends through the link-error path
+    // (as if the link had reported a missing reply), so that no operation waits without end.
+    platform::Timer tmOperationWatch;
 
     void tmDisconnectTimer();
     void tmComScanTimer();
     void tmUploadTimer();
+    void tmOperationWatchTimer();
 
     // ================= Hooks: filled by the windows of later subsystems =================
     // Texts of the catalogue in the current language (TfmMain::LookupText).
@@ -356,6 +369,12 @@ protected:
     bool DiscardFirstLink(bool deactivateSocket);
     // Adds a traffic line when the monitor is visible.
     void AddTrafficLine(std::string_view prefix, std::span<const std::uint8_t> bytes);
+    // Runs write (a socket send or a report write, true when it succeeded) and lists the bytes
+    // once it has succeeded; ListRead lists received bytes. While the monitor is visible both
+    // hold trafficOrderMutex_, so that a quick reply is never listed ahead of its write.
+    template <class Write>
+    bool WriteAndList(Write&& write, std::string_view prefix, std::span<const std::uint8_t> bytes);
+    void ListRead(std::string_view prefix, std::span<const std::uint8_t> bytes);
 
 private:
     // True when the link was freed at once; false when it waits in retired_.
@@ -375,12 +394,16 @@ private:
     // Set when a whole-unit download restarted the processor: the disconnect that follows
     // opens the connection dialog instead of going OffLine without a word.
     bool restartAfterDownload_ = false;
+    // Starts, restarts (progressed) or stops the operation watchdog after a step.
+    void WatchOperation(bool progressed);
 
     enum class Transfer { None, Upload, Download };
     Transfer transfer_ = Transfer::None;
     int filePushAcks_ = 0;
     int uploadSlotsDone_ = 0;
     int downloadSlotsDone_ = 0;
+    // The handshake's state read, or the read after a recall or a re-read, is under way.
+    bool stateRead_ = false;
     // The frame the reply being handled answers (HandleReply).
     const std::vector<std::uint8_t>* answered_ = nullptr;
 
@@ -390,6 +413,8 @@ private:
     bool reapPosted_ = false;
     bool deactivateSocketAfterReap_ = false;
     mutable std::mutex netMutex_;  // LastNetFrame
+    // WriteAndList, ListRead.
+    std::mutex trafficOrderMutex_;
     std::array<std::uint8_t, 70> lastNetFrame_{};
     std::uint8_t lastNetFrameLength_ = 0;
 };

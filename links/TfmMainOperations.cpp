@@ -6,6 +6,14 @@
 // (AnsweredCode): only the acknowledge of the operation's own command advances it. An
 // acknowledge of anything else (a fader edit sent just before, a keep-alive) leaves the
 // operation where it is.
+//
+// No operation waits without end: the operation watchdog (tmOperationWatch) runs while one is in
+// progress and is restarted with the link's whole retry time each time the operation moves on
+// (an answer to anything but a keep-alive). An operation that makes no progress for that long
+// ends through the link-error path, exactly as a frame the link gave up on: the connection is
+// closed and the connection window reports the broken link. The link itself reports a frame that
+// stays unanswered; the watchdog also ends an operation whose replies stopped coming in any other
+// way (a reply that never arrives with the code its step waits for, say).
 #include <algorithm>
 #include <cstdio>
 
@@ -45,6 +53,35 @@ void TfmMainLinks::ResetOperations() {
     BulkMode = 0;
     filePushAcks_ = 0;
     transfer_ = Transfer::None;
+    stateRead_ = false;
+    tmOperationWatch.stop();
+}
+
+// ---------------------------------------------------------------- operation watchdog
+
+bool TfmMainLinks::OperationInProgress() const {
+    if (!Online || PendingOperation == PENDING_PANEL_LOCK) return false;
+    return PendingOperation != PENDING_NONE || BulkMode == BULK_FILE_PUSH || transfer_ != Transfer::None ||
+           stateRead_;
+}
+
+void TfmMainLinks::WatchOperation(bool progressed) {
+    LLink* link = ActiveLink();
+    if (!link || !OperationInProgress()) {
+        tmOperationWatch.stop();
+        return;
+    }
+    if (progressed || !tmOperationWatch.active())
+        tmOperationWatch.start(std::max<platform::Millis>(link->RetryTime(), 1), TimerKind::OneShot);
+}
+
+void TfmMainLinks::tmOperationWatchTimer() {
+    tmOperationWatch.stop();
+    LLink* link = ActiveLink();
+    if (!link || !OperationInProgress()) return;
+    AddTrafficLine("STALLED (no progress within the retry time) ", {});
+    // The same report as a frame the link gave up on, through the same path.
+    PostLinkError(*link, LINK_ERR_NO_REPLY, DeviceId);
 }
 
 // ---------------------------------------------------------------- acknowledge step
@@ -64,6 +101,7 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
         // Its own command: the channel copy, or the keep-alive of a link change.
         if (answered != CMD_COPY_CHANNEL && answered != CMD_KEEPALIVE) return;
         PendingOperation = PENDING_NONE;
+        stateRead_ = true;
         SetLinkTimeout(5000);
         SendSimple(DeviceId, CMD_GET_PRESET_TABLE, true);
         return;
@@ -77,6 +115,7 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
             // The parameter blocks that follow run as the end of the handshake: progress per
             // block, reload of every control, level poll on.
             PendingOperation = PENDING_NONE;
+            stateRead_ = true;
             SetLinkTimeout(5000);
             SendSimple(DeviceId, CMD_READ_PARAMETERS, 0, true);
             break;
@@ -143,6 +182,7 @@ bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
     SendCommand(CM_MCS_PRESETNAME(DeviceId, std::span(live.data(), live.size())), true);
 
     ProgressPrepare(LookupText("SID_STORE_PRESET"), 0, 2);
+    WatchOperation(true);
     ProgressShowModal();
     return true;
 }
@@ -156,6 +196,7 @@ bool TfmMainLinks::RecallPreset(int number) {
     CurrentPreset = number;
     SendSimple(DeviceId, CMD_RECALL_PRESET, number, true);
     ProgressPrepare(LookupText("SID_LOAD_PRESET"), 0, TRANSFER_BLOCK_COUNT);
+    WatchOperation(true);
     ProgressShowModal();
     return true;
 }
@@ -167,6 +208,7 @@ bool TfmMainLinks::SendFactoryReset() {
     ResetLevelMeters();
     SetLinkTimeout(10000);
     SendSimple(DeviceId, CMD_FACTORY_DEFAULT, true);
+    WatchOperation(true);
     return true;
 }
 

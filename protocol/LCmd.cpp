@@ -67,11 +67,11 @@ FrameError LCmd::Parse(std::span<const std::uint8_t> bytes, bool framed, LCmd& o
   const std::uint8_t len = bytes[FRAME_LEN_OFFSET];
   if (len == 0 || FrameSizeForLen(len) != n) return FrameError::LengthMismatch;
   if (bytes[n - 3] != FRAME_DLE || bytes[n - 2] != FRAME_ETX) return FrameError::BadEnd;
-  if (FrameChecksum(bytes.first(n - 1)) != bytes[n - 1]) return FrameError::BadChecksum;
   out.id_ = bytes[2];
   out.code_ = bytes[5];
   out.size_ = static_cast<std::uint16_t>(len - 1);
   if (out.size_) std::memcpy(out.payload_.data(), bytes.data() + 6, out.size_);
+  if (FrameChecksum(bytes.first(n - 1)) != bytes[n - 1]) return FrameError::BadChecksum;
   return FrameError::None;
 }
 

@@ -98,7 +98,8 @@ class LCmd {
   // Checks and parses one received frame into out. A frame is accepted only when it is exactly
   // LEN + 8 bytes, starts with 10 02, has 10 03 before its last byte and a correct XOR.
   // With framed clear the whole sequence becomes the payload (ID and code 0).
-  // On failure out is left unchanged.
+  // On failure out is left unchanged, except for BadChecksum: the frame is otherwise sound, so
+  // out then holds it all the same (a receiver that does not insist on the XOR byte uses it).
   static FrameError Parse(std::span<const std::uint8_t> bytes, bool framed, LCmd& out);
 
   // With framed set: the complete frame 10 02 00 ID LEN CODE payload 10 03 XOR.

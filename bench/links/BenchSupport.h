@@ -4,13 +4,26 @@
 // processor, and a main() whose QCoreApplication's thread runs the benchmarks.
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <thread>
 #include <vector>
 
+#include "links/LComm.h"
 #include "links/TfmMainLinks.h"
 
 namespace kova::bench {
@@ -44,6 +57,110 @@ inline double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
 }
+
+// ---- Baselines: the transport alone, measured in the same run as the figure beside it ----
+
+// Median round trip of one 9-byte frame over a descriptor pair, echoed by a thread. Both sides
+// sleep in a blocking poll() until their bytes arrive, as the link's threads do: neither spins,
+// so that pinned to one core the echo thread is not starved.
+inline double RoundTripMicros(int a, int b, int count = 2000) {
+    std::atomic<bool> stop{false};
+    std::thread echo([&] {
+        std::uint8_t buf[64];
+        while (!stop.load()) {
+            pollfd p{b, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = ::read(b, buf, sizeof buf);
+            if (n > 0) [[maybe_unused]] auto w = ::write(b, buf, static_cast<std::size_t>(n));
+        }
+    });
+    std::vector<double> samples;
+    const std::uint8_t msg[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
+    for (int i = 0; i < count; ++i) {
+        const auto t0 = Clock::now();
+        if (::write(a, msg, sizeof msg) != sizeof msg) break;
+        std::size_t got = 0;
+        std::uint8_t buf[64];
+        bool failed = false;
+        while (got < sizeof msg) {
+            pollfd p{a, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) {
+                failed = true;
+                break;
+            }
+            const ssize_t n = ::read(a, buf, sizeof buf);
+            if (n > 0) got += static_cast<std::size_t>(n);
+        }
+        if (failed) break;
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    stop = true;
+    echo.join();
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+// Over a real loopback TCP connection with TCP_NODELAY, as the network link uses.
+inline double TcpRoundTripMicros() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    const int one = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const double rtt = RoundTripMicros(client, server);
+    ::close(client);
+    ::close(server);
+    return rtt;
+}
+
+// Over a pseudo-terminal whose slave is opened as the serial link opens its port.
+inline double PtyRoundTripMicros() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master);
+    ::unlockpt(master);
+    const int slave = links::OpenSerialPort(::ptsname(master), 115200, 8, 0, 0);
+    const double rtt = RoundTripMicros(slave, master);
+    ::close(slave);
+    ::close(master);
+    return rtt;
+}
+
+// The goal for every link figure: each round trip within this many transport round trips.
+inline constexpr double kRoundTripGoalFactor = 3.0;
+
+// Puts a figure beside its baseline (round trips x the transport's round trip) and its goal.
+inline void ReportAgainstBaseline(benchmark::State& state, double figureMicros, double roundTrips,
+                                  double rttMicros) {
+    state.counters["round_trips"] = roundTrips;
+    state.counters["baseline_rtt_us"] = rttMicros;
+    state.counters["per_round_trip_us"] = roundTrips > 0 ? figureMicros / roundTrips : 0;
+    state.counters["x_baseline"] = rttMicros > 0 && roundTrips > 0 ? figureMicros / roundTrips / rttMicros : 0;
+    state.counters["goal_x_baseline"] = kRoundTripGoalFactor;
+    state.counters["goal_met"] = rttMicros > 0 && figureMicros <= kRoundTripGoalFactor * roundTrips * rttMicros;
+}
+
+// A main window (TfmMainLinks or a class derived from it) that counts the acknowledges it
+// handles, so that a wait can end the moment a reply has been handled on the GUI thread.
+template <class Base>
+class CountingAcks : public Base {
+public:
+    ~CountingAcks() override { this->CloseLinks(); }
+    void HandleAcknowledge(std::span<const std::uint8_t> payload) override {
+        ++acks;
+        Base::HandleAcknowledge(payload);
+    }
+    int acks = 0;
+};
 
 // Waits for the handshake that ConnectNet, ConnectCom or ConnectUsb started: the level poll
 // starts when it has ended.

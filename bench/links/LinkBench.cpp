@@ -1,19 +1,16 @@
 // Link benchmarks against the simulated processor on loopback:
-//  - EditToWire: an edit on an idle TCP link until the processor has the frame (median, p99);
-//  - Handshake over TCP and over a pseudo-terminal, beside round trips x loopback round-trip time;
+//  - EditToWire: an edit on an idle TCP link until the processor has the frame (median, p99),
+//    beside half a loopback round trip;
+//  - RoundTrip: one setting and its acknowledge, over TCP and over a pseudo-terminal, from the
+//    send until the reply has been handled on the GUI thread, beside one transport round trip;
+//  - Handshake over TCP and over a pseudo-terminal, beside round trips x transport round trip;
 //  - FaderStorm: 1000 edits in one second against a processor taking 20 ms per reply, of one
 //    channel and alternating two channels: frames on the wire, and whether every channel's
-//    final value arrived.
+//    final value arrived; the drain time beside frames x reply delay.
+// Every figure stands beside its baseline, measured in the same run (bench::RoundTripMicros:
+// both ends sleep in poll), and beside the goal: each round trip within 3 transport round trips.
 // Everything runs on the main thread, which serves the GUI queue while it waits.
 #include <benchmark/benchmark.h>
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,71 +49,6 @@ struct Processor {
     std::atomic<int> gainFrames{0};
 };
 
-// Median round trip of a few bytes over a descriptor pair (echoed by a thread).
-double RoundTripMicros(int a, int b, int count = 2000) {
-    std::atomic<bool> stop{false};
-    std::thread echo([&] {
-        std::uint8_t buf[64];
-        while (!stop.load()) {
-            pollfd p{b, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = ::read(b, buf, sizeof buf);
-            if (n > 0) [[maybe_unused]] auto w = ::write(b, buf, static_cast<std::size_t>(n));
-        }
-    });
-    std::vector<double> samples;
-    const std::uint8_t msg[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
-    for (int i = 0; i < count; ++i) {
-        const auto t0 = Clock::now();
-        if (::write(a, msg, sizeof msg) != sizeof msg) break;
-        std::size_t got = 0;
-        std::uint8_t buf[64];
-        while (got < sizeof msg) {
-            const ssize_t n = ::read(a, buf, sizeof buf);
-            if (n > 0) got += static_cast<std::size_t>(n);
-        }
-        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    stop = true;
-    echo.join();
-    return Percentile(samples, 0.5);
-}
-
-double TcpRoundTripMicros() {
-    int sv[2];
-    // A real loopback TCP connection, as the network link uses.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener, 1);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    sv[0] = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(sv[0], reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    sv[1] = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
-    const int one = 1;
-    ::setsockopt(sv[0], IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::setsockopt(sv[1], IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const double rtt = RoundTripMicros(sv[0], sv[1]);
-    ::close(sv[0]);
-    ::close(sv[1]);
-    return rtt;
-}
-
-double PtyRoundTripMicros() {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master);
-    ::unlockpt(master);
-    const int slave = links::OpenSerialPort(::ptsname(master), 115200, 8, 0, 0);
-    const double rtt = RoundTripMicros(slave, master);
-    ::close(slave);
-    ::close(master);
-    return rtt;
-}
-
 constexpr int kHandshakeRoundTrips = 52;  // 16, 19, 44, 34, 20, 21 names, 26 blocks
 
 void BM_EditToWireIdleTcp(benchmark::State& state) {
@@ -141,23 +73,40 @@ void BM_EditToWireIdleTcp(benchmark::State& state) {
         Pump([&] { return !main.NetLink->Busy(); });
         state.ResumeTiming();
     }
+    main.CloseLinks();
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
-    main.CloseLinks();
+    // One way: half a round trip.
+    bench::ReportAgainstBaseline(state, Percentile(samples, 0.5), 0.5, bench::TcpRoundTripMicros());
 }
 BENCHMARK(BM_EditToWireIdleTcp)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// A processor served over TCP or over a pseudo-terminal, and a main window aimed at it.
+struct Endpoint {
+    explicit Endpoint(bool serial) : serial(serial), server(p.proc), pty(p.proc) {
+        ok = serial ? pty.Start() : server.Start("127.0.0.1", 0);
+    }
+    void Aim(links::TfmMainLinks& main) {
+        main.ClientSocket.SetPort(server.Port());
+        main.ComPortName = pty.SlavePath();
+    }
+    // The transport's own round trip, measured now.
+    double RoundTripMicros() const { return serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros(); }
+    bool serial;
+    Processor p;
+    sim::SimTcpServer server;
+    sim::SimPty pty;
+    bool ok = false;
+};
+
 void BM_Handshake(benchmark::State& state) {
     const bool serial = state.range(0) != 0;
-    Processor p;
-    sim::SimTcpServer server(p.proc);
-    sim::SimPty pty(p.proc);
-    if (serial ? !pty.Start() : !server.Start("127.0.0.1", 0)) return state.SkipWithError("no processor");
+    Endpoint e(serial);
+    if (!e.ok) return state.SkipWithError("no processor");
     std::vector<double> ms;
     for (auto _ : state) {
         links::TfmMainLinks main;
-        main.ClientSocket.SetPort(server.Port());
-        main.ComPortName = pty.SlavePath();
+        e.Aim(main);
         const auto t0 = Clock::now();
         if (!bench::Connect(main, serial)) return state.SkipWithError("no handshake");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -165,13 +114,41 @@ void BM_Handshake(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1000.0);
         main.CloseLinks();
     }
-    const double rtt = serial ? PtyRoundTripMicros() : TcpRoundTripMicros();
+    const double rtt = e.RoundTripMicros();
     state.counters["handshake_ms"] = Percentile(ms, 0.5);
-    state.counters["round_trips"] = kHandshakeRoundTrips;
-    state.counters["loopback_rtt_us"] = rtt;
-    state.counters["rtt_bound_ms"] = kHandshakeRoundTrips * rtt / 1000.0;
+    state.counters["baseline_ms"] = kHandshakeRoundTrips * rtt / 1000.0;
+    bench::ReportAgainstBaseline(state, Percentile(ms, 0.5) * 1000.0, kHandshakeRoundTrips, rtt);
 }
 BENCHMARK(BM_Handshake)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RoundTrip(benchmark::State& state) {
+    const bool serial = state.range(0) != 0;
+    Endpoint e(serial);
+    if (!e.ok) return state.SkipWithError("no processor");
+    bench::CountingAcks<links::TfmMainLinks> main;
+    e.Aim(main);
+    if (!bench::Connect(main, serial) || !bench::Quieten(main)) return state.SkipWithError("no handshake");
+    main.SetKeepAliveSuppressed(true);
+    std::vector<double> samples;
+    int gain = 0;
+    for (auto _ : state) {
+        const int before = main.acks;
+        const auto t0 = Clock::now();
+        main.SendCommand(protocol::CM_MCS_GAIN(1, 3, gain++ % 400), true);
+        if (!Pump([&] { return main.acks > before; })) return state.SkipWithError("no reply");
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        samples.push_back(us);
+        state.SetIterationTime(us / 1e6);
+        // The link turns idle on its own thread right after the delivery.
+        while (main.ActiveLink()->Busy()) std::this_thread::yield();
+    }
+    main.CloseLinks();
+    const double rtt = e.RoundTripMicros();
+    state.counters["median_us"] = Percentile(samples, 0.5);
+    state.counters["p99_us"] = Percentile(samples, 0.99);
+    bench::ReportAgainstBaseline(state, Percentile(samples, 0.5), 1, rtt);
+}
+BENCHMARK(BM_RoundTrip)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FaderStorm(benchmark::State& state) {
     const bool alternate = state.range(0) != 0;
@@ -202,6 +179,8 @@ void BM_FaderStorm(benchmark::State& state) {
         state.counters["frames_on_wire"] = p.gainFrames.load() - gainBefore;
         state.counters["final_values_arrived"] = ok ? 1 : 0;
         state.counters["drain_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // Each frame waits for its reply: the processor's delay alone takes this long.
+        state.counters["baseline_delay_ms"] = (p.gainFrames.load() - gainBefore) * 20.0;
         main.CloseLinks();
     }
 }

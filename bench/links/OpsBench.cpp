@@ -4,8 +4,10 @@
 //  - UnitUpload: information block and 21 stored presets read into a ".unt" image;
 //  - UnitDownload: a ".unt" file with 21 presets written into the processor (factory default,
 //    information block, 21 x 26 blocks, restart).
-// Each reports its time beside the time the same bytes need on a serial line at 115200 baud
-// (10 bits per byte, both directions, as the protocol answers every frame before the next).
+// Each reports its time beside frames x the transport's round trip (baseline, measured in the
+// same run) and the goal of 3 round trips per frame, and beside the time the same bytes need on a
+// serial line at 115200 baud (10 bits per byte, both directions, as the protocol answers every
+// frame before the next).
 // Everything runs on the main thread, which serves the GUI queue while it waits.
 #include <benchmark/benchmark.h>
 
@@ -109,12 +111,17 @@ struct Setup {
     std::vector<std::string> files;
 };
 
-void Report(benchmark::State& state, const std::vector<double>& ms, const Processor& p, double frames) {
+// Each frame is one round trip: the time stands beside frames x the transport's round trip
+// (measured now, in the same run) and beside the goal, as well as beside the serial line.
+void Report(benchmark::State& state, const std::vector<double>& ms, const Setup& s, double frames) {
     const double median = bench::Percentile(ms, 0.5);
     state.counters["median_ms"] = median;
     state.counters["frames"] = frames;
-    state.counters["wire_ms_115200"] = p.WireMillisAt115200();
-    state.counters["x_faster_than_wire"] = median > 0 ? p.WireMillisAt115200() / median : 0;
+    state.counters["wire_ms_115200"] = s.p.WireMillisAt115200();
+    state.counters["x_faster_than_wire"] = median > 0 ? s.p.WireMillisAt115200() / median : 0;
+    const double rtt = s.serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros();
+    state.counters["baseline_ms"] = frames * rtt / 1000.0;
+    bench::ReportAgainstBaseline(state, median * 1000.0, frames, rtt);
 }
 
 void BM_PresetFilePush(benchmark::State& state) {
@@ -135,7 +142,7 @@ void BM_PresetFilePush(benchmark::State& state) {
         state.SetIterationTime(elapsed / 1000.0);
         main.StopLevelPoll();
     }
-    Report(state, ms, s.p, links::PRESET_LOAD_COMMAND_COUNT + 2);
+    Report(state, ms, s, links::PRESET_LOAD_COMMAND_COUNT + 2);
 }
 BENCHMARK(BM_PresetFilePush)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -164,7 +171,7 @@ void BM_UnitUpload(benchmark::State& state) {
         main.tmUpload.stop();
         main.StopLevelPoll();
     }
-    Report(state, ms, s.p, 1 + 21 * 27 + 1);
+    Report(state, ms, s, 1 + 21 * 27 + 1);
 }
 BENCHMARK(BM_UnitUpload)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -200,7 +207,7 @@ void BM_UnitDownload(benchmark::State& state) {
         // The link closes 300 ms after the restart.
         if (!Pump([&] { return main.ActiveLink() == nullptr; }, kWait)) return state.SkipWithError("no disconnect");
     }
-    Report(state, ms, s.p, 2 + 21 * 26 + 1);
+    Report(state, ms, s, 2 + 21 * 26 + 1);
 }
 BENCHMARK(BM_UnitDownload)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

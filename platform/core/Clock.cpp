@@ -345,6 +345,11 @@ Millis VirtualClock::nextSleeperDeadline() const {
     return next;
 }
 
+Millis VirtualClock::nextTimerDue() const {
+    std::lock_guard lock(mutex_);
+    return order_.empty() ? kNoDeadline : order_.begin()->first.first;
+}
+
 // ---- Timer ------------------------------------------------------------------------------------
 
 Timer::Timer(IClock& clock, std::function<void()> fn)

@@ -146,6 +146,8 @@ public:
                          std::chrono::milliseconds realLimit = std::chrono::seconds(20)) const;
     // The deadline of the earliest sleeper, or kNoDeadline.
     Millis nextSleeperDeadline() const;
+    // When the earliest started timer is due, or kNoDeadline.
+    Millis nextTimerDue() const;
     // Started, unfinished timers.
     std::size_t activeTimers() const;
 

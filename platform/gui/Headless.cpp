@@ -54,14 +54,15 @@ bool PinFonts() {
 }
 
 void EnsureHeadlessApplication(const char* programName) {
-    static std::unique_ptr<QApplication> app;
-    if (app || QCoreApplication::instance()) return;
+    if (QCoreApplication::instance()) return;
     PrepareHeadlessEnvironment();
     static int argc = 1;
     static QByteArray name;
     name = programName;
     static char* argv[] = {name.data(), nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    // Never destroyed: an application owned by a static would be torn down by the exit handlers,
+    // after Qt's own globals, and crash the program on its way out.
+    new QApplication(argc, argv);
     PinFonts();
 }
 

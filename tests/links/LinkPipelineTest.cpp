@@ -93,9 +93,33 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"SameTargetKeepsOnlyLatest",
                   {{kPeq0b1v1, false}, {kPeq0b1v2, false}, {kPeq0b1v3, false}},
                   {kPeq0b1v3}},
-        MergeCase{"OtherCodeBetweenStillMergesSameTarget",
+        // The new value goes behind the frame queued in between: the processor sees the frames
+        // in the order they were made, less the value overwritten.
+        MergeCase{"OtherCodeBetweenKeepsItsPlaceAndTheNewValueGoesLast",
                   {{kPeq0b1v1, false}, {kGain0v1, false}, {kPeq0b1v2, false}},
-                  {kPeq0b1v2, kGain0v1}},
+                  {kGain0v1, kPeq0b1v2}},
+        MergeCase{"PhantomAfterPreampStaysAfterIt",
+                  {{Cmd(86, {0, 1}), false}, {Cmd(85, {0, 2}), false}, {Cmd(86, {0, 1}), false}},
+                  {Cmd(85, {0, 2}), Cmd(86, {0, 1})}},
+        MergeCase{"AutomixAfterOutputMatrixStaysAfterIt",
+                  {{Cmd(100, {18, 1, 0, 1, 0, 1, 0, 7, 0, 1, 0}), false},
+                   {Cmd(58, {8, 5, 0}), false},
+                   {Cmd(100, {18, 1, 0, 1, 0, 1, 0, 3, 0, 1, 0}), false}},
+                  {Cmd(58, {8, 5, 0}), Cmd(100, {18, 1, 0, 1, 0, 1, 0, 3, 0, 1, 0})}},
+        // Frames whose effect reaches beyond their own parameter are never left out and nothing
+        // merges across them: a preamp set to line switches phantom power off, the effect matrix
+        // narrows the automix and camera masks.
+        MergeCase{"PreampToLineIsABarrier",
+                  {{Cmd(86, {0, 1}), false}, {Cmd(85, {0, 0}), false}, {Cmd(86, {0, 1}), false},
+                   {Cmd(85, {0, 2}), false}},
+                  {Cmd(86, {0, 1}), Cmd(85, {0, 0}), Cmd(86, {0, 1}), Cmd(85, {0, 2})}},
+        MergeCase{"EffectMatrixIsABarrier",
+                  {{Cmd(100, {18, 1, 0, 1, 0, 1, 0, 7, 0, 1, 0}), false},
+                   {Cmd(58, {18, 5, 0}), false},
+                   {Cmd(58, {18, 4, 0}), false},
+                   {Cmd(100, {18, 1, 0, 1, 0, 1, 0, 3, 0, 1, 0}), false}},
+                  {Cmd(100, {18, 1, 0, 1, 0, 1, 0, 7, 0, 1, 0}), Cmd(58, {18, 5, 0}), Cmd(58, {18, 4, 0}),
+                   Cmd(100, {18, 1, 0, 1, 0, 1, 0, 3, 0, 1, 0})}},
         MergeCase{"OtherChannelIsNeverReplaced",
                   {{kGain0v1, false}, {kGain1v1, false}},
                   {kGain0v1, kGain1v1}},
@@ -128,7 +152,8 @@ TEST_P(MergeTest, QueueHolds) {
     EXPECT_EQ(link.QueuedFrames(), GetParam().queue);
     // Draining writes exactly the queued frames, in order.
     for (std::size_t i = 0; i < GetParam().queue.size(); ++i) {
-        link.Receive(Reply(1).data(), Reply(1).size());
+        const Bytes r = ReplyTo(owner.Writes().back().bytes);
+        link.Receive(r.data(), r.size());
         AwaitWrites(i + 2);
         EXPECT_EQ(owner.Writes()[i + 1].bytes, GetParam().queue[i]);
     }
@@ -140,7 +165,7 @@ TEST_F(PipelineTest, FrameAlreadyWrittenIsNotMergedInto) {
     link.EnqueueFrame(Cmd(16), true);
     AwaitWrites(1);
     link.EnqueueFrame(kPeq0b1v1, false);
-    link.Receive(Reply(1).data(), Reply(1).size());
+    link.Receive(Reply(16).data(), Reply(16).size());
     AwaitWrites(2);  // B written
     link.EnqueueFrame(kPeq0b1v2, false);
     EXPECT_EQ(link.QueuedFrames(), std::vector<Bytes>{kPeq0b1v2});
@@ -282,6 +307,8 @@ TEST_F(PipelineTest, SplitAndDoubledInputDeliversWholeFramesInOrder) {
 TEST_F(PipelineTest, ZeroLengthFrameIsDiscardedAndTheStreamResynchronises) {
     LNetProc link(owner);
     ASSERT_TRUE(link.Open());
+    link.EnqueueFrame(Cmd(16), true);
+    AwaitWrites(1);
     Bytes stream = {0x10, 0x02, 0x01, 0x00, 0x00, 0x10, 0x03, 0x12};
     const Bytes r = Reply(16);
     stream.insert(stream.end(), r.begin(), r.end());
@@ -363,6 +390,181 @@ TEST_F(PipelineTest, ConcurrentEnqueueAndDeliveryLoseNothing) {
     const auto writes = owner.Writes();
     ASSERT_EQ(writes.size(), std::size_t(kFrames));
     for (int i = 0; i < kFrames; ++i) EXPECT_EQ(writes[i].bytes, Cmd(38, {i & 0xFF, i >> 8}));
+}
+
+// A lost transport (the peer closed the connection): the reply that came before the loss is
+// still delivered and answers its frame, then the link ends with the loss code; frames queued
+// behind, the frame on close and later sends are never written.
+TEST_F(PipelineTest, LostTransportDeliversWhatCameBeforeAndWritesNothingMore) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.EnqueueFrame(Cmd(52, {1, 0, 0}), false);
+    AwaitWrites(1);
+    link.EnqueueFrame(Cmd(52, {2, 0, 0}), false);
+    link.EnqueueFrame(Cmd(41, {0}), true);
+    link.SendOnClose(Cmd(17));
+    link.Receive(Reply(1).data(), Reply(1).size());
+    link.TransportLost(LINK_ERR_PEER_CLOSED);
+    ASSERT_TRUE(WaitFor([&] { return !link.IsRunning(); }));
+    ASSERT_EQ(owner.Errors().size(), 1u);
+    EXPECT_EQ(owner.Errors()[0].code, LINK_ERR_PEER_CLOSED);
+    EXPECT_EQ(owner.Delivered(), std::vector<Bytes>{Reply(1)});
+    link.EnqueueFrame(Cmd(18), true);
+    link.TransportLost(LINK_ERR_PEER_CLOSED);  // counted once
+    EXPECT_TRUE(link.Close());
+    EXPECT_EQ(owner.Errors().size(), 1u);
+    // The reply to the first frame sent the second (into the closed transport, where the owner's
+    // write routine drops it); nothing behind it went out.
+    const auto writes = owner.Writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].bytes, Cmd(52, {1, 0, 0}));
+    EXPECT_EQ(writes[1].bytes, Cmd(52, {2, 0, 0}));
+    EXPECT_EQ(link.QueueLength(), 0u);
+}
+
+// What decides whether a received frame is taken: its length and its 10 03 end pair, not its
+// XOR byte. A refused frame answers nothing; the outstanding frame stays unanswered.
+struct CheckCase {
+    const char* name;
+    Bytes reply;
+    bool answers;
+    bool xorNote;
+};
+
+class FrameCheckTest : public PipelineTest, public ::testing::WithParamInterface<CheckCase> {};
+
+Bytes WithByte(Bytes b, std::size_t i, std::uint8_t v, bool fixXor) {
+    b[i] = v;
+    if (fixXor) b.back() = protocol::FrameChecksum(std::span(b).first(b.size() - 1));
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameCheckTest,
+    ::testing::Values(CheckCase{"Sound", Reply(1), true, false},
+                      CheckCase{"WrongXorIsTaken", WithByte(Reply(1), 8, 0x77, false), true, true},
+                      CheckCase{"WrongEndPairIsRefused", WithByte(Reply(1), 7, 0x04, true), false, false},
+                      // LEN one short: the frame is cut early and its end pair is not 10 03.
+                      CheckCase{"WrongLengthIsRefused", WithByte(Reply(1, {7}), 4, 0x01, true), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FrameCheckTest, OnlyLengthAndEndPairDecide) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.EnqueueFrame(Cmd(52, {0, 1, 0}), false);
+    AwaitWrites(1);
+    link.EnqueueFrame(Cmd(53, {0, 1}), false);
+    const Bytes& r = GetParam().reply;
+    link.Receive(r.data(), r.size());
+    AwaitDelivered(1);
+    if (GetParam().answers) {
+        AwaitWrites(2);
+    } else {
+        EXPECT_EQ(owner.WriteCount(), 1u);
+        EXPECT_TRUE(link.Outstanding());
+    }
+    const auto notes = owner.Notes();
+    EXPECT_EQ(notes == std::vector<std::string>{"XOR? " + protocol::ToHex(r)}, GetParam().xorNote);
+    if (!GetParam().xorNote) EXPECT_TRUE(notes.empty());
+}
+
+// A reply answers the outstanding frame only with a code that frame is answered with. Others
+// are not taken for its answer: an unsolicited report (gate levels) is still delivered, any
+// other reply is absorbed with a note.
+TEST_F(PipelineTest, ReplyWithAnotherCodeAnswersNothing) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.EnqueueFrame(Cmd(64), false);
+    AwaitWrites(1);
+    link.EnqueueFrame(Cmd(52, {0, 1, 0}), false);
+    const Bytes ack = Reply(1), gate = Reply(65, std::vector<int>(24, 0)), levels = Reply(64, {1});
+    link.Receive(ack.data(), ack.size());
+    ASSERT_TRUE(WaitFor([&] { return owner.Notes().size() == 1; }));
+    EXPECT_EQ(owner.Notes()[0], "UNPAIRED " + protocol::ToHex(ack));
+    link.Receive(gate.data(), gate.size());
+    AwaitDelivered(1);
+    EXPECT_EQ(owner.WriteCount(), 1u);
+    EXPECT_TRUE(link.Outstanding());
+    link.Receive(levels.data(), levels.size());
+    AwaitDelivered(2);
+    AwaitWrites(2);
+    EXPECT_EQ(owner.Delivered(), (std::vector<Bytes>{gate, levels}));
+}
+
+// A reply later than the time-out: the frame is resent, and both writes are answered. The
+// second answer is absorbed, never taken for the answer to the next frame.
+struct LateCase {
+    const char* name;
+    Bytes first, second;
+    std::vector<Bytes> replies;       // in the order they arrive, after the resend of first
+    std::vector<bool> answers;        // per reply: taken as an answer (delivered)
+};
+
+class LateReplyTest : public PipelineTest, public ::testing::WithParamInterface<LateCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateReplyTest,
+    ::testing::Values(
+        LateCase{"AcknowledgeTwice", Cmd(52, {0, 1, 0}), Cmd(53, {0, 1}), {Reply(1), Reply(1), Reply(1)},
+                 {true, false, true}},
+        LateCase{"BlockTwice", Cmd(39, {3}), Cmd(39, {4}), {Reply(36, {3}), Reply(36, {3}), Reply(36, {4})},
+                 {true, false, true}},
+        // The resend's answer was lost: the next block's own number identifies its answer.
+        LateCase{"BlockOnceThenNext", Cmd(39, {3}), Cmd(39, {4}), {Reply(36, {3}), Reply(36, {4})}, {true, true}},
+        // A query after a setting: the setting's second acknowledge cannot answer it.
+        LateCase{"AcknowledgeThenQuery", Cmd(52, {0, 1, 0}), Cmd(20), {Reply(1), Reply(1), Reply(20, {4})},
+                 {true, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LateReplyTest, SurplusAnswerIsAbsorbed) {
+    const LateCase& c = GetParam();
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.SetTimeout(1000);
+    link.EnqueueFrame(c.first, true);
+    AwaitWrites(1);
+    link.EnqueueFrame(c.second, true);
+    AdvanceTo(1000);
+    AwaitWrites(2);  // the resend
+    std::size_t delivered = 0, writes = 2;
+    for (std::size_t i = 0; i < c.replies.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t notes = owner.Notes().size();
+        link.Receive(c.replies[i].data(), c.replies[i].size());
+        if (c.answers[i]) {
+            AwaitDelivered(++delivered);
+            if (i + 1 < c.replies.size()) AwaitWrites(++writes);  // the second frame goes out
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return owner.Notes().size() == notes + 1; }));
+            EXPECT_EQ(owner.Notes().back(), "SURPLUS " + protocol::ToHex(c.replies[i]));
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return !link.Busy(); }));
+    EXPECT_EQ(owner.Delivered().size(), delivered);
+    EXPECT_EQ(owner.Writes().back().bytes, c.second);
+    EXPECT_EQ(owner.WriteCount(), 3u);  // nothing resent after the first frame's answer
+}
+
+// A frame the link gave up on may still be answered, once per write: those answers are absorbed.
+TEST_F(PipelineTest, LateAnswersToAFrameGivenUpOnAreAbsorbed) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.SetTimeout(1000);
+    link.SetRetries(1);
+    link.EnqueueFrame(Cmd(34), true);
+    AwaitWrites(1);
+    AdvanceTo(2000);
+    ASSERT_EQ(owner.Errors().size(), 1u);
+    const Bytes table = Reply(34, std::vector<int>(21, 0));
+    link.Receive(table.data(), table.size());
+    link.Receive(table.data(), table.size());
+    ASSERT_TRUE(WaitFor([&] { return owner.Notes().size() == 2; }));
+    EXPECT_TRUE(owner.Delivered().empty());
 }
 
 }  // namespace

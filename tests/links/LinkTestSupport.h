@@ -17,6 +17,7 @@
 
 #include "links/LLink.h"
 #include "links/LinkTypes.h"
+#include "links/ReplyMatch.h"
 #include "platform/core/Clock.h"
 #include "platform/core/GuiDispatcher.h"
 #include "protocol/Commands.h"
@@ -60,6 +61,12 @@ inline Bytes Frame(const protocol::LCmd& cmd) { return protocol::LCmd::Serialize
 inline Bytes Cmd(int code, std::vector<int> payload = {}, int id = 1) { return kova::test::SpellFrame(true, id, code, payload); }
 // A reply frame as the processor sends it (its own ID in byte 2).
 inline Bytes Reply(int code, std::vector<int> payload = {}, int id = 1) { return kova::test::SpellFrame(false, id, code, payload); }
+// The reply that answers a command frame: the code it is answered with, repeating the number it
+// asks for where the reply does.
+inline Bytes ReplyTo(const Bytes& command) {
+    const ReplyExpectation e = ExpectedReply(command);
+    return e.echo >= 0 ? Reply(e.code, {e.echo}) : Reply(e.code);
+}
 
 // A link owner that records what the link does. Frames are handed over on the I/O thread itself
 // (no GUI thread involved) unless deliverThroughGui is set.
@@ -106,6 +113,10 @@ public:
         std::lock_guard lock(mutex_);
         comLines_.push_back("R " + protocol::ToHex({b, n}));
     }
+    void LogLinkNote(LLink&, std::string_view mark, std::span<const std::uint8_t> frame) override {
+        std::lock_guard lock(mutex_);
+        notes_.push_back(std::string(mark) + protocol::ToHex(frame));
+    }
     int GetDeviceId() const override { return deviceId; }
 
     std::vector<Write> Writes() const { std::lock_guard l(mutex_); return writes_; }
@@ -115,6 +126,7 @@ public:
     std::vector<std::uint32_t> ReplyMillis() const { std::lock_guard l(mutex_); return replyMillis_; }
     std::vector<Error> Errors() const { std::lock_guard l(mutex_); return errors_; }
     std::vector<std::string> ComLines() const { std::lock_guard l(mutex_); return comLines_; }
+    std::vector<std::string> Notes() const { std::lock_guard l(mutex_); return notes_; }
 
     int deviceId = 1;
     bool deliverThroughGui = false;
@@ -133,6 +145,7 @@ private:
     std::vector<std::uint32_t> replyMillis_;
     std::vector<Error> errors_;
     std::vector<std::string> comLines_;
+    std::vector<std::string> notes_;
 };
 
 }  // namespace kova::links::test

@@ -65,6 +65,43 @@ TEST(MergeKey, SameParameterSameKey) {
     EXPECT_FALSE(key(Cmd(200, {0})));
     EXPECT_FALSE(key(Cmd(52)));
     EXPECT_FALSE(key(Cmd(51, {3})));
+    // Effects beyond their own parameter: the effect matrix, a preamp set to line.
+    EXPECT_FALSE(key(Cmd(58, {18, 5, 0})));
+    EXPECT_EQ(key(Cmd(58, {9, 5, 0})), key(Cmd(58, {9, 1, 0})));
+    EXPECT_FALSE(key(Cmd(85, {2, 0})));
+    EXPECT_EQ(key(Cmd(85, {2, 1})), key(Cmd(85, {2, 3})));
+}
+
+// What answers each kind of command: its reply code (or a second one), and the number the
+// reply repeats.
+TEST(ReplyMatch, ExpectedReplyByCommand) {
+    struct Case {
+        Bytes command;
+        int code, alt, echo;
+    };
+    const Case cases[] = {
+        {Cmd(52, {0, 1, 0}), 1, -1, -1},   // a setting: the acknowledge
+        {Cmd(32, {3}), 1, -1, -1},         // an operation step
+        {Cmd(36, {3}), 1, -1, -1},         // preset selection: acknowledged, not code 36
+        {Cmd(16), 16, -1, -1},             // queries: their own code
+        {Cmd(64), 64, -1, -1},
+        {Cmd(39, {7}), 36, -1, 7},         // parameter block 7: reply 36 repeating 7
+        {Cmd(40, {25}), 40, -1, 25},
+        {Cmd(41, {20}), 41, -1, 20},
+        {Cmd(37, {4, 2, 1}), 37, -1, 4},   // download block 4 of slot 2
+        {Cmd(18), 1, 18, -1},              // reply not read: the acknowledge or its own code
+        {Cmd(17, {}, 255), 1, 17, -1},
+        {Bytes{0x10, 0x02}, -1, -1, -1},   // not a frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(protocol::ToHex(c.command));
+        const ReplyExpectation e = ExpectedReply(c.command);
+        EXPECT_EQ(e.code, c.code);
+        EXPECT_EQ(e.alt, c.alt);
+        EXPECT_EQ(e.echo, c.echo);
+    }
+    EXPECT_TRUE(IsUnsolicitedReply(protocol::CMD_GATE_LEVELS));
+    EXPECT_FALSE(IsUnsolicitedReply(protocol::CMD_ACK));
 }
 
 TEST(TrafficMonitor, LinesOnlyWhileVisible) {

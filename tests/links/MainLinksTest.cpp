@@ -71,15 +71,34 @@ protected:
     }
 
     bool HandshakeDone() const { return main->LevelPollEnabled(); }
-    // Serves the GUI thread until pred holds; whenever nothing happens for a while, moves the
-    // virtual time on by step (so that time-outs fire).
+    // Serves the GUI thread until pred holds; whenever it has not held for a while, moves the
+    // virtual time on by step (so that time-outs fire), but only while nothing is on its way.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 5000, int maxSteps = 40,
                std::chrono::milliseconds idle = std::chrono::milliseconds(500)) {
         for (int i = 0; i < maxSteps; ++i) {
             if (WaitFor(pred, idle)) return true;
-            clock.advance(step);
+            if (!OnItsWay()) clock.advance(step);
         }
         return pred();
+    }
+    // A frame written that the processor has not taken yet, or a reply it sent that the link
+    // has not handed over yet. The simulated processor runs in real time: a time-out let pass
+    // then would meet a reply that a busy machine merely delayed, which no real line does (a
+    // resend and a late reply would both be answered). Virtual time moves on only once the
+    // processor has dropped a reply or the link has refused it, as a time-out would find.
+    bool OnItsWay() const {
+        sim::SessionStats stats;
+        std::uint64_t written = 0;
+        if (main->ComLink && pty) {
+            stats = pty->Stats();
+            written = main->ComLink->FramesWritten();
+        } else if (main->NetLink && server) {
+            stats = server->Stats();
+            written = main->socketWrites.load();
+        } else {
+            return false;
+        }
+        return stats.framesReceived < written || stats.repliesSent > main->framesDelivered.load();
     }
     void ExpectCompleteModel() {
         EXPECT_TRUE(main->Connected);
@@ -242,7 +261,11 @@ TEST_F(MainLinksTest, HidInputReportsHandOverOnlyTheirFrame) {
     main->HidCtlDeviceData(0, report.data(), report.size());
     Bytes partial = Reply(19, {'K', 'O', 'V', 'A'});
     main->HidCtlDeviceData(0, partial.data(), 6);
-    const auto lines = main->HidData.Lines();
+    // Only the read lines: the link thread may add a note of its own about the reply (it can
+    // come before the connect frame has gone out, and then answers nothing).
+    std::vector<std::string> lines;
+    for (const auto& l : main->HidData.Lines())
+        if (l.rfind("USB R", 0) == 0) lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], Line("USB R 00  ", Reply(16)));
     EXPECT_EQ(lines[1], Line("USB R 00  ", Bytes(partial.begin(), partial.begin() + 6)));
@@ -297,8 +320,9 @@ TEST_P(FaultyProcessorTest, HandshakeStillReadsTheWholeModel) {
     ExpectCompleteModel();
     if (GetParam().faults.corruptEvery) {
         const auto lines = main->HidData.Lines();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.rfind("DROP (wrong XOR byte) ", 0) == 0; }));
+        // A wrong XOR byte does not refuse a reply; the traffic monitor marks it.
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("XOR? ", 0) == 0; }));
+        EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("DROP", 0) == 0; }));
     }
 }
 
@@ -319,6 +343,99 @@ TEST_F(MainLinksTest, SilentProcessorEndsTheConnection) {
     EXPECT_TRUE(main->Has("broken"));
     EXPECT_TRUE(main->Has("dialog shown"));
     EXPECT_FALSE(main->ClientSocket.Active());
+}
+
+// The client socket tells a connection attempt that fails (an error, which the main window
+// swallows) from an established connection that the peer ends (a disconnect).
+TEST_F(MainLinksTest, SocketTellsARefusedAttemptFromAConnectionThePeerCloses) {
+    links::ClientSocket socket;
+    std::vector<std::string> seen;
+    socket.OnError = [&](int) { seen.push_back("error"); };
+    socket.OnDisconnect = [&] { seen.push_back("disconnect"); };
+    socket.OnRead = [&] { socket.ReceiveAvailable(); };
+    socket.SetPort(UnusedPort());
+    ASSERT_TRUE(socket.Activate());
+    ASSERT_TRUE(WaitFor([&] { return !socket.Active(); }));
+    Settle();
+    EXPECT_EQ(seen, std::vector<std::string>{"error"});
+
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    socket.SetPort(ntohs(a.sin_port));
+    ASSERT_TRUE(socket.Activate());
+    ASSERT_TRUE(WaitFor([&] { return socket.Connected(); }));
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ::close(peer);
+    ::close(listener);
+    ASSERT_TRUE(WaitFor([&] { return !socket.Active(); }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"error", "disconnect"}));
+}
+
+// A processor that closes the TCP connection ends the link at once, through the link-error path,
+// with no virtual time passing (no time-out could have fired): while connected the connection
+// ends and the dialog reports the broken link; during a connect attempt the attempt fails. The
+// frame the processor took last is the last one listed as written: what was queued behind it
+// is never written.
+struct PeerCloseCase {
+    const char* name;
+    bool online;
+};
+
+class PeerCloseTest : public MainLinksTest, public ::testing::WithParamInterface<PeerCloseCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeerCloseTest,
+                         ::testing::Values(PeerCloseCase{"WhileOnline", true}, PeerCloseCase{"WhileConnecting", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PeerCloseTest, EndsTheLinkAtOnceAndWritesNothingQueued) {
+    MakeProcessor();
+    // The next frame is taken but not answered, and the connection closes behind it.
+    const sim::FaultOptions closing{.closeAfter = 1, .silent = true};
+    StartTcp(GetParam().online ? sim::FaultOptions{} : closing);
+    main->HidDataClick();
+    main->ConnectNet();
+    std::size_t framesBefore = 0;
+    if (GetParam().online) {
+        ASSERT_TRUE(WaitFor([&] { return HandshakeDone(); }));
+        ASSERT_TRUE(WaitFor([&] { return !main->NetLink->Busy(); }));
+        main->StopLevelPoll();
+        framesBefore = log->Codes().size();
+        server->SetFaults(closing);
+        main->SendCommand(protocol::CM_MCS_GAIN(1, 2, 100), false);
+        main->SendCommand(protocol::CM_MCS_GAIN(1, 3, 101), false);  // queued behind it
+        main->SendCommand(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 4), true);
+    }
+    ASSERT_TRUE(WaitFor([&] { return main->NetLink == nullptr; }, std::chrono::seconds(5)));
+    EXPECT_EQ(clock.now(), 0);
+    EXPECT_FALSE(main->Online);
+    EXPECT_FALSE(main->Connecting);
+    EXPECT_FALSE(main->ClientSocket.Active());
+    if (GetParam().online) {
+        EXPECT_FALSE(main->Connected);
+        EXPECT_TRUE(main->Has("broken"));
+        EXPECT_TRUE(main->Has("dialog shown"));
+        EXPECT_FALSE(main->Has("finish 0"));
+    } else {
+        EXPECT_TRUE(main->Has("finish 0"));
+        EXPECT_FALSE(main->Has("dialog shown"));
+    }
+    Settle();
+    // Only the frame the processor took reached it; it is the last "NET W" line.
+    const auto codes = log->Codes();
+    ASSERT_EQ(codes.size(), GetParam().online ? framesBefore + 1 : 1u);
+    const Bytes taken = GetParam().online ? Frame(protocol::CM_MCS_GAIN(1, 2, 100)) : Cmd(16);
+    std::vector<std::string> written;
+    for (const auto& l : main->HidData.Lines())
+        if (l.rfind("NET W ", 0) == 0) written.push_back(l);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), Line("NET W ", taken, 1));
 }
 
 // Closing a link from inside one of its own deliveries (a modal window or a handler that
@@ -394,8 +511,10 @@ TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
     Deliver(Reply(64, {1, 2, 3}));
     Deliver(Reply(41, {2, 'a'}));
     Deliver(Reply(44, {0, 0}));
+    // The end pair decides (not the XOR byte): 10 04 in place of 10 03, XOR made to fit.
     Bytes bad = Reply(16);
-    bad.back() ^= 0xFF;
+    bad[bad.size() - 2] = 0x04;
+    bad.back() = protocol::FrameChecksum(std::span(bad).first(bad.size() - 1));
     Deliver(bad);
     EXPECT_EQ(main->levelReplies, 0);
     EXPECT_TRUE(Sent().empty());
@@ -405,7 +524,15 @@ TEST_F(DispatchTest, ShortAndCorruptRepliesAreDroppedWithATrafficLine) {
         if (l.rfind("DROP", 0) == 0) lines.push_back(l);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], Line("DROP (short reply) ", Reply(64, {1, 2, 3})));
-    EXPECT_EQ(lines[3], Line("DROP (wrong XOR byte) ", bad));
+    EXPECT_EQ(lines[3], Line("DROP (frame does not end with 10 03) ", bad));
+}
+
+TEST_F(DispatchTest, ReplyWithAWrongXorByteIsHandled) {
+    Bytes reply = Reply(16);
+    reply.back() ^= 0x5A;
+    Deliver(reply);
+    EXPECT_TRUE(main->Online);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Cmd(19)}));
 }
 
 TEST_F(DispatchTest, ChannelCopyAndLinkChange) {

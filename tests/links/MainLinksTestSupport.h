@@ -1,6 +1,7 @@
 #pragma once
 // A main-window connection share whose window hooks record what they are asked to do, and a
 // simulated processor served over TCP, a pseudo-terminal or a fake HID device.
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -76,6 +77,20 @@ public:
         }
         return true;
     }
+
+    // Frames written to the socket and frames every link handed over, for the tests' check
+    // that nothing is on its way before they let virtual time pass.
+    void WriteSocket(const std::uint8_t* bytes, std::size_t length) override {
+        ++socketWrites;
+        TfmMainLinks::WriteSocket(bytes, length);
+    }
+    void DeliverLinkFrame(LLink& link, unsigned message, std::span<const std::uint8_t> frame,
+                          std::uint32_t replyMillis) override {
+        ++framesDelivered;
+        TfmMainLinks::DeliverLinkFrame(link, message, frame, replyMillis);
+    }
+    std::atomic<unsigned> socketWrites{0};
+    std::atomic<unsigned> framesDelivered{0};
 
     int lastProgress = -1;
     int levelReplies = 0;

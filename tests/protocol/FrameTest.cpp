@@ -110,8 +110,13 @@ TEST(CommandFrame, MalformedFramesAreRefusedWithReason) {
     SCOPED_TRACE(c.what);
     LCmd out(9, 99);
     EXPECT_EQ(LCmd::Parse(c.bytes, true, out), c.expected);
-    EXPECT_EQ(out.GetId(), 9);  // left unchanged
-    EXPECT_EQ(out.GetCode(), 99);
+    if (c.expected == FrameError::BadChecksum) {
+      // Sound but for its XOR byte: parsed all the same, for receivers that accept it.
+      EXPECT_EQ(out.GetCode(), c.bytes[5]);
+    } else {
+      EXPECT_EQ(out.GetId(), 9);  // left unchanged
+      EXPECT_EQ(out.GetCode(), 99);
+    }
     EXPECT_THROW(LCmd(c.bytes, true), FrameParseError);
     EXPECT_STRNE(FrameErrorText(c.expected), "ok");
   }

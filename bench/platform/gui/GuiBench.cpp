@@ -7,17 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
-// Fonts need a GUI application; one is made on first use, offscreen with the pinned fonts.
-void EnsureApp() {
-    EnsureHeadlessApplication("bench_platform_gui");
-}
-
 void BM_CanvasFillLinesText(benchmark::State& state) {
-    EnsureApp();
     QImage img(1100, 720, QImage::Format_RGB32);
     TCanvas c(&img);
     for (auto _ : state) {
@@ -75,3 +68,18 @@ void BM_DecodeJpeg64K(benchmark::State& state) {
 BENCHMARK(BM_DecodeJpeg64K)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Fonts need a GUI application: one is made here, offscreen with the pinned fonts, and ends before
+// main returns, never from the exit handlers (where Qt's own globals may already be gone).
+int main(int argc, char** argv) {
+    PrepareHeadlessEnvironment();
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    QApplication app(appArgc, appArgv);
+    PinFonts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

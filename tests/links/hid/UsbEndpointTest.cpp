@@ -158,17 +158,23 @@ TEST_F(UsbEndpointTest, OutputReportsTakeTheDevicesLengthAndRefuseFramesThatDoNo
         local.Add(spec, false);
         auto window = std::make_unique<UsbMain>(clock);
         ASSERT_TRUE(WaitFor([&] { return window->HidDevice != nullptr; }));
+        window->HidDataClick();
         window->ConnectUsb();  // the connect frame, to a device that never answers
+        const Bytes connect = Frame(16);
         if (!c.written) {
             Settle();
             EXPECT_EQ(local.WrittenCount(), 0u);
+            // A report not written is not listed as written.
+            ASSERT_TRUE(WaitFor([&] { return window->UsbLink && window->UsbLink->Outstanding(); }));
+            EXPECT_FALSE(WaitFor([&] { return window->HidData.LineCount() > 0; }, std::chrono::milliseconds(100)));
             continue;
         }
         ASSERT_TRUE(WaitFor([&] { return local.WrittenCount() == 1; }));
         Bytes expected(c.outputLength, 0);
-        const Bytes connect = Frame(16);
         std::copy(connect.begin(), connect.end(), expected.begin() + 1);
         EXPECT_EQ(local.Written()[0].report, expected);
+        ASSERT_TRUE(WaitFor([&] { return window->HidData.LineCount() == 1; }));
+        EXPECT_EQ(window->HidData.Lines()[0], FormatTrafficLine("USB W 00  ", connect));
     }
 }
 

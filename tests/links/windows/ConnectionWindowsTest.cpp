@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <cctype>
+#include <map>
 
 #include "kits/panels/PkRegister.h"
 #include "links/windows/ConnectionWindows.h"
@@ -125,10 +126,12 @@ protected:
         std::string error;
         EXPECT_TRUE(ptys.back()->Start(&error)) << error;
         ports.push_back(ptys.back()->SlavePath());
+        ptyProcessors[ptys.back()->SlavePath()] = &p;
         return ptys.back()->SlavePath();
     }
     void StartTcp(Processor& p) {
         server = std::make_unique<sim::SimTcpServer>(p.proc);
+        tcpProcessor = &p;
         std::string error;
         ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
     }
@@ -137,6 +140,7 @@ protected:
         const std::string path = fake.Add({}, false);
         if (p) {
             hidDevice = std::make_unique<sim::SimHidDevice>(p->proc);
+            hidProcessor = p;
             fake.AttachProcessor(path, hidDevice.get());
         }
     }
@@ -160,14 +164,37 @@ protected:
         };
     }
     // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
-    // virtual time on by step.
+    // virtual time on by step, but never while a reply is on its way.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
         for (int i = 0; i < maxSteps; ++i) {
             if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            clock.advance(step);
+            if (!ReplyOnItsWay()) clock.advance(step);
         }
         return pred();
     }
+    // True while the link in use waits for the reply of a processor that answers. The simulated
+    // processors answer in real time: moving virtual time on then would let a reply delayed by a
+    // busy machine meet a time-out that its real counterpart never meets. Every pseudo-terminal
+    // here has a processor behind it; the network and USB ones have one when the test made it.
+    bool ReplyOnItsWay() const {
+        if (!main) return false;
+        if (main->ComLink) {
+            const auto it = ptyProcessors.find(main->ComPortName);
+            return it != ptyProcessors.end() && Answers(*it->second, *main->ComLink);
+        }
+        if (main->UsbLink) return hidProcessor && Answers(*hidProcessor, *main->UsbLink);
+        if (main->NetLink) return tcpProcessor && main->ClientSocket.Active() && Answers(*tcpProcessor, *main->NetLink);
+        return false;
+    }
+    // The processor answers the link's outstanding frame: it is addressed to its ID or to all.
+    static bool Answers(const Processor& p, const LLink& link) {
+        if (!link.Outstanding()) return false;
+        const auto frame = link.TxFrame();
+        return frame.size() > 3 && (frame[3] == p.proc.DeviceId() || frame[3] == 255);
+    }
+    std::map<std::string, Processor*> ptyProcessors;
+    Processor* hidProcessor = nullptr;
+    Processor* tcpProcessor = nullptr;
     bool HandshakeDone() const { return main->LevelPollEnabled(); }
     void Click(TControl* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2)); }
     void Type(QLineEdit* e, const QString& text) {
@@ -288,6 +315,29 @@ TEST_F(ConnectionWindowsTest, LinkButtonWhileConnectedDisconnectsWithoutTheDialo
     // The disconnect command reached the processor before the link closed.
     ASSERT_TRUE(Drive([&] { return !p.log.WithCode(protocol::CMD_DISCONNECT).empty(); }, 10, 200));
     EXPECT_EQ(p.log.WithCode(protocol::CMD_DISCONNECT)[0][3], 1);
+}
+
+// The processor going away (its program ends, the connection closes) ends the connection at
+// once: without any time-out (no virtual time passes) the connection ends and the dialog comes
+// up; its label reports the broken link one scan step later, as after any link error.
+TEST_F(ConnectionWindowsTest, ProcessorClosingTheConnectionShowsLinkBrokenAtOnce) {
+    Processor& p = AddProcessor();
+    StartTcp(p);
+    Start();
+    ConnectByScan();
+    ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible(); }));
+    main->modal.clear();
+    const platform::Millis before = clock.now();
+    server->Stop();
+    ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(
+        [&] { return main->NetLink == nullptr && main->fmNetwork->isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(clock.now(), before);
+    EXPECT_EQ(main->modal, std::vector<std::string>{"fmNetwork"});
+    clock.advance(LinkScan::kStepDelay);
+    ASSERT_TRUE(Drive([&] { return main->fmNetwork->lblScan->text() == "Link Broken"; }, 10, 50));
+    EXPECT_EQ(main->caption, "OffLine");
+    EXPECT_FALSE(main->Online);
+    kovatest::RenderAndSave(main->fmNetwork, "links_windows_link_broken");
 }
 
 // ---------------------------------------------------------------- unlock prompt
