@@ -49,5 +49,5 @@ TEST(TextCodec, CutsOnACharacterBoundary) {
         {zhong + zhong + zhong + zhong + zhong, 8, zhong + zhong + zhong + zhong},
         {"A\xB0", 8, "A\xB0"},  // a lone lead byte at the end counts as one byte
     };
-    for (const auto& c : cases) EXPECT_EQ(std::string(CutAnsi(c.bytes, c.max)), c.cut) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(std::string(kova::platform::CutAnsi(c.bytes, c.max)), c.cut) << c.bytes;
 }
