@@ -22,16 +22,7 @@ std::string Padded(std::string_view name) {
 
 std::string PresetNameBytes(const QString& typed) {
     const std::string ansi = platform::EncodeAnsi(typed.toStdString());
-    // Walk the double-byte code page character by character: a lead byte 0x81-0xFE takes the
-    // next byte with it, so a cut never leaves half a character behind.
-    std::size_t end = 0;
-    while (end < ansi.size()) {
-        const auto b = static_cast<unsigned char>(ansi[end]);
-        const std::size_t width = (b >= 0x81 && b <= 0xFE && end + 1 < ansi.size()) ? 2 : 1;
-        if (end + width > kPresetNameLength) break;
-        end += width;
-    }
-    std::string name = ansi.substr(0, end);
+    std::string name(platform::CutAnsi(ansi, kPresetNameLength));
     name.resize(kPresetNameLength, ' ');
     return name;
 }

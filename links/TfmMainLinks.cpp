@@ -1,6 +1,7 @@
 #include "links/TfmMainLinks.h"
 
 #include "links/ReplyMatch.h"
+#include "protocol/LinkGroups.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ std::size_t MinimumReplyPayload(std::uint8_t code) {
         case CMD_GET_STATUS: return 6;
         case CMD_PASS_SUBMIT: return 1;
         case CMD_GET_LEVELS: return LEVEL_REPORT_SIZE;
+        case CMD_GATE_LEVELS: return GATE_LEVEL_REPORT_SIZE;
         case CMD_GET_IP: return 4;
         default: return 0;
     }
@@ -555,21 +557,27 @@ std::string TfmMainLinks::ConnectedTitle() const {
 // ---------------------------------------------------------------- channel copy, link change
 
 void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
+    if (source == destination) return;
     if (Online) {
-        SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
+        // The processor copies onto the destination alone; the acknowledge starts the re-read.
         if (refresh) PendingOperation = PENDING_REREAD;
+        SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
         WatchOperation(true);
-    } else {
-        UnitControl->CopyChannel(source, destination);
+        return;
     }
+    // Offline the model copies onto every channel of the destination's group.
+    const int group = protocol::LinkGroupMask(destination, [this](int ch) { return UnitControl->GetLinkMask(ch); });
+    protocol::ForEachInGroup(destination, group, [&](int ch) { UnitControl->CopyChannel(source, ch); });
+    if (refresh) RefreshAllControls();
 }
 
 void TfmMainLinks::ApplyLinkChange() {
     if (Online) {
         StopLevelPoll();
         PendingOperation = PENDING_REREAD;
-        SendSimple(DeviceId, CMD_KEEPALIVE, false);
+        SendSimple(DeviceId, CMD_KEEPALIVE, true);
         WatchOperation(true);
+        FocusLinkButton();
     } else {
         RefreshAllControls();
     }

@@ -158,11 +158,13 @@ public:
     std::string ConnectedTitle() const;
 
     // ---- Channel copy and link change (the re-read of the whole state after them) ----
-    // Online: sends CMD_COPY_CHANNEL [source][destination] (merging forbidden) and, with refresh
-    // set, makes the acknowledge re-read the state (PENDING_REREAD). Offline: copies in the model.
+    // Nothing when source equals destination. Online: with refresh set, makes the acknowledge
+    // re-read the state (PENDING_REREAD), then sends CMD_COPY_CHANNEL [source][destination]
+    // (merging forbidden). Offline: copies in the model onto every channel of the destination's
+    // link group, then reloads every control when refresh is set.
     void CopyChannel(int source, int destination, bool refresh);
-    // Online: stops the level poll, makes the acknowledge re-read the state and sends
-    // CMD_KEEPALIVE. Offline: reloads every control.
+    // Online: stops the level poll, makes the acknowledge re-read the state, sends CMD_KEEPALIVE
+    // (merging forbidden) and focuses the connection button. Offline: reloads every control.
     void ApplyLinkChange();
 
     // ---- Multi-step operations (TfmMainOperations.cpp) ----
@@ -292,6 +294,7 @@ public:
     virtual void EnableMainWindow() {}
     virtual void DisableMainWindow() {}
     virtual void FocusMainWindow() {}
+    virtual void FocusLinkButton() {}  // pkbMenuLink takes the keyboard focus
     // File dialogs: odOpenPreset / odOpenUnit (open) and sdSavePreset (save, asks before it
     // overwrites). The chosen path, or nothing when cancelled.
     virtual std::optional<std::string> AskOpenFileName(std::string_view /*filter*/) { return std::nullopt; }

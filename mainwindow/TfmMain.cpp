@@ -110,6 +110,7 @@ void TfmMain::RegisterHandlers() {
                    [this](QObject* s, TShiftState, int, TPoint, bool& handled) { pkcLowCutSlopInAMouseWheel(s, handled); },
                    "pkcLowCutSlopInAMouseWheel")));
     RegisterNavigationHandlers();
+    for (const auto& [name, event] : ChannelHandlers()) AddHandler(name, event);
     for (const auto& [name, type] : PendingHandlers())
         if (!Handler(name).isValid()) AddHandler(name, NoOpEvent(type, name));
 }

@@ -45,6 +45,7 @@ public:
     ~TfmMain() override;
 
     QWidget* ControlParent() override { return pageRoot_; }
+    IComponent* FindChannelControl(const QString& name) const override { return FindComponent(name); }
     QMenuBar* menuBar() const { return menuBar_; }
     QScrollArea* ScrollArea() const { return scroll_; }
     QWidget* PageRoot() const { return pageRoot_; }
@@ -211,7 +212,6 @@ public:
     void ProgressSetStatus(const std::string& status) override;
     void ProgressSetMax(int maximum) override;
     void ShowInformationModal(const std::string& message) override;
-    void ResetLevelMeters() override {}
     void SetStorePresetRowName(int row, std::string_view name) override;
     void SetRecallPresetRowName(int row, std::string_view name) override;
     void SetStatusLabel(const std::string& text) override;

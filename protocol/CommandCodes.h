@@ -94,6 +94,7 @@ inline constexpr std::uint8_t CMD_MIX_GATE = 100;
 
 // Sizes of the replies and transfers.
 inline constexpr std::size_t LEVEL_REPORT_SIZE = 55;
+inline constexpr std::size_t GATE_LEVEL_REPORT_SIZE = 24;
 inline constexpr std::size_t TRANSFER_BLOCK_SIZE = 50;
 inline constexpr int TRANSFER_BLOCK_COUNT = 26;
 inline constexpr int TRANSFER_LAST_BLOCK = 25;

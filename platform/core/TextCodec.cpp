@@ -57,4 +57,15 @@ std::string DecodeAnsi(std::string_view bytes) {
     return Convert("UTF-8", "GBK", bytes, "\xEF\xBF\xBD", 1);
 }
 
+std::string_view CutAnsi(std::string_view bytes, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[end]);
+        const std::size_t width = (b >= 0x81 && b <= 0xFE && end + 1 < bytes.size()) ? 2 : 1;
+        if (end + width > maxBytes) break;
+        end += width;
+    }
+    return bytes.substr(0, end);
+}
+
 }  // namespace kova::platform

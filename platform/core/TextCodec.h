@@ -12,4 +12,8 @@ std::string EncodeAnsi(std::string_view utf8);
 // Decodes GBK bytes to UTF-8 text. A byte sequence that is not GBK becomes U+FFFD, never a crash.
 std::string DecodeAnsi(std::string_view bytes);
 
+// The longest prefix of GBK bytes that is at most maxBytes long and ends on a character
+// boundary: a lead byte 0x81-0xFE takes the next byte with it, so no half character is left.
+std::string_view CutAnsi(std::string_view bytes, std::size_t maxBytes);
+
 }  // namespace kova::platform

@@ -148,6 +148,7 @@ TEST(ReplyPayload, HandlersDeclareWhatTheyRead) {
     EXPECT_EQ(MinimumReplyPayload(44), 6u);
     EXPECT_EQ(MinimumReplyPayload(34), 21u);
     EXPECT_EQ(MinimumReplyPayload(64), 55u);
+    EXPECT_EQ(MinimumReplyPayload(65), 24u);  // a short gate level reply is dropped like a level reply
     EXPECT_EQ(MinimumReplyPayload(176), 4u);
     EXPECT_EQ(MinimumReplyPayload(19), 0u);  // a short model text is refused, not dropped
     EXPECT_EQ(MinimumReplyPayload(1), 0u);

@@ -32,3 +32,22 @@ TEST(TextCodec, BadBytesBecomeVisibleReplacement) {
     EXPECT_EQ(EncodeAnsi("x\xF0\x9F\x8E\xB5y"), "x?y");
     EXPECT_EQ(EncodeAnsi("x\xC3"), "x?");
 }
+
+TEST(TextCodec, CutsOnACharacterBoundary) {
+    const std::string zhong = "\xD6\xD0";  // one double-byte character
+    struct Case {
+        std::string bytes;
+        std::size_t max;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJ", 8, "ABCDEFGH"},
+        {"ABC", 8, "ABC"},
+        {"", 8, ""},
+        {"ABCDEFG" + zhong, 8, "ABCDEFG"},  // the character would need bytes 7 and 8
+        {"ABCDEF" + zhong + "X", 8, "ABCDEF" + zhong},
+        {zhong + zhong + zhong + zhong + zhong, 8, zhong + zhong + zhong + zhong},
+        {"A\xB0", 8, "A\xB0"},  // a lone lead byte at the end counts as one byte
+    };
+    for (const auto& c : cases) EXPECT_EQ(std::string(kova::platform::CutAnsi(c.bytes, c.max)), c.cut) << c.bytes;
+}
