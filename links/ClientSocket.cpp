@@ -180,6 +180,32 @@ void ClientSocket::CloseLocked() {
     pending_.clear();
 }
 
+int ClientSocket::HandOffReading() {
+    int copy = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (fd_ < 0 || !connected_) return -1;
+        copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    }
+    if (copy >= 0 && readNotifier_) readNotifier_->setEnabled(false);
+    return copy;
+}
+
+void ClientSocket::ResumeReading() {
+    if (readNotifier_) readNotifier_->setEnabled(true);
+}
+
+bool ClientSocket::DeactivateIfClosed() {
+    {
+        std::lock_guard lock(mutex_);
+        if (fd_ < 0) return false;
+        pollfd p{fd_, POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLRDHUP | POLLHUP | POLLERR))) return false;
+    }
+    Deactivate();
+    return true;
+}
+
 std::string ClientSocket::RemoteAddress() const {
     std::lock_guard lock(mutex_);
     if (fd_ < 0) return {};

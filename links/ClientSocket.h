@@ -41,6 +41,15 @@ public:
     bool Send(const std::uint8_t* bytes, std::size_t length);
     // Reads what has arrived (GUI thread, from the OnRead handler): at most max bytes.
     std::vector<std::uint8_t> ReceiveAvailable(std::size_t max = 4096);
+    // Hands the reading of the connected socket to another thread (GUI thread): returns a
+    // duplicate descriptor (close-on-exec, the caller closes it) and stops the OnRead events,
+    // so that received bytes go straight to that thread. -1 when not connected.
+    int HandOffReading();
+    // Takes the reading back after the thread that read has stopped (GUI thread).
+    void ResumeReading();
+    // Closes the socket when the peer has closed the connection or it broke (GUI thread, for
+    // the thread that read the socket and found it closed). True when it did.
+    bool DeactivateIfClosed();
     // The remote address text ("127.0.0.1") of the connected socket.
     std::string RemoteAddress() const;
 

@@ -113,7 +113,8 @@ void LLink::ThreadMain() {
             timeout = waitTimeout_;
         }
         platform::AutoResetEvent* events[] = {rxEvent_.get(), txEvent_.get(), stopEvent_.get()};
-        const int r = platform::WaitAny(std::span<platform::AutoResetEvent* const>(events), timeout, clock_);
+        const int r = platform::WaitAnyOrReadable(std::span<platform::AutoResetEvent* const>(events),
+                                                  WatchedDescriptor(), timeout, clock_);
         if (stopping_.load()) break;
         if (r == 0) {
             // Read before the feed: every byte received before the loss is fed by this pass.
@@ -125,6 +126,8 @@ void LLink::ThreadMain() {
             }
         } else if (r == 1) {
             WritePending();
+        } else if (r == 3) {
+            DescriptorReadable();
         } else if (r == platform::kWaitTimeout) {
             OnWaitTimeout();
         } else {
@@ -397,6 +400,16 @@ void LLink::Receive(const std::uint8_t* bytes, std::size_t length) {
         rxPending_.insert(rxPending_.end(), bytes, bytes + std::min(length, room));
     }
     rxEvent_->Set();
+}
+
+void LLink::ReceiveOnIoThread(const std::uint8_t* bytes, std::size_t length) {
+    if (!bytes || length == 0) return;
+    {
+        std::lock_guard lock(stateMutex_);
+        const std::size_t room = kRxLimit - std::min(kRxLimit, rxPending_.size());
+        rxPending_.insert(rxPending_.end(), bytes, bytes + std::min(length, room));
+    }
+    FeedReceived();
 }
 
 void LLink::SendOnClose(std::span<const std::uint8_t> frame) {

@@ -9,9 +9,9 @@
 //
 // Threads
 // -------
-// GUI thread: Open, Close, EnqueueFrame, the keep-alive timer, the setters, Receive (network and
-// USB). I/O thread: the wait loop, FeedReceived -> assembler -> DeliverFrame -> SendNext, and every
-// write. The pipeline state (queue, busy flag, merge targets, transmit buffer, outstanding frame,
+// GUI thread: Open, Close, EnqueueFrame, the keep-alive timer, the setters, Receive (USB, and the
+// network before its socket is connected). I/O thread: the wait loop, reading the network socket
+// (WatchedDescriptor), FeedReceived -> assembler -> DeliverFrame -> SendNext, and every write. The pipeline state (queue, busy flag, merge targets, transmit buffer, outstanding frame,
 // received bytes, retry counts) is shared by both and guarded by one mutex; the write lock
 // (`Lock`) serialises write-outs and is never held while a frame is delivered, so the GUI thread
 // can always take it.
@@ -152,6 +152,17 @@ protected:
 
     // Posts WM_LINK_ERROR to the owner.
     void Notify(int code, int detail);
+
+    // A descriptor the I/O thread waits on beside its events, so that received bytes reach it
+    // without a detour through another thread (network). Asked before every wait (I/O thread);
+    // -1: none. DescriptorReadable runs on the I/O thread when it is readable, hung up or failed.
+    virtual int WatchedDescriptor() { return -1; }
+    virtual void DescriptorReadable() {}
+    // Bytes the I/O thread has read itself: fed and delivered at once, after any bytes received
+    // before them (I/O thread).
+    void ReceiveOnIoThread(const std::uint8_t* bytes, std::size_t length);
+    // Makes the I/O thread wait again, asking WatchedDescriptor anew. Any thread.
+    void WakeIoThread() { rxEvent_->Set(); }
 
     // Write lock: held around each write-out and while received bytes are fed to the assembler.
     platform::CriticalSection Lock;

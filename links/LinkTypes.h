@@ -63,6 +63,11 @@ public:
     virtual void LogComWrite(const std::uint8_t* bytes, std::size_t length) = 0;
     virtual void LogComRead(const std::uint8_t* bytes, std::size_t length) = 0;
 
+    // The network link reads its socket itself (I/O thread): the traffic line of bytes read, and
+    // the socket found closed by the peer (the link then ends as after TransportLost).
+    virtual void LogNetRead(const std::uint8_t* /*bytes*/, std::size_t /*length*/) {}
+    virtual void NetSocketClosed() {}
+
     // The device ID a new link starts its keep-alive frames with.
     virtual int GetDeviceId() const = 0;
 

@@ -366,6 +366,8 @@ void TfmMainLinks::ConnectNet() {
         return;
     }
     ClientSocket.Activate();
+    // Once connected the link reads the socket itself (also when it connected inside Activate).
+    if (ClientSocket.Connected()) NetLink->WatchSocket(ClientSocket.HandOffReading());
     SetLinkTimeout(4000);
     SetLinkRetries(0);
     Connecting = true;
@@ -637,7 +639,21 @@ void TfmMainLinks::ClientSocketDisconnect() {
 
 void TfmMainLinks::ClientSocketConnecting() { ConnSetScanLabel("Network Connecting"); }
 
-void TfmMainLinks::ClientSocketConnect() { ConnSetScanLabel("Connecting IP:" + ClientSocket.RemoteAddress()); }
+void TfmMainLinks::ClientSocketConnect() {
+    ConnSetScanLabel("Connecting IP:" + ClientSocket.RemoteAddress());
+    // The network link reads the socket itself: a reply then wakes only its I/O thread.
+    if (NetLink) NetLink->WatchSocket(ClientSocket.HandOffReading());
+}
+
+void TfmMainLinks::LogNetRead(const std::uint8_t* bytes, std::size_t length) {
+    ListRead("NET R ", std::span(bytes, length));
+}
+
+void TfmMainLinks::NetSocketClosed() {
+    // From the network link's I/O thread: the socket is closed on the GUI thread, before the
+    // link's error (posted after this) is handled.
+    platform::GuiDispatcher::post(selfChannel_, [this] { ClientSocket.DeactivateIfClosed(); });
+}
 
 void TfmMainLinks::ClientSocketError(int) {
     // Swallowed: a failed connection shows only as missing replies.

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "links/ClientSocket.h"
@@ -247,6 +248,8 @@ public:
     // ---- Serial traffic lines ----
     void LogComWrite(const std::uint8_t* bytes, std::size_t length) override;
     void LogComRead(const std::uint8_t* bytes, std::size_t length) override;
+    void LogNetRead(const std::uint8_t* bytes, std::size_t length) override;
+    void NetSocketClosed() override;
     void LogLinkNote(LLink& link, std::string_view mark, std::span<const std::uint8_t> frame) override;
 
     // ---- Traffic monitor (TfmMain::HidDataClick shows it; its "Clear" empties it) ----
@@ -362,8 +365,12 @@ protected:
     // Closes a link and clears its field; the object is freed once its thread has ended.
     template <class T>
     bool DiscardLink(std::unique_ptr<T>& field) {
+        const bool net = std::is_base_of_v<LNet, T> && field;
         std::unique_ptr<LLink> link(field.release());
-        return DiscardLinkObject(std::move(link));
+        const bool freed = DiscardLinkObject(std::move(link));
+        // The closed network link reads the socket no more: its events come here again.
+        if (net) ClientSocket.ResumeReading();
+        return freed;
     }
     // Closes and discards the first open link in the order serial, USB, network; false if none.
     bool DiscardFirstLink(bool deactivateSocket);

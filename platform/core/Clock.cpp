@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimerEvent>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/GuiDispatcher.h"
 
@@ -12,10 +16,20 @@ namespace kova::platform {
 
 // ---- Parker -----------------------------------------------------------------------------------
 
+Parker::~Parker() {
+    if (wakeFd >= 0) ::close(wakeFd);
+}
+
 void Parker::wake() {
+    int fd;
     {
         std::lock_guard lock(mutex);
         flag = true;
+        fd = wakeFd;  // once made, it stays open as long as the Parker lives
+    }
+    if (fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(fd, &one, sizeof one);
     }
     // Notified after unlocking, so the woken thread does not block on the mutex at once. The
     // caller holds a shared_ptr to the Parker, so it outlives this call.
@@ -30,6 +44,35 @@ bool Parker::woken() const {
 void Parker::clear() {
     std::lock_guard lock(mutex);
     flag = false;
+}
+
+bool Parker::watchDescriptor(int fd) {
+    bool ok = true;
+    if (fd >= 0) {
+        std::lock_guard lock(mutex);
+        if (wakeFd < 0) wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ok = wakeFd >= 0;
+    }
+    watchFd = ok ? fd : -1;
+    return ok;
+}
+
+void Parker::pollWatched(int timeoutMs) {
+    int wake;
+    {
+        std::lock_guard lock(mutex);
+        if (flag) return;
+        wake = wakeFd;
+    }
+    pollfd fds[2] = {{watchFd, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int r = ::poll(fds, 2, timeoutMs);
+    std::lock_guard lock(mutex);
+    if (r > 0 && (fds[1].revents & POLLIN)) {
+        std::uint64_t count;
+        [[maybe_unused]] auto n = ::read(wake, &count, sizeof count);
+    }
+    // Readable, closed by the peer or failed: the waiting thread looks at it.
+    if (r > 0 && fds[0].revents) flag = true;
 }
 
 // ---- RealClock --------------------------------------------------------------------------------
@@ -176,6 +219,14 @@ bool RealClock::timerActive(TimerId id) const {
 }
 
 void RealClock::park(const std::shared_ptr<Parker>& parker, Millis deadline) {
+    if (parker->watchFd >= 0) {
+        const Millis left = deadline == kNoDeadline ? -1 : deadline - now();
+        if (deadline != kNoDeadline && left <= 0) return;
+        parker->pollWatched(left < 0 || left > std::numeric_limits<int>::max()
+                                ? -1
+                                : static_cast<int>(left));
+        return;
+    }
     std::unique_lock lock(parker->mutex);
     if (parker->flag) return;
     // A deadline beyond ~30 years is treated as none, which also keeps the conversion to
@@ -253,8 +304,12 @@ void VirtualClock::park(const std::shared_ptr<Parker>& parker, Millis deadline) 
     }
     {
         // Woken by a wake(), or by advance() reaching the deadline (it removes the sleeper).
-        std::unique_lock pl(parker->mutex);
-        parker->cv.wait(pl, [&] { return parker->flag; });
+        if (parker->watchFd >= 0) {
+            parker->pollWatched(-1);
+        } else {
+            std::unique_lock pl(parker->mutex);
+            parker->cv.wait(pl, [&] { return parker->flag; });
+        }
     }
     std::lock_guard lock(mutex_);
     std::erase_if(sleepers_, [&](const Sleeper& s) { return s.parker == parker; });

@@ -20,6 +20,11 @@
 // caller re-checks its condition and compares now() with its deadline. The woken flag stays set
 // until the caller clears it, so a wake that arrives before the thread parks is never lost.
 //
+// A Parker may also watch a file descriptor (watchFd, set by its own thread between waits): park()
+// then returns as well when that descriptor becomes readable (or reports an error or hang-up), and
+// sleeps in poll() rather than on the condition variable; wake() then also writes to the Parker's
+// event descriptor (wakeFd), so that a wake still interrupts the poll.
+//
 // Threads: now(), park() and the counter may be called from any thread. Timer callbacks run on
 // one thread: the Qt main thread for RealClock, the thread calling advance() for VirtualClock.
 #include <chrono>
@@ -49,6 +54,11 @@ enum class TimerKind { OneShot, Periodic };
 // One thread's parking place; see the design note above.
 class Parker {
 public:
+    Parker() = default;
+    ~Parker();
+    Parker(const Parker&) = delete;
+    Parker& operator=(const Parker&) = delete;
+
     // Sets the woken flag and wakes the parked thread. Any thread.
     void wake();
     // The woken flag; clear() before re-checking the condition the thread waits for.
@@ -59,6 +69,17 @@ public:
     mutable std::mutex mutex;
     std::condition_variable cv;
     bool flag = false;  // guarded by mutex
+
+    // Descriptor watching (see above). watchFd: only the parking thread changes it, between its
+    // waits. wakeFd: created once by watchDescriptor(), guarded by mutex.
+    int watchFd = -1;
+    int wakeFd = -1;
+    // Makes park() also return when fd is readable (-1: stop watching). The parking thread only.
+    // False when the event descriptor cannot be made (then nothing is watched).
+    bool watchDescriptor(int fd);
+    // For clock implementations: sleeps in poll() on watchFd and wakeFd for at most timeoutMs
+    // (negative: no limit); a readable watchFd counts as a wake (the flag is set).
+    void pollWatched(int timeoutMs);
 };
 
 class IClock {

@@ -1,5 +1,7 @@
 #include "platform/core/Events.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace kova::platform {
@@ -9,11 +11,16 @@ AutoResetEvent::AutoResetEvent(bool initiallySignalled) : signalled_(initiallySi
 AutoResetEvent::~AutoResetEvent() = default;
 
 void AutoResetEvent::Set() {
-    // Waking under the event's lock is safe: a Parker's lock is never held while an event's
-    // lock is taken.
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-    for (const auto& parker : waiters_) parker->wake();
+    // The waiters are woken after unlocking, so that a woken thread does not block on the
+    // event's lock at once (on one core: two more thread switches). A waiter that has left in
+    // between only finds its Parker woken once more, which every wait allows for.
+    std::vector<std::shared_ptr<Parker>> wake;
+    {
+        std::lock_guard lock(mutex_);
+        signalled_ = true;
+        wake = waiters_;
+    }
+    for (const auto& parker : wake) parker->wake();
 }
 
 void AutoResetEvent::Reset() {
@@ -49,10 +56,18 @@ void AutoResetEvent::removeWaiter(const Parker* parker) {
 }
 
 int WaitAny(std::span<AutoResetEvent* const> events, Millis timeout, IClock& clock) {
+    return WaitAnyOrReadable(events, -1, timeout, clock);
+}
+
+int WaitAnyOrReadable(std::span<AutoResetEvent* const> events, int fd, Millis timeout, IClock& clock) {
     // The fast path: something is signalled already, or the caller only looks.
     auto takeFirst = [&]() -> int {
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (events[i]->tryTake()) return static_cast<int>(i);
+        }
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && p.revents) return static_cast<int>(events.size());
         }
         return kWaitTimeout;
     };
@@ -66,6 +81,7 @@ int WaitAny(std::span<AutoResetEvent* const> events, Millis timeout, IClock& clo
 
     // One parking place per thread, reused: after a wait returns no event or clock refers to it.
     thread_local const std::shared_ptr<Parker> parker = std::make_shared<Parker>();
+    if (fd >= 0 && !parker->watchDescriptor(fd)) fd = -1;
     for (AutoResetEvent* e : events) e->addWaiter(parker);
     int result = kWaitTimeout;
     for (;;) {
@@ -77,6 +93,7 @@ int WaitAny(std::span<AutoResetEvent* const> events, Millis timeout, IClock& clo
         clock.park(parker, deadline);
     }
     for (AutoResetEvent* e : events) e->removeWaiter(parker.get());
+    parker->watchDescriptor(-1);
     return result;
 }
 

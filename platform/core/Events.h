@@ -19,6 +19,10 @@
 // held while another is taken, so there is no lock order to get wrong. With a VirtualClock the
 // wait times out when advance() passes its deadline, never in real time.
 //
+// WaitAnyOrReadable waits the same way and also for a file descriptor to become readable (or to
+// report an error or hang-up): it returns events.size() for the descriptor when no event is
+// signalled, so the thread that waits on a socket sleeps in one place with its events.
+//
 // An event must outlive every wait on it. Events are neither copied nor moved.
 #include <initializer_list>
 #include <memory>
@@ -50,7 +54,7 @@ public:
     bool IsSet() const;
 
 private:
-    friend int WaitAny(std::span<AutoResetEvent* const>, Millis, IClock&);
+    friend int WaitAnyOrReadable(std::span<AutoResetEvent* const>, int, Millis, IClock&);
     bool tryTake();
     void addWaiter(const std::shared_ptr<Parker>& parker);
     void removeWaiter(const Parker* parker);
@@ -65,5 +69,8 @@ int WaitAny(std::span<AutoResetEvent* const> events, Millis timeout,
             IClock& clock = RealClock::instance());
 int WaitAny(std::initializer_list<AutoResetEvent*> events, Millis timeout,
             IClock& clock = RealClock::instance());
+// See the note at the top; fd < 0 waits as WaitAny does.
+int WaitAnyOrReadable(std::span<AutoResetEvent* const> events, int fd, Millis timeout,
+                      IClock& clock = RealClock::instance());
 
 }  // namespace kova::platform

@@ -27,9 +27,14 @@ struct SendCall {
 
     explicit SendCall(std::function<void()> f) : fn(std::move(f)) {}
 
+    // The caller holds a shared_ptr to the call, so it outlives the notification, which comes
+    // after unlocking: the woken sender does not then block on the mutex at once (on one core
+    // that would be two more thread switches per call).
     void finish(Stage s) {
-        std::lock_guard lock(mutex);
-        stage = s;
+        {
+            std::lock_guard lock(mutex);
+            stage = s;
+        }
         cv.notify_all();
     }
 

@@ -1,9 +1,12 @@
 #include "platform/core/Events.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -199,6 +202,64 @@ TEST(AutoResetEventThreads, IoLoopInVirtualTime) {
         EXPECT_EQ(steps[i].result, expected[i].first) << i;
         EXPECT_EQ(steps[i].at, expected[i].second) << i;
     }
+}
+
+// A wait that also watches a descriptor (a pipe here, a socket in the network link): bytes or a
+// hang-up end it with events.size(); a signalled event still comes first; a Set() wakes a thread
+// sleeping in poll(); the time-out follows the clock, virtual or real.
+TEST(AutoResetEventThreads, WaitAnyOrReadableWatchesADescriptor) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    AutoResetEvent rx, tx;
+    AutoResetEvent* events[] = {&rx, &tx};
+    const std::span<AutoResetEvent* const> both(events);
+    auto feed = [&] { ASSERT_EQ(::write(fds[1], "x", 1), 1); };
+    auto drain = [&] {
+        char c;
+        while (::read(fds[0], &c, 1) == 1) {
+        }
+    };
+    {
+        // Virtual time: readable bytes wake the sleeper; no time passes.
+        VirtualClock clock;
+        auto waiter = Async([&] { return WaitAnyOrReadable(both, fds[0], 800, clock); });
+        ASSERT_TRUE(clock.waitForSleepers(1));
+        EXPECT_FALSE(Ready(waiter));
+        feed();
+        EXPECT_EQ(waiter.get(), 2);
+        EXPECT_EQ(clock.now(), 0);
+        // Still readable, but a signalled event is taken first; then the descriptor.
+        tx.Set();
+        EXPECT_EQ(WaitAnyOrReadable(both, fds[0], 800, clock), 1);
+        EXPECT_EQ(WaitAnyOrReadable(both, fds[0], 0, clock), 2);
+        drain();
+        // Nothing readable: only the deadline ends the wait, and a Set() wakes it before that.
+        auto timing = Async([&] {
+            const int r = WaitAnyOrReadable(both, fds[0], 800, clock);
+            return std::make_pair(r, clock.now());
+        });
+        ASSERT_TRUE(clock.waitForSleepers(1));
+        clock.advance(799);
+        EXPECT_FALSE(Ready(timing));
+        clock.advance(1);
+        EXPECT_EQ(timing.get(), std::make_pair(kWaitTimeout, Millis(800)));
+        auto woken = Async([&] { return WaitAnyOrReadable(both, fds[0], kInfinite, clock); });
+        ASSERT_TRUE(clock.waitForSleepers(1));
+        rx.Set();
+        EXPECT_EQ(woken.get(), 0);
+    }
+    // Real time: a time-out, a Set() from another thread, then the writer's hang-up.
+    EXPECT_EQ(WaitAnyOrReadable(both, fds[0], 5), kWaitTimeout);
+    auto real = Async([&] { return WaitAnyOrReadable(both, fds[0], 10'000); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tx.Set();
+    EXPECT_EQ(real.get(), 1);
+    ::close(fds[1]);
+    EXPECT_EQ(WaitAnyOrReadable(both, fds[0], 10'000), 2);
+    ::close(fds[0]);
+    // Without a descriptor it is WaitAny.
+    rx.Set();
+    EXPECT_EQ(WaitAnyOrReadable(both, -1, 0), 0);
 }
 
 TEST(CriticalSection, ReentrantAndExclusive) {
