@@ -214,10 +214,20 @@ protected:
 // Attempt 1 is the USB device, then the serial ports in ascending order; the first port's
 // processor has another ID and stays silent, the second one connects.
 TEST_F(ConnectionWindowsTest, ScanTriesUsbThenSerialPortsInOrderAndConnects) {
-    Processor& foreign = AddProcessor({.deviceId = 7});
-    Processor& good = AddProcessor();
-    const std::string first = AddPty(foreign);
-    const std::string second = AddPty(good);
+    Processor* silent = &AddProcessor({.deviceId = 7});
+    Processor* answering = &AddProcessor();
+    std::string first = AddPty(*silent);
+    std::string second = AddPty(*answering);
+    // The system may hand out pseudo-terminal numbers out of creation order (a lower number freed
+    // meanwhile): the processor on the port that sorts first is the silent one.
+    if (SortSerialPorts({first, second})[0] != first) {
+        silent->proc.SetDeviceId(1);
+        answering->proc.SetDeviceId(7);
+        std::swap(silent, answering);
+        std::swap(first, second);
+    }
+    Processor& foreign = *silent;
+    Processor& good = *answering;
     ports = {second, first};  // the lister's order does not matter
     const auto sorted = SortSerialPorts(ports);
     PlugUsb(nullptr);
@@ -237,8 +247,7 @@ TEST_F(ConnectionWindowsTest, ScanTriesUsbThenSerialPortsInOrderAndConnects) {
     ASSERT_GE(labels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 3), expectedLabels);
     EXPECT_EQ(counters, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
-    Processor& connected = sorted[1] == second ? good : foreign;
-    ASSERT_EQ(&connected, &good) << "pseudo-terminal numbers out of creation order";
+    ASSERT_EQ(sorted[1], second);
     EXPECT_TRUE(main->ComLink != nullptr);
     EXPECT_EQ(main->ComPortName, second);
     ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible(); }));
