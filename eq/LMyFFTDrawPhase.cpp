@@ -634,15 +634,16 @@ void LMyFFTDrawPhase::AssignPlotProperties(const LMyFFTDrawPhase* o) {
 
 void LMyFFTDrawPhase::AssignPlotData(const LMyFFTDrawPhase* other) {
   plotList_.AssignCopyOf(other->plotList_);
-  for (const auto& m : plotList_.Members()) m->Version = nextVersion_++;
-  FindXMaxMin();
-  FindYMaxMin();
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
+  PlotListReplaced();
 }
 
 void LMyFFTDrawPhase::AppendPlotData(const LMyFFTDrawPhase* other) {
   plotList_.Append(other->plotList_);
+  PlotListReplaced();
+}
+
+// After the plot list took another graph's plots: every plot drawn anew, ranges and page from it.
+void LMyFFTDrawPhase::PlotListReplaced() {
   for (const auto& m : plotList_.Members()) m->Version = nextVersion_++;
   FindXMaxMin();
   FindYMaxMin();

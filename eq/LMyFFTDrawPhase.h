@@ -468,6 +468,8 @@ protected:
   void Resized() override;
 
 private:
+  // Versions, ranges, page and redraw after the plot list took another graph's plots.
+  void PlotListReplaced();
   enum class PageId { Curve, XLabel, YLabel, PlotTitle, XTitle, YTitle, Margin, YTitleText, Coord };
   TPaintPage& Page(PageId id);
   void UpdatePaintPage(PageId id);

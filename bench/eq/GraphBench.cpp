@@ -15,16 +15,7 @@ using namespace kova::eq;
 namespace {
 
 void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "kova_eq_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    PrepareHeadlessEnvironment();
-    auto* a = new QApplication(argc, argv);
-    PinFonts();
-    return a;
-  }();
-  (void)app;
+  EnsureHeadlessApplication("kova_eq_bench");
 }
 
 struct Scene {

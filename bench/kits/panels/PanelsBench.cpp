@@ -15,16 +15,7 @@ using namespace PkCommon;
 namespace {
 
 void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "kova_kits_panels_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        PrepareHeadlessEnvironment();
-        auto* a = new QApplication(argc, argv);
-        PinFonts();
-        return a;
-    }();
-    (void)app;
+    EnsureHeadlessApplication("kova_kits_panels_bench");
 }
 
 struct ButtonPage {
