@@ -464,31 +464,27 @@ void LMyFFTDrawPhase::SetPlotTitle(const QString& v) {
   RedrawStep(&LMyFFTDrawPhase::DrawTitles);
 }
 
-void LMyFFTDrawPhase::SetPlotTitleFont(TFont* f) {
-  plotTitleFont_->Assign(f);
-  plotTitlePage_.SetFont(plotTitleFont_.get());
+// A font setter: the font takes f's attributes, the pages that draw with it take the font, and
+// the page sizes follow before the given redraw step.
+template <class... Pages>
+void LMyFFTDrawPhase::FontChanged(TFont& font, TFont* f, void (LMyFFTDrawPhase::*step)(), Pages&... pages) {
+  font.Assign(f);
+  (pages.SetFont(&font), ...);
   ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
+  RedrawStep(step);
+}
+
+void LMyFFTDrawPhase::SetPlotTitleFont(TFont* f) {
+  FontChanged(*plotTitleFont_, f, &LMyFFTDrawPhase::Redraw, plotTitlePage_);
 }
 void LMyFFTDrawPhase::SetAxisTitleFont(TFont* f) {
-  axisTitleFont_->Assign(f);
-  xTitlePage_.SetFont(axisTitleFont_.get());
-  yTitlePage_.SetFont(axisTitleFont_.get());
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
+  FontChanged(*axisTitleFont_, f, &LMyFFTDrawPhase::Redraw, xTitlePage_, yTitlePage_);
 }
 void LMyFFTDrawPhase::SetAxisLabelFont(TFont* f) {
-  axisLabelFont_->Assign(f);
-  xLabelPage_.SetFont(axisLabelFont_.get());
-  yLabelPage_.SetFont(axisLabelFont_.get());
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::Redraw);
+  FontChanged(*axisLabelFont_, f, &LMyFFTDrawPhase::Redraw, xLabelPage_, yLabelPage_);
 }
 void LMyFFTDrawPhase::SetMouseCoordFont(TFont* f) {
-  mouseCoordFont_->Assign(f);
-  coordPage_.SetFont(mouseCoordFont_.get());
-  ResizePaintPage();
-  RedrawStep(&LMyFFTDrawPhase::DrawPlotsAndLabels);
+  FontChanged(*mouseCoordFont_, f, &LMyFFTDrawPhase::DrawPlotsAndLabels, coordPage_);
 }
 
 void LMyFFTDrawPhase::SetCaching(bool on) {

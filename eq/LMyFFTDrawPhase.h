@@ -475,6 +475,8 @@ private:
   void UpdatePaintPage(PageId id);
   bool Showing() const;
   void RedrawStep(void (LMyFFTDrawPhase::*step)());
+  template <class... Pages>
+  void FontChanged(TFont& font, TFont* f, void (LMyFFTDrawPhase::*step)(), Pages&... pages);
   // Setter steps: store, then what the property's change asks for.
   template <class T>
   void Store(T& field, T v, void (LMyFFTDrawPhase::*then)());

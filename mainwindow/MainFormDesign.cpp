@@ -407,15 +407,23 @@ void BuildStrip(Builder& b, QWidget* p, int c, int x, bool editor) {
     b.Box(name("cvdGain"), p, x, 252, 84, 20, "+0.0dB", c);
 }
 
-void BuildInputEditor(Builder& b, QWidget* main) {
-    TControl* g = b.Group("pkgParamInA", main, 20, 292, 1070, 282);
+// The page editor of inputs ("InA", channels 0-7) or outputs ("Out1", 8-15): strip, band
+// tables, band editor and cut filters, hidden until its page is shown.
+TControl* BuildPageEditor(Builder& b, QWidget* main, const QString& suffix, int first,
+                          const QString& channelName, const QString& eqTitle) {
+    TControl* g = b.Group("pkgParam" + suffix, main, 20, 292, 1070, 282);
     g->SetVisible(false);
-    b.Label("lbGainNameInA", g, 8, 4, 90, 16, "In1");
-    BuildStrip(b, g, 0, 8, true);
-    b.Label("lbEqInA", g, 120, 4, 200, 16, "Input EQ");
-    for (int c = 0; c < 8; ++c) BuildBandTable(b, g, c, 120, 22, true);
-    BuildEqEditor(b, g, "InA", 120, 200);
-    BuildCutFilters(b, g, "InA", 660, 4);
+    b.Label("lbGainName" + suffix, g, 8, 4, 90, 16, channelName);
+    BuildStrip(b, g, first, 8, true);
+    b.Label("lbEq" + suffix, g, 120, 4, 200, 16, eqTitle);
+    for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, 120, 22, true);
+    BuildEqEditor(b, g, suffix, 120, 200);
+    BuildCutFilters(b, g, suffix, 660, 4);
+    return g;
+}
+
+void BuildInputEditor(Builder& b, QWidget* main) {
+    TControl* g = BuildPageEditor(b, main, QStringLiteral("InA"), 0, QStringLiteral("In1"), QStringLiteral("Input EQ"));
     b.Label("lbFbtInA", g, 660, 128, 200, 16, "Feedback suppression");
     for (int i = 0; i < 5; ++i) {
         TControl* fb = b.Button(QStringLiteral("pkbFbtLevel%1InA").arg(i), g, 660 + i * 66, 148, 64, 24,
@@ -427,14 +435,7 @@ void BuildInputEditor(Builder& b, QWidget* main) {
 }
 
 void BuildOutputEditor(Builder& b, QWidget* main) {
-    TControl* g = b.Group("pkgParamOut1", main, 20, 292, 1070, 282);
-    g->SetVisible(false);
-    b.Label("lbGainNameOut1", g, 8, 4, 90, 16, "Out1");
-    BuildStrip(b, g, 8, 8, true);
-    b.Label("lbEqOut1", g, 120, 4, 200, 16, "Output EQ");
-    for (int c = 8; c < 16; ++c) BuildBandTable(b, g, c, 120, 22, true);
-    BuildEqEditor(b, g, "Out1", 120, 200);
-    BuildCutFilters(b, g, "Out1", 660, 4);
+    BuildPageEditor(b, main, QStringLiteral("Out1"), 8, QStringLiteral("Out1"), QStringLiteral("Output EQ"));
 }
 
 // ---------------------------------------------------------------- Gain page
