@@ -61,6 +61,9 @@ TIkPlotXAxis::TIkPlotXAxis(QObject* owner, const TNotifyEvent& onChange, const T
                            const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
     : TIkPlotAxis(owner, onChange, onInsert, onRemove, onRename) {
     SetHorizontal(true);
+    // A line plot's time axis scrolls with the data; elsewhere it scales to it.
+    SetTrackingStyle(owner && owner->inherits("TIkPlot") ? iptsScrollSmooth : iptsScaleMinMax);
+    SetTrackingAlignFirstStyle(ipafsAuto);
 }
 
 // ---- properties
@@ -104,6 +107,120 @@ void TIkPlotAxis::SetMinSpan(double newMin, double newSpan) {
         if (oldSpan != span_) Host()->DoAxisSpanChange(this, oldSpan, span_);
         Host()->DoAxisMinSpanChange(this, oldMin, oldSpan, min_, span_);
     }
+}
+
+// ---- tracking
+
+void TIkPlotAxis::UpdateResumeValues() {
+    previousMin_ = min_;
+    previousSpan_ = span_;
+    previousLabelsMinLength_ = labels_.MinLength;
+}
+
+void TIkPlotAxis::SetTrackingEnabled(bool v) {
+    if (v == trackingEnabled_) return;
+    trackingEnabled_ = v;
+    if (fRestoreValuesOnResume) {
+        if (v) {
+            SetMinSpan(previousMin_, previousSpan_);
+            labels_.MinLength = previousLabelsMinLength_;
+        } else {
+            UpdateResumeValues();
+        }
+    }
+    Change();
+}
+
+void TIkPlotAxis::NewTrackingData(double v) {
+    if (!trackingEnabled_) return;
+    const double m = min_, s = span_, M = Max();
+    if (!firstAlignDone_) {
+        firstAlignDone_ = true;
+        double newMin = m;
+        switch (fTrackingAlignFirstStyle) {
+            case ipafsMin: newMin = v; break;
+            case ipafsMax: newMin = v - s; break;
+            case ipafsAuto: newMin = (m <= v && v <= M) ? m : v; break;
+            case ipafsNone: return;
+        }
+        SetMinSpan(newMin, s);
+        return;
+    }
+    switch (fTrackingStyle) {
+        case iptsScaleMinMax: {
+            const double newSpan = v > M ? v - m : s;
+            const double newMin = v < m ? v : m;
+            SetMinSpan(newMin, newSpan);
+            AlignToIncrement();
+            break;
+        }
+        case iptsScaleMax:
+            if (v > M) {
+                SetMinSpan(m, v - M + s);
+                AlignToIncrement();
+            }
+            break;
+        case iptsScaleMin:
+            if (v < m) {
+                SetMinSpan(v, M - v);
+                AlignToIncrement();
+            }
+            break;
+        case iptsScrollSmooth:
+        case iptsScrollPage: {
+            const bool smooth = fTrackingStyle == iptsScrollSmooth;
+            double newMin = m, newSpan = s;
+            if (v > M) {
+                if (fTrackingScrollCompressMax != 0) {
+                    if (v - m > newSpan) newSpan = v - m;
+                    if (span_ > fTrackingScrollCompressMax) newSpan = fTrackingScrollCompressMax;
+                }
+                newMin = smooth ? v - newSpan : m + newSpan;
+            } else if (v < m) {
+                newMin = smooth ? v : m - newSpan;
+            }
+            SetMinSpan(newMin, newSpan);
+            break;
+        }
+        case iptsExpandCollapse:
+        case iptsExpandCollapseFast:
+            // Fitting to the channels' data needs the plot's channel list: the plot does it.
+            AlignToIncrement();
+            break;
+        case iptsExpandMinMax: {
+            double newMin = m, newSpan = s;
+            if (v > M) newSpan = s + (v - M);
+            if (v < m) {
+                newSpan = m - v + s;
+                newMin = v;
+            }
+            SetMinSpan(newMin, newSpan);
+            AlignToIncrement();
+            break;
+        }
+    }
+    if (fTrackingSpanMinimum != 0 && span_ < fTrackingSpanMinimum)
+        SetMinSpan(Mid() - fTrackingSpanMinimum / 2, fTrackingSpanMinimum);
+    if (fTrackingMinMargin != 0 && v < min_ + fTrackingMinMargin)
+        SetMinSpan(min_ - (min_ + fTrackingMinMargin - v), span_);
+    if (fTrackingMaxMargin != 0 && v > Max() - fTrackingMaxMargin)
+        SetMinSpan(min_, v - (Max() - fTrackingMaxMargin) + span_);
+}
+
+void TIkPlotAxis::AlignToIncrement() {
+    if (fTrackingIncrementStyle == iptisMinimum) return;
+    const double i = fTrackingIncrementStyle == iptisMajor ? majorIncrement_ : minorIncrement_;
+    if (!(i > 0)) return;
+    double newMax = Max(), newMin = min_;
+    if (newMax / i != std::trunc(newMax / i)) {
+        newMax = std::trunc(Max() / i) * i;
+        if (newMax < Max()) newMax += i;
+    }
+    if (newMin / i != std::trunc(newMin / i)) {
+        newMin = std::trunc(min_ / i) * i;
+        if (newMin > min_) newMin -= i;
+    }
+    if (newMin != min_ || newMax != Max()) SetMinSpan(newMin, newMax - newMin);
 }
 
 void TIkPlotAxis::SetCartesianChildRefAxisName(const QString& v) {

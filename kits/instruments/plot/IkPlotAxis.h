@@ -26,6 +26,15 @@ enum TIkPlotCartesianStyle { ipcsNone, ipcsMaster, ipcsChild };
 Q_ENUM_NS(TIkPlotCartesianStyle)
 enum TIkPlotGridLineStyle { ipglsSolid, ipglsDash, ipglsDot };
 Q_ENUM_NS(TIkPlotGridLineStyle)
+enum TIkPlotAxisMode { ipamScroll, ipamZoom };
+Q_ENUM_NS(TIkPlotAxisMode)
+enum TIkPlotTrackingStyle { iptsScaleMinMax, iptsScaleMax, iptsScaleMin, iptsScrollSmooth, iptsScrollPage,
+                            iptsExpandCollapse, iptsExpandCollapseFast, iptsExpandMinMax };
+Q_ENUM_NS(TIkPlotTrackingStyle)
+enum TIkPlotTrackingIncrementStyle { iptisMinimum, iptisMajor, iptisMinor };
+Q_ENUM_NS(TIkPlotTrackingIncrementStyle)
+enum TIkPlotAlignFirstStyle { ipafsMin, ipafsMax, ipafsAuto, ipafsNone };
+Q_ENUM_NS(TIkPlotAlignFirstStyle)
 }  // namespace IkPlotEnums
 using namespace IkPlotEnums;
 
@@ -87,6 +96,16 @@ class TIkPlotAxis : public TIkPlotLayoutObject {
     Q_PROPERTY(TColor ScaleLinesColor READ ScaleLinesColor WRITE SetScaleLinesColor)
     Q_PROPERTY(double StackingEndsMargin READ StackingEndsMargin WRITE SetStackingEndsMargin)
     Q_PROPERTY(IkPlotEnums::TIkPlotScaleType ScaleType READ ScaleType WRITE SetScaleType)
+    Q_PROPERTY(bool TrackingEnabled READ TrackingEnabled WRITE SetTrackingEnabled)
+    Q_PROPERTY(IkPlotEnums::TIkPlotTrackingStyle TrackingStyle READ TrackingStyle WRITE SetTrackingStyle)
+    Q_PROPERTY(IkPlotEnums::TIkPlotTrackingIncrementStyle TrackingIncrementStyle READ TrackingIncrementStyle WRITE
+                   SetTrackingIncrementStyle)
+    Q_PROPERTY(IkPlotEnums::TIkPlotAlignFirstStyle TrackingAlignFirstStyle READ TrackingAlignFirstStyle WRITE
+                   SetTrackingAlignFirstStyle)
+    Q_PROPERTY(double TrackingScrollCompressMax READ TrackingScrollCompressMax WRITE SetTrackingScrollCompressMax)
+    Q_PROPERTY(double TrackingSpanMinimum READ TrackingSpanMinimum WRITE SetTrackingSpanMinimum)
+    Q_PROPERTY(double TrackingMaxMargin READ TrackingMaxMargin WRITE SetTrackingMaxMargin)
+    Q_PROPERTY(double TrackingMinMargin READ TrackingMinMargin WRITE SetTrackingMinMargin)
     Q_PROPERTY(IkPlotEnums::TIkPlotCartesianStyle CartesianStyle READ CartesianStyle WRITE SetCartesianStyle)
     Q_PROPERTY(QString CartesianChildRefAxisName READ CartesianChildRefAxisName WRITE SetCartesianChildRefAxisName)
     Q_PROPERTY(double CartesianChildRefValue READ CartesianChildRefValue WRITE SetCartesianChildRefValue)
@@ -119,6 +138,14 @@ public:
     IK_PLOT_VALUE(TIkPlotCartesianStyle, CartesianStyle, ipcsNone)
     IK_PLOT_VALUE(bool, GridLinesVisible, true)
     IK_PLOT_VALUE(double, CartesianChildRefValue, 0)
+    IK_PLOT_VALUE(TIkPlotTrackingStyle, TrackingStyle, iptsScaleMinMax)
+    IK_PLOT_VALUE(TIkPlotTrackingIncrementStyle, TrackingIncrementStyle, iptisMinimum)
+    IK_PLOT_VALUE(TIkPlotAlignFirstStyle, TrackingAlignFirstStyle, ipafsNone)
+    IK_PLOT_VALUE(double, TrackingScrollCompressMax, 0)
+    IK_PLOT_VALUE(double, TrackingSpanMinimum, 0)
+    IK_PLOT_VALUE(double, TrackingMaxMargin, 0)
+    IK_PLOT_VALUE(double, TrackingMinMargin, 0)
+    IK_PLOT_VALUE(bool, RestoreValuesOnResume, true)
 
 public:
     double Min() const { return min_; }
@@ -168,6 +195,15 @@ public:
     double MajorIncrement() const { return majorIncrement_; }
     // Changes both with one pair of events (the single setters stay silent meanwhile).
     void SetMinSpan(double newMin, double newSpan);
+
+    // Tracking: the range follows the values channels report.
+    bool TrackingEnabled() const { return trackingEnabled_; }
+    // With RestoreValuesOnResume, switching off remembers the range and switching on returns to it.
+    void SetTrackingEnabled(bool v);
+    TIkPlotAxisMode Mode = ipamScroll;
+    void NewTrackingData(double value);
+    void ResetFirstAlign() { firstAlignDone_ = false; }
+    void UpdateResumeValues();
     // Cartesian and alignment references, looked up by name among the plot's axes and cached.
     QString CartesianChildRefAxisName() const { return cartesianRefName_; }
     void SetCartesianChildRefAxisName(const QString& v);
@@ -245,7 +281,10 @@ private:
     TIkPlotAxis* FindAxis(const QString& name, bool horizontal) const;
     QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
     TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;
+    void AlignToIncrement();
     bool blockMinSpanEvents_ = false;
+    bool trackingEnabled_ = true, firstAlignDone_ = false;
+    double previousMin_ = 0, previousSpan_ = 100, previousLabelsMinLength_ = 0;
     double min_ = 0, span_ = 100, desiredIncrement_ = 0;
     int minorCount_ = 1;
     TIkPlotScaleType scaleType_ = ipstLinear;

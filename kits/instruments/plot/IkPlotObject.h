@@ -21,6 +21,7 @@
 
 class TIkPlotObject;
 class TIkPlotAxis;
+class TIkPlotDataView;
 
 // The record handed to every object mouse hook.
 struct TIkPlotMouseData {
@@ -84,6 +85,12 @@ public:
     virtual void DoClick(TIkPlotObject*) {}
     virtual void DoBeforeZoomBox(TIkPlotObject*, const TRect&, bool& /*cancel*/) {}
     virtual TCursor DoGetMouseCursor(TIkPlotObject*, TCursor cursor) { return cursor; }
+    // The plot's first data view (channels draw percent values through it), or null.
+    virtual TIkPlotDataView* PlotFirstDataView() const { return nullptr; }
+    // Rectangles of axes drawn across the data view: registered marks, and whether a label box
+    // may be drawn (it is then registered too).
+    virtual void AddCollisionRect(const TRect&) {}
+    virtual bool CheckCollisionRect(const TRect&) { return true; }
 };
 
 // Windows key codes that open an object's popup menu from the keyboard.
@@ -201,6 +208,7 @@ protected:
     virtual bool GetKeyPopupCenter(TPoint&) const { return false; }
     TIkPlotMouseData MakeMouseData(int x, int y, int screenX, int screenY) const;
     void SetMouseDownFlag(bool value) { mouseDown_ = value; }
+    void SetCanDraw(bool value) { canDraw_ = value; }
     // Stores value in field and calls Change when it differs.
     template <class T>
     void SetAndChange(T& field, const T& value) {
