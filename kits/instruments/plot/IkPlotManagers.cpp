@@ -112,6 +112,27 @@ void TIkPlotDataViewManager::ApplyDefaults(TIkPlotDataView* v) {
     if (YAxisManager && YAxisManager->Count() > 0) v->SetGridYAxisName(YAxisManager->Items(0)->Name());
 }
 
+// ---- channels
+
+TColor TIkPlotChannelManager::GetNextChannelColor() const {
+    std::vector<TColor> colors;
+    for (int i = 0; i < Count(); ++i) colors.push_back(GetItem(i)->Color());
+    return IkNextChannelColor(colors);
+}
+
+void TIkPlotChannelManager::NotificationRemove(QObject* sender) {
+    TIkPlotKindManager::NotificationRemove(sender);
+    if (sender == XAxisManager) XAxisManager = nullptr;
+    if (sender == YAxisManager) YAxisManager = nullptr;
+}
+
+void TIkPlotChannelManager::ApplyDefaults(TIkPlotChannelCustom* c) {
+    c->SetTitleText(c->Name());
+    c->SetColor(GetNextChannelColor());
+    if (XAxisManager && XAxisManager->Count() > 0) c->SetXAxisName(XAxisManager->Items(0)->Name());
+    if (YAxisManager && YAxisManager->Count() > 0) c->SetYAxisName(YAxisManager->Items(0)->Name());
+}
+
 // ---- the flat manager
 
 TIkPlotObject* TIkPlotObjectManager::CreateObject() {

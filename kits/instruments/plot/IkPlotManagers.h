@@ -5,8 +5,10 @@
 #pragma once
 
 #include "kits/instruments/plot/IkPlotDataView.h"
+#include "kits/instruments/plot/IkPlotXYChannel.h"
 
 #include <QObject>
+#include <type_traits>
 #include <vector>
 
 class TIkPlotObjectManagerCustom : public QObject {
@@ -66,7 +68,10 @@ class TIkPlotKindManager : public TIkPlotObjectOwnedManager {
 public:
     using TIkPlotObjectOwnedManager::TIkPlotObjectOwnedManager;
     TIkPlotObject* CreateObject() override {
-        return new T(Owner(), onChange_, onInsert_, onRemove_, onRename_);
+        if constexpr (std::is_abstract_v<T>)
+            return nullptr;  // the kind manager names the concrete class itself
+        else
+            return new T(Owner(), onChange_, onInsert_, onRemove_, onRename_);
     }
     T* GetItem(int index) const { return dynamic_cast<T*>(Items(index)); }
     void NotificationInsert(QObject* sender) override {
@@ -115,6 +120,27 @@ public:
 
 protected:
     void ApplyDefaults(TIkPlotDataView* v) override;
+};
+
+// The plot's channels, of the plot's channel class (XY channels unless the plot sets another).
+class TIkPlotChannelManager : public TIkPlotKindManager<TIkPlotChannelCustom> {
+    Q_OBJECT
+public:
+    using TIkPlotKindManager::TIkPlotKindManager;
+    QString GetBaseName() const override { return QStringLiteral("Channel"); }
+    TIkPlotObject* CreateObject() override {
+        return ChannelClass(Owner(), onChange_, onInsert_, onRemove_, onRename_);
+    }
+    TIkPlotXAxisManager* XAxisManager = nullptr;
+    TIkPlotYAxisManager* YAxisManager = nullptr;
+    TIkPlotChannelCustomClass ChannelClass = &IkCreateChannel<TIkXYPlotChannel>;
+    // The colour of the newest channel (already in the list): see IkNextChannelColor.
+    TColor GetNextChannelColor() const;
+    // Forgets a linked axis manager that is going away.
+    void NotificationRemove(QObject* sender) override;
+
+protected:
+    void ApplyDefaults(TIkPlotChannelCustom* c) override;
 };
 
 // Every object of a plot whatever its kind; owns nothing.

@@ -29,14 +29,18 @@ struct Master : QObject, IIkPlotHost {
     std::unique_ptr<TIkPlotXAxisManager> xs{new TIkPlotXAxisManager(this, change, insert, remove, rename)};
     std::unique_ptr<TIkPlotYAxisManager> ys{new TIkPlotYAxisManager(this, change, insert, remove, rename)};
     std::unique_ptr<TIkPlotDataViewManager> views{new TIkPlotDataViewManager(this, change, insert, remove, rename)};
+    std::unique_ptr<TIkPlotChannelManager> channels{new TIkPlotChannelManager(this, change, insert, remove, rename)};
     Master() {
-        managers = {all.get(), xs.get(), ys.get(), views.get()};
+        managers = {all.get(), xs.get(), ys.get(), views.get(), channels.get()};
         views->XAxisManager = xs.get();
         views->YAxisManager = ys.get();
+        channels->XAxisManager = xs.get();
+        channels->YAxisManager = ys.get();
     }
     ~Master() override {
         all->ShutDownSetup();
         managers.clear();
+        channels.reset();
         views.reset();
         ys.reset();
         xs.reset();
@@ -129,4 +133,39 @@ TEST(IkPlotManagers, ChannelColours) {
     }
     EXPECT_EQ(used[30], yellow);
     EXPECT_EQ(used[29], TColor(0x80FF80));
+}
+
+TEST(IkPlotManagers, ChannelsNamedColouredAndBound) {
+    Master m;
+    m.Add(*m.xs);
+    auto* c1 = dynamic_cast<TIkXYPlotChannel*>(m.Add(*m.channels));
+    ASSERT_NE(c1, nullptr);  // the default channel class
+    auto* c2 = static_cast<TIkPlotChannelCustom*>(m.Add(*m.channels));
+    auto* c3 = static_cast<TIkPlotChannelCustom*>(m.Add(*m.channels));
+    EXPECT_EQ(c1->Name(), "Channel 1");
+    EXPECT_EQ(c3->Name(), "Channel 3");
+    EXPECT_EQ(c2->TitleText(), "Channel 2");
+    EXPECT_EQ(c1->Color(), TColor(0x0000FF));
+    EXPECT_EQ(c2->Color(), TColor(0x00FFFF));
+    EXPECT_EQ(c3->Color(), TColor(0xFF0000));
+    // Bound to the first X axis; no Y axis exists, so the Y name stays empty.
+    EXPECT_EQ(c1->XAxisName(), "X-Axis 1");
+    EXPECT_EQ(c1->YAxisName(), "");
+    c2->SetName("Data");
+    EXPECT_EQ(m.channels->GetNextName(), "Channel 4");
+    EXPECT_EQ(m.channels->GetObjectByName("channel 3"), c3);
+    // Removing the X-axis manager unlinks it; new channels then get no X name.
+    m.channels->NotificationRemove(m.xs.get());
+    EXPECT_EQ(m.channels->XAxisManager, nullptr);
+    auto* c4 = static_cast<TIkPlotChannelCustom*>(m.Add(*m.channels));
+    EXPECT_EQ(c4->XAxisName(), "");
+    // A channel read with its name keeps what it was given.
+    auto* stored = static_cast<TIkPlotChannelCustom*>(m.channels->CreateObject());
+    stored->SetName("Trace");
+    stored->SetColor(TColor(0x00FF00));
+    stored->NotifyInsert();
+    EXPECT_EQ(stored->Color(), TColor(0x00FF00));
+    EXPECT_EQ(stored->TitleText(), "");
+    m.channels->Clear();
+    EXPECT_EQ(m.channels->Count(), 0);
 }

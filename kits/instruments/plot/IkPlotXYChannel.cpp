@@ -1,0 +1,195 @@
+#include "kits/instruments/plot/IkPlotXYChannel.h"
+
+#include "kits/instruments/base/IkComponent.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Group names unique in the process, in the 8-hex-digit form of a 32-bit identity.
+QString NextGroupName() {
+    static std::atomic<uint32_t> next{1};
+    return QStringLiteral("%1").arg(next++, 8, 16, QLatin1Char('0')).toUpper();
+}
+}  // namespace
+
+TIkXYPlotChannel::TIkXYPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
+                                   const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
+    : TIkPlotChannelCustom(owner, onChange, onInsert, onRemove, onRename),
+      opcManager_(std::make_unique<TIkOPCManager>()),
+      opcItemManager_(std::make_unique<TIkOPCItemManager>(dynamic_cast<IComponent*>(owner))),
+      groupName_(NextGroupName()) {
+    opcManager_->OnAfterGroupUpdate = TEvent<QObject*, QString>([this](QObject*, QString) {
+        AddXY(Item(0)->Data().toDouble(), Item(1)->Data().toDouble());
+    });
+    opcItemManager_->OnGetDesigning = TGetDesigningEvent([this](QObject*, bool& designing) { designing = Designing(); });
+    for (int i = 0; i < 2; ++i) Item(opcItemManager_->Add())->SetPropertyName(QStringLiteral("Data"));
+}
+
+TIkXYPlotChannel::~TIkXYPlotChannel() {
+    opcItemManager_.reset();
+    opcManager_.reset();
+}
+
+bool TIkXYPlotChannel::Designing() const {
+    const auto* c = dynamic_cast<const TIkComponent*>(Owner());
+    return c && c->GetIsDesigning();
+}
+
+// ---- OPC
+
+void TIkXYPlotChannel::OPCActivate() {
+    if (Designing()) return;
+    Item(0)->Deactivate();
+    Item(1)->Deactivate();
+    opcManager_->GroupClear();
+    opcManager_->GroupAdd(groupName_, Item(0)->ComputerName(), Item(0)->ServerName(), Item(0)->UpdateRate());
+    Item(0)->SetGroupName(groupName_);
+    Item(1)->SetGroupName(groupName_);
+    Item(0)->Activate();
+    Item(1)->Activate();
+}
+
+void TIkXYPlotChannel::OPCActivateSuspend() {
+    OPCActivate();
+    OPCUpdateSuspend();
+}
+
+void TIkXYPlotChannel::OPCDeactivate() {
+    Item(0)->Deactivate();
+    Item(1)->Deactivate();
+}
+
+void TIkXYPlotChannel::OPCUpdateSuspend() {
+    if (opcManager_->GroupCount() > 0) opcManager_->GetGroup(0)->Suspend();
+}
+
+void TIkXYPlotChannel::OPCUpdateResume() {
+    if (opcManager_->GroupCount() > 0) opcManager_->GetGroup(0)->Resume();
+}
+
+void TIkXYPlotChannel::NotifyInsert() {
+    TIkPlotChannelCustom::NotifyInsert();
+    if (Item(0)->AutoConnect()) OPCActivate();
+}
+
+// ---- drawing
+
+void TIkXYPlotChannel::PrepareDraw() {
+    SetCanDraw(false);
+    if (HasAxes() && Visible() && Count() > 0) {
+        CalcStartIndex();
+        CalcStopIndex();
+        SetCanDraw(true);
+    }
+}
+
+void TIkXYPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
+    const bool reversed = XYAxesReversed();
+    const bool clip = ClipToAxes() && HasAxes();
+    if (clip) {
+        TIkPlotAxis* xa = XAxis();
+        TIkPlotAxis* ya = YAxis();
+        int x0 = xa->MinPixels(), x1 = xa->MaxPixels(), y0 = ya->MinPixels(), y1 = ya->MaxPixels();
+        if (reversed) {
+            std::swap(x0, y0);
+            std::swap(x1, y1);
+        }
+        canvas->Save();
+        // The scale's end pixels are on the scale: the rectangle includes them.
+        canvas->IntersectClipRect(TRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1));
+    }
+    DrawTrace(canvas, reversed, backGroundColor);
+    DrawMarkers(canvas, reversed, backGroundColor);
+    if (clip) canvas->Restore();
+}
+
+// ---- fit extents
+
+template <class Fn, class Better>
+double TIkXYPlotChannel::Fit(double start, Fn fn, Better better) {
+    CalcStartIndex();
+    CalcStopIndex();
+    if (!HasAxes() || !Visible() || DrawStopIndex() < DrawStartIndex() || DrawStartIndex() < 0) return start;
+    double result = start;
+    for (int i = DrawStartIndex(); i <= DrawStopIndex(); ++i) {
+        if (!IsDataValid(i)) continue;
+        const double v = fn(i);
+        if (better(v, result)) result = v;
+    }
+    return result;
+}
+
+double TIkXYPlotChannel::GetFitXMax() {
+    return Fit(-1e300, [this](int i) { return GetXPlusMarker(i); }, [](double a, double b) { return a > b; });
+}
+
+double TIkXYPlotChannel::GetFitXMin() {
+    return Fit(1e300, [this](int i) { return GetXMinusMarker(i); }, [](double a, double b) { return a < b; });
+}
+
+double TIkXYPlotChannel::GetFitYMax() {
+    return Fit(-1e300, [this](int i) { return GetYPlusMarker(i); }, [](double a, double b) { return a > b; });
+}
+
+double TIkXYPlotChannel::GetFitYMin() {
+    return Fit(1e300, [this](int i) { return GetYMinusMarker(i); }, [](double a, double b) { return a < b; });
+}
+
+// ---- data cursor
+
+void TIkXYPlotChannel::UpdateDataCursor(IIkPlotDataCursorReadout* cursor) {
+    if (!cursor) return;
+    TIkPlotAxis* xa = XAxis();
+    TIkPlotAxis* ya = YAxis();
+    const TIkPlotDataCursorStyle style = cursor->Style();
+    double x = 0, y = 0;
+    if (xa && ya) {
+        const double p1 = cursor->Pointer1Position(), p2 = cursor->Pointer2Position();
+        double x1 = xa->PercentToPosition(p1 / 100), x2 = xa->PercentToPosition(p2 / 100);
+        double y1 = ya->PercentToPosition(p1 / 100), y2 = ya->PercentToPosition(p2 / 100);
+        // An axis that covers an inner part of the view reads the pointer through the view's pixels.
+        if (TIkPlotDataView* view = cursor->DataView()) {
+            auto inner = [](const TIkPlotAxis* a) { return a->StartPercent() != 0 && a->StopPercent() != 100; };
+            if (inner(xa)) {
+                x1 = xa->PixelsToPosition(view->PositionPercentToPixelsX(p1));
+                x2 = xa->PixelsToPosition(view->PositionPercentToPixelsX(p2));
+            }
+            if (inner(ya)) {
+                y1 = ya->PixelsToPosition(view->PositionPercentToPixelsY(p1));
+                y2 = ya->PixelsToPosition(view->PositionPercentToPixelsY(p2));
+            }
+        }
+        switch (style) {
+            case ipcsValueXY:
+                x = x1;
+                y = y2;
+                break;
+            case ipcsValueX: x = x1; break;
+            case ipcsValueY: y = y2; break;
+            case ipcsDeltaX: x = std::abs(x1 - x2); break;
+            case ipcsDeltaY: y = std::abs(y1 - y2); break;
+            case ipcsInverseDeltaX:
+                x = (x1 == x2 || xa->CursorScaler == 0) ? std::numeric_limits<double>::infinity()
+                                                        : std::abs(1 / (xa->CursorScaler * (x1 - x2)));
+                break;
+        }
+    }
+    cursor->SetValues(ipdpsValid, y, x);
+    QString xText = GetXValueText(x);
+    if (style == ipcsInverseDeltaX && xa && !(x < 1e301)) xText = TranslateText(QStringLiteral("Infinite"));
+    const QString yText = GetYValueText(y);
+    SetDataCursorResult(ipdpsValid, x, y, xText, yText);
+    QString display;
+    switch (style) {
+        case ipcsValueXY: display = xText + QStringLiteral(", ") + yText; break;
+        case ipcsValueX:
+        case ipcsDeltaX:
+        case ipcsInverseDeltaX: display = xText; break;
+        case ipcsValueY:
+        case ipcsDeltaY: display = yText; break;
+    }
+    if (!xa) display = TranslateText(QStringLiteral("No X-Axis"));
+    cursor->SetCursorDisplayText(display);
+}
