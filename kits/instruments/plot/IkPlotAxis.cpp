@@ -3,6 +3,8 @@
 #include "kits/instruments/base/IkMath.h"
 #include "kits/instruments/base/IkUtils.h"
 #include "kits/instruments/plot/IkPlotFormat.h"
+#include "platform/gui/ClassRegistry.h"
+#include "platform/gui/WindowDefinition.h"
 
 #include <QDate>
 #include <algorithm>
@@ -41,11 +43,25 @@ double DateToDay(const QDate& d) { return double(QDate(1899, 12, 30).daysTo(d));
 double TimeOfDay(double day) { return day - std::floor(day); }
 }  // namespace
 
+namespace {
+// Older definitions stored the span as "Span_2"; it is read into Span and never written.
+void RegisterOldAxisProperties() {
+    PropertyRegistry::Instance().AddOldPropertyReader(
+        &TIkPlotAxis::staticMetaObject, QStringLiteral("Span_2"), [](QObject* target, const KdfValue& value) {
+            auto* axis = qobject_cast<TIkPlotAxis*>(target);
+            if (!axis) return;
+            axis->SetSpan(value.kind == KdfValue::Float ? value.number : double(value.ToInt()));
+        });
+}
+}  // namespace
+
 TIkPlotAxis::TIkPlotAxis(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
                          const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
     : TIkPlotLayoutObject(owner, onChange, onInsert, onRemove, onRename),
       titleFont_(std::make_unique<TFont>()),
       labelsFont_(std::make_unique<TFont>()) {
+    static const bool oldPropertiesRegistered = (RegisterOldAxisProperties(), true);
+    (void)oldPropertiesRegistered;
     titleFont_->SetColor(TColor(0xFFFFFF));
     titleFont_->SetName(QStringLiteral("Arial"));
     titleFont_->SetSize(10);
@@ -807,6 +823,13 @@ TPoint TIkPlotAxis::AxisPoint(int along, int depth) const {
     return {along, r.Top + depth};
 }
 
+void TIkPlotAxis::PrepareDraw() {
+    TIkPlotLayoutObject::PrepareDraw();
+    if (!IsCartesian() || !Host()) return;
+    const TRect& r = scaleRect_;
+    Host()->AddCollisionRect(IsHorz() ? TRect(r.Left, r.Top, r.Right, r.Top + 1) : TRect(r.Left, r.Top, r.Left + 1, r.Bottom));
+}
+
 void TIkPlotAxis::Draw(TCanvas* canvas, TColor backGroundColor) {
     if (!Visible()) return;
     for (TIkPlotTickObject& t : ticks_) {
@@ -836,6 +859,13 @@ void TIkPlotAxis::Draw(TCanvas* canvas, TColor backGroundColor) {
             const TPoint p1 = AxisPoint(t.PositionPixels, from), p2 = AxisPoint(t.PositionPixels, to);
             canvas->MoveTo(p1.X, p1.Y);
             canvas->LineTo(p2.X, p2.Y);
+            if (IsCartesian() && Host()) {
+                // The mark's pixels: one wide across the axis, from one end to the other.
+                TRect mark = RectFromCorners(p1.X, p1.Y, p2.X, p2.Y);
+                if (mark.Right == mark.Left) ++mark.Right;
+                if (mark.Bottom == mark.Top) ++mark.Bottom;
+                Host()->AddCollisionRect(mark);
+            }
         }
     }
     if (!IsCartesian()) {
@@ -872,6 +902,8 @@ void TIkPlotAxis::DrawLabel(TCanvas* canvas, const TIkPlotTickObject& tick) {
     const TPoint a = AxisPoint(tick.PositionPixels - extent / 2, dist);
     const TPoint b = AxisPoint(tick.PositionPixels - extent / 2 + extent, dist + depth);
     const TRect box = RectFromCorners(a.X, a.Y, b.X, b.Y);
+    // Across the data view a label that would cover another axis's line, mark or label is left out.
+    if (IsCartesian() && Host() && !Host()->CheckCollisionRect(box)) return;
     canvas->SetFont(f);
     TRect textRect;
     DrawRotatedText(canvas, tick.Text, box, int(fLabelsRotation), 0, true, TColor(0), textRect);

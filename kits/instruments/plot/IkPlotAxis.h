@@ -106,6 +106,26 @@ class TIkPlotAxis : public TIkPlotLayoutObject {
     Q_PROPERTY(double TrackingSpanMinimum READ TrackingSpanMinimum WRITE SetTrackingSpanMinimum)
     Q_PROPERTY(double TrackingMaxMargin READ TrackingMaxMargin WRITE SetTrackingMaxMargin)
     Q_PROPERTY(double TrackingMinMargin READ TrackingMinMargin WRITE SetTrackingMinMargin)
+    Q_PROPERTY(bool CursorUseDefaultFormat READ CursorUseDefaultFormat WRITE SetCursorUseDefaultFormat)
+    Q_PROPERTY(IkPlotEnums::TIkPlotTextFormat CursorFormatStyle READ CursorFormatStyle WRITE SetCursorFormatStyle)
+    Q_PROPERTY(QString CursorDateTimeFormat READ CursorDateTimeFormat WRITE SetCursorDateTimeFormat)
+    Q_PROPERTY(TIkPrecisionStyle CursorPrecisionStyle READ CursorPrecisionStyle WRITE SetCursorPrecisionStyle)
+    Q_PROPERTY(int CursorPrecision READ CursorPrecision WRITE SetCursorPrecision)
+    Q_PROPERTY(double CursorMinLength READ CursorMinLength WRITE SetCursorMinLength)
+    Q_PROPERTY(bool CursorMinLengthAutoAdjust READ CursorMinLengthAutoAdjust WRITE SetCursorMinLengthAutoAdjust)
+    Q_PROPERTY(bool LegendUseDefaultFormat READ LegendUseDefaultFormat WRITE SetLegendUseDefaultFormat)
+    Q_PROPERTY(IkPlotEnums::TIkPlotTextFormat LegendFormatStyle READ LegendFormatStyle WRITE SetLegendFormatStyle)
+    Q_PROPERTY(QString LegendDateTimeFormat READ LegendDateTimeFormat WRITE SetLegendDateTimeFormat)
+    Q_PROPERTY(TIkPrecisionStyle LegendPrecisionStyle READ LegendPrecisionStyle WRITE SetLegendPrecisionStyle)
+    Q_PROPERTY(int LegendPrecision READ LegendPrecision WRITE SetLegendPrecision)
+    Q_PROPERTY(double LegendMinLength READ LegendMinLength WRITE SetLegendMinLength)
+    Q_PROPERTY(bool LegendMinLengthAutoAdjust READ LegendMinLengthAutoAdjust WRITE SetLegendMinLengthAutoAdjust)
+    Q_PROPERTY(double CursorScaler READ CursorScaler WRITE SetCursorScaler)
+    Q_PROPERTY(bool ScrollMinMaxEnabled READ ScrollMinMaxEnabled WRITE SetScrollMinMaxEnabled)
+    Q_PROPERTY(double ScrollMax READ ScrollMax WRITE SetScrollMax)
+    Q_PROPERTY(double ScrollMin READ ScrollMin WRITE SetScrollMin)
+    Q_PROPERTY(bool RestoreValuesOnResume READ RestoreValuesOnResume WRITE SetRestoreValuesOnResume)
+    Q_PROPERTY(bool MasterUIInput READ MasterUIInput WRITE SetMasterUIInput)
     Q_PROPERTY(IkPlotEnums::TIkPlotCartesianStyle CartesianStyle READ CartesianStyle WRITE SetCartesianStyle)
     Q_PROPERTY(QString CartesianChildRefAxisName READ CartesianChildRefAxisName WRITE SetCartesianChildRefAxisName)
     Q_PROPERTY(double CartesianChildRefValue READ CartesianChildRefValue WRITE SetCartesianChildRefValue)
@@ -146,6 +166,11 @@ public:
     IK_PLOT_VALUE(double, TrackingMaxMargin, 0)
     IK_PLOT_VALUE(double, TrackingMinMargin, 0)
     IK_PLOT_VALUE(bool, RestoreValuesOnResume, true)
+    IK_PLOT_VALUE(double, CursorScaler, 1)
+    IK_PLOT_VALUE(bool, ScrollMinMaxEnabled, false)
+    IK_PLOT_VALUE(double, ScrollMax, 100)
+    IK_PLOT_VALUE(double, ScrollMin, 0)
+    IK_PLOT_VALUE(bool, MasterUIInput, false)
 
 public:
     double Min() const { return min_; }
@@ -180,7 +205,22 @@ public:
     bool LabelsMinLengthAutoAdjust() const { return labels_.MinLengthAutoAdjust; }
     void SetLabelsMinLengthAutoAdjust(bool v) { SetAndChange(labels_.MinLengthAutoAdjust, v); }
     TIkPlotAxisTextSettings CursorSettings, LegendSettings;
-    double CursorScaler = 1;
+// The published cursor and legend text settings, one property per field of each group.
+#define IK_AXIS_TEXT_SETTING(Group, Type, Name)                                  \
+    Type Group##Name() const { return Group##Settings.Name; }                   \
+    void Set##Group##Name(const Type& v) { SetAndChange(Group##Settings.Name, v); }
+#define IK_AXIS_TEXT_GROUP(Group)                                                 \
+    IK_AXIS_TEXT_SETTING(Group, bool, UseDefaultFormat)                           \
+    IK_AXIS_TEXT_SETTING(Group, TIkPlotTextFormat, FormatStyle)                   \
+    IK_AXIS_TEXT_SETTING(Group, QString, DateTimeFormat)                          \
+    IK_AXIS_TEXT_SETTING(Group, TIkPrecisionStyle, PrecisionStyle)                \
+    IK_AXIS_TEXT_SETTING(Group, int, Precision)                                   \
+    IK_AXIS_TEXT_SETTING(Group, double, MinLength)                                \
+    IK_AXIS_TEXT_SETTING(Group, bool, MinLengthAutoAdjust)
+    IK_AXIS_TEXT_GROUP(Cursor)
+    IK_AXIS_TEXT_GROUP(Legend)
+#undef IK_AXIS_TEXT_GROUP
+#undef IK_AXIS_TEXT_SETTING
 
     TFont* TitleFont() const { return titleFont_.get(); }
     TFont* LabelsFont() const { return labelsFont_.get(); }
@@ -247,6 +287,8 @@ public:
     void CalcTicks(TCanvas* canvas);
     int GetRequiredWidth(TCanvas* canvas) override;
     int GetRequiredEndSpace(TCanvas* canvas) override;
+    // A Cartesian axis registers the strip along its scale line as a collision rectangle.
+    void PrepareDraw() override;
     void Draw(TCanvas* canvas, TColor backGroundColor) override;
     void DrawGridLines(TCanvas* canvas, const TRect& rect, const TIkPlotGridLineSettings& major,
                        const TIkPlotGridLineSettings& minor);

@@ -171,8 +171,8 @@ void TIkXYPlotChannel::UpdateDataCursor(IIkPlotDataCursorReadout* cursor) {
             case ipcsDeltaX: x = std::abs(x1 - x2); break;
             case ipcsDeltaY: y = std::abs(y1 - y2); break;
             case ipcsInverseDeltaX:
-                x = (x1 == x2 || xa->CursorScaler == 0) ? std::numeric_limits<double>::infinity()
-                                                        : std::abs(1 / (xa->CursorScaler * (x1 - x2)));
+                x = (x1 == x2 || xa->CursorScaler() == 0) ? std::numeric_limits<double>::infinity()
+                                                        : std::abs(1 / (xa->CursorScaler() * (x1 - x2)));
                 break;
         }
     }

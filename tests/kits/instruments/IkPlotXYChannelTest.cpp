@@ -130,7 +130,7 @@ TEST(IkXYPlotChannel, DataCursorReadout) {
         EXPECT_EQ(k.text, e.text);
     }
     k.style = ipcsInverseDeltaX;
-    p.x.CursorScaler = 0.5;
+    p.x.SetCursorScaler(0.5);
     c->UpdateDataCursor(&k);
     EXPECT_NEAR(k.x, 1 / 6.0, 1e-12);
     // Both pointers together: an infinite frequency, shown in the plot's language.
