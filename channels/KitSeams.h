@@ -8,6 +8,9 @@
 #include <QObject>
 
 #include "kits/instruments/leds/IkLed.h"
+#include "kits/instruments/plot/IkPlot.h"
+
+#include <algorithm>
 
 namespace kova::channels {
 
@@ -32,7 +35,20 @@ public:
 };
 
 // Each returns false when the control is missing or does not implement the seam.
+// The kit's XY plot: its first plot channel drops its oldest three points (fewer while it holds
+// fewer, as before the first drawing) and takes the curve; the second drops its oldest point and
+// takes the operating point.
 inline bool SetTransferCurve(QObject* plot, const std::array<CurvePoint, 3>& curve, CurvePoint dot) {
+    if (auto* xy = dynamic_cast<TIkXYPlot*>(plot)) {
+        if (xy->ChannelCount() < 2) return false;
+        TIkXYPlotChannel* line = xy->GetChannel(0);
+        line->DeletePoints(std::min(3, line->Count()));
+        for (const CurvePoint& p : curve) line->AddXY(p.x, p.y);
+        TIkXYPlotChannel* point = xy->GetChannel(1);
+        point->DeletePoints(std::min(1, point->Count()));
+        point->AddXY(dot.x, dot.y);
+        return true;
+    }
     auto* t = dynamic_cast<ITransferCurveTarget*>(plot);
     if (!t) return false;
     t->SetTransferCurve(curve, dot);

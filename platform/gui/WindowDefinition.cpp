@@ -1150,6 +1150,8 @@ void WriteObject(const IComponent* root, const IComponent* c, const QString& ind
                  const KdfWriteOptions& options) {
     out << indent + QStringLiteral("object %1: %2").arg(c->Name(), ClassRegistry::Instance().NameOf(c->asObject()->metaObject()));
     WriteProps(c->asObject(), QString(), indent + QStringLiteral("  "), out, options);
+    if (const auto* defined = dynamic_cast<const IKdfDefinedProperties*>(c))
+        out << defined->WriteDefinedProperties(indent + QStringLiteral("  "));
     for (int i = 0; i < root->ComponentCount(); ++i) {
         const IComponent* child = root->Components(i);
         if (child == c) continue;

@@ -110,6 +110,16 @@ void ReadComponentFromFile(IComponent* root, const QString& path,
 IComponent* CreateComponentFromText(const QString& text, const QString& fileName,
                                     const QString& resourceRoot = ResourceRoot());
 
+// An object that streams lists of its own beside its published properties (the framework's
+// defined properties): WriteComponent writes its lines after the published ones; reading them
+// back goes through the property registry's old-property readers of the same names.
+class IKdfDefinedProperties {
+public:
+    virtual ~IKdfDefinedProperties() = default;
+    // Lines in definition syntax, each starting with indent.
+    virtual QStringList WriteDefinedProperties(const QString& indent) const = 0;
+};
+
 struct KdfWriteOptions {
     // Where binary data (QByteArray properties) goes: when a value was read from a file
     // reference and is unchanged, the reference is written back; otherwise inline hex.

@@ -2,6 +2,7 @@
 // file, the control families the window relies on, the start-up state, picture sharing, the
 // captions in both languages, the stretch layout (pure function and on the window), and the
 // single running copy.
+#include "kits/instruments/plot/IkPlot.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -200,17 +201,22 @@ TEST_F(MainFormOnWindow, StartUpState) {
         EXPECT_LT(i, graph) << c->Name().toStdString();
     }
     EXPECT_GT(param, 0);
-    // The transfer plots are seeded.
-    auto* comp = dynamic_cast<TTransferPlotStandIn*>(main->FindComponent("ipComp"));
-    auto* gate = dynamic_cast<TTransferPlotStandIn*>(main->FindComponent("ipGate"));
-    if (comp && gate) {
-        ASSERT_EQ(comp->calls.size(), 1u);
-        EXPECT_EQ(comp->calls[0].curve[1].x, -10);
-        EXPECT_EQ(comp->calls[0].dot.y, 20.4);
-        ASSERT_EQ(gate->calls.size(), 1u);
-        EXPECT_EQ(gate->calls[0].curve[2].y, -100);
-        EXPECT_EQ(gate->calls[0].dot.x, -89.8);
-    }
+    // The transfer plots are the kit's XY plots, seeded with three curve points and one
+    // operating point each.
+    auto* comp = dynamic_cast<TIkXYPlot*>(main->FindComponent("ipComp"));
+    auto* gate = dynamic_cast<TIkXYPlot*>(main->FindComponent("ipGate"));
+    ASSERT_TRUE(comp && gate);
+    ASSERT_EQ(comp->ChannelCount(), 2);
+    ASSERT_EQ(comp->GetChannel(0)->Count(), 3);
+    EXPECT_EQ(comp->GetChannel(0)->GetDataX(1), -10);
+    ASSERT_EQ(comp->GetChannel(1)->Count(), 1);
+    EXPECT_EQ(comp->GetChannel(1)->GetDataY(0), 20.4);
+    ASSERT_EQ(gate->GetChannel(0)->Count(), 3);
+    EXPECT_EQ(gate->GetChannel(0)->GetDataY(2), -100);
+    EXPECT_EQ(gate->GetChannel(1)->GetDataX(0), -89.8);
+    EXPECT_FALSE(comp->UserCanEditObjects());
+    EXPECT_FALSE(comp->GetXAxis(0)->Enabled());
+    EXPECT_EQ(comp->GetYAxis(0)->DesiredIncrement(), 10);
 }
 
 TEST_F(MainFormOnWindow, PictureSharingFollowsTheTemplates) {

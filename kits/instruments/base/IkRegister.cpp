@@ -3,6 +3,7 @@
 #include "kits/instruments/base/IkOpc.h"
 #include "kits/instruments/base/IkWinComponent.h"
 #include "kits/instruments/leds/IkLed.h"
+#include "kits/instruments/plot/IkPlot.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/WindowDefinition.h"
 
@@ -31,6 +32,7 @@ void RegisterInstrumentKit() {
     reg.Register<TIkLedRound>();
     reg.Register<TIkLedRectangle>();
     reg.Register<TIkOPCManager>();
+    RegisterPlotClasses();
 
     // The controls' OPC items and the managers' groups as window definitions hold them (read
     // only: this program's windows define none, and nothing writes them).

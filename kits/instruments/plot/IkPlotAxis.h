@@ -132,6 +132,8 @@ class TIkPlotAxis : public TIkPlotLayoutObject {
     Q_PROPERTY(QString AlignRefAxisName READ AlignRefAxisName WRITE SetAlignRefAxisName)
     Q_PROPERTY(bool GridLinesVisible READ GridLinesVisible WRITE SetGridLinesVisible)
     Q_PROPERTY(bool ForceStacking READ ForceStacking WRITE SetForceStacking)
+    Q_PROPERTY(TFont* TitleFont READ TitleFont)
+    Q_PROPERTY(TFont* LabelsFont READ LabelsFont)
 public:
     TIkPlotAxis(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
                 const TNotifyEvent& onRemove, const TNotifyEvent& onRename);

@@ -1,0 +1,45 @@
+// The two ready-to-use plot controls: TIkPlot (channels of class TIkPlotChannel) and TIkXYPlot
+// (channels of class TIkXYPlotChannel). Each is built with the same default objects, so a new
+// plot is complete and paints at once: a tool bar, a legend, an X and a Y axis, one channel, a
+// data view, a data cursor and the title label.
+#pragma once
+
+#include "kits/instruments/plot/IkPlotComponent.h"
+#include "kits/instruments/plot/IkPlotXYChannel.h"
+
+// The channel class of TIkPlot: joins its points in order, as an XY channel does.
+class TIkPlotChannel : public TIkPlotChannelCustom {
+    Q_OBJECT
+public:
+    TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
+                   const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
+    void CalcStartIndex() override;
+    void CalcStopIndex() override;
+    double GetFitXMax() override;
+    double GetFitXMin() override;
+    double GetFitYMax() override;
+    double GetFitYMin() override;
+    void UpdateDataCursor(IIkPlotDataCursorReadout*) override {}
+    void PrepareDraw() override;
+    void Draw(TCanvas* canvas, TColor backGroundColor) override;
+
+private:
+    template <class Fn, class Better>
+    double Fit(double start, Fn fn, Better better);
+};
+
+class TIkPlot : public TIkPlotComponent {
+    Q_OBJECT
+public:
+    explicit TIkPlot(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    // Throws EIkError "Invalid class typecast" when the channel is of another class, and
+    // std::out_of_range for an index out of range.
+    TIkPlotChannel* GetChannel(int index) const;
+};
+
+class TIkXYPlot : public TIkPlotComponent {
+    Q_OBJECT
+public:
+    explicit TIkXYPlot(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    TIkXYPlotChannel* GetChannel(int index) const;
+};

@@ -1,0 +1,117 @@
+// The master manager of one plot: creates and owns the kind managers, the layout manager and the
+// translation manager; receives every object's insertion, removal, renaming, change and selection
+// and fans them out to the managers and to the plot component; creates objects of every kind;
+// applies the plot-wide switches (user may edit objects, X and Y exchanged) to every object; and
+// hands the run-time property editor the plot's objects through an editor host.
+#pragma once
+
+#include "kits/instruments/plot/IkPlotKindManagers.h"
+#include "kits/instruments/plot/IkPlotLayoutManager.h"
+#include "kits/instruments/plot/IkPlotTranslation.h"
+
+class TIkPlotMasterManager;
+
+// The run-time plot editor as the master sees it. Until an editor is installed there is none:
+// editing does nothing.
+class IIkPlotEditorHost {
+public:
+    virtual ~IIkPlotEditorHost() = default;
+    virtual void EditProperties(TIkPlotMasterManager* master) = 0;
+    virtual void EditObject(TIkPlotMasterManager* master, TIkPlotObject* object) = 0;
+    // An open editor keeps its lists current.
+    virtual void ObjectInserted(TIkPlotMasterManager*, TIkPlotObject*) {}
+    virtual void ObjectRemoved(TIkPlotMasterManager*, TIkPlotObject*) {}
+    virtual void ObjectRenamed(TIkPlotMasterManager*, TIkPlotObject*) {}
+    virtual void BasicPropertyChanged(TIkPlotMasterManager*) {}
+};
+void SetIkPlotEditorHost(IIkPlotEditorHost* host);
+IIkPlotEditorHost* IkPlotEditorHost();
+
+class TIkPlotMasterManager : public QObject {
+    Q_OBJECT
+public:
+    explicit TIkPlotMasterManager(QObject* owner);
+    ~TIkPlotMasterManager() override;
+
+    QObject* Owner() const { return owner_; }
+    TIkPlotToolBarManager* ToolBarManager() const { return toolBarManager_; }
+    TIkPlotLegendManager* LegendManager() const { return legendManager_; }
+    TIkPlotTableManager* TableManager() const { return tableManager_; }
+    TIkPlotXAxisManager* XAxisManager() const { return xAxisManager_; }
+    TIkPlotYAxisManager* YAxisManager() const { return yAxisManager_; }
+    TIkPlotChannelManager* ChannelManager() const { return channelManager_; }
+    TIkPlotDataViewManager* DataViewManager() const { return dataViewManager_; }
+    TIkPlotDataCursorManager* DataCursorManager() const { return dataCursorManager_; }
+    TIkPlotLimitManager* LimitManager() const { return limitManager_; }
+    TIkPlotLabelManager* LabelManager() const { return labelManager_; }
+    TIkPlotAnnotationManager* AnnotationManager() const { return annotationManager_; }
+    TIkPlotTranslationManager* TranslationManager() const { return translationManager_; }
+    TIkPlotLayoutManager* LayoutManager() const { return layoutManager_; }
+    TIkPlotObjectManager* ObjectManager() const { return objectManager_; }
+
+    // Set by the plot component: immediate repaint, object changed, inserted, removed.
+    TNotifyEvent OnInvalidateNow, OnChange, OnInsert, OnRemove;
+
+    int AddChannel();
+    int AddDataView();
+    int AddDataCursor();
+    int AddLimit();
+    int AddLabel();
+    int AddAnnotation();
+    int AddLegend();
+    int AddTable();
+    int AddToolBar();
+    int AddXAxis();
+    int AddYAxis();
+    int AddTranslation();
+
+    void EditProperties();
+    void EditObject(QObject* sender);
+    void BasicPropertyChanged();
+    void ShowToolBars(bool value);
+    void ClearAllData();
+    void DeSelectAll();
+
+    bool UserCanEditObjects() const { return userCanEditObjects_; }
+    void SetUserCanEditObjects(bool value);
+    bool XYAxesReverse() const { return xyAxesReverse_; }
+    void SetXYAxesReverse(bool value);
+    TIkPlotChannelCustomClass ChannelClass() const { return channelClass_; }
+    void SetChannelClass(TIkPlotChannelCustomClass value);
+
+    // The handlers the master hands every manager and object.
+    void ObjectInserted(QObject* sender);
+    void ObjectRemoving(QObject* sender);
+    void ObjectRenamed(QObject* sender);
+    void ObjectChanged(QObject* sender);
+    void ObjectFocused(QObject* sender);
+
+    // The kind managers in the fan-out order of removal and renaming.
+    std::vector<TIkPlotObjectManagerCustom*> KindManagers() const;
+
+private:
+    template <class T>
+    int AddObject(TIkPlotObjectManagerCustom* manager, T* object);
+    template <class Fn>
+    void ForEachObjectOfKinds(Fn fn) const;
+
+    QObject* owner_;
+    bool userCanEditObjects_ = true;
+    TIkPlotToolBarManager* toolBarManager_ = nullptr;
+    TIkPlotLegendManager* legendManager_ = nullptr;
+    TIkPlotTableManager* tableManager_ = nullptr;
+    TIkPlotXAxisManager* xAxisManager_ = nullptr;
+    TIkPlotYAxisManager* yAxisManager_ = nullptr;
+    TIkPlotChannelManager* channelManager_ = nullptr;
+    TIkPlotDataViewManager* dataViewManager_ = nullptr;
+    TIkPlotDataCursorManager* dataCursorManager_ = nullptr;
+    TIkPlotLimitManager* limitManager_ = nullptr;
+    TIkPlotLabelManager* labelManager_ = nullptr;
+    TIkPlotAnnotationManager* annotationManager_ = nullptr;
+    TIkPlotTranslationManager* translationManager_ = nullptr;
+    TIkPlotLayoutManager* layoutManager_ = nullptr;
+    TIkPlotObjectManager* objectManager_ = nullptr;
+    TIkPlotChannelCustomClass channelClass_ = nullptr;
+    bool xyAxesReverse_ = false;
+    TNotifyEvent hInsert_, hRemove_, hRename_, hChange_;
+};
