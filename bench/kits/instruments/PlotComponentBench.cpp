@@ -1,0 +1,130 @@
+// Costs of the plot component, on an XY plot set up as the compressor transfer curve, each beside
+// a baseline measured in the same run and the goal of the work:
+// - a full paint (ticks, layout twice, background, data view, two channels, axes) at the main
+//   window's 1070 x 255 and at the plot's design size 587 x 230, with the 3 + 1 points the
+//   program keeps and with 100,000 points (baseline: filling an image of the same size, the
+//   least any paint costs; goal: 16.7 ms, so that the 60 repaints a second the throttle allows
+//   fit);
+// - the object search of one mouse move over the plot (baseline: testing as many rectangles
+//   for the point; goal: 10 us, far below the mouse's event rate);
+// - the layout run twice, as each paint does (baseline: one tick pass of both axes; goal: 1 ms).
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <chrono>
+#include <memory>
+
+#include "kits/instruments/plot/IkPlot.h"
+
+namespace {
+
+std::unique_ptr<TIkXYPlot> TransferPlot(int width, int height, int points) {
+    auto plot = std::make_unique<TIkXYPlot>();
+    plot->SetBounds(0, 0, width, height);
+    plot->SetUserCanEditObjects(false);
+    plot->SetBorderStyle(ibsNone);
+    plot->SetTitleVisible(false);
+    plot->GetToolBar(0)->SetVisible(false);
+    plot->GetDataCursor(0)->SetVisible(false);
+    plot->GetLegend(0)->SetVisible(false);
+    plot->GetLegend(0)->SetEnabled(false);
+    for (TIkPlotAxis* a : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
+        a->SetEnabled(false);
+        a->SetMin(-100);
+        a->SetSpan(120);
+        a->SetDesiredStart(20);
+        a->LabelsFont()->SetColor(clYellow);
+        a->SetTrackingEnabled(false);
+    }
+    plot->GetXAxis(0)->SetDesiredIncrement(20);
+    plot->GetYAxis(0)->SetDesiredIncrement(10);
+    plot->GetDataView(0)->SetLayer(0);
+    TIkXYPlotChannel* curve = plot->GetChannel(0);
+    curve->SetColor(clWhite);
+    curve->SetTraceLineWidth(2);
+    TIkXYPlotChannel* point = plot->GetChannel(plot->AddChannel());
+    point->SetColor(TColorOf(8421631));
+    point->SetTraceLineStyle(iplsDot);
+    point->SetTraceLineWidth(5);
+    point->SetMarkersVisible(true);
+    point->SetMarkersSize(5);
+    if (points <= 3) {
+        curve->AddXY(20, 20);
+        curve->AddXY(-10, -10);
+        curve->AddXY(-100, -100);
+    } else {
+        for (int i = 0; i < points; ++i) curve->AddXY(-100 + 120.0 * i / points, -100 + 120.0 * ((i * 7919) % points) / points);
+    }
+    point->AddXY(19.8, 20.4);
+    return plot;
+}
+
+template <class Fn>
+double MicrosPerRun(Fn fn) {
+    const auto t0 = std::chrono::steady_clock::now();
+    int reps = 0;
+    do {
+        fn();
+        ++reps;
+    } while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(100));
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / reps;
+}
+
+void FullPaint(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2));
+    auto plot = TransferPlot(w, h, n);
+    for (auto _ : state) benchmark::DoNotOptimize(plot->RenderImage().constBits());
+    QImage image(w, h, QImage::Format_RGB32);
+    state.counters["baseline_us"] = MicrosPerRun([&] {
+        image.fill(Qt::black);
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    state.counters["goal_us"] = 16667;
+}
+BENCHMARK(FullPaint)
+    ->Name("BM_TransferPlotPaint")
+    ->ArgNames({"w", "h", "points"})
+    ->Args({1070, 255, 3})
+    ->Args({587, 230, 3})
+    ->Args({1070, 255, 100000})
+    ->Args({587, 230, 100000})
+    ->Unit(benchmark::kMicrosecond);
+
+void MouseSearch(benchmark::State& state) {
+    auto plot = TransferPlot(1070, 255, 3);
+    plot->ReCalcLayout();
+    const TRect v = plot->GetDataView(0)->DrawRect();
+    TIkPlotMouseData d;
+    d.X = (v.Left + v.Right) / 2;
+    d.Y = (v.Top + v.Bottom) / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(plot->GetObjectAtMouse(d));
+    const int objects = plot->Master()->ObjectManager()->Count();
+    std::vector<TRect> rects(size_t(objects), TRect(0, 0, 10, 10));
+    rects.back() = v;
+    state.counters["objects"] = objects;
+    state.counters["baseline_us"] = MicrosPerRun([&] {
+        for (int r = 0; r < 1000; ++r)
+            for (const TRect& rect : rects) benchmark::DoNotOptimize(rect.Contains(TPoint(d.X, d.Y)));
+    }) / 1000;
+    state.counters["goal_us"] = 10;
+}
+BENCHMARK(MouseSearch)->Name("BM_TransferPlotMouseSearch")->Unit(benchmark::kMicrosecond);
+
+void LayoutTwice(benchmark::State& state) {
+    auto plot = TransferPlot(1070, 255, 3);
+    QImage image(1070, 255, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    plot->ReCalcLayout();
+    for (auto _ : state) {
+        plot->CalcLayout(&canvas);
+        plot->CalcLayout(&canvas);
+    }
+    state.counters["baseline_us"] = MicrosPerRun([&] {
+        plot->GetXAxis(0)->CalcTicks(&canvas);
+        plot->GetYAxis(0)->CalcTicks(&canvas);
+    });
+    state.counters["goal_us"] = 1000;
+}
+BENCHMARK(LayoutTwice)->Name("BM_TransferPlotCalcLayoutTwice")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
