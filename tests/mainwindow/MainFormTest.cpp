@@ -419,6 +419,27 @@ TEST(SingleInstance, TheSecondMainWindowShowsNothingAndOpensNoLink) {
     raised = !first.isMinimized();
     EXPECT_TRUE(raised);
     EXPECT_EQ(second.sent, 0);
+
+}
+
+// The compressor page's plot area with the real transfer plot, in both languages.
+TEST_F(MainFormOnWindow, CompressorPlotAreaRendersInBothLanguages) {
+    auto* area = Get<TControl>("pkgFftComp");
+    auto* plot = Get<TIkXYPlot>("ipComp");
+    ASSERT_TRUE(area && plot);
+    area->SetVisible(true);
+    const QImage en = kovatest::RenderAndSave(area, QStringLiteral("main_comp_plot_en"));
+    // The curve is drawn white inside the plot.
+    const TRect v = plot->GetDataView(0)->DrawRect();
+    const int x = plot->GetXAxis(0)->PositionToPixels(-50), y = plot->GetYAxis(0)->PositionToPixels(-50);
+    const QPoint at = plot->mapTo(area, QPoint(x, y));
+    bool white = false;
+    for (int d = -1; d <= 1 && !white; ++d)
+        for (int e = -1; e <= 1 && !white; ++e) white = en.pixel(at.x() + d, at.y() + e) == qRgb(255, 255, 255);
+    EXPECT_TRUE(white);
+    EXPECT_FALSE(v.IsEmpty());
+    main->ChineseSimplified->trigger();
+    kovatest::RenderAndSave(area, QStringLiteral("main_comp_plot_zh"));
 }
 
 }  // namespace
