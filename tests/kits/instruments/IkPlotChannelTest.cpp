@@ -458,3 +458,21 @@ TEST(IkPlotChannel, PropertiesStreamAndReadBack) {
     EXPECT_EQ(back.MarkersFont()->Name(), "Tahoma");
     EXPECT_EQ(back.OPCComputerName(), "Local");
 }
+
+TEST(IkPlotChannel, ClipToAxesNarrowsTheDrawing) {
+    Plot p;
+    Channel c(&p);
+    c.SetMarkersVisible(true);
+    c.SetMarkersSize(5);
+    c.SetMarkersStyle(ipmsSquare);
+    c.AddXY(20, 20);  // the top right corner of the scales: (380, 20)
+    c.Paint(p);
+    EXPECT_EQ(p.At(384, 16), kRed);  // the marker runs past the corner
+    p.img.fill(Qt::black);
+    c.SetClipToAxes(true);
+    c.Paint(p);
+    EXPECT_EQ(p.At(378, 22), kRed);  // inside the scales
+    EXPECT_EQ(p.At(384, 16), 0u);    // cut at the scales' edge
+    EXPECT_EQ(p.At(381, 20), 0u);
+    EXPECT_FALSE(p.canvas.HasClipping());  // the narrowing ends with the channel's drawing
+}
