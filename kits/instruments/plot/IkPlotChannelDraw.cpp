@@ -89,10 +89,16 @@ void TIkPlotChannelCustom::DrawSegment(TCanvas* canvas, bool reversed, bool perc
         lyp = ya->PositionToPixels(ly);
         ryp = ya->PositionToPixels(ry);
     }
-    if (reversed)
-        canvas->Polyline({TPoint(lyp, lxp), TPoint(ryp, rxp)});
-    else
-        canvas->Polyline({TPoint(lxp, lyp), TPoint(rxp, ryp)});
+    if (reversed) {
+        std::swap(lxp, lyp);
+        std::swap(rxp, ryp);
+    }
+    // A two-point polyline: the same pixels as MoveTo and LineTo, without building a point list
+    // per segment; the canvas's current position stays where it was, as a polyline leaves it.
+    const TPoint penPos = canvas->PenPos();
+    canvas->MoveTo(lxp, lyp);
+    canvas->LineTo(rxp, ryp);
+    canvas->SetPenPos(penPos);
 }
 
 void TIkPlotChannelCustom::DrawFillQuad(TCanvas* canvas, bool reversed, const TIkPlotValuePoint& p1,

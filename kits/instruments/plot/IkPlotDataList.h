@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class TIkPlotDataCustomList {
@@ -125,27 +129,37 @@ private:
     int dataPointSize_ = 1, maxDataPoints_ = 2147483647;
 };
 
-// Slot management shared by every kind over one contiguous array of Rec.
+// Slot management shared by every kind over one contiguous array of Rec. The array is exactly
+// Capacity records long. Records are plain data, so growing the array is one realloc: the C
+// library extends the block in place or moves its pages where it can, instead of copying every
+// point on each growth step; slots beyond Count are never read, so they are not cleared.
 template <class Rec>
 class TIkPlotDataArrayList : public TIkPlotDataCustomList {
+    static_assert(std::is_trivially_copyable_v<Rec>, "point records are copied as bytes");
+
 public:
+    ~TIkPlotDataArrayList() override { std::free(points_); }
     void FreeList() override {
-        points_.clear();
-        points_.shrink_to_fit();
+        std::free(points_);
+        points_ = nullptr;
         capacity_ = count_ = tail_ = 0;
     }
     void SetCapacity(int newCapacity) override {
         CheckCapacity(newCapacity);
         if (newCapacity == capacity_) return;
         Unroll();
-        // Exactly the slots asked for, so that MemoryUsed is what the array holds.
-        if (size_t(newCapacity) > points_.capacity()) points_.reserve(size_t(newCapacity));
-        points_.resize(size_t(newCapacity));
-        if (points_.capacity() > points_.size()) points_.shrink_to_fit();
+        if (newCapacity == 0) {
+            std::free(points_);
+            points_ = nullptr;
+        } else {
+            void* grown = std::realloc(points_, size_t(newCapacity) * sizeof(Rec));
+            if (!grown) throw std::bad_alloc();
+            points_ = static_cast<Rec*>(grown);
+        }
         capacity_ = newCapacity;
         if (count_ > newCapacity) count_ = newCapacity;
     }
-    const Rec* Data() const { return points_.data(); }
+    const Rec* Data() const { return points_; }
 
 protected:
     void CheckCapacity(int newCapacity) const {
@@ -154,21 +168,23 @@ protected:
     // A wrapped ring rotated so that the oldest point sits in slot 0.
     void Unroll() {
         if (tail_ == 0) return;
-        std::rotate(points_.begin(), points_.begin() + tail_, points_.begin() + count_);
+        std::rotate(points_, points_ + tail_, points_ + count_);
         tail_ = 0;
     }
     void DeleteOldest(int size) {
         Unroll();
-        std::move(points_.begin() + size, points_.begin() + count_, points_.begin());
+        if (size > 0 && count_ > size)
+            std::memmove(static_cast<void*>(points_), points_ + size, size_t(count_ - size) * sizeof(Rec));
         count_ -= size;
     }
     int Store(const Rec& r) {
-        points_[size_t(NextAddSlot())] = r;
+        const int slot = NextAddSlot();  // may move the array
+        points_[size_t(slot)] = r;
         return count_ - 1;
     }
     const Rec& At(int index) const { return points_[size_t(PhysicalIndex(index))]; }
     Rec& At(int index) { return points_[size_t(PhysicalIndex(index))]; }
-    std::vector<Rec> points_;
+    Rec* points_ = nullptr;
 };
 
 struct TIkPlotNullPoint {

@@ -117,6 +117,13 @@ TEST(IkPlotAxisTracking, AlignmentMarginsAndResume) {
     y->NewTrackingData(20);  // inside: the range is only aligned, 3 .. 47 becomes 0 .. 50
     EXPECT_EQ(y->Min(), 0);
     EXPECT_EQ(y->Max(), 50);
+    // Before any tick pass there is no increment to align to: the range stays as tracked.
+    auto fresh = TrackingAxis(&owner, false, 3, 44);
+    fresh->SetTrackingIncrementStyle(iptisMinor);
+    fresh->NewTrackingData(10);
+    fresh->NewTrackingData(60);
+    EXPECT_EQ(fresh->Min(), 3);
+    EXPECT_EQ(fresh->Span(), 57);
     // Margins keep the newest value away from the ends.
     auto m = TrackingAxis(&owner, false, 0, 100);
     m->NewTrackingData(0);

@@ -5,7 +5,9 @@
 
 #include "IkFakeOpc.h"
 #include "IkTestSupport.h"
+#include "kits/instruments/base/IkPropertyFile.h"
 #include "kits/instruments/plot/IkPlotXYChannel.h"
+#include "platform/gui/WindowDefinition.h"
 
 #include <QImage>
 #include <cmath>
@@ -423,4 +425,54 @@ TEST(IkPlotChannel, ReversedAxes) {
     c.SetXYAxesReversed(true);
     EXPECT_EQ(c.PointToPixels(0), TPoint(60, 200));
     EXPECT_EQ(c.ValueRectToPixels(-40, 0, -10, -50), TRect(60, 200, 160, 290));
+}
+
+TEST(IkPlotChannel, PropertiesStreamAndReadBack) {
+    Plot p;
+    Channel fresh(&p);
+    const QStringList plain = WriteProperties(&fresh);
+    // Declared defaults are left out; names are written.
+    EXPECT_FALSE(plain.join('\n').contains("MarkersSize")) << plain.join('\n').toStdString();
+    EXPECT_FALSE(plain.join('\n').contains("TraceVisible"));
+    EXPECT_TRUE(plain.contains("XAxisName = 'X-Axis 1'")) << plain.join('\n').toStdString();
+    // The operating-point channel of the transfer plots, through the kit's property file lines.
+    Channel c(&p);
+    c.SetColor(TColor(8421631));
+    c.SetTraceLineStyle(iplsDot);
+    c.SetTraceLineWidth(5);
+    c.SetMarkersAllowIndividual(true);
+    c.SetMarkersVisible(true);
+    c.SetMarkersSize(5);
+    c.SetMarkersPenWidth(3);
+    c.MarkersFont()->SetName("Tahoma");
+    QStringList lines;
+    WritePropertiesToList(&c, QString(), lines, true);
+    Channel back(&p);
+    ReadPropertiesFromList(&back, QString(), lines);
+    EXPECT_EQ(back.Color(), TColor(8421631));
+    EXPECT_EQ(back.TraceLineStyle(), iplsDot);
+    EXPECT_EQ(back.TraceLineWidth(), 5);
+    EXPECT_TRUE(back.MarkersAllowIndividual());
+    EXPECT_TRUE(back.MarkersVisible());
+    EXPECT_EQ(back.MarkersPenWidth(), 3);
+    EXPECT_EQ(back.MarkersFont()->Name(), "Tahoma");
+    EXPECT_EQ(back.OPCComputerName(), "Local");
+}
+
+TEST(IkPlotChannel, ClipToAxesNarrowsTheDrawing) {
+    Plot p;
+    Channel c(&p);
+    c.SetMarkersVisible(true);
+    c.SetMarkersSize(5);
+    c.SetMarkersStyle(ipmsSquare);
+    c.AddXY(20, 20);  // the top right corner of the scales: (380, 20)
+    c.Paint(p);
+    EXPECT_EQ(p.At(384, 16), kRed);  // the marker runs past the corner
+    p.img.fill(Qt::black);
+    c.SetClipToAxes(true);
+    c.Paint(p);
+    EXPECT_EQ(p.At(378, 22), kRed);  // inside the scales
+    EXPECT_EQ(p.At(384, 16), 0u);    // cut at the scales' edge
+    EXPECT_EQ(p.At(381, 20), 0u);
+    EXPECT_FALSE(p.canvas.HasClipping());  // the narrowing ends with the channel's drawing
 }
