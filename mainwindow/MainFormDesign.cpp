@@ -13,6 +13,7 @@
 #include "platform/gui/WindowDefinition.h"
 
 #include <QMetaProperty>
+#include <algorithm>
 #include <stdexcept>
 
 namespace kova::mainwindow::design {
@@ -255,7 +256,7 @@ void BuildPresetBar(Builder& b, QWidget* root) {
 // The graph group of channel c (0-15, 18) with its response plot, keys label and buttons.
 void BuildChannelGraph(Builder& b, QWidget* main, int c) {
     const QString s = Suffix(c);
-    TControl* g = b.Group("pkgFft" + s, main, 1, 0, 1112, 284, c);
+    TControl* g = b.Group("pkgFft" + s, main, 0, 0, 1112, 284, c);
     g->SetVisible(c == 0);
     TControl* plot = b.Add("LMyFFTDrawPhase", "fftDraw" + s, g, 20, 22, 1070, 255, c);
     b.On(plot, "OnMouseDown", "fftDrawInAMouseDown");
@@ -454,7 +455,7 @@ TControl* BuildPageEditor(Builder& b, QWidget* main, const QString& suffix, int 
     BuildStrip(b, g, first, 8, 24, 276, true);
     const TableSize table = BandTableSize(first);
     const int tableTop = 282 - 2 - table.height;
-    b.Label("lbEq" + suffix, g, 136, tableTop - 16, 300, 15, eqTitle);
+    b.Label("lbEq" + suffix, g, 136, std::max(0, tableTop - 16), 300, std::min(15, tableTop), eqTitle);
     for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, 136, tableTop, true);
     // The right-hand column: band editor, cut filters (and the inputs' feedback levels).
     const int x = 136 + table.width + 10;
@@ -484,7 +485,7 @@ void BuildOutputEditor(Builder& b, QWidget* main) {
 // ---------------------------------------------------------------- Gain page
 
 void BuildGainPage(Builder& b, QWidget* main) {
-    TControl* fft = b.Group("pkgFftGain", main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFftGain", main, 0, 0, 1112, 284);
     b.Add("LMyFFTDrawPhase", "fftDrawGainIn", fft, 20, 22, 530, 255, 16);
     b.Add("LMyFFTDrawPhase", "fftDrawGainOut", fft, 550, 22, 530, 255, 17);
     b.Label("lbFftGainIn", fft, 24, 4, 100, 16, "In");
@@ -526,7 +527,7 @@ void BuildGainPage(Builder& b, QWidget* main) {
 // ---------------------------------------------------------------- Delay page
 
 void BuildDelayPage(Builder& b, QWidget* main) {
-    TControl* fft = b.Group("pkgFftDelay", main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFftDelay", main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     for (int kind = 0; kind < 2; ++kind) {
         const bool in = kind == 0;
@@ -594,14 +595,14 @@ void BuildDelayPage(Builder& b, QWidget* main) {
 
 void BuildScale(Builder& b, QWidget* p, const QStringList& names, const QStringList& texts, const std::vector<int>& tops) {
     for (int j = 0; j < names.size(); ++j) {
-        TControl* l = b.Label(names[j], p, 20, tops[size_t(j)], 30, 12, texts[j]);
+        TControl* l = b.Label(names[j], p, 20, tops[size_t(j)], p->width() - 20, 12, texts[j]);
         b.Set(l, "Font.Height", -9);
     }
 }
 
 void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
     const QString page = comp ? QStringLiteral("Comp") : QStringLiteral("Gate");
-    TControl* fft = b.Group("pkgFft" + page, main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFft" + page, main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     b.Label(comp ? "lbCompName" : "lbGateName", fft, 20, 4, 538, 16, comp ? "Out 1  Compressor" : "In 1  Gate");
     b.Add("TIkXYPlot", comp ? "ipComp" : "ipGate", fft, 20, 24, 587, 230);
@@ -692,7 +693,7 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
 // ---------------------------------------------------------------- Matrix page
 
 void BuildMatrixPage(Builder& b, QWidget* main) {
-    TControl* fft = b.Group("pkgFftMatrix", main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFftMatrix", main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     b.On(fft, "OnPaint", "pkgFftMatrixPaint");
     b.Add("TPaintBox", "pbMatrix", fft, 465, 26, 97, 240);
@@ -862,9 +863,9 @@ std::unique_ptr<TfmMain> BuildMainForm(std::vector<std::pair<QString, int>>* bou
     BuildTopBar(b, root);
     TControl* main = b.Group("pkgMain", root, 0, 42, 1115, 629);
     b.Image("imLeftUpBase", main, 0, 0, 1082, 256, "pictures/panels/page_base.png", true, false);
-    b.Image("imRightUpBase", main, 1077, 0, 38, 256, "pictures/panels/page_base.png", true, false);
+    b.Image("imRightUpBase", main, 1077, 0, 35, 256, "pictures/panels/page_base.png", true, false);
     b.Image("imLeftDownBase", main, 0, 256, 1082, 373, "pictures/panels/page_base.png", true, false);
-    b.Image("imRightDownBase", main, 1077, 256, 38, 373, "pictures/panels/page_base.png", true, false);
+    b.Image("imRightDownBase", main, 1077, 256, 35, 373, "pictures/panels/page_base.png", true, false);
     for (int c = 0; c < 16; ++c) BuildChannelGraph(b, main, c);
     BuildInputEditor(b, main);
     BuildOutputEditor(b, main);
