@@ -14,6 +14,7 @@
 #include "platform/gui/WindowDefinition.h"
 
 #include <QMetaProperty>
+#include <algorithm>
 #include <stdexcept>
 
 namespace kova::mainwindow::design {
@@ -96,6 +97,10 @@ public:
         TControl* c = Add("TPkBmpButton", name, parent, l, t, w, h, tag);
         c->SetCaption(caption);
         Set(c, "Font.Color", kText);
+        // The faces stretch to the button's own size.
+        Set(c, "ButtonSize", "bszStretchToButton");
+        // The caption of a face with a lamp at its left starts right of the lamp.
+        if (std::string(face.stem) == "mute") Set(c, "Margin", 13);
         const QString stem = QStringLiteral("pictures/panels/") + face.stem;
         // Members keep their own Up face (the start-up copies the other states from the
         // template), except the matrix buttons, which receive every state.
@@ -119,7 +124,11 @@ public:
         TControl* c = Add("TSkTrackBar", name, parent, l, t, w, h, tag);
         Set(c, "Min", min);
         Set(c, "Max", max);
-        if (vertical) Set(c, "Orientation", "trVertical");
+        if (vertical) {
+            // Turning a fader vertical swaps its width and height; keep the size asked for.
+            Set(c, "Orientation", "trVertical");
+            c->SetBounds(l, t, w, h);
+        }
         Set(c, "Transparent", "True");
         File(c, "Thumb.Picture.Data", "pictures/styled/fader-thumb.png");
         if (thumbs) {
@@ -248,7 +257,7 @@ void BuildPresetBar(Builder& b, QWidget* root) {
 // The graph group of channel c (0-15, 18) with its response plot, keys label and buttons.
 void BuildChannelGraph(Builder& b, QWidget* main, int c) {
     const QString s = Suffix(c);
-    TControl* g = b.Group("pkgFft" + s, main, 1, 0, 1112, 284, c);
+    TControl* g = b.Group("pkgFft" + s, main, 0, 0, 1112, 284, c);
     g->SetVisible(c == 0);
     TControl* plot = b.Add("LMyFFTDrawPhase", "fftDraw" + s, g, 20, 22, 1070, 255, c);
     b.On(plot, "OnMouseDown", "fftDrawInAMouseDown");
@@ -273,41 +282,46 @@ void BuildChannelGraph(Builder& b, QWidget* main, int c) {
             x += 49;
         }
     }
-    TControl* byp = b.Add("TLbPowerButton", "lbbEqBypass" + s, g, 776, 1, 76, 19, c);
+    TControl* byp = b.Add("TLbPowerButton", "lbbEqBypass" + s, g, 776, 1, 79, 19, c);
     byp->SetCaption("Bypass EQ");
     b.On(byp, "OnClick", c == 18 ? "lbbEqBypassEffClick" : "lbbEqBypassInAClick");
-    TControl* rst = b.Add("TLbDemoButton", "lbbEqReset" + s, g, 857, 1, 72, 19, c);
+    TControl* rst = b.Add("TLbDemoButton", "lbbEqReset" + s, g, 857, 1, 74, 19, c);
     rst->SetCaption("Reset EQ");
+    b.Set(rst, "FontLeave.Height", -12);
+    b.Set(rst, "FontEnter.Height", -12);
     b.On(rst, "OnClick", "lbbEqResetInAClick");
-    TControl* all = b.Add("TLbPowerButton", "lbbEqShowAll" + s, g, 934, 1, 76, 19, c);
+    TControl* all = b.Add("TLbPowerButton", "lbbEqShowAll" + s, g, 934, 1, 81, 19, c);
+    b.Set(all, "Font.Height", -10);
     all->SetCaption("Show All");
     b.On(all, "OnClick", "lbbEqShowAllInAClick");
-    TControl* rg = b.Button("rbShowGain" + s, g, 1016, 1, 36, 19, "Amp", kSelect, false, c);
+    TControl* rg = b.Button("rbShowGain" + s, g, 1017, 1, 42, 19, "Mag", kSelect, false, c);
     b.Set(rg, "GroupIndex", 100 + c);
     b.Set(rg, "Down", "True");
     b.On(rg, "OnClick", "rbShowGainInAClick");
-    TControl* rp = b.Button("rbShowPhase" + s, g, 1054, 1, 36, 19, "Phase", kSelect, false, c);
+    TControl* rp = b.Button("rbShowPhase" + s, g, 1061, 1, 46, 19, "Phase", kSelect, false, c);
     b.Set(rp, "GroupIndex", 100 + c);
     b.On(rp, "OnClick", "rbShowPhaseInAClick");
 }
 
 // ---------------------------------------------------------------- channel page editors
 
-// The EQ band editor of one group (suffix InA, Out1 or Eff) placed at (x, y) in parent.
-void BuildEqEditor(Builder& b, QWidget* p, const QString& s, int x, int y) {
-    b.Label("lbEqParam" + s, p, x, y, 120, 16, "EQ Parameter");
+// The EQ band editor of one group (suffix InA, Out1 or Eff): a title and three rows of label,
+// fader and value box, width w from (x, y).
+void BuildEqEditor(Builder& b, QWidget* p, const QString& s, int x, int y, int w) {
+    b.Label("lbEqParam" + s, p, x, y, 160, 16, "EQ Parameter");
     const struct {
         const char* role;
         const char* caption;
         int max;
         const char* text;
     } rows[] = {{"Freq", "Freq", 300, "1000Hz"}, {"Bw", "Q", 100, "0.71"}, {"Gain", "Gain", 240, "+0.0dB"}};
+    const int fader = w - 38 - 4 - 80;
     for (int i = 0; i < 3; ++i) {
-        const int ty = y + 20 + i * 26;
-        b.Label(QStringLiteral("lbEq%1").arg(rows[i].role) + s, p, x, ty + 3, 40, 16, rows[i].caption);
-        TControl* f = b.Fader(QStringLiteral("isEq%1").arg(rows[i].role) + s, p, x + 44, ty, 300, 24, 0, rows[i].max, 0, false, false);
+        const int ty = y + 20 + i * 24;
+        b.Label(QStringLiteral("lbEq%1").arg(rows[i].role) + s, p, x, ty + 3, 36, 16, rows[i].caption);
+        TControl* f = b.Fader(QStringLiteral("isEq%1").arg(rows[i].role) + s, p, x + 38, ty, fader, 22, 0, rows[i].max, 0, false, false);
         b.On(f, "OnChange", QStringLiteral("isEq%1InAChange").arg(rows[i].role));
-        TControl* box = b.Box(QStringLiteral("cvdEq%1").arg(rows[i].role) + s, p, x + 350, ty + 2, 80, 20, rows[i].text);
+        TControl* box = b.Box(QStringLiteral("cvdEq%1").arg(rows[i].role) + s, p, x + 42 + fader, ty + 1, 80, 20, rows[i].text);
         if (i == 0) {
             b.On(box, "OnKeyDown", "cvdEqFreqInAKeyDown");
             b.On(box, "OnExit", "cvdEqFreqInAExit");
@@ -315,119 +329,149 @@ void BuildEqEditor(Builder& b, QWidget* p, const QString& s, int x, int y) {
     }
 }
 
-// A band table page for channel c: the table and its band buttons.
+// Size of a channel's band table: inputs and the effect channel 452 x 260 with 5 rows, outputs
+// 536 x 266 with 7 rows.
+struct TableSize {
+    int rows, width, height;
+};
+TableSize BandTableSize(int c) { return c >= 8 && c < 16 ? TableSize{7, 536, 266} : TableSize{5, 452, 260}; }
+
+// The band table of channel c at (x, y) with its band buttons over the table's row numbers; on a
+// panel of its own (pkpPeq<suffix>) for the channel pages.
 void BuildBandTable(Builder& b, QWidget* p, int c, int x, int y, bool panel) {
     const QString s = Suffix(c);
-    const int bands = c >= 8 && c < 16 ? 7 : 5;
+    const TableSize size = BandTableSize(c);
     QWidget* host = p;
     int hx = x, hy = y;
     if (panel) {
-        host = b.Panel("pkpPeq" + s, p, x, y, 520, 176);
+        host = b.Panel("pkpPeq" + s, p, x, y, size.width, size.height);
         hx = 0;
         hy = 0;
     }
-    for (int n = 1; n <= bands; ++n) {
-        TControl* bb = b.Button(QStringLiteral("pkbEq%1").arg(n) + s, host, hx + (n - 1) * 48, hy, 46, 22,
-                                QStringLiteral("EQ%1").arg(n), kSelect, false, n - 1);
+    TControl* t = b.Add("TMyPEQAllpass", "peqPeq" + s, host, hx, hy, size.width, size.height, c);
+    b.Set(t, "UpdownVisable", "False");
+    b.Set(t, "ChannelNumber", size.rows);
+    b.Set(t, "LabelColor", "clBackground");
+    b.Set(t, "EditBackColor", "clWhite");
+    b.Set(t, "BypassBackColor", "clSilver");
+    b.On(t, "OnChange", "peqPeqInAChange");
+    b.On(t, "OnEditMouseDown", "peqPeqInAEditMouseDown");
+    b.On(t, "OnPeqTypeMouseWheel", "peqPeqInAPeqTypeMouseWheel");
+    // Row r's number sits at left 12, top 15 + 8 + r x row height (the table's own layout with
+    // no title row); each button covers it.
+    const int rowHeight = (size.height - 15 - 16) / size.rows;
+    for (int n = 1; n <= size.rows; ++n) {
+        TControl* bb = b.Button(QStringLiteral("pkbEq%1").arg(n) + s, host, hx + 4, hy + 23 + (n - 1) * rowHeight - 2, 34, 22,
+                                QString::number(n), kSelect, false, n - 1);
         b.Set(bb, "GroupIndex", c + 1);
         if (n == 1) b.Set(bb, "Down", "True");
         b.On(bb, "OnClick", "pkbEq1InAClick");
     }
-    TControl* t = b.Add("TMyPEQAllpass", "peqPeq" + s, host, hx, hy + 26, 520, 150, c);
-    b.On(t, "OnChange", "peqPeqInAChange");
-    b.On(t, "OnEditMouseDown", "peqPeqInAEditMouseDown");
-    b.On(t, "OnPeqTypeMouseWheel", "peqPeqInAPeqTypeMouseWheel");
 }
 
-void BuildCutFilters(Builder& b, QWidget* p, const QString& s, int x, int y) {
+// High- and low-cut filters from (x, y), width faderWidth + 168: per filter a title row (caption,
+// bypass button, "Slope") and a row of fader, value box and slope list.
+void BuildCutFilters(Builder& b, QWidget* p, const QString& s, int x, int y, int faderWidth) {
     const struct {
         const char* cut;
         const char* caption;
     } cuts[] = {{"LowCut", "HPF"}, {"HighCut", "LPF"}};
     for (int i = 0; i < 2; ++i) {
-        const int ty = y + i * 60;
+        const int ty = y + i * 52;
         const QString cut = QString::fromLatin1(cuts[i].cut);
-        b.Label("lb" + cut + "Freq" + s, p, x, ty, 120, 16, cuts[i].caption);
-        TControl* f = b.Fader("is" + cut + "Freq" + s, p, x, ty + 18, 280, 24, 0, 300, 0, false, false);
-        b.On(f, "OnChange", "is" + cut + "FreqInAChange");
-        b.Box("cvd" + cut + "Freq" + s, p, x + 284, ty + 20, 80, 20, i == 0 ? "20Hz" : "20000Hz");
-        b.Label("lb" + cut + "Slop" + s, p, x + 370, ty, 60, 16, "Slope");
-        TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + 370, ty + 19, 90, 21, SlopeList(), 0);
-        b.On(l, "OnChange", "pkc" + cut + "SlopInAChange");
-        b.On(l, "OnMouseWheel", "pkc" + cut + "SlopInAMouseWheel");
-        TControl* by = b.Button("pkb" + cut + "Bypass" + s, p, x + 370, ty + 42, 64, 18, "Bypass", kSelect, false);
+        b.Label("lb" + cut + "Freq" + s, p, x, ty + 3, 70, 16, cuts[i].caption);
+        TControl* by = b.Button("pkb" + cut + "Bypass" + s, p, x + 74, ty, 70, 20, "Bypass", kSelect, false);
         b.Set(by, "AllowAllUp", "True");
         b.Set(by, "GroupIndex", 200 + i + (s == "InA" ? 0 : 2));
         b.On(by, "OnClick", "pkb" + cut + "BypassInAClick");
+        TControl* f = b.Fader("is" + cut + "Freq" + s, p, x, ty + 24, faderWidth, 22, 0, 300, 0, false, false);
+        b.On(f, "OnChange", "is" + cut + "FreqInAChange");
+        b.Box("cvd" + cut + "Freq" + s, p, x + faderWidth + 4, ty + 25, 76, 20, i == 0 ? "20Hz" : "20000Hz");
+        b.Label("lb" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 3, 84, 16, "Slope");
+        TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 24, 84, 21, SlopeList(), 0);
+        b.On(l, "OnChange", "pkc" + cut + "SlopInAChange");
+        b.On(l, "OnMouseWheel", "pkc" + cut + "SlopInAMouseWheel");
     }
 }
 
-// The strip controls of one channel (page editor or Gain-page strip).
-void BuildStrip(Builder& b, QWidget* p, int c, int x, bool editor) {
+// The strip controls of one channel (page editor or Gain-page strip), column x, buttons from
+// top y; the fader and meter reach down to the value box at bottom - 22.
+void BuildStrip(Builder& b, QWidget* p, int c, int x, int y, int bottom, bool editor) {
     const bool in = c < 8;
     const QString s = editor ? (in ? QStringLiteral("InA") : QStringLiteral("Out1")) : Suffix(c);
     const QString mid = editor ? QString() : QStringLiteral("Backup");
     const bool tmpl = !editor && (c == 0 || c == 8);
     auto name = [&](const char* prefix) { return QString::fromLatin1(prefix) + mid + s; };
-    TControl* ph = b.Button(name("pkbPhase"), p, x, 24, 46, 22, "Normal", kMute, editor || tmpl, c);
+    TControl* ph = b.Button(name("pkbPhase"), p, x, y, 58, 22, "Normal", kMute, editor || tmpl, c);
     b.Set(ph, "AllowAllUp", "True");
     b.Set(ph, "GroupIndex", 300 + c * 4 + (editor ? 100 : 0));
     b.On(ph, "OnClick", editor ? "pkbPhaseInAClick" : "pkbPhaseBackupInAClick");
-    TControl* mu = b.Button(name("pkbMute"), p, x + 50, 24, 46, 22, "Mute", kMute, editor || tmpl, c);
+    TControl* mu = b.Button(name("pkbMute"), p, x + 60, y, 58, 22, "Mute", kMute, editor || tmpl, c);
     b.Set(mu, "AllowAllUp", "True");
     b.Set(mu, "GroupIndex", 301 + c * 4 + (editor ? 100 : 0));
     b.On(mu, "OnClick", editor ? "pkbMuteInAClick" : "pkbMuteBackupInAClick");
     if (in) {
-        TControl* li = b.Button(name("pkbLine"), p, x, 50, 46, 22, "Line", kMute, editor || tmpl, c);
+        TControl* li = b.Button(name("pkbLine"), p, x, y + 24, 58, 22, "Line", kMute, editor || tmpl, c);
         b.Set(li, "AllowAllUp", "True");
         b.Set(li, "GroupIndex", 302 + c * 4 + (editor ? 100 : 0));
         b.On(li, "OnClick", editor ? "pkbLineInAClick" : "pkbLineBackupInAClick");
-        TControl* pp = b.Button(name("pkbPhantom"), p, x + 50, 50, 46, 22, "+48V", kMute, editor || tmpl, c);
+        TControl* pp = b.Button(name("pkbPhantom"), p, x + 60, y + 24, 58, 22, "+48V", kMute, editor || tmpl, c);
         b.Set(pp, "AllowAllUp", "True");
         b.Set(pp, "GroupIndex", 303 + c * 4 + (editor ? 100 : 0));
         pp->SetEnabled(false);
         b.On(pp, "OnClick", editor ? "pkbPhantomInAClick" : "pkbPhantomBackupInAClick");
-        TControl* list = b.Combo(name("pkcLine"), p, x, 76, 62, 21, PreampList(), 50, c);
+        TControl* list = b.Combo(name("pkcLine"), p, x, y + 48, 70, 21, PreampList(), 50, c);
         list->SetEnabled(false);
         b.On(list, "OnMouseWheel", "pkcLowCutSlopInAMouseWheel");
-        TControl* ud = b.Add("TUpDown", name("udLine"), p, x + 64, 76, 17, 21, c);
+        TControl* ud = b.Add("TUpDown", name("udLine"), p, x + 72, y + 48, 17, 21, c);
         b.Set(ud, "Max", 1);
         ud->SetEnabled(false);
         b.On(ud, "OnChangingEx", editor ? "udLineInAChangingEx" : "udLineBackupInAChangingEx");
     }
-    if (editor) b.Label(in ? "lbGainInA" : "lbGainOut1", p, x, 100, 60, 16, "Gain");
-    TControl* f = b.Fader(name("isGain"), p, x + 8, 118, 30, 130, -280, 120, c, true, tmpl);
+    int top = y + 72;
+    if (editor) {
+        b.Label(in ? "lbGainInA" : "lbGainOut1", p, x, top, 60, 16, "Gain");
+        top += 18;
+    }
+    const int h = bottom - 26 - top;
+    TControl* f = b.Fader(name("isGain"), p, x + 14, top, 30, h, -280, 120, c, true, tmpl);
     b.Set(f, "PageSize", 6);
     b.On(f, "OnChange", editor ? "isGainInAChange" : "isGainBackupInAChange");
     if (in)
-        b.Meter(editor ? QStringLiteral("pbLevelInA") : name("pbLevel"), p, x + 50, 118, 14, 130, true);
+        b.Meter(editor ? QStringLiteral("pbLevelInA") : name("pbLevel"), p, x + 64, top, 14, h, true);
     else {
-        b.Lamp(editor ? QStringLiteral("pbLimitOut1") : name("pbLimit"), p, x + 50, 118, 14, 22);
-        b.Meter(editor ? QStringLiteral("pbLevelOut1") : name("pbLevel"), p, x + 50, 144, 14, 104, false);
+        b.Lamp(editor ? QStringLiteral("pbLimitOut1") : name("pbLimit"), p, x + 64, top, 14, 22);
+        b.Meter(editor ? QStringLiteral("pbLevelOut1") : name("pbLevel"), p, x + 64, top + 26, 14, h - 26, false);
     }
-    b.Box(name("cvdGain"), p, x, 252, 84, 20, "+0.0dB", c);
+    b.Box(name("cvdGain"), p, x, bottom - 22, 90, 20, "+0.0dB", c);
 }
 
-// The page editor of inputs ("InA", channels 0-7) or outputs ("Out1", 8-15): strip, band
-// tables, band editor and cut filters, hidden until its page is shown.
+// The page editor of inputs ("InA", channels 0-7) or outputs ("Out1", 8-15): strip, one band
+// table panel per channel, band editor and cut filters, hidden until its page is shown.
 TControl* BuildPageEditor(Builder& b, QWidget* main, const QString& suffix, int first,
                           const QString& channelName, const QString& eqTitle) {
     TControl* g = b.Group("pkgParam" + suffix, main, 20, 292, 1070, 282);
     g->SetVisible(false);
     b.Label("lbGainName" + suffix, g, 8, 4, 90, 16, channelName);
-    BuildStrip(b, g, first, 8, true);
-    b.Label("lbEq" + suffix, g, 120, 4, 200, 16, eqTitle);
-    for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, 120, 22, true);
-    BuildEqEditor(b, g, suffix, 120, 200);
-    BuildCutFilters(b, g, suffix, 660, 4);
+    BuildStrip(b, g, first, 8, 24, 276, true);
+    const TableSize table = BandTableSize(first);
+    const int tableTop = 282 - 2 - table.height;
+    b.Label("lbEq" + suffix, g, 136, std::max(0, tableTop - 16), 300, std::min(15, tableTop), eqTitle);
+    for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, 136, tableTop, true);
+    // The right-hand column: band editor, cut filters (and the inputs' feedback levels).
+    const int x = 136 + table.width + 10;
+    const int w = 1066 - x;
+    BuildEqEditor(b, g, suffix, x, 4, w);
+    BuildCutFilters(b, g, suffix, x, 98, w - 168);
     return g;
 }
 
 void BuildInputEditor(Builder& b, QWidget* main) {
     TControl* g = BuildPageEditor(b, main, QStringLiteral("InA"), 0, QStringLiteral("In1"), QStringLiteral("Input EQ"));
-    b.Label("lbFbtInA", g, 660, 128, 200, 16, "Feedback suppression");
+    const int x = 136 + BandTableSize(0).width + 10;
+    b.Label("lbFbtInA", g, x, 206, 300, 16, "Feedback suppression");
     for (int i = 0; i < 5; ++i) {
-        TControl* fb = b.Button(QStringLiteral("pkbFbtLevel%1InA").arg(i), g, 660 + i * 66, 148, 64, 24,
+        TControl* fb = b.Button(QStringLiteral("pkbFbtLevel%1InA").arg(i), g, x + i * 92, 226, 88, 24,
                                 QStringLiteral("Level %1").arg(i), kSelect, i == 0, i);
         b.Set(fb, "GroupIndex", 250);
         if (i == 0) b.Set(fb, "Down", "True");
@@ -442,10 +486,10 @@ void BuildOutputEditor(Builder& b, QWidget* main) {
 // ---------------------------------------------------------------- Gain page
 
 void BuildGainPage(Builder& b, QWidget* main) {
-    TControl* fft = b.Group("pkgFftGain", main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFftGain", main, 0, 0, 1112, 284);
     b.Add("LMyFFTDrawPhase", "fftDrawGainIn", fft, 20, 22, 530, 255, 16);
     b.Add("LMyFFTDrawPhase", "fftDrawGainOut", fft, 550, 22, 530, 255, 17);
-    b.Label("lbFftGainIn", fft, 24, 4, 60, 16, "In");
+    b.Label("lbFftGainIn", fft, 24, 4, 100, 16, "In");
     b.Label("lbFftGainOut", fft, 600, 4, 60, 16, "Out");
     for (int kind = 0; kind < 2; ++kind) {
         TControl* sel = b.Group(kind == 0 ? "pkgFftShowChIn" : "pkgFftShowChOut", fft, kind == 0 ? 130 : 662, 1, 400, 20);
@@ -457,35 +501,40 @@ void BuildGainPage(Builder& b, QWidget* main) {
         }
     }
     TControl* g = b.Group("pkgParamGain", main, 20, 292, 1070, 282);
-    b.Label("lbGainInput", g, 10, 4, 80, 16, "In");
-    b.Label("lbGainOutput", g, 100, 4, 80, 16, "Out");
-    b.Label("lbGainSel", g, 860, 4, 90, 16, "Channel");
-    TControl* si = b.Button("pkbGainSelIn", g, 950, 1, 52, 22, "In", kSelect, true, 0);
+    b.Set(b.Label("lbGainSel", g, 760, 4, 186, 16, "Channel"), "Alignment", "taRightJustify");
+    TControl* si = b.Button("pkbGainSelIn", g, 950, 1, 54, 22, "In", kSelect, true, 0);
     b.Set(si, "GroupIndex", 260);
     b.Set(si, "Down", "True");
     b.On(si, "OnClick", "pkbGainSelInClick");
-    TControl* so = b.Button("pkbGainSelOut", g, 1008, 1, 52, 22, "Out", kSelect, false, 1);
+    TControl* so = b.Button("pkbGainSelOut", g, 1008, 1, 54, 22, "Out", kSelect, false, 1);
     b.Set(so, "GroupIndex", 260);
     b.On(so, "OnClick", "pkbGainSelInClick");
-    TControl* pin = b.Panel("pkpGainIn", g, 4, 0, 1062, 278);
-    TControl* pout = b.Panel("pkpGainOut", g, 4, 0, 1062, 278);
+    // The two strip panels share one place under the selector row; each names its kind above
+    // its strips.
+    TControl* pin = b.Panel("pkpGainIn", g, 4, 24, 1062, 254);
+    TControl* pout = b.Panel("pkpGainOut", g, 4, 24, 1062, 254);
     pout->SetVisible(false);
+    b.Label("lbGainInput", pin, 8, 2, 300, 16, "In");
+    b.Label("lbGainOutput", pout, 8, 2, 300, 16, "Out");
     for (int k = 0; k < 8; ++k) {
-        b.Label("lbGainBackup" + In(k), pin, 12 + k * 130, 4, 90, 16, QStringLiteral("In%1").arg(k + 1));
-        BuildStrip(b, pin, k, 12 + k * 130, false);
-        b.Label("lbGainBackup" + Out(k), pout, 12 + k * 130, 4, 90, 16, QStringLiteral("Out%1").arg(k + 1));
-        BuildStrip(b, pout, 8 + k, 12 + k * 130, false);
+        const int x = 8 + k * 132;
+        b.Label("lbGainBackup" + In(k), pin, x, 20, 90, 16, QStringLiteral("In%1").arg(k + 1));
+        BuildStrip(b, pin, k, x, 38, 252, false);
+        b.Label("lbGainBackup" + Out(k), pout, x, 20, 90, 16, QStringLiteral("Out%1").arg(k + 1));
+        BuildStrip(b, pout, 8 + k, x, 38, 252, false);
     }
 }
 
 // ---------------------------------------------------------------- Delay page
 
 void BuildDelayPage(Builder& b, QWidget* main) {
-    TControl* fft = b.Group("pkgFftDelay", main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFftDelay", main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     for (int kind = 0; kind < 2; ++kind) {
         const bool in = kind == 0;
-        b.Label(in ? "lbFftDelayIn" : "lbFftDelayOut", fft, 20, 4, in ? 520 : 1055, 16, in ? "Input delay" : "Output delay");
+        // Nothing shows the input panel; its title stays hidden with it.
+        b.Label(in ? "lbFftDelayIn" : "lbFftDelayOut", fft, 20, 4, in ? 520 : 1055, 16, in ? "Input delay" : "Output delay")
+            ->SetVisible(!in);
         TControl* pl = b.Add("TPanel", in ? "plFftDelayIn" : "plFftDelayOut", fft, 20, 24, in ? 520 : 1055, 234);
         b.Set(pl, "BevelOuter", "bvLowered");
         b.Set(pl, "Color", "$00201C18");
@@ -530,9 +579,13 @@ void BuildDelayPage(Builder& b, QWidget* main) {
         for (int k = 0; k < 8; ++k) {
             const QString s = in ? In(k) : Out(k);
             const int c = in ? k : 8 + k;
-            TControl* f = b.Fader("isDelay" + s, pk, 40 + k * 128, 20, 30, 196, 0, 32640, c, true, k == 0);
+            b.Set(b.Label("lbDelayName" + s, pk, 10 + k * 128, 20, 96, 16,
+                          in ? QStringLiteral("In%1").arg(k + 1) : QStringLiteral("Out%1").arg(k + 1), c),
+                  "Alignment", "taCenter");
+            TControl* f = b.Fader("isDelay" + s, pk, 44 + k * 128, 38, 30, 180, 0, 32640, c, true, k == 0);
+            b.Set(f, "PageSize", 6);
             b.On(f, "OnChange", "isDelayInAChange");
-            TControl* box = b.Box("cvdDelay" + s, pk, 16 + k * 128, 222, 84, 20, "0.000 ms", c);
+            TControl* box = b.Box("cvdDelay" + s, pk, 10 + k * 128, 222, 96, 20, "0.000 ms", c);
             b.On(box, "OnKeyDown", "cvdDelayInBKeyDown");
             b.On(box, "OnExit", "cvdDelayInAExit");
         }
@@ -543,7 +596,7 @@ void BuildDelayPage(Builder& b, QWidget* main) {
 
 void BuildScale(Builder& b, QWidget* p, const QStringList& names, const QStringList& texts, const std::vector<int>& tops) {
     for (int j = 0; j < names.size(); ++j) {
-        TControl* l = b.Label(names[j], p, 20, tops[size_t(j)], 30, 12, texts[j]);
+        TControl* l = b.Label(names[j], p, 20, tops[size_t(j)], p->width() - 20, 12, texts[j]);
         b.Set(l, "Font.Height", -9);
     }
 }
@@ -603,7 +656,7 @@ void ConfigureTransferPlot(TControl* control) {
 
 void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
     const QString page = comp ? QStringLiteral("Comp") : QStringLiteral("Gate");
-    TControl* fft = b.Group("pkgFft" + page, main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFft" + page, main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     b.Label(comp ? "lbCompName" : "lbGateName", fft, 20, 4, 538, 16, comp ? "Out 1  Compressor" : "In 1  Gate");
     ConfigureTransferPlot(b.Add("TIkXYPlot", comp ? "ipComp" : "ipGate", fft, 20, 24, 587, 230));
@@ -641,7 +694,9 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
         }
         BuildScale(b, col, scaleNames(s), comp ? compTexts : gateTexts, columnTops);
     }
-    // Fader columns.
+    // One column group per channel. The compressor has threshold and ratio in the upper row and
+    // attack and release in the lower one; the gate a tall threshold on the left and attack over
+    // release on the right.
     TControl* g = b.Group("pkgParam" + page, main, 20, 292, 1070, 282);
     g->SetVisible(false);
     struct Role {
@@ -649,29 +704,38 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
         const char* caption;
         int min, max;
         const char* text;
+        int column;  // 0 left, 1 right
+        int row;     // 0 upper, 1 lower, 2 the whole height
     };
     const std::vector<Role> roles =
-        comp ? std::vector<Role>{{"Ratio", "Ratio", 0, 15, "1:1.0"},
-                                 {"Threshold", "Thr", -180, 40, "+0.0dB"},
-                                 {"Attack", "Att", 0, 998, "1ms"},
-                                 {"Release", "Rel", 0, 2999, "1ms"}}
-             : std::vector<Role>{{"Threshold", "Thr", -180, 40, "+0.0dB"}, {"Attack", "Att", 0, 998, "1ms"}, {"Release", "Rel", 0, 2999, "1ms"}};
+        comp ? std::vector<Role>{{"Threshold", "Threshold", -180, 40, "+0.0dB", 0, 0},
+                                 {"Ratio", "Ratio", 0, 15, "1:1.0", 1, 0},
+                                 {"Attack", "Attack", 0, 998, "1ms", 0, 1},
+                                 {"Release", "Release", 0, 2999, "1ms", 1, 1}}
+             : std::vector<Role>{{"Threshold", "Threshold", -180, 40, "+0.0dB", 0, 2},
+                                 {"Attack", "Attack", 0, 998, "1ms", 1, 0},
+                                 {"Release", "Release", 0, 2999, "1ms", 1, 1}};
     for (int k = 0; k < 8; ++k) {
         const QString s = comp ? Out(k) : In(k);
         const int c = comp ? 8 + k : k;
-        const int x = 6 + k * 132;
-        TControl* head = b.Label((comp ? "lbComp" : "lbGate") + s, g, x, 2, 120, 16,
+        TControl* col = b.Group((comp ? "pkgComp" : "pkgGate") + s, g, 6 + k * 132, 4, 126, 274, c);
+        TControl* head = b.Label((comp ? "lbComp" : "lbGate") + s, col, 4, 2, 118, 16,
                                  comp ? QStringLiteral("Out%1").arg(k + 1) : QStringLiteral("In%1").arg(k + 1), c);
         b.On(head, "OnMouseDown", comp ? "lbCompOut1MouseDown" : "lbGateInAMouseDown");
-        for (size_t j = 0; j < roles.size(); ++j) {
-            const Role& r = roles[j];
+        for (const Role& r : roles) {
             const QString id = QString::fromLatin1(r.role) + s;
-            const int fx = x + int(j) * 31;
-            b.Label((comp ? "lbComp" : "lbGate") + id, g, fx, 20, 30, 14, r.caption, c);
-            TControl* f = b.Fader((comp ? "isComp" : "isGate") + id, g, fx + 2, 36, 26, 176, r.min, r.max, c, true, false);
+            const int fx = r.column == 0 ? 1 : 63;
+            const int top = r.row == 1 ? 150 : 20;
+            const int boxTop = r.row == 0 ? 126 : 248;
+            b.Set(b.Label((comp ? "lbComp" : "lbGate") + id, col, fx, top, 62, 14, r.caption, c), "Alignment", "taCenter");
+            TControl* f = b.Fader((comp ? "isComp" : "isGate") + id, col, fx + 16, top + 16, 30, boxTop - top - 18, r.min,
+                                  r.max, c, true, false);
+            b.Set(f, "PageSize", 10);
             b.On(f, "OnChange", (comp ? "isComp" : "isGate") + QString::fromLatin1(r.role) + (comp ? "Out1Change" : "InAChange"));
             b.On(f, "OnMouseDown", comp ? "isCompThresholdOut1MouseDown" : "isGateThresholdInAMouseDown");
-            TControl* box = b.Box((comp ? "cvdComp" : "cvdGate") + id, g, x + int(j % 2) * 62, 216 + int(j / 2) * 24, 60, 20, r.text, c);
+            TControl* box = b.Box((comp ? "cvdComp" : "cvdGate") + id, col, fx, boxTop, 62, 20, r.text, c);
+            b.Set(box, "Alignment", "taCenter");
+            b.Set(box, "Rounding", 5);  // room for "3000ms" and "+20.0dB" in a narrow column
             b.On(box, "OnMouseDown", comp ? "cvdCompThresholdOut1MouseDown" : "cvdGateThresholdInAMouseDown");
             const QString rule = (comp ? "cvdComp" : "cvdGate") + QString::fromLatin1(r.role) + (comp ? "Out1" : "InA");
             b.On(box, "OnKeyDown", rule + "KeyDown");
@@ -683,7 +747,7 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
 // ---------------------------------------------------------------- Matrix page
 
 void BuildMatrixPage(Builder& b, QWidget* main) {
-    TControl* fft = b.Group("pkgFftMatrix", main, 1, 0, 1112, 284);
+    TControl* fft = b.Group("pkgFftMatrix", main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     b.On(fft, "OnPaint", "pkgFftMatrixPaint");
     b.Add("TPaintBox", "pbMatrix", fft, 465, 26, 97, 240);
@@ -700,8 +764,9 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
     // The name shape, the channel label and the clickable channel-name label of a row.
     auto names = [&](QWidget* row, const QString& s, int c, const QString& caption, int shapeLeft, int left, int width) {
         b.Shape("spMatrixName" + s, row, shapeLeft, 3, 58, 20, "$00806040");
-        b.Label("lbMatrixName" + s, row, left, 5, width, 16, caption, c);
-        TControl* nm = b.Label("lbMatrixChName" + s, row, left + (c >= 8 ? 1 : 0), 5, width, 16, QString(), c);
+        // The channel above, its name under it.
+        b.Set(b.Label("lbMatrixName" + s, row, left, 1, width, 12, caption, c), "Font.Height", -9);
+        TControl* nm = b.Label("lbMatrixChName" + s, row, left + (c >= 8 ? 1 : 0), 12, width, 13, QString(), c);
         b.Set(nm, "Cursor", "crHandPoint");
         b.On(nm, "OnClick", "lbMatrixChNameInAClick");
         b.On(nm, "OnMouseMove", "lbMatrixChNameInAMouseMove");
@@ -784,7 +849,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
     b.Label("lbMatrixEff", mx, 6, 4, 100, 16, "Channel");
     for (int i = 0; i < 8; ++i) {
         TControl* m = b.Button(QStringLiteral("pkb%1MatrixEff").arg(QChar('A' + i)), mx, 26, 24 + i * 28, 66, 24,
-                               QStringLiteral("In%1").arg(i + 1), kMatrix, i == 0, i);
+                               QStringLiteral("In%1").arg(i + 1), kMatrix, true, i);
         b.Set(m, "AllowAllUp", "True");
         b.Set(m, "GroupIndex", 480 + i);
         b.On(m, "OnClick", "pkbAMatrixEffClick");
@@ -819,9 +884,9 @@ void BuildEffectPage(Builder& b, QWidget* main) {
         TControl* set = b.Button(bl.set, bg, 80, 22, 75, 25, "Setup", kDialog, false);
         b.On(set, "OnClick", QString::fromLatin1(bl.set) + "Click");
     }
-    b.Label("lbEqEff", g, 610, 4, 200, 16, "Aux EQ");
-    BuildBandTable(b, g, 18, 610, 22, false);
-    BuildEqEditor(b, g, "Eff", 600, 200);
+    b.Label("lbEqEff", g, 610, 4, 300, 16, "Aux EQ");
+    BuildBandTable(b, g, 18, 610, 20, false);
+    BuildEqEditor(b, g, "Eff", 366, 178, 238);
 }
 
 }  // namespace
@@ -852,9 +917,9 @@ std::unique_ptr<TfmMain> BuildMainForm(std::vector<std::pair<QString, int>>* bou
     BuildTopBar(b, root);
     TControl* main = b.Group("pkgMain", root, 0, 42, 1115, 629);
     b.Image("imLeftUpBase", main, 0, 0, 1082, 256, "pictures/panels/page_base.png", true, false);
-    b.Image("imRightUpBase", main, 1077, 0, 38, 256, "pictures/panels/page_base.png", true, false);
+    b.Image("imRightUpBase", main, 1077, 0, 35, 256, "pictures/panels/page_base.png", true, false);
     b.Image("imLeftDownBase", main, 0, 256, 1082, 373, "pictures/panels/page_base.png", true, false);
-    b.Image("imRightDownBase", main, 1077, 256, 38, 373, "pictures/panels/page_base.png", true, false);
+    b.Image("imRightDownBase", main, 1077, 256, 35, 373, "pictures/panels/page_base.png", true, false);
     for (int c = 0; c < 16; ++c) BuildChannelGraph(b, main, c);
     BuildInputEditor(b, main);
     BuildOutputEditor(b, main);

@@ -129,7 +129,9 @@ std::vector<StretchPlacement> StretchPlacements(int e, int w, bool heightRows, b
         r.PerChannel("fftDraw", [&](int) { return w + 1070; }, P::Width);
         r.Add("fftDrawEff", P::Width, w + 1070);
         r.PerChannel("pkgFftShowCh", [&](int) { return w / 2 + 420; }, P::Left);
-        const std::pair<const char*, int> graphButtons[] = {{"lbbEqBypass", 776}, {"lbbEqReset", 857}, {"lbbEqShowAll", 934}};
+        // The view switches (ours) stay right of the graph buttons.
+        const std::pair<const char*, int> graphButtons[] = {{"lbbEqBypass", 776}, {"lbbEqReset", 857}, {"lbbEqShowAll", 934},
+                                                            {"rbShowGain", 1017}, {"rbShowPhase", 1061}};
         for (const auto& [prefix, c] : graphButtons) {
             r.PerChannel(prefix, [&, c = c](int) { return w + c; }, P::Left);
             r.Add(QString::fromLatin1(prefix) + "Eff", P::Left, w + c);

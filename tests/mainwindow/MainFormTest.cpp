@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <climits>
+#include <map>
 
 #include "channels/LProgressBar.h"
+#include "eq/TMyPEQAllpass.h"
 #include "kits/panels/PkBmpButton.h"
 #include "kits/panels/PkComboBox.h"
 #include "kits/styled/SkTrackBar.h"
@@ -80,6 +82,17 @@ QStringList Names(const QString& prefix, const QString& suffix, bool inputs, boo
     return l;
 }
 
+// pkbEq<n><suffix>: 5 per input and the effect channel, 7 per output.
+QStringList BandButtons() {
+    QStringList l;
+    for (int k = 0; k < 8; ++k)
+        for (int n = 1; n <= 5; ++n) l << QStringLiteral("pkbEq%1In%2").arg(n).arg(QChar('A' + k));
+    for (int k = 1; k <= 8; ++k)
+        for (int n = 1; n <= 7; ++n) l << QStringLiteral("pkbEq%1Out%2").arg(n).arg(k);
+    for (int n = 1; n <= 5; ++n) l << QStringLiteral("pkbEq%1Eff").arg(n);
+    return l;
+}
+
 TEST_F(MainFormOnWindow, FamiliesHaveTheirClassesAndAnswerInAnyCase) {
     QStringList pages = Names("pkbMenu", "", true, true);
     pages << "pkbMenuGain" << "pkbMenuDelay" << "pkbMenuComp" << "pkbMenuGate" << "pkbMenuMatrix" << "pkbMenuEff";
@@ -109,8 +122,10 @@ TEST_F(MainFormOnWindow, FamiliesHaveTheirClassesAndAnswerInAnyCase) {
         {"response plots", Names("fftDraw", "", true, true), "LMyFFTDrawPhase"},
         {"band tables", Names("peqPeq", "", true, true), "TMyPEQAllpass"},
         {"preamp lists", Names("pkcLineBackup", "", true, false), "TPkComboBox"},
+        {"dynamics columns", Names("pkgComp", "", false, true) + Names("pkgGate", "", true, false), "TPkGroupBox"},
+        {"band buttons", BandButtons(), "TPkBmpButton"},
     };
-    const int counts[] = {22, 55, 16, 32, 24, 64, 8, 16, 16, 16, 8};
+    const int counts[] = {22, 55, 16, 32, 24, 64, 8, 16, 16, 16, 8, 16, 101};
     int i = 0;
     for (const Family& f : families) {
         EXPECT_EQ(f.names.size(), counts[i++]) << f.what;
@@ -125,6 +140,50 @@ TEST_F(MainFormOnWindow, FamiliesHaveTheirClassesAndAnswerInAnyCase) {
     // The link grid relies on the lookup ignoring case.
     EXPECT_EQ(main->FindComponent("pkbhmatrixout8"), main->FindComponent("pkbHMatrixOut8"));
     EXPECT_GT(main->ComponentCount(), 1600);
+}
+
+// The design layout: every control lies inside its parent, no two controls that take input
+// overlap, and the band tables have their sizes with the band buttons over their row numbers.
+TEST(MainForm, DesignLayoutFitsAndInputsDoNotOverlap) {
+    auto form = design::BuildMainForm();
+    const QStringList interactive{"TPkBmpButton", "TRoundEdit", "TSkTrackBar", "TPkComboBox", "TLbPowerButton",
+                                  "TLbDemoButton", "TUpDown"};
+    std::map<QWidget*, std::vector<TControl*>> inputsByParent;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* c = dynamic_cast<TControl*>(form->Components(i));
+        if (!c || !c->parentWidget()) continue;
+        const QRect parent(QPoint(0, 0), c->parentWidget()->size());
+        EXPECT_TRUE(parent.contains(c->geometry())) << c->Name().toStdString() << " lies outside its parent";
+        if (interactive.contains(QString::fromLatin1(c->metaObject()->className()).section("::", -1)))
+            inputsByParent[c->parentWidget()].push_back(c);
+    }
+    for (const auto& [parent, list] : inputsByParent)
+        for (size_t a = 0; a < list.size(); ++a)
+            for (size_t b = a + 1; b < list.size(); ++b)
+                EXPECT_FALSE(list[a]->geometry().intersects(list[b]->geometry()))
+                    << list[a]->Name().toStdString() << " overlaps " << list[b]->Name().toStdString();
+    // Band tables: rows and size by kind; button n covers row n's number (left 12, 20 wide,
+    // top 23 + (n - 1) x row height) and stays left of the value boxes (left 40).
+    const struct {
+        const char* suffix;
+        int rows, width, height;
+    } tables[] = {{"InA", 5, 452, 260}, {"InH", 5, 452, 260}, {"Eff", 5, 452, 260}, {"Out1", 7, 536, 266}, {"Out8", 7, 536, 266}};
+    for (const auto& t : tables) {
+        auto* table = form->FindComponentAs<eq::TMyPEQAllpass>(QStringLiteral("peqPeq") + t.suffix);
+        ASSERT_NE(table, nullptr) << t.suffix;
+        EXPECT_EQ(table->ChannelNumber(), t.rows) << t.suffix;
+        EXPECT_EQ(table->size(), QSize(t.width, t.height)) << t.suffix;
+        EXPECT_FALSE(table->UpdownVisable());
+        const int rowHeight = (t.height - 15 - 16) / t.rows;
+        for (int n = 1; n <= t.rows; ++n) {
+            auto* button = form->FindComponentAs<TPkBmpButton>(QStringLiteral("pkbEq%1%2").arg(n).arg(t.suffix));
+            ASSERT_NE(button, nullptr);
+            const QRect number(table->x() + 12, table->y() + 23 + (n - 1) * rowHeight, 20, 16);
+            EXPECT_EQ(button->parentWidget(), table->parentWidget());
+            EXPECT_TRUE(button->geometry().contains(number.center())) << button->Name().toStdString();
+            EXPECT_LE(button->geometry().right(), table->x() + 40) << button->Name().toStdString();
+        }
+    }
 }
 
 TEST_F(MainFormOnWindow, MetersRangesListsAndTheHiddenPictureCarrier) {

@@ -553,11 +553,16 @@ TEST_F(MainLoad, EveryPageAfterALoadRendersToAPicture) {
                              "pkbMenuInG",  "pkbMenuInH",  "pkbMenuOut1", "pkbMenuOut2", "pkbMenuOut3",  "pkbMenuOut4",
                              "pkbMenuOut5", "pkbMenuOut6", "pkbMenuOut7", "pkbMenuOut8", "pkbMenuComp",  "pkbMenuDelay",
                              "pkbMenuEff",  "pkbMenuMatrix", "pkbMenuGate", "pkbMenuGain"};
-    for (int page = 0; page < 22; ++page) {
-        ClickPage(buttons[page]);
-        ASSERT_EQ(main->CurrentPage, page);
-        const QImage img = kovatest::RenderAndSave(main.get(), QStringLiteral("pages/%1").arg(page, 2, 10, QChar('0')));
-        EXPECT_FALSE(img.isNull());
+    // Every page in English, then in Chinese (pages-zh/).
+    for (const char* folder : {"pages", "pages-zh"}) {
+        if (QString::fromLatin1(folder) == "pages-zh") main->ChineseSimplified->trigger();
+        for (int page = 0; page < 22; ++page) {
+            ClickPage(buttons[page]);
+            ASSERT_EQ(main->CurrentPage, page);
+            const QImage img =
+                kovatest::RenderAndSave(main.get(), QStringLiteral("%1/%2").arg(QLatin1String(folder)).arg(page, 2, 10, QChar('0')));
+            EXPECT_FALSE(img.isNull());
+        }
     }
     EXPECT_EQ(main->sent, 0);
 }
