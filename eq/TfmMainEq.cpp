@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kEffect = protocol::CHANNEL_EFFECT;
 constexpr TColor kDragTextColour = TColorOf(0x8000);
+// The frequency range every graph of the window shows, in response-axis points.
+constexpr double kGraphXMin = 966.0;
+constexpr double kGraphXMax = 3840.0;
 
 bool IsChannel(int c) { return c >= 0 && c < 16; }
 bool HasCalculator(int c) { return IsChannel(c) || c == kEffect; }
@@ -132,6 +135,14 @@ void TfmMainEq::CreateCurvePlots() {
     if (!dragWatch_) dragWatch_ = std::make_unique<DragWatch>(*this);
     for (int i = 0; i < 19; ++i) {
         auto* graph = Find<LMyFFTDrawPhase>(GraphName(i));
+        if (graph) {
+            // Fixed ranges: 12.7 Hz to 24.47 kHz on the response axis, -18 to +18 dB.
+            graph->SetXAutoScale(false);
+            graph->SetYAutoScale(false);
+            graph->SetFFTNuimber(FftEnums::n4096);
+            graph->SetSampleRate(FftEnums::n96000);
+            graph->SetXYMinMax(kGraphXMin, kGraphXMax, -18.0, 18.0);
+        }
         if (!plots_[i]) plots_[i] = std::make_unique<Plot>(graph);
         plots_[i]->SetGraph(graph);
         plots_[i]->SetPhaseMode(false);
@@ -666,7 +677,7 @@ bool TfmMainEq::MapMouse(LMyFFTDrawPhase* graph, int X, int Y, double& xv, doubl
     if (wp <= 0 || hp <= 0 || xspan == 0) return false;
     const TRect area = graph->CurvePageRect();
     xv = (X - area.Left) / wp * xspan + graph->XMin();
-    xr = wp * (xv - graph->XMin()) / xspan;
+    xr = X - area.Left;  // wp * (xv - XMin) / xspan, without its rounding error
     a = (Y - area.Top) / hp * (graph->YMax() - graph->YMin());
     return true;
 }
