@@ -607,7 +607,7 @@ void TfmMainEq::lbbEqBypassInAClick(QObject* Sender) {
         on = 1;
     }
     UnitControl->SetEqBypassMask(c, std::uint16_t(w));
-    graph->update();
+    graph->UpdateCurvePage();
     SendCommand(protocol::CM_MCS_CMD(GetDeviceId(), protocol::CMD_EQ_BYPASS, c, on), false);
 }
 
@@ -618,7 +618,7 @@ void TfmMainEq::lbbEqBypassEffClick(QObject*) {
     const int value = w != 0 ? 0 : 1;
     graph->DrawTextA(graph->width() / 3, graph->height() / 4, 60, clBtnFace, "Times New Roman", value ? "BYPASS" : "");
     UnitControl->SetEqBypassMask(kEffect, std::uint16_t(value));
-    graph->update();
+    graph->UpdateCurvePage();
     SendCommand(protocol::CM_MCS_CMD(GetDeviceId(), protocol::CMD_EQ_BYPASS, kEffect, value), false);
 }
 
