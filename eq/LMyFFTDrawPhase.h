@@ -396,6 +396,8 @@ public:
   void SetCurveDisplay(bool on) override { curveDisplay_ = on; }
   bool CurveDisplay() const { return curveDisplay_; }
   void DrawTextA(int x, int y, int size, TColor colour, const char* fontName, const char* text);
+  // The text DrawTextA last put across the plot ("" when none).
+  const QString& DrawnText() const { return textValue_; }
   void DrawLine(double x, TColor colour, bool square);
 
   // IResponseGraph (colours as 0x00BBGGRR).

@@ -111,6 +111,7 @@ void TfmMain::RegisterHandlers() {
                    "pkcLowCutSlopInAMouseWheel")));
     RegisterNavigationHandlers();
     for (const auto& [name, event] : ChannelHandlers()) AddHandler(name, event);
+    for (const auto& [name, event] : EqHandlers()) AddHandler(name, event);
     for (const auto& [name, type] : PendingHandlers())
         if (!Handler(name).isValid()) AddHandler(name, NoOpEvent(type, name));
 }
@@ -245,8 +246,9 @@ void TfmMain::FormCreate() {
     // 3. Device ID 1 (the label shows the start ID whether or not it changes).
     DeviceId = 0;
     SetDeviceId(1);
-    // 4. View state; the page root at its design size, the window centred.
-    SelectedCurveBlock = -1;
+    // 4. View state; the page root at its design size, the window centred. The response
+    // calculators of the 19 graphs, in magnitude mode.
+    CreateCurvePlots();
     CurrentPage = 21;
     CompPlotChannel = 8;
     GatePlotChannel = 0;

@@ -46,6 +46,10 @@ public:
 
     QWidget* ControlParent() override { return pageRoot_; }
     IComponent* FindChannelControl(const QString& name) const override { return FindComponent(name); }
+    IComponent* FindEqControl(const QString& name) const override { return FindComponent(name); }
+    int EqPageChannel() const override { return PageChannel; }
+    int EqEditorChannel() const override { return EditorChannel; }
+    int LogicalDpiX() const override { return logicalDpiX(); }
     QMenuBar* menuBar() const { return menuBar_; }
     QScrollArea* ScrollArea() const { return scroll_; }
     QWidget* PageRoot() const { return pageRoot_; }

@@ -23,6 +23,11 @@ int EditVirtualKey(const QKeyEvent* e) {
     case Qt::Key_Backspace: return 0x08;
     case Qt::Key_Delete: return 0x2E;
     case Qt::Key_Insert: return 0x2D;
+    // Plus and minus: the keypad's own codes, else the main keyboard's "=+" and "-" keys.
+    case Qt::Key_Plus: return (e->modifiers() & Qt::KeypadModifier) ? 107 : 187;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Minus: return (e->modifiers() & Qt::KeypadModifier) ? 109 : 189;
+    case Qt::Key_Underscore: return 189;
     default: break;
     }
     const int k = VirtualKeyOf(e->key());
