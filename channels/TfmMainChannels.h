@@ -115,8 +115,9 @@ public:
     virtual void UpdateDelayLine(int c);
     // Shows delay position on every channel of c's group with the edited marker's Left.
     void SyncLinkedDelay(int c, int position, int markerLeft);
-    // The dashes of a delay line whose marker stands at markerLeft (at most 396).
-    static QString DelayLineText(int markerLeft);
+    // The dashes of a delay line whose marker stands at markerLeft (panel coordinates): as many as
+    // the line's font fits between the line's left edge and the marker.
+    static QString DelayLineText(const TControl* line, int markerLeft);
     // prefix + "In" + letter or prefix + "Out" + digit.
     static QString ControlName(const char* prefix, int c);
 
