@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
+#include <mutex>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "channels/LProgressBar.h"
 #include "channels/LevelReport.h"
+#include "channels/TfmChannelName.h"
 #include "kits/panels/PkBmpButton.h"
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/TfmMain.h"
@@ -50,7 +53,25 @@ protected:
     QTemporaryDir userDir;
     kovatest::ScopedEnvironment configHome{"XDG_CONFIG_HOME", userDir.filePath("config")};
 
+    std::mutex logMutex;
+    std::vector<std::string> frameLog;  // the processor's frame log, "RX 10 02 ..." per frame
+
+    // True when the frame log holds a received frame containing these bytes (hex text).
+    bool Logged(const std::string& hex) {
+        std::lock_guard lock(logMutex);
+        return std::any_of(frameLog.begin(), frameLog.end(),
+                           [&](const std::string& l) { return l.rfind("RX ", 0) == 0 && l.find(hex) != std::string::npos; });
+    }
+    std::size_t LogSize() {
+        std::lock_guard lock(logMutex);
+        return frameLog.size();
+    }
+
     void SetUp() override {
+        proc.SetLogSink([this](const std::string& line) {
+            std::lock_guard lock(logMutex);
+            frameLog.push_back(line);
+        });
         ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")));
         server = std::make_unique<sim::SimTcpServer>(proc);
         std::string error;
@@ -68,6 +89,7 @@ protected:
     void TearDown() override {
         main.reset();
         server.reset();
+        proc.SetLogSink({});
     }
     // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
     // virtual time on by step (not while a frame awaits its reply).
@@ -127,6 +149,57 @@ TEST_F(ChannelsEndToEnd, StripEditsReachTheProcessorAndTheMetersFollowIt) {
     main->Disconnect();
     EXPECT_FALSE(main->LevelPollEnabled());
     for (int c = 0; c < 8; ++c) EXPECT_EQ(Meter("pbLevelBackupIn" + TfmMainChannels::ChannelLetter(c)), 0) << c;
+}
+
+// The name window, opened from the matrix label of output 3, sends the name over TCP: the
+// processor logs the code-61 frame for channel 10 with the 8 name bytes and keeps the name.
+TEST_F(ChannelsEndToEnd, ChannelNameReachesTheProcessorLog) {
+    Click("lbMatrixChNameOut3");
+    auto& window = main->ChannelNameWindow();
+    ASSERT_TRUE(Drive([&] { return window.isVisible(); }));
+    window.edName->selectAll();
+    QTest::keyClicks(window.edName, "Mic 1");
+    QTest::keyClick(window.edName, Qt::Key_Return);  // Enter clicks OK
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(Drive([&] { return Logged("3D 0A 4D 69 63 20 31 00 00 00"); }));
+    const auto block = proc.Parameters();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.Outputs[2].Name.data()), 8), std::string("Mic 1\0\0\0", 8));
+    EXPECT_EQ(main->FindComponentAs<TControl>("lbMatrixChNameOut3")->Caption(), "Mic 1");
+}
+
+// A link change while connected: the masks reach the processor, the keep-alive's acknowledgement
+// starts the re-read of the whole state, and the controls come back from what the processor
+// holds (a setting changed on the processor side shows), with the poll running again.
+TEST_F(ChannelsEndToEnd, LinkChangeRereadsTheProcessor) {
+    main->SendLinkSetting(0, 0x07);  // input 1 leads inputs 1-3
+    main->SendLinkSetting(1, 0);
+    main->SendLinkSetting(2, 0);
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().Inputs[2].LinkMask == 0 && proc.Parameters().Inputs[0].LinkMask == 7; }));
+    // The processor changes a gain behind the editor's back; only a re-read shows it.
+    auto block = proc.Parameters();
+    block.Inputs[5].Gain = 100;
+    proc.SetParameters(block);
+    const std::size_t before = LogSize();
+
+    main->ApplyLinkChange();
+    EXPECT_FALSE(main->LevelPollEnabled());
+    ASSERT_TRUE(Drive([&] {
+        return main->LevelPollEnabled() && main->FindComponentAs<TSkTrackBar>("isGainBackupInF")->Position() == -180;
+    }));
+    EXPECT_EQ(main->UnitControl->GetLinkMask(0), 7);
+    EXPECT_EQ(main->UnitControl->GetLinkMask(1), 0);
+    EXPECT_EQ(main->UnitControl->GetLinkMask(2), 0);
+    // In the frame log: the keep-alive, then the parameter read ("RX 10 02 00 01 LL CC ...").
+    auto code = [](const std::string& l) {
+        return l.rfind("RX 10 02 00 01 ", 0) == 0 && l.size() >= 20 ? std::stoi(l.substr(18, 2), nullptr, 16) : -1;
+    };
+    std::lock_guard lock(logMutex);
+    auto keepAlive = std::find_if(frameLog.begin() + long(before), frameLog.end(),
+                                  [&](const std::string& l) { return code(l) == protocol::CMD_KEEPALIVE; });
+    ASSERT_NE(keepAlive, frameLog.end());
+    EXPECT_NE(std::find_if(keepAlive, frameLog.end(),
+                           [&](const std::string& l) { return code(l) == protocol::CMD_READ_PARAMETERS; }),
+              frameLog.end());
 }
 
 }  // namespace
