@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -25,10 +26,12 @@
 
 #include "bench/links/BenchSupport.h"
 #include "channels/LProgressBar.h"
+#include "kits/panels/PkBmpButton.h"
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/MainFormDesign.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/core/Clock.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Headless.h"
 #include "protocol/CommandCodes.h"
 #include "simulator/SimTcpServer.h"
@@ -145,13 +148,14 @@ void BM_LevelReplyNoneChange(benchmark::State& state) { LevelReplyBench(state, f
 BENCHMARK(BM_LevelReplyAll53Change)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelReplyNoneChange)->Unit(benchmark::kMicrosecond);
 
-// Gain frames (code 52) that reach the processor.
-struct GainFrames {
-    explicit GainFrames(sim::SimProcessor& proc) {
+// Frames of one command code that reach the processor.
+struct CodeFrames {
+    CodeFrames(sim::SimProcessor& proc, const char* hexCode) : code(hexCode) {
         proc.SetLogSink([this](const std::string& line) {
-            if (line.rfind("RX ", 0) == 0 && line.size() >= 20 && line.compare(18, 2, "34") == 0) count.fetch_add(1);
+            if (line.rfind("RX ", 0) == 0 && line.size() >= 20 && line.compare(18, 2, code) == 0) count.fetch_add(1);
         });
     }
+    std::string code;
     std::atomic<int> count{0};
 };
 
@@ -161,10 +165,25 @@ struct DragResult {
     double meanMoveUs = 0, maxMoveUs = 0;
 };
 
-// A 2 s drag at 60 Hz of the Gain-page fader of input `first`, whose group holds `group` inputs.
-DragResult Drag(int first, int group) {
+struct DragSpec {
+    QString fader;        // the dragged fader
+    const char* hexCode;  // the command it sends
+    int first = 0;        // its channel, the group's leader
+    int group = 1;        // channels in the group
+    int moves = 120;
+    int intervalUs = 16667;
+    std::function<int(int move)> position = [](int i) { return -250 + 3 * i; };
+    QString page;         // page button pressed first, the window shown ("" hidden)
+    bool guarded = false; // moves under the update guard: the fader alone, no handler work
+    // True when the processor holds position p on every channel of the group.
+    std::function<bool(const protocol::ParameterBlock&, int channel, int p)> holds;
+};
+
+// A drag against the simulator over TCP whose every reply comes 50 ms late. A move is timed
+// from the fader's new position until its window has repainted.
+DragResult Drag(const DragSpec& spec) {
     sim::SimProcessor proc;
-    GainFrames gain(proc);
+    CodeFrames frames(proc, spec.hexCode);
     sim::SimTcpServer server(proc);
     if (!server.Start("127.0.0.1", 0)) return {};
     auto main = MakeMain();
@@ -172,36 +191,56 @@ DragResult Drag(int first, int group) {
     main->ConnectNet();
     if (!bench::AwaitHandshake(*main) || !bench::Quieten(*main)) return {};
     // The group, on the processor too (members hold 0, the leader every bit).
-    const int mask = ((1 << group) - 1) << first;
-    main->SendLinkSetting(first, std::uint16_t(mask));
-    for (int i = 1; i < group; ++i) main->SendLinkSetting(first + i, 0);
+    const int k = spec.first % 8;
+    main->SendLinkSetting(spec.first, std::uint16_t(((1 << spec.group) - 1) << k));
+    for (int i = 1; i < spec.group; ++i) main->SendLinkSetting(spec.first + i, 0);
+    if (!spec.page.isEmpty()) {
+        main->resize(1118, 720);
+        main->show();
+        if (auto* b = main->FindComponentAs<TPkBmpButton>(spec.page)) b->Click();
+        QApplication::processEvents();
+    }
     bench::Pump([&] { return !main->ActiveLink()->Busy(); });
     server.SetFaults({.delayMs = 50});
-    auto* fader = main->FindComponentAs<TSkTrackBar>(QStringLiteral("isGainBackupIn") + QChar('A' + first));
+    auto* fader = main->FindComponentAs<TSkTrackBar>(spec.fader);
     if (!fader) return {};
-    const int before = gain.count.load();
+    const int before = frames.count.load();
     DragResult r;
     const auto start = Clock::now();
-    int position = -250;
-    constexpr int kMoves = 120;
-    for (int i = 0; i < kMoves; ++i) {
-        position = -250 + 3 * i;
+    int position = 0;
+    for (int i = 0; i < spec.moves; ++i) {
+        position = spec.position(i);
         const auto t0 = Clock::now();
+        main->UiUpdateGuard = spec.guarded;
         fader->SetPosition(position);
+        main->UiUpdateGuard = false;
+        if (!spec.page.isEmpty()) QApplication::processEvents();  // the repaint
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-        r.meanMoveUs += us / kMoves;
+        r.meanMoveUs += us / spec.moves;
         r.maxMoveUs = std::max(r.maxMoveUs, us);
-        const auto next = start + std::chrono::microseconds(16667 * (i + 1));
-        bench::Pump([&] { return Clock::now() >= next; }, {.limit = std::chrono::milliseconds(17), .tick = std::chrono::milliseconds(2)});
+        const auto next = start + std::chrono::microseconds(std::int64_t(spec.intervalUs) * (i + 1));
+        bench::Pump([&] { return Clock::now() >= next; },
+                    {.limit = std::chrono::milliseconds(spec.intervalUs / 1000 + 1), .tick = std::chrono::milliseconds(1)});
     }
     bench::Pump([&] { return !main->ActiveLink()->Busy(); }, {.limit = std::chrono::seconds(20)});
-    r.frames = gain.count.load() - before;
+    r.frames = frames.count.load() - before;
     const auto p = proc.Parameters();
     r.arrived = true;
-    for (int i = 0; i < group; ++i) r.arrived = r.arrived && p.Inputs[first + i].Gain == position + 280;
+    for (int i = 0; i < spec.group; ++i) r.arrived = r.arrived && spec.holds(p, spec.first + i, position);
     main->CloseLinks();
     proc.SetLogSink({});
     return r;
+}
+
+// A 2 s drag at 60 Hz of the Gain-page fader of input `first`, whose group holds `group` inputs.
+DragResult Drag(int first, int group) {
+    DragSpec spec;
+    spec.fader = QStringLiteral("isGainBackupIn") + QChar('A' + first);
+    spec.hexCode = "34";
+    spec.first = first;
+    spec.group = group;
+    spec.holds = [](const protocol::ParameterBlock& b, int c, int p) { return b.Inputs[c].Gain == p + 280; };
+    return Drag(spec);
 }
 
 void BM_LinkedGainDrag(benchmark::State& state) {
@@ -223,3 +262,70 @@ void BM_LinkedGainDrag(benchmark::State& state) {
 BENCHMARK(BM_LinkedGainDrag)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// 500 moves of output 1's threshold on the shown Comp page, one every 4 ms (2 s), there and
+// back over the fader's range, outputs 1-2 linked: per move the handler, the curve redraw and the
+// window's repaint; compressor frames on the wire. Baseline, same run: the same moves under the
+// update guard (the fader and the repaint without the handler's work); 500 frames without
+// merging. Goal: no more than one frame per reply delay (2000 / 50 + 1), the last value on both.
+void BM_CompThresholdDrag(benchmark::State& state) {
+    EnsureApp();
+    for (auto _ : state) {
+        DragSpec spec;
+        spec.fader = "isCompThresholdOut1";
+        spec.hexCode = "30";
+        spec.first = 8;
+        spec.group = 2;
+        spec.moves = 500;
+        spec.intervalUs = 4000;
+        spec.position = [](int i) { return -180 + (i % 440 < 220 ? i % 440 : 440 - i % 440); };
+        spec.page = "pkbMenuComp";
+        spec.holds = [](const protocol::ParameterBlock& b, int c, int p) {
+            return b.Outputs[c - 8].Compressor.Threshold == p + 180;
+        };
+        const DragResult drag = Drag(spec);
+        DragSpec guarded = spec;
+        guarded.guarded = true;
+        guarded.holds = [](const protocol::ParameterBlock&, int, int) { return true; };
+        const DragResult base = Drag(guarded);
+        state.counters["frames_on_wire"] = drag.frames;
+        state.counters["last_value_on_both"] = drag.arrived ? 1 : 0;
+        state.counters["move_mean_us"] = drag.meanMoveUs;
+        state.counters["move_max_us"] = drag.maxMoveUs;
+        state.counters["baseline_guarded_move_mean_us"] = base.meanMoveUs;
+        state.counters["baseline_frames_without_merging"] = 500;
+        state.counters["goal_max_frames"] = 2000 / 50 + 1;
+    }
+}
+BENCHMARK(BM_CompThresholdDrag)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The routing lines with all 72 routes (8 inputs and the effect return to 8 outputs) on pbMatrix
+// of a 1917 x 1009 window, drawn into an image. Baseline, same run: filling the same area.
+void MatrixBench(benchmark::State& state, bool lines) {
+    EnsureApp();
+    auto main = MakeMain();
+    main->resize(1917, 1009);
+    main->show();
+    QApplication::processEvents();
+    auto* box = main->FindComponentAs<TControl>("pbMatrix");
+    if (!box) return state.SkipWithError("no pbMatrix");
+    QImage image(box->Width(), box->Height(), QImage::Format_RGB32);
+    std::array<std::uint16_t, 8> masks;
+    masks.fill(0x1FF);
+    TCanvas canvas(&image);
+    for (auto _ : state) {
+        if (lines) {
+            channels::TfmMainChannels::DrawMatrixLines(canvas, box->Width(), box->Height() - 240, masks);
+        } else {
+            canvas.Brush()->SetColor(TColor(0x302A26));
+            canvas.FillRect(TRect(0, 0, box->Width(), box->Height()));
+        }
+    }
+    state.counters["width"] = box->Width();
+    state.counters["height"] = box->Height();
+    main->CloseLinks();
+}
+void BM_MatrixLines72Routes(benchmark::State& state) { MatrixBench(state, true); }
+void BM_MatrixAreaFillBaseline(benchmark::State& state) { MatrixBench(state, false); }
+BENCHMARK(BM_MatrixLines72Routes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatrixAreaFillBaseline)->Unit(benchmark::kMicrosecond);

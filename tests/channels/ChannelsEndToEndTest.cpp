@@ -202,5 +202,50 @@ TEST_F(ChannelsEndToEnd, LinkChangeRereadsTheProcessor) {
               frameLog.end());
 }
 
+// Dynamics, matrix and effect edits over TCP: a state read shows the routing rule of the
+// processor's masks; a compressor edit of a linked output, a gate edit, a route and the effect
+// mute reach the processor (the group on its side too) and come back from a re-read.
+TEST_F(ChannelsEndToEnd, DynamicsAndRoutingReachTheProcessorAndSurviveARereadAndAPageSwitch) {
+    auto block = proc.Parameters();
+    block.Outputs[0].SourceMask = 0x103;  // output 1: inputs 1 and 2 and the effect return
+    block.Effect.SourceMask = 0x02;       // input 2 feeds the effect bus
+    block.Outputs[0].LinkMask = 0x03;     // outputs 1 and 2 linked
+    block.Outputs[1].LinkMask = 0;
+    proc.SetParameters(block);
+    auto* in2 = main->FindComponentAs<TPkBmpButton>("pkbBMatrixOut1");
+    auto* aux = main->FindComponentAs<TPkBmpButton>("pkbEffMatrixOut1");
+    main->ApplyLinkChange();
+    ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled() && !in2->isEnabled(); }));
+    EXPECT_FALSE(in2->Down());
+    EXPECT_TRUE(aux->Down());
+    EXPECT_EQ(main->UnitControl->GetMatrix(8), 0x103);
+
+    Click("pkbMenuComp");
+    main->FindComponentAs<TSkTrackBar>("isCompThresholdOut2")->SetPosition(-40);
+    main->FindComponentAs<TSkTrackBar>("isGateAttackInA")->SetPosition(10);
+    Click("pkbMenuMatrix");
+    Click("pkbBMatrixOut3");  // input 2 joins input 3 on output 3
+    Click("pkbMenuEff");
+    Click("pkbMuteEff");
+    ASSERT_TRUE(Drive([&] {
+        const auto p = proc.Parameters();
+        return p.Outputs[0].Compressor.Threshold == 140 && p.Outputs[1].Compressor.Threshold == 140 &&
+               p.Inputs[0].Gate.Attack == 10 && p.Outputs[2].SourceMask == 0x06 && p.EffectMute != 0;
+    }));
+    EXPECT_TRUE(Logged("30 09"));  // one compressor frame, for output 2
+    EXPECT_EQ(proc.Parameters().Outputs[2].Compressor.Threshold, block.Outputs[2].Compressor.Threshold);
+
+    // Back on the compressor page, and after a re-read of the processor, the controls show the edits.
+    Click("pkbMenuComp");
+    main->ApplyLinkChange();
+    ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled(); }));
+    EXPECT_EQ(main->FindComponentAs<TSkTrackBar>("isCompThresholdOut1")->Position(), -40);
+    EXPECT_EQ(main->FindComponentAs<TSkTrackBar>("isCompThresholdOut2")->Position(), -40);
+    EXPECT_EQ(main->FindComponentAs<TSkTrackBar>("isGateAttackInA")->Position(), 10);
+    EXPECT_TRUE(main->FindComponentAs<TPkBmpButton>("pkbBMatrixOut3")->Down());
+    EXPECT_FALSE(main->FindComponentAs<TPkBmpButton>("pkbEffMatrixOut3")->isEnabled());  // a bus input is routed
+    EXPECT_TRUE(main->FindComponentAs<TPkBmpButton>("pkbMuteEff")->Down());
+}
+
 }  // namespace
 }  // namespace kova::channels

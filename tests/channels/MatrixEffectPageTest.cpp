@@ -4,6 +4,7 @@
 // values to their dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "kits/panels/PkBmpButton.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/Canvas.h"
 #include "protocol/CommandCodes.h"
 #include "tests/channels/RecordingMain.h"
+#include "texts/TextCatalog.h"
 
 namespace kova::channels {
 namespace {
@@ -249,6 +251,32 @@ TEST_F(MatrixEffectPage, SettingsButtonsHandTheModelToTheirDialogs) {
     EXPECT_EQ(TfmMainChannels::DefaultCameraEntry(8), 7);
     EXPECT_EQ(TfmMainChannels::DefaultCameraEntry(0), -1);
     EXPECT_EQ(TfmMainChannels::DefaultCameraEntry(9), -1);
+}
+
+// Screenshots of the compressor, gate, matrix and effect pages in both languages, the matrix
+// page also 180 pixels taller than its design height (the routing lines stretch with it).
+TEST_F(MatrixEffectPage, PageScreenshots) {
+    Load(0x06, {{1, 0x101}, {2, 0x0A}, {4, 0x1F0}, {8, 0x1FF}});
+    main->SetCompressorParam(10, 0, -40);
+    for (int language : {texts::kMenuTagEnglish, texts::kMenuTagChineseSimplified}) {
+        main->SelectLanguage(language);
+        const char* tag = language == texts::kMenuTagEnglish ? "en" : "zh";
+        main->resize(1118, 720);
+        QApplication::processEvents();
+        for (const char* page : {"Comp", "Gate", "Matrix", "Eff"}) {
+            Click(QStringLiteral("pkbMenu") + page);
+            QApplication::processEvents();
+            kovatest::RenderAndSave(main.get(), QStringLiteral("channels_%1_page_%2").arg(QString(page).toLower(), tag));
+        }
+        Click("pkbMenuMatrix");
+        const int designHeight = Get<TControl>("pbMatrix")->Height();
+        main->resize(1118, 900);
+        QApplication::processEvents();
+        const QImage tall = kovatest::RenderAndSave(main.get(), QStringLiteral("channels_matrix_page_tall_%1").arg(tag));
+        EXPECT_EQ(tall.height(), 900);
+        EXPECT_EQ(Get<TControl>("pbMatrix")->Height(), designHeight + 180);
+    }
+    main->SelectLanguage(texts::kMenuTagEnglish);
 }
 
 }  // namespace
