@@ -13,7 +13,6 @@ namespace kova::channels {
 
 namespace {
 
-constexpr int kMaxDashes = 396;
 constexpr int kMarkerOrigin = 40;  // marker Left at delay 0
 constexpr int kLineMargin = 90;    // line width not used by the marker's travel
 
@@ -47,9 +46,15 @@ QString TfmMainChannels::ControlName(const char* prefix, int c) {
     return QString::fromLatin1(prefix) + (c < 8 ? "In" : "Out") + ChannelLetter(c);
 }
 
-QString TfmMainChannels::DelayLineText(int markerLeft) {
-    const int dashes = std::clamp((markerLeft - kMarkerOrigin) / 6, 0, kMaxDashes);
-    return QString(dashes, QChar('-'));
+QString TfmMainChannels::DelayLineText(const TControl* line, int markerLeft) {
+    // As many dashes as fit between the line's left edge and the marker in the line's own font,
+    // so that the line reaches the marker whatever the font's dash width; never more than the
+    // line itself can show.
+    auto* label = dynamic_cast<const TCustomControl*>(line);
+    if (!label) return {};
+    const int dash = std::max(1, label->Canvas()->TextWidth(QStringLiteral("-")));
+    const int span = std::min(markerLeft - line->Left(), line->Width());
+    return QString(std::max(0, span / dash), QChar('-'));
 }
 
 void TfmMainChannels::UpdateDelayLine(int c) {
@@ -59,7 +64,7 @@ void TfmMainChannels::UpdateDelayLine(int c) {
     if (!marker || !line || !text) return;
     text->SetBounds(marker->Left() + marker->Width(), marker->Top() + marker->Height() / 4, text->Width(),
                     text->Height());
-    line->SetCaption(DelayLineText(marker->Left()));
+    line->SetCaption(DelayLineText(line, marker->Left()));
 }
 
 void TfmMainChannels::isDelayInAChange(QObject* Sender) {
@@ -101,7 +106,7 @@ void TfmMainChannels::SyncLinkedDelay(int c, int position, int markerLeft) {
         auto* fader = FindControlAs<TCustomTrackBar>(ControlName("isDelay", m));
         if (marker) marker->SetLeft(markerLeft);
         if (label && marker) label->SetLeft(markerLeft + marker->Width());
-        if (line) line->SetCaption(DelayLineText(markerLeft));
+        if (line) line->SetCaption(DelayLineText(line, markerLeft));
         if (box) box->SetText(text);
         if (label) label->SetCaption(text);
         if (fader) fader->SetPosition(position);
@@ -155,7 +160,9 @@ void TfmMainChannels::lbDelayLineInAMouseMove(QObject* Sender, TShiftState, int 
     X = std::min(X, line->Width() - 75);
     const int a = X - 15;
     fader->SetPosition(int(std::trunc(double(a) * fader->Max() / travel)));
-    line->SetCaption(QString(std::clamp(a / 6, 0, kMaxDashes), QChar('-')));
+    // The line follows the dragged position (also when the fader did not move).
+    const int markerLeft = MarkerLeft(std::clamp(fader->Position(), 0, fader->Max()), fader->Max(), line->Width());
+    line->SetCaption(DelayLineText(line, markerLeft));
 }
 
 void TfmMainChannels::lbDelayLineInAMouseUp(QObject*, TMouseButton, TShiftState, int, int) { DelayDragging = 0; }

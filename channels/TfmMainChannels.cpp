@@ -1,5 +1,6 @@
 #include "channels/TfmMainChannels.h"
 
+#include "channels/GuardScope.h"
 #include "channels/KitSeams.h"
 #include "channels/TfmChannelName.h"
 #include "channels/LProgressBar.h"
@@ -18,20 +19,6 @@ namespace {
 constexpr int kPreampLineIndex = 50;  // "0 dB", the list's entry in line mode and on a mic switch
 
 bool IsChannel(int c) { return c >= 0 && c < 16; }
-
-// Sets a flag for the lifetime of the scope and gives back its previous value afterwards, also
-// when the scope is left by an exception.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 }  // namespace
 
@@ -457,6 +444,45 @@ std::vector<std::pair<QString, QVariant>> TfmMainChannels::ChannelHandlers() {
                                                      "lbDelayLineInAMouseMove")));
     upDown("udLineInAChangingEx", &TfmMainChannels::udLineInAChangingEx);
     upDown("udLineBackupInAChangingEx", &TfmMainChannels::udLineBackupInAChangingEx);
+
+    // Compressor and gate pages.
+    notify("isCompThresholdOut1Change", &TfmMainChannels::isCompThresholdOut1Change);
+    notify("isCompRatioOut1Change", &TfmMainChannels::isCompRatioOut1Change);
+    notify("isCompAttackOut1Change", &TfmMainChannels::isCompAttackOut1Change);
+    notify("isCompReleaseOut1Change", &TfmMainChannels::isCompReleaseOut1Change);
+    notify("isGateThresholdInAChange", &TfmMainChannels::isGateThresholdInAChange);
+    notify("isGateAttackInAChange", &TfmMainChannels::isGateAttackInAChange);
+    notify("isGateReleaseInAChange", &TfmMainChannels::isGateReleaseInAChange);
+    for (const char* name : {"isCompThresholdOut1MouseDown", "cvdCompThresholdOut1MouseDown", "lbCompOut1MouseDown"})
+        mouse(name, &TfmMainChannels::isCompThresholdOut1MouseDown);
+    for (const char* name : {"isGateThresholdInAMouseDown", "cvdGateThresholdInAMouseDown", "lbGateInAMouseDown"})
+        mouse(name, &TfmMainChannels::isGateThresholdInAMouseDown);
+    BindDynamicsEntry(list);
+
+    // Routing matrix.
+    for (int j = 1; j <= 8; ++j) {
+        const QString name = QStringLiteral("pkbAMatrixOut%1Click").arg(j);
+        list.emplace_back(name, QVariant::fromValue(TNotifyEvent([this, j](QObject* s) { MatrixOutClick(s, j); }, name)));
+    }
+    notify("pkbAMatrixEffClick", &TfmMainChannels::pkbAMatrixEffClick);
+    list.emplace_back("pbMatrixPaint",
+                      QVariant::fromValue(TNotifyEvent([this](QObject*) { DrawMatrixLines(); }, "pbMatrixPaint")));
+    // The lines are drawn by pbMatrix's own paint, which follows every paint of the graph area
+    // under it; the area's paint has nothing to add (asking pbMatrix to repaint from inside it
+    // would repaint the area again, without end).
+    list.emplace_back("pkgFftMatrixPaint", QVariant::fromValue(TNotifyEvent([](QObject*) {}, "pkgFftMatrixPaint")));
+
+    // Effect channel.
+    notify("pkbOnOffEffClick", &TfmMainChannels::pkbOnOffEffClick);
+    notify("pkbAutoMixOnOffEffClick", &TfmMainChannels::pkbAutoMixOnOffEffClick);
+    notify("pkbCameraOnOffEffClick", &TfmMainChannels::pkbCameraOnOffEffClick);
+    notify("isCompThresholdEffChange", &TfmMainChannels::isCompThresholdEffChange);
+    notify("isGainEffChange", &TfmMainChannels::isGainEffChange);
+    notify("pkbMuteEffClick", &TfmMainChannels::pkbMuteEffClick);
+    notify("pkbCompSetEffClick", &TfmMainChannels::pkbCompSetEffClick);
+    notify("pkbEffectSetEffClick", &TfmMainChannels::pkbEffectSetEffClick);
+    notify("pkbAutoMixSetEffClick", &TfmMainChannels::pkbAutoMixSetEffClick);
+    notify("pkbCameraSetEffClick", &TfmMainChannels::pkbCameraSetEffClick);
     return list;
 }
 

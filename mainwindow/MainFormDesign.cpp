@@ -750,7 +750,8 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
     TControl* fft = b.Group("pkgFftMatrix", main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     b.On(fft, "OnPaint", "pkgFftMatrixPaint");
-    b.Add("TPaintBox", "pbMatrix", fft, 465, 26, 97, 240);
+    TControl* lines = b.Add("TPaintBox", "pbMatrix", fft, 465, 26, 97, 240);
+    b.On(lines, "OnPaint", "pbMatrixPaint");  // the routing lines
     auto pair = [&](QWidget* row, const QString& role, const QString& s, int c, const QString& caption, const char* click,
                     int l, int w) {
         b.Shape("spMatrix" + role + s, row, l, 3, w, 20, "$00604830");

@@ -7,6 +7,7 @@
 
 #include "protocol/CommandCodes.h"
 #include "protocol/LCmd.h"
+#include "protocol/LinkGroups.h"
 #include "protocol/PresetImage.h"
 
 namespace kova::sim {
@@ -330,22 +331,21 @@ std::vector<Bytes> SimProcessor::Dispatch(std::uint8_t code, std::span<const std
   return out;
 }
 
-// The settings, applied as the editor's model applies them: to the edited channel's link
-// group where the editor links, so that a linked channel follows on the processor too.
+// The settings, applied as the editor's model applies them: to every channel of the edited
+// channel's link group (its leader's mask when the channel is a member, its own bit when no mask
+// holds it), so that a linked channel follows on the processor too, whichever member was edited.
 bool SimProcessor::ApplySetting(std::uint8_t code, std::span<const std::uint8_t> pl) {
   auto& P = params_;
   const int ch = pl[0];
   auto forLinkedInputs = [&](auto&& apply) {
     if (!p::IsInputChannel(ch)) return;
-    const std::uint16_t mask = P.Inputs[ch].LinkMask;
-    for (int k = 0; k < 8; ++k)
-      if (mask & (1u << k)) apply(k);
+    const int group = p::LinkGroupMask(ch, [&](int c) { return P.Inputs[c].LinkMask; });
+    p::ForEachInGroup(ch, group, apply);
   };
   auto forLinkedOutputs = [&](auto&& apply) {
     if (!p::IsOutputChannel(ch)) return;
-    const std::uint16_t mask = P.Outputs[ch - 8].LinkMask;
-    for (int k = 0; k < 8; ++k)
-      if (mask & (1u << k)) apply(k);
+    const int group = p::LinkGroupMask(ch, [&](int c) { return P.Outputs[c - 8].LinkMask; });
+    p::ForEachInGroup(ch, group, [&](int c) { apply(c - 8); });
   };
   switch (code) {
     case p::CMD_PRESET_NAME:

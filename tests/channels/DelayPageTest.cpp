@@ -102,16 +102,14 @@ TEST_F(DelayPage, MarkersLinesAndDrag) {
     line->SetWidth(950);
     fader->SetPosition(32640);
     EXPECT_EQ(marker->Left(), 900);
-    EXPECT_EQ(line->Caption(), QString(143, '-'));
     fader->SetPosition(16320);
     EXPECT_EQ(marker->Left(), 470);
-    EXPECT_EQ(line->Caption(), QString(71, '-'));
     EXPECT_EQ(Get<TLabel>("lbFftDelayTimeOut1")->Left(), 500);
     Get<TSkTrackBar>("isDelayOut4")->SetPosition(4800);
     kovatest::RenderAndSave(Get<TControl>("plFftDelayOut"), "channels_delay_markers");
-    // Never more dashes than the fixed dash text holds.
-    EXPECT_EQ(TfmMainChannels::DelayLineText(5000).size(), 396);
-    EXPECT_EQ(TfmMainChannels::DelayLineText(10).size(), 0);
+    EXPECT_TRUE(TfmMainChannels::DelayLineText(line, line->Left() + 2).isEmpty());
+    // A line never holds more dashes than it can show.
+    EXPECT_LE(line->Canvas()->TextWidth(TfmMainChannels::DelayLineText(line, 100000)), line->Width());
 
     // A press off the marker brings the output panel but starts no drag.
     const int mid = line->Height() / 2;
@@ -130,6 +128,31 @@ TEST_F(DelayPage, MarkersLinesAndDrag) {
     QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(10, mid));
     EXPECT_EQ(main->DelayDragging, 0);
     EXPECT_EQ(main->UnitControl->GetDelay(8), 0);
+}
+
+// The drawn dashes end at the marker (less than one dash short), measured on the painted line,
+// at the window definition's widths and at stretched ones, for positions along the whole line.
+TEST_F(DelayPage, DrawnLineReachesTheMarker) {
+    auto* line = Get<TLabel>("lbDelayLineOut1");
+    auto* marker = Get<TControl>("imDelayOut1");
+    auto* fader = Get<TSkTrackBar>("isDelayOut1");
+    const int dash = line->Canvas()->TextWidth("-");
+    ASSERT_GT(dash, 0);
+    for (int width : {475, 950, 1006, 1400, 1823, 2600}) {
+        line->SetWidth(width);
+        for (int position : {480, 5000, 16320, 25000, 32640}) {
+            fader->SetPosition(position == 480 ? 0 : 480);
+            fader->SetPosition(position);
+            const QImage image = line->PaintToImage();
+            int right = -1;  // rightmost painted pixel of the line
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = image.width() - 1; x > right; --x)
+                    if (qAlpha(image.pixel(x, y)) != 0) right = x;
+            const int gap = marker->Left() - line->Left() - (right + 1);
+            EXPECT_GE(gap, 0) << width << " " << position;
+            EXPECT_LE(gap, dash + 1) << width << " " << position << " dash " << dash;
+        }
+    }
 }
 
 TEST_F(DelayPage, LinkedOutputsMoveTogether) {

@@ -210,10 +210,36 @@ TEST(SimProcessor, LinkedChannelsFollowAnEdit) {
   EXPECT_EQ(b.Inputs[2].Gain, 250);
   EXPECT_EQ(b.Inputs[3].Gain, 0);
 
-  // A mask without the channel's own bit changes only the others.
-  x(HostFrame(1, p::CMD_LINK, {9, 0x0C}));  // output 2 carries outputs 3 and 4
+  // A member's edit reaches its leader's whole group, as the editor's model applies it.
+  x(HostFrame(1, p::CMD_LINK, {1, 0}));  // members hold 0, as the link dialog leaves them
+  x(HostFrame(1, p::CMD_LINK, {2, 0}));
+  x(HostFrame(p::CM_MCS_GAIN(1, 2, 100)));  // input 3, a member of input 1's group
+  b = proc.Parameters();
+  EXPECT_EQ(b.Inputs[0].Gain, 100);
+  EXPECT_EQ(b.Inputs[1].Gain, 100);
+  EXPECT_EQ(b.Inputs[2].Gain, 100);
+  EXPECT_EQ(b.Inputs[3].Gain, 0);
+
+  // A channel's own mask holding its own bit wins over a lower mask that holds it too.
+  x(HostFrame(1, p::CMD_LINK, {3, 0x18}));  // input 4 leads inputs 4 and 5
+  x(HostFrame(1, p::CMD_LINK, {1, 0x0A}));  // input 2 also names input 4 (not a real grouping)
+  x(HostFrame(p::CM_MCS_MUTE(1, 3, 1)));
+  EXPECT_EQ(proc.Parameters().InputMutes, 0x18);
+
+  // A channel no mask holds stands alone: the edit reaches that channel and no other.
+  x(HostFrame(1, p::CMD_LINK, {9, 0x0C}));  // output 2's mask lacks its own bit
   x(HostFrame(p::CM_MCS_MUTE(1, 9, 1)));
-  EXPECT_EQ(proc.Parameters().OutputMutes, 0x0C);
+  EXPECT_EQ(proc.Parameters().OutputMutes, 0x02);
+  // Outputs: a member of output 5's group, edited, moves 5, 6 and 7.
+  x(HostFrame(1, p::CMD_LINK, {12, 0x70}));
+  x(HostFrame(1, p::CMD_LINK, {13, 0}));
+  x(HostFrame(1, p::CMD_LINK, {14, 0}));
+  x(HostFrame(p::CM_MCS_DELAY(1, 13, 480)));
+  b = proc.Parameters();
+  EXPECT_EQ(b.Outputs[4].Delay, 480);
+  EXPECT_EQ(b.Outputs[5].Delay, 480);
+  EXPECT_EQ(b.Outputs[6].Delay, 480);
+  EXPECT_EQ(b.Outputs[7].Delay, 0);
 
   // PEQ: linked channels take the band and the edited channel's whole flag word.
   x(HostFrame(p::CM_MCS_PEQ(1, 0, 0, p::PeqBand{1, 2, 3, 0}, 1)));

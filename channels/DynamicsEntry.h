@@ -1,0 +1,55 @@
+// The dynamics pages' shared values and the rules that read a typed compressor or gate value.
+// Pure: text in (the box's text in the 8-bit code page), fader position out, nothing stored or
+// sent. The handlers bind them to the value boxes and faders.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kova::channels {
+
+// Compressor ratios by fader position; 15 is the limiter (its value only bounds typed entry).
+inline constexpr std::array<double, 16> CompRatioTable = {1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
+                                                          3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
+inline constexpr std::array<const char*, 16> CompRatioTexts = {"1.0", "1.1", "1.3", "1.5", "1.7",  "2.0",
+                                                               "2.5", "3.0", "3.5", "4.0", "5.0",  "6.0",
+                                                               "8.0", "10.0", "20.0", "Limit"};
+// Unit suffixes a typed value may end with: the level rules use the first four, the time rule
+// the last four.
+inline constexpr std::array<const char*, 8> UnitSuffixes = {"dB", "DB", "db", "Db", "ms", "Ms", "mS", "MS"};
+
+// Canonical box texts of a fader position.
+// Ratio: "Limit" at the fader's maximum, else "1:" + the ratio text.
+std::string CompRatioText(int position, int max = 15);
+// Threshold: position x 0.5 dB, sign always shown, one decimal: "+20.0dB", "-12.5dB".
+std::string DynamicsLevelText(int position);
+// Attack and release: position + 1 milliseconds, "20ms".
+std::string DynamicsTimeText(int position);
+// The effect compressor's threshold: " %+5.1fdB" (a blank, then sign and value right-aligned in
+// five characters): " -90.0dB", "  +0.0dB".
+std::string EffectThresholdText(int position);
+
+// The static transfer curves, in dB: three curve points (input, output) and the threshold dot.
+struct TransferCurve {
+    std::array<std::pair<double, double>, 3> Points{};
+    std::pair<double, double> Dot{};
+};
+// Compressor with threshold position p and ratio position r; r at ratioMax is the limiter.
+TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition, int ratioMax = 15);
+// Gate with threshold position p: unity above the threshold, a drop to -100 dB at it.
+TransferCurve GateCurve(int thresholdPosition);
+
+// The rules: the fader position to set, or nullopt when the text is rejected (the box then shows
+// the fader's value again). A text equal to the fader's value is rejected by the level and time
+// rules (nothing to do); the ratio rule accepts it.
+// Ratio: "4", "1:4", "3dB", "3.2" (moves up to the next ratio of the table); max + 1 above every
+// ratio (the fader clamps it to the limiter).
+std::optional<int> RatioRule(std::string_view text, int max = 15);
+// Level: "-12dB", "10.55", onto the 0.5 dB grid towards zero, limited to -90..+20 dB.
+std::optional<int> LevelRule(std::string_view text, int position);
+// Time: whole milliseconds, limited to min + 1 .. max + 1 ms; the position is ms - 1.
+std::optional<int> TimeRule(std::string_view text, int min, int max, int position);
+
+}  // namespace kova::channels
