@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QWheelEvent>
 #include <QTest>
 #include <mutex>
 #include <sstream>
@@ -425,6 +426,16 @@ TEST_F(LiveEditWindowsTest, AutomixAndCameraEditTheirMixGates) {
     ASSERT_TRUE(WaitReceived(protocol::CMD_AUTOMIX_SLOPE, 1));
     EXPECT_EQ(Received(protocol::CMD_AUTOMIX_SLOPE).back(), (Bytes{3}));
     EXPECT_EQ(proc.Parameters().Effect.AutomixSlope, 3);
+    // The wheel does not step through the slopes.
+    {
+        QComboBox* inner = a.pkcAutoMixSlop->Inner();
+        const QPointF at(inner->width() / 2, inner->height() / 2);
+        QWheelEvent wheel(at, inner->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(inner, &wheel);
+        EXPECT_EQ(a.pkcAutoMixSlop->ItemIndex(), 3);
+        EXPECT_EQ(Sent(protocol::CMD_AUTOMIX_SLOPE).size(), 1u);
+    }
 
     // Lamps, attenuation and camera position follow the level display; inputs off the bus stay dark.
     Bytes report(channels::kLevelReportSize, 0xFF);
