@@ -58,6 +58,13 @@ TfmMain::~TfmMain() {
     CloseLinks();
     tmStartConnect.stop();
     // The secondary windows go before the connection share that they use.
+    fmSubCtrl.reset();
+    fmAutoMix.reset();
+    fmComp.reset();
+    fmCamera.reset();
+    fmRvb.reset();
+    fmCopy.reset();
+    fmTest.reset();
     fmStoreName.reset();
     fmRecallPreset.reset();
     fmStorePreset.reset();
@@ -110,6 +117,7 @@ void TfmMain::RegisterHandlers() {
                    [this](QObject* s, TShiftState, int, TPoint, bool& handled) { pkcLowCutSlopInAMouseWheel(s, handled); },
                    "pkcLowCutSlopInAMouseWheel")));
     RegisterNavigationHandlers();
+    RegisterLiveEditHandlers();
     for (const auto& [name, event] : ChannelHandlers()) AddHandler(name, event);
     for (const auto& [name, event] : EqHandlers()) AddHandler(name, event);
     for (const auto& [name, type] : PendingHandlers())
@@ -157,7 +165,7 @@ void TfmMain::BuildMenu() {
         return a;
     };
     Link = topCommand("Link", nullptr);
-    Copy = topCommand("Copy", nullptr);
+    Copy = topCommand("Copy", [this] { CopyClick(); });
     Lock = topCommand("Lock", nullptr);
 
     WorkingStatus = bar->addMenu("WorkingStatus");
@@ -171,9 +179,9 @@ void TfmMain::BuildMenu() {
     SettingID = topCommand("SettingID", [this] { SettingIDClick(); });
     SettingID->setVisible(false);
     NetworkSetup = topCommand("NetworkSetup", [this] { NetworkSetupClick(); });
-    TestTone = topCommand("TestTone", nullptr);
+    TestTone = topCommand("TestTone", [this] { TestToneClick(); });
     ChNameList = topCommand("ChNameList", nullptr);
-    SubCtrl = topCommand("SubCtrl", nullptr);
+    SubCtrl = topCommand("SubCtrl", [this] { SubCtrlClick(); });
 
     LanguageSel = bar->addMenu("LanguageSel");
     LanguageSel->setObjectName("LanguageSel");
@@ -228,6 +236,7 @@ void TfmMain::CreateSecondaryWindows() {
     fmStorePreset->NameWindow = fmStoreName.get();
     fmRecallPreset->NameWindow = fmStoreName.get();
     fmNetworkSetup->ShowDeviceId();
+    CreateLiveEditWindows();
 }
 
 void TfmMain::FormCreate() {

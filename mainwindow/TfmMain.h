@@ -22,6 +22,13 @@
 #include "channels/TfmMainChannels.h"
 #include "dialogs/MessageWindows.h"
 #include "dialogs/PresetWindows.h"
+#include "dialogs/TfmAutoMix.h"
+#include "dialogs/TfmCamera.h"
+#include "dialogs/TfmComp.h"
+#include "dialogs/TfmCopy.h"
+#include "dialogs/TfmRvb.h"
+#include "dialogs/TfmSubCtrl.h"
+#include "dialogs/TfmTest.h"
 #include "kits/panels/PkBmpButton.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/gui/StdControls.h"
@@ -100,6 +107,15 @@ public:
     std::unique_ptr<dialogs::TfmStorePreset> fmStorePreset;
     std::unique_ptr<dialogs::TfmRecallPreset> fmRecallPreset;
     std::unique_ptr<dialogs::TfmStoreName> fmStoreName;
+    // The live-edit windows (menu: test tone, copy, group volume; effect page: compressor,
+    // reverb and echo, automix, camera tracking).
+    std::unique_ptr<dialogs::TfmTest> fmTest;
+    std::unique_ptr<dialogs::TfmCopy> fmCopy;
+    std::unique_ptr<dialogs::TfmRvb> fmRvb;
+    std::unique_ptr<dialogs::TfmCamera> fmCamera;
+    std::unique_ptr<dialogs::TfmComp> fmComp;
+    std::unique_ptr<dialogs::TfmAutoMix> fmAutoMix;
+    std::unique_ptr<dialogs::TfmSubCtrl> fmSubCtrl;
 
     // ---- Controls of the definition used by this shell ----
     TPkBmpButton* pkbMenuLink = nullptr;
@@ -162,16 +178,43 @@ public:
     void SelectFirstEqBands();
 
     // Secondary windows that mirror model values; each hook is called only while its window
-    // exists. They do nothing until those windows come.
-    virtual bool TestSignalWindowExists() const { return false; }
-    virtual bool GroupVolumeWindowExists() const { return false; }
-    virtual bool AutomixWindowExists() const { return false; }
+    // exists.
+    virtual bool TestSignalWindowExists() const { return fmTest != nullptr; }
+    virtual bool GroupVolumeWindowExists() const { return fmSubCtrl != nullptr; }
+    virtual bool AutomixWindowExists() const { return fmAutoMix != nullptr; }
     virtual bool LinkWindowExists() const { return false; }
-    virtual void LoadTestSignalWindow(int /*mode*/, int /*frequency*/) {}
-    virtual void LoadGroupVolumeWindow(int /*group*/, std::uint32_t /*state*/, std::uint16_t /*mask*/) {}
-    virtual void LoadAutomixSlope(int /*slope*/) {}
+    virtual void LoadTestSignalWindow(int mode, int frequency);
+    virtual void LoadGroupVolumeWindow(int group, std::uint32_t state, std::uint16_t mask);
+    virtual void LoadAutomixSlope(int slope);
     virtual void ShowLinkMask(int /*channel*/, std::uint16_t /*mask*/) {}
     virtual void RefreshLinkWindow() {}
+
+    // ---- Live-edit windows ----
+    // The lamps and read-outs of the level display.
+    void ShowAutomixActivity(int input, bool on) override;
+    void ShowAutomixGain(const std::string& text) override;
+    void ShowCameraActivity(int input, bool on) override;
+    void ShowCameraPosition(const std::string& text) override;
+    void SetEffectCompDialogLamp(bool on) override;
+    // The operations of the windows that store into the model.
+    void SendGroupVolume(int group, std::uint32_t value, std::uint16_t mask);
+    void SetDefaultCamera(int index);
+    void StoreEcho(std::uint32_t word1, std::uint32_t word2);
+    void StoreReverb(std::uint32_t word1, std::uint32_t word2);
+    // The effect page's settings buttons: each fills its window from the model (sliders moved
+    // under the window's Loading, so nothing is sent); the Open functions then show it modally.
+    void PreloadCompressor();
+    void PreloadEffects();
+    void PreloadAutomix();
+    void PreloadCamera();
+    void OpenCompressorWindow();
+    void OpenEffectWindow();
+    void OpenAutomixWindow();
+    void OpenCameraWindow();
+    // The menu items Test Tone, Copy and Sub Control.
+    void TestToneClick();
+    void CopyClick();
+    void SubCtrlClick();
 
     // ---- Menu and button handlers ----
     void SaveClick() { SavePresetFile(); }
@@ -242,6 +285,9 @@ private:
     void PressPageButton(const QString& name);
     bool LoadGatePlot(int c);
     bool LoadCompPlot(int c);
+    void CreateLiveEditWindows();
+    void RegisterLiveEditHandlers();
+    std::unique_ptr<dialogs::IDialogOwner> dialogOwner_;
 };
 
 }  // namespace kova::mainwindow

@@ -351,10 +351,14 @@ void LUnitControl::SetPresetSlotUsed(int slotIndex) {
 void LUnitControl::CopyChannel(int source, int destination) {
   auto copyBit = [](std::uint16_t& word, int from, int to) { word = WithBit(word, to, (word & Bit(from)) != 0); };
   if (IsInputChannel(source) && IsInputChannel(destination)) {
+    // The destination keeps its name and its link mask: a copy changes settings, not which
+    // group a channel belongs to (a copied mask would name the wrong leader).
     auto& dst = Params.Inputs[destination];
     const ChannelName name = dst.Name;
+    const std::uint16_t linkMask = dst.LinkMask;
     dst = Params.Inputs[source];
     dst.Name = name;
+    dst.LinkMask = linkMask;
     Params.InputPeqBypass[destination] = Params.InputPeqBypass[source];
     copyBit(Params.InputMutes, source, destination);
     copyBit(Params.EqBypass[EQ_BYPASS_INPUTS], source, destination);

@@ -24,6 +24,7 @@
 #include "tests/links/hid/FakeHidBackend.h"
 #include "texts/TextCatalog.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalInput.h"
 
 namespace kova::mainwindow {
@@ -31,50 +32,12 @@ namespace {
 
 using platform::VirtualClock;
 
-// The main window whose modal windows are application-modal as in the program. By default the
-// modal showing does not wait and the test drives the windows from outside; with WaitInModal
-// each runs its real nested loop and the test acts from a ModalScript inside it.
-class TestMainWindow : public TfmMain {
-public:
-    explicit TestMainWindow(platform::IClock& clock)
-        : TfmMain(clock, InstanceOptions{QStringLiteral("kova-test-main-%1").arg(QCoreApplication::applicationPid())}) {}
-    std::vector<std::string> modal;
-    bool WaitInModal = false;
-    int RunModal(TForm& form) override {
-        modal.push_back(form.Name().toStdString());
-        if (WaitInModal) return TfmMain::RunModal(form);
-        kovatest::ShowModalNoWait(form);
-        return 0;
-    }
-    bool Shown(const std::string& name) const { return std::find(modal.begin(), modal.end(), name) != modal.end(); }
-    // Commands handed to the link while a full refresh runs, and how many refreshes ran.
-    int sentDuringRefresh = 0;
-    int refreshes = 0;
-    bool inRefresh = false;
-    void SendCommand(const protocol::LCmd& command, bool noMerge, bool framed = true) override {
-        if (inRefresh) ++sentDuringRefresh;
-        TfmMain::SendCommand(command, noMerge, framed);
-    }
-    void RefreshAllControls() override {
-        inRefresh = true;
-        TfmMain::RefreshAllControls();
-        inRefresh = false;
-        ++refreshes;
-    }
-};
+using kovatest::TestMainWindow;
 
 std::string NameOf(const protocol::PresetNameArray& a) { return std::string(a.begin(), a.end()); }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public kovatest::MainWindowFixture {
 protected:
-    VirtualClock clock;
-    links::hid::test::FakeHidBackend fake;  // no hidraw node of this machine is ever opened
-    ScopedMessageService messages;
-    ScopedFileDialogService files;
-    sim::SimProcessor proc;
-    sim::FaultOptions faults;  // of the network processor that Start serves
-    std::unique_ptr<sim::SimTcpServer> server;
-    std::unique_ptr<TestMainWindow> main;
     QTemporaryDir dir;
     // The settings file and the documents folder of a user of our own.
     QTemporaryDir userDir;
@@ -84,61 +47,17 @@ protected:
     std::vector<int> recalls;  // the preset number of every recall the processor received
 
     void SetUp() override {
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")) && QDir().mkpath(documents));
         QFile dirs(userDir.filePath("config/user-dirs.dirs"));
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
         dirs.write(QString("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
         dirs.close();
-        RegisterStyledKit();
-        RegisterPanelKit();
         auto p = proc.Parameters();
         p.Inputs[2].Gain = 330;
         p.Inputs[2].Name = {'V', 'o', 'c', 'a', 'l', 0, 0, 0};
         proc.SetParameters(p);
     }
-    void TearDown() override {
-        main.reset();
-        server.reset();
-    }
-    void Start(bool withServer = true) {
-        if (withServer) {
-            server = std::make_unique<sim::SimTcpServer>(proc, faults);
-            std::string error;
-            ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
-        }
-        main = std::make_unique<TestMainWindow>(clock);
-        main->CreateSecondaryWindows();
-        main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
-        main->ClientSocket.SetPort(server ? server->Port() : 1);
-        main->resize(1118, 720);
-        main->show();
-    }
-    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
-    // virtual time on by step. While the socket connects or a frame awaits its reply the time
-    // stands still (for up to a minute of real time): a simulated processor that answers late on
-    // a loaded machine must not turn into a time-out.
-    bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        int waits = 0;
-        for (int i = 0; i < maxSteps;) {
-            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            if (AwaitingProcessor() && ++waits < 3000) continue;
-            clock.advance(step);
-            ++i;
-        }
-        return pred();
-    }
-    bool AwaitingProcessor() const {
-        if (!main) return false;
-        const links::LLink* link = main->ActiveLink();
-        if (link && link->Outstanding()) return true;
-        return server && main->ClientSocket.Active() && !main->ClientSocket.Connected();
-    }
-    void Connect() {
-        clock.advance(300);  // tmStartConnect clicks the link button
-        ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled(); }));
-        ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible() && !main->fmProcess->isVisible(); }));
-    }
-    void Click(TControl* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2)); }
     void ClickRow(dialogs::TfmPresetList& list, int row) {
         QTableWidget* t = list.vledPresetName;
         t->scrollToItem(t->item(row, 1));

@@ -313,12 +313,13 @@ TEST_F(ModelTest, PresetNamesGoToBothLists) {
   EXPECT_EQ(main.storeRows.at(0), (std::pair<int, std::string>{4, "Vox1          "}));
 }
 
-TEST_F(ModelTest, CopyInputCopiesSettingsAndBitsButNotName) {
+TEST_F(ModelTest, CopyInputCopiesSettingsAndBitsButNotNameOrLink) {
   auto& src = model.Params.Inputs[1];
   src.Gain = 111;
   src.Preamp = 9;
   src.PeqBands[3].Gain = 7;
   src.LinkMask = 0x0006;
+  model.Params.Inputs[4].LinkMask = 0x0030;  // the destination leads input 6
   model.Params.InputPeqBypass[1] = 0x0015;
   model.Params.InputMutes = 0x0002 | 0x0010;  // source muted, destination 4 muted
   model.Params.EqBypass[EQ_BYPASS_INPUTS] = 0x0010;  // destination bypassed, source not
@@ -327,7 +328,7 @@ TEST_F(ModelTest, CopyInputCopiesSettingsAndBitsButNotName) {
   EXPECT_EQ(dst.Gain, 111);
   EXPECT_EQ(dst.Preamp, 9);
   EXPECT_EQ(dst.PeqBands[3].Gain, 7);
-  EXPECT_EQ(dst.LinkMask, 0x0006);
+  EXPECT_EQ(dst.LinkMask, 0x0030);  // its own group stays as it was
   EXPECT_EQ(dst.Name[2], '5');
   EXPECT_EQ(model.Params.InputPeqBypass[4], 0x0015);
   EXPECT_TRUE(model.IsMuted(4));

@@ -1,0 +1,29 @@
+#pragma once
+// Controls of the secondary windows that no kit provides: the option button (TRadioButton).
+// RegisterDialogControls registers them and the kits the dialogs' definitions use.
+#include "platform/gui/Controls.h"
+
+// An option button: the option buttons of one parent are one exclusive group. Checking one
+// (by a click or from code) unchecks its siblings and runs OnClick; a click on the checked one
+// does nothing.
+class TRadioButton : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
+    Q_CLASSINFO("default:Checked", "False")
+public:
+    explicit TRadioButton(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool value);
+
+protected:
+    void Click() override;
+    void Paint() override;
+
+private:
+    bool checked_ = false;
+};
+
+namespace kova::dialogs {
+// Registers the dialog controls and the styled, panel and instrument kits. Safe to call again.
+void RegisterDialogControls();
+}  // namespace kova::dialogs

@@ -1,0 +1,232 @@
+// The main window's share of the live-edit windows: their creation, the menu items and effect
+// page buttons that open them, the preloads from the model, the refresh and level-display hooks
+// that reach them, and the operations through which their edits reach the model and the link.
+#include "kits/styled/SkTrackBar.h"
+#include "mainwindow/TfmMain.h"
+#include "protocol/CommandCodes.h"
+
+namespace kova::mainwindow {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The windows' view of the main window.
+class MainDialogOwner : public dialogs::IDialogOwner {
+public:
+    explicit MainDialogOwner(TfmMain& main) : main_(main) {}
+    links::TfmMainLinks& Main() override { return main_; }
+
+    void SetCompressorParam(int ch, int param, int position) override {
+        // The effect page's threshold fader follows the window's, without sending on its own.
+        if (ch == protocol::CHANNEL_EFFECT && param == 0)
+            if (auto* fader = main_.FindComponentAs<TSkTrackBar>("isCompThresholdEff")) {
+                const bool guard = main_.UiUpdateGuard;
+                main_.SetUiUpdateGuard(true);
+                fader->SetPosition(position);
+                main_.SetUiUpdateGuard(guard);
+            }
+        if (main_.IsUpdating()) return;
+        protocol::CompressorParams c = main_.UnitControl->GetCompressor(ch);
+        switch (param) {
+            case 0: c.Threshold = static_cast<std::uint16_t>(position + 180); break;
+            case 1: c.Attack = static_cast<std::uint16_t>(position); break;
+            case 2: c.Release = static_cast<std::uint16_t>(position); break;
+            case 3: c.Ratio = static_cast<std::uint16_t>(position); break;
+            default: return;
+        }
+        main_.UnitControl->SetCompressor(ch, c);
+    }
+    void SendMixGate(int function, const protocol::MixGateParams& record) override {
+        if (main_.IsUpdating()) return;
+        if (function == protocol::MIX_GATE_AUTOMIX)
+            main_.UnitControl->SetAutomix(record);
+        else
+            main_.UnitControl->SetCameraTracking(record);
+    }
+    void SendAutoMixSlope(int index) override {
+        if (main_.IsUpdating()) return;
+        main_.UnitControl->SetAutomixSlope(static_cast<std::uint16_t>(index));
+    }
+    void SendEffectVolume(int volume) override {
+        main_.UnitControl->SetEffect(main_.UnitControl->GetEffectOn(), static_cast<std::uint8_t>(volume));
+    }
+    void SendGroupVolume(int group, std::uint32_t value, std::uint16_t mask) override {
+        main_.SendGroupVolume(group, value, mask);
+    }
+    void SetDefaultCamera(int index) override { main_.SetDefaultCamera(index); }
+    void StoreEcho(std::uint32_t word1, std::uint32_t word2) override { main_.StoreEcho(word1, word2); }
+    void StoreReverb(std::uint32_t word1, std::uint32_t word2) override { main_.StoreReverb(word1, word2); }
+
+private:
+    TfmMain& main_;
+};
+
+}  // namespace
+
+void TfmMain::CreateLiveEditWindows() {
+    if (!dialogOwner_) dialogOwner_ = std::make_unique<MainDialogOwner>(*this);
+    fmTest = std::make_unique<dialogs::TfmTest>(*dialogOwner_);
+    fmCopy = std::make_unique<dialogs::TfmCopy>(*dialogOwner_);
+    fmRvb = std::make_unique<dialogs::TfmRvb>(*dialogOwner_);
+    fmCamera = std::make_unique<dialogs::TfmCamera>(*dialogOwner_);
+    fmComp = std::make_unique<dialogs::TfmComp>(*dialogOwner_);
+    fmAutoMix = std::make_unique<dialogs::TfmAutoMix>(*dialogOwner_);
+    fmSubCtrl = std::make_unique<dialogs::TfmSubCtrl>(*dialogOwner_);
+}
+
+void TfmMain::RegisterLiveEditHandlers() {
+    auto button = [this](const char* name, void (TfmMain::*open)()) {
+        AddHandler(name, QVariant::fromValue(TNotifyEvent([this, open](QObject*) { (this->*open)(); }, name)));
+    };
+    button("pkbCompSetEffClick", &TfmMain::OpenCompressorWindow);
+    button("pkbEffectSetEffClick", &TfmMain::OpenEffectWindow);
+    button("pkbAutoMixSetEffClick", &TfmMain::OpenAutomixWindow);
+    button("pkbCameraSetEffClick", &TfmMain::OpenCameraWindow);
+}
+
+// ---------------------------------------------------------------- menu items and buttons
+
+void TfmMain::TestToneClick() {
+    if (fmTest) RunModal(*fmTest);
+}
+
+void TfmMain::CopyClick() {
+    if (fmCopy) RunModal(*fmCopy);
+}
+
+void TfmMain::SubCtrlClick() {
+    if (fmSubCtrl) RunModal(*fmSubCtrl);
+}
+
+void TfmMain::PreloadCompressor() {
+    if (!fmComp) return;
+    const protocol::CompressorParams c = UnitControl->GetCompressor(protocol::CHANNEL_EFFECT);
+    fmComp->SetLoading(1);
+    fmComp->isThreshold->SetPosition(fmComp->isThreshold->Min() + c.Threshold);
+    fmComp->isAttack->SetPosition(c.Attack);
+    fmComp->isRelease->SetPosition(c.Release);
+    fmComp->isRatio->SetPosition(c.Ratio);
+    fmComp->SetLoading(0);
+    fmComp->ilrCompLed->SetActive(false);
+}
+
+void TfmMain::PreloadEffects() {
+    if (!fmRvb) return;
+    const protocol::EchoParams e = UnitControl->GetEcho();
+    const protocol::ReverbParams r = UnitControl->GetReverb();
+    fmRvb->SetEchoParams(e.Word1(), e.Word2());
+    fmRvb->SetReverbParams(r.Word1(), r.Word2());
+    fmRvb->SetLoading(1);
+    fmRvb->isEchoGain->SetPosition(e.Gain);
+    fmRvb->isEchoRepeat->SetPosition(e.Repeat);
+    fmRvb->isEchoDelay->SetPosition(e.Delay);
+    fmRvb->isEchoPreDelay->SetPosition(e.PreDelay);
+    fmRvb->isRvbGain->SetPosition(r.Gain);
+    fmRvb->isRvbReflect->SetPosition(r.Reflect);
+    fmRvb->isRvbTime->SetPosition(r.Time);
+    fmRvb->isRvbPreDelay->SetPosition(r.PreDelay);
+    fmRvb->isEffectVol->SetPosition(UnitControl->GetEffectVolume());
+    fmRvb->SetLoading(0);
+}
+
+namespace {
+void PreloadMixGate(dialogs::TfmMixGate& w, const protocol::MixGateParams& m, int busMask) {
+    w.SetMixGateParams(static_cast<std::int32_t>(m.Word1()), static_cast<std::int32_t>(m.Word2()),
+                       static_cast<std::int16_t>(m.On));
+    w.SetEffectBusMask(busMask);
+    w.SetLoading(1);
+    w.isThreshold->SetPosition(m.Threshold - 180);
+    w.isAttack->SetPosition(m.Attack);
+    w.isRelease->SetPosition(m.Release);
+}
+}  // namespace
+
+void TfmMain::PreloadAutomix() {
+    if (!fmAutoMix) return;
+    PreloadMixGate(*fmAutoMix, UnitControl->GetAutomix(), UnitControl->GetMatrix(protocol::CHANNEL_EFFECT));
+    fmAutoMix->SetLoading(0);
+}
+
+void TfmMain::PreloadCamera() {
+    if (!fmCamera) return;
+    PreloadMixGate(*fmCamera, UnitControl->GetCameraTracking(), UnitControl->GetMatrix(protocol::CHANNEL_EFFECT));
+    // DefaultCamera counts inputs from 1; the list from 0.
+    fmCamera->pkcCameraDefault->SetItemIndex(UnitControl->GetDefaultCamera() - 1);
+    fmCamera->SetLoading(0);
+}
+
+void TfmMain::OpenCompressorWindow() {
+    if (!fmComp) return;
+    PreloadCompressor();
+    RunModal(*fmComp);
+}
+
+void TfmMain::OpenEffectWindow() {
+    if (!fmRvb) return;
+    PreloadEffects();
+    RunModal(*fmRvb);
+}
+
+void TfmMain::OpenAutomixWindow() {
+    if (!fmAutoMix) return;
+    PreloadAutomix();
+    RunModal(*fmAutoMix);
+}
+
+void TfmMain::OpenCameraWindow() {
+    if (!fmCamera) return;
+    PreloadCamera();
+    RunModal(*fmCamera);
+}
+
+// ---------------------------------------------------------------- operations
+
+void TfmMain::SendGroupVolume(int group, std::uint32_t value, std::uint16_t mask) {
+    if (UiUpdateGuard) return;
+    UnitControl->SetSubControl(group, value, mask);
+}
+
+void TfmMain::SetDefaultCamera(int index) {
+    UnitControl->SetDefaultCamera(static_cast<std::uint8_t>(index + 1));
+}
+
+void TfmMain::StoreEcho(std::uint32_t word1, std::uint32_t word2) { UnitControl->SetEcho(word1, word2); }
+
+void TfmMain::StoreReverb(std::uint32_t word1, std::uint32_t word2) { UnitControl->SetReverb(word1, word2); }
+
+// ---------------------------------------------------------------- hooks
+
+void TfmMain::LoadTestSignalWindow(int mode, int frequency) {
+    if (fmTest) fmTest->LoadState(mode, frequency);
+}
+
+void TfmMain::LoadGroupVolumeWindow(int group, std::uint32_t state, std::uint16_t mask) {
+    if (fmSubCtrl) fmSubCtrl->SetGroupState(group, state, mask);
+}
+
+void TfmMain::LoadAutomixSlope(int slope) {
+    if (fmAutoMix) fmAutoMix->SetSlope(slope);
+}
+
+void TfmMain::ShowAutomixActivity(int input, bool on) {
+    if (fmAutoMix) fmAutoMix->ShowChannelActivity(input, on);
+}
+
+void TfmMain::ShowAutomixGain(const std::string& text) {
+    if (fmAutoMix) fmAutoMix->ShowGain(Q(text));
+}
+
+void TfmMain::ShowCameraActivity(int input, bool on) {
+    if (fmCamera) fmCamera->ShowChannelActivity(input, on);
+}
+
+void TfmMain::ShowCameraPosition(const std::string& text) {
+    if (fmCamera) fmCamera->ShowPosition(Q(text));
+}
+
+void TfmMain::SetEffectCompDialogLamp(bool on) {
+    if (fmComp && fmComp->ilrCompLed) fmComp->ilrCompLed->SetActive(on);
+}
+
+}  // namespace kova::mainwindow

@@ -1,0 +1,529 @@
+// The live-edit windows through their real entry points (menu items and effect page buttons),
+// driven with simulated input, against the simulated processor over TCP: the frames the processor
+// received, its state afterwards, and what the windows show. Each window is rendered in English
+// and Chinese.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QWheelEvent>
+#include <QTest>
+#include <mutex>
+#include <sstream>
+
+#include "channels/LevelReport.h"
+#include "dialogs/DialogTexts.h"
+#include "kits/panels/PkComboBox.h"
+#include "mainwindow/Placeholders.h"
+#include "protocol/CommandCodes.h"
+#include "protocol/LCmd.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace kova::dialogs {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---------------------------------------------------------------- value texts and the curve
+
+TEST(DialogTexts, ValueBoxTexts) {
+    const struct {
+        QString got, want;
+    } cases[] = {
+        {GroupVolumeText(0), "   0%"},
+        {GroupVolumeText(50), "  50%"},
+        {GroupVolumeText(100), " 100%"},
+        {HalfDbText(-100), " -50.0dB"},
+        {HalfDbText(0), "  +0.0dB"},
+        {HalfDbText(-25), " -12.5dB"},
+        {HalfDbText(40), " +20.0dB"},
+        {HalfDbText(-180), " -90.0dB"},
+        {MillisecondsText(0), "  1ms"},
+        {MillisecondsText(998), "999ms"},
+        {MillisecondsText(4999), "5000ms"},
+        {RatioText(0), "1:1.0"},
+        {RatioText(14), "1:20.0"},
+        {RatioText(15), "Limit"},
+        {ReverbTimeText(0), "0.1ms"},
+        {ReverbTimeText(1), "0.4ms"},
+        {ReverbTimeText(2), "0.9ms"},
+        {ReverbTimeText(3), "1ms"},
+        {ReverbTimeText(98), "980ms"},
+        {ReverbTimeText(99), "1.00s"},
+        {ReverbTimeText(199), "4.00s"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(DialogTexts, CompressorCurve) {
+    // Limit: flat from the threshold (-10 dB) to +20 dB input.
+    TransferCurve c = CompressorCurve(-20, 15);
+    EXPECT_DOUBLE_EQ(c.curve[0].x, 20);
+    EXPECT_DOUBLE_EQ(c.curve[0].y, -10);
+    EXPECT_DOUBLE_EQ(c.curve[1].x, -10);
+    EXPECT_DOUBLE_EQ(c.curve[1].y, -10);
+    EXPECT_DOUBLE_EQ(c.curve[2].x, -100);
+    EXPECT_DOUBLE_EQ(c.curve[2].y, -100);
+    EXPECT_DOUBLE_EQ(c.dot.x, -9.8);
+    EXPECT_DOUBLE_EQ(c.dot.y, -10.4);
+    // 1:1.0: the diagonal.
+    c = CompressorCurve(-20, 0);
+    EXPECT_DOUBLE_EQ(c.curve[0].y, 20);
+    // 1:2.0 above -10 dB: half the slope.
+    c = CompressorCurve(-20, 5);
+    EXPECT_DOUBLE_EQ(c.curve[0].y, 5);
+    // Threshold +20 dB: the first two points coincide whatever the ratio.
+    for (int r : {0, 7, 15}) {
+        c = CompressorCurve(40, r);
+        EXPECT_DOUBLE_EQ(c.curve[0].x, c.curve[1].x);
+        EXPECT_DOUBLE_EQ(c.curve[0].y, c.curve[1].y);
+    }
+}
+
+// ---------------------------------------------------------------- the windows
+
+Bytes ParseHex(const std::string& text) {
+    Bytes out;
+    std::istringstream in(text);
+    std::string token;
+    while (in >> token) {
+        if (token.size() != 2 || !std::isxdigit(static_cast<unsigned char>(token[0]))) break;
+        out.push_back(static_cast<std::uint8_t>(std::stoi(token, nullptr, 16)));
+    }
+    return out;
+}
+
+class LiveEditWindowsTest : public kovatest::MainWindowFixture {
+protected:
+    std::mutex rxMutex;
+    std::vector<std::pair<int, Bytes>> rx;  // every frame the processor received
+
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        proc.SetLogSink([this](const std::string& line) {
+            if (line.rfind("RX ", 0) != 0) return;
+            const Bytes frame = ParseHex(line.substr(3));
+            protocol::LCmd cmd;
+            if (protocol::LCmd::Parse(frame, true, cmd) != protocol::FrameError::None) return;
+            const auto payload = cmd.GetPayload();
+            std::lock_guard lock(rxMutex);
+            rx.emplace_back(cmd.GetCode(), Bytes(payload.begin(), payload.end()));
+        });
+    }
+    std::vector<Bytes> Received(int code) {
+        std::lock_guard lock(rxMutex);
+        std::vector<Bytes> out;
+        for (const auto& [c, p] : rx)
+            if (c == code) out.push_back(p);
+        return out;
+    }
+    std::vector<Bytes> Sent(int code) const {
+        std::vector<Bytes> out;
+        for (const auto& [c, p] : main->sent)
+            if (c == code) out.push_back(p);
+        return out;
+    }
+    // The commands of the live-edit windows that went to the link.
+    int EditsSent() const {
+        int n = 0;
+        for (const auto& [c, p] : main->sent)
+            for (int code : {protocol::CMD_WORK_MODE, protocol::CMD_COPY_CHANNEL, protocol::CMD_DSP_SUB_CTRL, protocol::CMD_COMP,
+                             protocol::CMD_MIX_GATE, protocol::CMD_AUTOMIX_SLOPE, protocol::CMD_DEFAULT_CAMERA,
+                             protocol::CMD_ECHO, protocol::CMD_RVB, protocol::CMD_EFFECT})
+                n += c == code;
+        return n;
+    }
+    bool WaitReceived(int code, std::size_t n) {
+        return Drive([&] { return Received(code).size() >= n; });
+    }
+    void ClearTraffic() {
+        main->sent.clear();
+        std::lock_guard lock(rxMutex);
+        rx.clear();
+    }
+    // A user's pick of a list entry: the list drops down and the entry is clicked.
+    void Pick(TPkComboBox* box, int index) {
+        QComboBox* inner = box->Inner();
+        inner->showPopup();
+        QAbstractItemView* view = inner->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+        const QRect r = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(box->ItemIndex(), index);
+    }
+    // Renders a window in English and in Chinese (its captions come when it is shown).
+    void RenderBothLanguages(TForm* form, const QString& name) {
+        form->Hide();
+        main->English->trigger();
+        form->Show();
+        kovatest::RenderAndSave(form, name + "_en");
+        form->Hide();
+        main->ChineseSimplified->trigger();
+        form->Show();
+        kovatest::RenderAndSave(form, name + "_zh");
+        form->Hide();
+        main->English->trigger();
+    }
+    mainwindow::TTransferPlotStandIn* CompPlot() {
+        IComponent* c = main->fmComp->FindComponent("ipComp");
+        return c ? dynamic_cast<mainwindow::TTransferPlotStandIn*>(c->asObject()) : nullptr;
+    }
+};
+
+TEST_F(LiveEditWindowsTest, TestSignalSendsEveryChoiceAtOnce) {
+    Start();
+    Connect();
+    ClearTraffic();
+    main->TestTone->trigger();
+    ASSERT_TRUE(main->Shown("fmTest"));
+    TfmTest& w = *main->fmTest;
+    EXPECT_EQ(w.windowTitle(), "Input Signal Select");
+    EXPECT_EQ(w.rbPinkNoise->Caption(), "Pink Noise");
+    EXPECT_TRUE(w.rbAnalogIn->Checked());
+    // Pink noise with 1 kHz selected in the list: the frequency goes along.
+    Pick(w.cbSineFreq, 17);  // also checks the sine: [3][17] twice
+    ASSERT_TRUE(WaitReceived(protocol::CMD_WORK_MODE, 2));
+    Click(w.rbPinkNoise);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_WORK_MODE, 3));
+    EXPECT_EQ(Received(protocol::CMD_WORK_MODE), (std::vector<Bytes>{{3, 17}, {3, 17}, {1, 17}}));
+    EXPECT_EQ(proc.Parameters().TestSignalMode, 1);
+    EXPECT_EQ(proc.Parameters().TestSignalFrequency, 17);
+
+    // From analog input, "2KHz" checks the sine and sends twice.
+    Click(w.rbAnalogIn);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_WORK_MODE, 4));
+    ClearTraffic();
+    Pick(w.cbSineFreq, 20);
+    EXPECT_TRUE(w.rbSineWave->Checked());
+    EXPECT_FALSE(w.rbAnalogIn->Checked());
+    ASSERT_TRUE(WaitReceived(protocol::CMD_WORK_MODE, 2));
+    EXPECT_EQ(Received(protocol::CMD_WORK_MODE), (std::vector<Bytes>{{3, 20}, {3, 20}}));
+    EXPECT_EQ(proc.Parameters().TestSignalMode, 3);
+    EXPECT_EQ(proc.Parameters().TestSignalFrequency, 20);
+
+    // With the sine active a pick sends once; a click on the checked button sends nothing.
+    ClearTraffic();
+    Pick(w.cbSineFreq, 7);
+    Click(w.rbSineWave);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_WORK_MODE, 1));
+    EXPECT_EQ(Sent(protocol::CMD_WORK_MODE), (std::vector<Bytes>{{3, 7}}));
+    EXPECT_EQ(proc.Parameters().TestSignalFrequency, 7);
+
+    Click(w.bnExit);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(LiveEditWindowsTest, RefreshLoadsTheTestSignalWindowWithoutSending) {
+    auto p = proc.Parameters();
+    p.TestSignalMode = 3;
+    p.TestSignalFrequency = 5;
+    proc.SetParameters(p);
+    Start();
+    // The start-up refresh ran before the window existed: its design state.
+    EXPECT_TRUE(main->fmTest->rbAnalogIn->Checked());
+    EXPECT_EQ(main->fmTest->cbSineFreq->ItemIndex(), 0);
+    Connect();
+    EXPECT_TRUE(main->fmTest->rbSineWave->Checked());
+    EXPECT_FALSE(main->fmTest->rbAnalogIn->Checked());
+    EXPECT_EQ(main->fmTest->cbSineFreq->ItemIndex(), 5);
+    EXPECT_TRUE(Sent(protocol::CMD_WORK_MODE).empty());
+    EXPECT_EQ(main->sentDuringRefresh, 0);
+
+    // Opening any of the windows sends nothing.
+    ClearTraffic();
+    main->TestTone->trigger();
+    main->Copy->trigger();
+    main->SubCtrl->trigger();
+    main->OpenCompressorWindow();
+    main->OpenEffectWindow();
+    main->OpenAutomixWindow();
+    main->OpenCameraWindow();
+    QCoreApplication::processEvents();
+    for (const char* name : {"fmTest", "fmCopy", "fmSubCtrl", "fmComp", "fmRvb", "fmAutoMix", "fmCamera"})
+        EXPECT_TRUE(main->Shown(name)) << name;
+    EXPECT_EQ(EditsSent(), 0);
+}
+
+TEST_F(LiveEditWindowsTest, CopyWhileConnectedReadsTheStateBack) {
+    auto p = proc.Parameters();
+    p.Outputs[0].Gain = 330;
+    p.Outputs[0].Delay = 480;
+    p.Outputs[0].Compressor.Ratio = 9;
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    ClearTraffic();
+    main->Copy->trigger();
+    TfmCopy& w = *main->fmCopy;
+    EXPECT_EQ(w.windowTitle(), "Channel Copy");
+    // In3 onto itself: nothing.
+    w.cbInSource->SetItemIndex(2);
+    w.cbInDestination->SetItemIndex(2);
+    const int refreshes = main->refreshes;
+    Click(w.bnInChCopy);
+    EXPECT_TRUE(Sent(protocol::CMD_COPY_CHANNEL).empty());
+    EXPECT_EQ(main->refreshes, refreshes);
+
+    // Out1 -> Out2 (the design selections): the processor copies, the editor reads it all back.
+    EXPECT_EQ(w.cbOutSource->ItemIndex(), 0);
+    EXPECT_EQ(w.cbOutDestination->ItemIndex(), 1);
+    Click(w.bnOutChCopy);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_COPY_CHANNEL, 1));
+    EXPECT_EQ(Received(protocol::CMD_COPY_CHANNEL), (std::vector<Bytes>{{8, 9}}));
+    ASSERT_TRUE(Drive([&] { return main->refreshes > refreshes && main->PendingOperation == links::PENDING_NONE; }));
+    const auto after = proc.Parameters();
+    EXPECT_EQ(after.Outputs[1].Gain, 330);
+    EXPECT_EQ(after.Outputs[1].Delay, 480);
+    EXPECT_EQ(after.Outputs[1].Compressor.Ratio, 9);
+    EXPECT_NE(after.Outputs[1].Name, after.Outputs[0].Name);
+    EXPECT_EQ(main->UnitControl->GetGain(9), 330);
+    EXPECT_TRUE(w.isVisible());
+    // The selections survive another showing.
+    w.Hide();
+    main->Copy->trigger();
+    EXPECT_EQ(w.cbInSource->ItemIndex(), 2);
+}
+
+TEST_F(LiveEditWindowsTest, CopyOfflineReachesTheDestinationsGroupAndKeepsTheLinks) {
+    Start(false);
+    auto& params = main->UnitControl->Params;
+    params.Inputs[0].Gain = 330;
+    params.Inputs[0].Polarity = 1;
+    params.Inputs[0].LinkMask = 0x01;
+    params.Inputs[1].LinkMask = 0x06;  // In2 leads In3
+    params.Inputs[2].LinkMask = 0x00;
+    main->RefreshAllControls();
+    main->Copy->trigger();
+    Click(main->fmCopy->bnInChCopy);  // In1 -> In2
+    EXPECT_EQ(params.Inputs[1].Gain, 330);
+    EXPECT_EQ(params.Inputs[2].Gain, 330);
+    EXPECT_EQ(params.Inputs[2].Polarity, 1);
+    EXPECT_EQ(params.Inputs[0].LinkMask, 0x01);
+    EXPECT_EQ(params.Inputs[1].LinkMask, 0x06);
+    EXPECT_EQ(params.Inputs[2].LinkMask, 0x00);
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInB")->GetText(), "+5.0dB");
+    EXPECT_EQ(main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText(), "+5.0dB");
+    EXPECT_EQ(EditsSent(), 0);
+}
+
+TEST_F(LiveEditWindowsTest, GroupVolumeSendsTheWholeRecord) {
+    auto p = proc.Parameters();
+    p.OutputGroup = {100, 0, 0};
+    p.InputGroup = {80, 0, 0};
+    proc.SetParameters(p);
+    Start();
+    // Until a refresh after connecting the window keeps its creation defaults.
+    EXPECT_EQ(main->fmSubCtrl->Groups[0], (protocol::GroupControl{100, 0, 0}));
+    Connect();
+    EXPECT_EQ(main->fmSubCtrl->Groups[0], (protocol::GroupControl{80, 0, 0}));
+    ClearTraffic();
+    main->SubCtrl->trigger();
+    TfmSubCtrl& w = *main->fmSubCtrl;
+    EXPECT_EQ(w.isInSubCtrlVol->Position(), 80);
+    EXPECT_EQ(w.cvdInSubCtrlVol->GetText(), "  80%");
+    EXPECT_EQ(EditsSent(), 0);
+
+    Click(w.SelectButton(0, 0));
+    Click(w.SelectButton(0, 2));
+    w.isInSubCtrlVol->SetPosition(50);
+    EXPECT_EQ(w.cvdInSubCtrlVol->GetText(), "  50%");
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().InputGroup == protocol::GroupControl{50, 0, 0x05}; }));
+    EXPECT_EQ(Sent(protocol::CMD_DSP_SUB_CTRL).back(), (Bytes{0, 50, 0, 0x05, 0x00}));
+
+    // Out8 pressed, then released: the whole output record each time.
+    ClearTraffic();
+    Click(w.SelectButton(1, 7));
+    EXPECT_TRUE(w.SelectButton(1, 7)->Down());
+    Click(w.SelectButton(1, 7));
+    EXPECT_FALSE(w.SelectButton(1, 7)->Down());
+    EXPECT_EQ(Sent(protocol::CMD_DSP_SUB_CTRL), (std::vector<Bytes>{{1, 100, 0, 0x80, 0}, {1, 100, 0, 0x00, 0}}));
+    Click(w.pkbOutSubCtrlMute);
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().OutputGroup == protocol::GroupControl{100, 1, 0}; }));
+    EXPECT_EQ(main->UnitControl->GetSubControl(1), (protocol::GroupControl{100, 1, 0}));
+}
+
+TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
+    auto p = proc.Parameters();
+    p.Effect.Compressor = {7, 49, 499, 160};  // ratio, attack, release, threshold (-10 dB)
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    ClearTraffic();
+    // The creation seed until the first threshold or ratio change.
+    ASSERT_NE(CompPlot(), nullptr);
+    ASSERT_FALSE(CompPlot()->calls.empty());
+    EXPECT_DOUBLE_EQ(CompPlot()->calls.front().curve[1].x, -10);
+    EXPECT_DOUBLE_EQ(CompPlot()->calls.front().dot.y, 20.4);
+    main->fmComp->ilrCompLed->SetActive(true);
+    main->FindComponentAs<TPkBmpButton>("pkbCompSetEff")->Click();
+    ASSERT_TRUE(main->Shown("fmComp"));
+    TfmComp& w = *main->fmComp;
+    EXPECT_FALSE(w.ilrCompLed->Active());
+    EXPECT_EQ(w.isThreshold->Position(), -20);
+    EXPECT_EQ(w.cvdThreshold->GetText(), " -10.0dB");
+    EXPECT_EQ(w.isRelease->Position(), 499);
+    EXPECT_EQ(EditsSent(), 0);
+
+    w.isRatio->SetPosition(15);
+    EXPECT_EQ(w.cvdRatio->GetText(), "Limit");
+    EXPECT_DOUBLE_EQ(CompPlot()->calls.back().curve[0].y, -10);  // flat from the threshold
+    ASSERT_TRUE(WaitReceived(protocol::CMD_COMP, 1));
+    // [18][ratio][attack][release][threshold], 16-bit little-endian.
+    EXPECT_EQ(Received(protocol::CMD_COMP).back(), (Bytes{18, 15, 0, 49, 0, 243, 1, 160, 0}));
+    EXPECT_EQ(proc.Parameters().Effect.Compressor, (protocol::CompressorParams{15, 49, 499, 160}));
+
+    // The threshold moves the effect page's fader too.
+    w.isThreshold->SetPosition(-40);
+    EXPECT_EQ(main->FindComponentAs<TSkTrackBar>("isCompThresholdEff")->Position(), -40);
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Compressor.Threshold == 140; }));
+    w.isAttack->SetPosition(0);
+    EXPECT_EQ(w.cvdAttack->GetText(), "  1ms");
+
+    // The level display lights the window's lamp.
+    Bytes report(channels::kLevelReportSize, 0xFF);
+    report[51] = 0;
+    report[54] = 1;  // the effect limiter
+    main->HandleLevelReply(report);
+    EXPECT_TRUE(w.ilrCompLed->Active());
+}
+
+TEST_F(LiveEditWindowsTest, AutomixAndCameraEditTheirMixGates) {
+    auto p = proc.Parameters();
+    p.Effect.SourceMask = 0x0F;  // In1-In4 on the effect bus
+    p.Effect.Automix = {10, 20, 100, 0x03, 1};
+    p.Effect.Camera = {30, 40, 120, 0x01, 0};
+    p.Effect.DefaultCamera = 1;
+    p.Effect.AutomixSlope = 1;
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    EXPECT_EQ(main->fmAutoMix->pkcAutoMixSlop->ItemIndex(), 1);  // from the refresh
+    ClearTraffic();
+    main->FindComponentAs<TPkBmpButton>("pkbAutoMixSetEff")->Click();
+    ASSERT_TRUE(main->Shown("fmAutoMix"));
+    TfmAutoMix& a = *main->fmAutoMix;
+    EXPECT_EQ(a.isThreshold->Position(), -80);
+    EXPECT_EQ(a.cvdThreshold->GetText(), " -40.0dB");
+    EXPECT_EQ(a.cvdAttack->GetText(), " 11ms");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(a.InputButton(i)->Enabled(), i < 4) << i;
+        EXPECT_EQ(a.InputButton(i)->Down(), i < 2) << i;
+    }
+    EXPECT_EQ(EditsSent(), 0);
+
+    a.isThreshold->SetPosition(-100);
+    EXPECT_EQ(a.cvdThreshold->GetText(), " -50.0dB");
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Automix == protocol::MixGateParams{10, 20, 80, 0x03, 1}; }));
+    // [18][attack][release][threshold][mask][on]
+    EXPECT_EQ(Sent(protocol::CMD_MIX_GATE).back(), (Bytes{18, 10, 0, 20, 0, 80, 0, 0x03, 0, 1, 0}));
+    a.isThreshold->SetPosition(0);
+    EXPECT_EQ(a.cvdThreshold->GetText(), "  +0.0dB");
+    a.isAttack->SetPosition(4999);
+    EXPECT_EQ(a.cvdAttack->GetText(), "5000ms");
+    Click(a.InputButton(2));
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Automix == protocol::MixGateParams{4999, 20, 180, 0x07, 1}; }));
+    Pick(a.pkcAutoMixSlop, 3);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_AUTOMIX_SLOPE, 1));
+    EXPECT_EQ(Received(protocol::CMD_AUTOMIX_SLOPE).back(), (Bytes{3}));
+    EXPECT_EQ(proc.Parameters().Effect.AutomixSlope, 3);
+    // The wheel does not step through the slopes.
+    {
+        QComboBox* inner = a.pkcAutoMixSlop->Inner();
+        const QPointF at(inner->width() / 2, inner->height() / 2);
+        QWheelEvent wheel(at, inner->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(inner, &wheel);
+        EXPECT_EQ(a.pkcAutoMixSlop->ItemIndex(), 3);
+        EXPECT_EQ(Sent(protocol::CMD_AUTOMIX_SLOPE).size(), 1u);
+    }
+
+    // Lamps, attenuation and camera position follow the level display; inputs off the bus stay dark.
+    Bytes report(channels::kLevelReportSize, 0xFF);
+    report[52] = 0x00;               // every input active in the automix
+    report[53] = 0xFE;               // In1 active in the camera tracking
+    report[54] = (2 << 1) | (3 << 4);  // two inputs mixed, camera on In3
+    main->HandleLevelReply(report);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(a.InputLamp(i)->Active(), i < 4) << i;
+    EXPECT_EQ(a.lbAutoMixGain->Caption(), "-9.5dB");  // two inputs at the -6 dB slope
+
+    // The camera window: function 19, default camera = list index + 1.
+    main->FindComponentAs<TPkBmpButton>("pkbCameraSetEff")->Click();
+    ASSERT_TRUE(main->Shown("fmCamera"));
+    TfmCamera& c = *main->fmCamera;
+    EXPECT_EQ(c.pkcCameraDefault->ItemIndex(), 0);
+    EXPECT_EQ(c.lbCameraPos->Caption(), "In3");
+    EXPECT_TRUE(c.InputLamp(0)->Active());
+    EXPECT_FALSE(c.InputLamp(1)->Active());
+    ClearTraffic();
+    c.isRelease->SetPosition(99);
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Camera == protocol::MixGateParams{30, 99, 120, 0x01, 0}; }));
+    EXPECT_EQ(Sent(protocol::CMD_MIX_GATE).back()[0], 19);
+    Pick(c.pkcCameraDefault, 2);  // "InC"
+    ASSERT_TRUE(WaitReceived(protocol::CMD_DEFAULT_CAMERA, 1));
+    EXPECT_EQ(Received(protocol::CMD_DEFAULT_CAMERA).back(), (Bytes{3}));
+    EXPECT_EQ(proc.Parameters().Effect.DefaultCamera, 3);
+    // Reopening shows the stored default again (no drift).
+    c.Hide();
+    main->OpenCameraWindow();
+    EXPECT_EQ(c.pkcCameraDefault->ItemIndex(), 2);
+
+    // An input taken off the effect bus after the opening stays dark.
+    main->UnitControl->Params.Effect.SourceMask = 0x0E;
+    main->HandleLevelReply(report);
+    EXPECT_FALSE(a.InputLamp(0)->Active());
+    EXPECT_TRUE(a.InputLamp(1)->Active());
+}
+
+TEST_F(LiveEditWindowsTest, ReverbAndEchoSendTheirWholeRecords) {
+    auto p = proc.Parameters();
+    p.Effect.Echo = {10, 100, 30, 40};  // pre-delay, delay, repeat, gain
+    p.Effect.Reverb = {65, 80, 3, 60};  // pre-delay, reflect, time, gain
+    p.Effect.On = 1;
+    p.Effect.Volume = 70;
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    ClearTraffic();
+    main->FindComponentAs<TPkBmpButton>("pkbEffectSetEff")->Click();
+    ASSERT_TRUE(main->Shown("fmRvb"));
+    TfmRvb& w = *main->fmRvb;
+    EXPECT_EQ(w.FindComponentAs<TRoundEdit>("cvdEchoRepeat")->GetText(), "  30");
+    EXPECT_EQ(w.FindComponentAs<TRoundEdit>("cvdEchoDelay")->GetText(), " 100ms");
+    EXPECT_EQ(w.FindComponentAs<TRoundEdit>("cvdRvbTime")->GetText(), "1ms");
+    EXPECT_EQ(w.cvdEffectVol->GetText(), "70");
+    EXPECT_EQ(EditsSent(), 0);
+
+    w.isEchoDelay->SetPosition(200);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_ECHO, 1));
+    EXPECT_EQ(Received(protocol::CMD_ECHO).back(), (Bytes{10, 0, 200, 0, 30, 0, 40, 0}));
+    EXPECT_EQ(proc.Parameters().Effect.Echo, (protocol::EchoParams{10, 200, 30, 40}));
+    EXPECT_EQ(main->UnitControl->GetEcho(), (protocol::EchoParams{10, 200, 30, 40}));
+
+    w.isRvbTime->SetPosition(99);
+    EXPECT_EQ(w.FindComponentAs<TRoundEdit>("cvdRvbTime")->GetText(), "1.00s");
+    ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Reverb == protocol::ReverbParams{65, 80, 99, 60}; }));
+
+    w.isEffectVol->SetPosition(0);
+    ASSERT_TRUE(WaitReceived(protocol::CMD_EFFECT, 1));
+    EXPECT_EQ(Received(protocol::CMD_EFFECT).back(), (Bytes{1, 0}));
+    EXPECT_EQ(proc.Parameters().Effect.Volume, 0);
+    EXPECT_EQ(proc.Parameters().Effect.On, 1);
+}
+
+TEST_F(LiveEditWindowsTest, WindowsInBothLanguages) {
+    Start(false);
+    main->fmComp->isRatio->SetPosition(10);  // a curve of its own
+    const std::pair<TForm*, const char*> windows[] = {
+        {main->fmTest.get(), "dialogs_fmTest"},     {main->fmCopy.get(), "dialogs_fmCopy"},
+        {main->fmSubCtrl.get(), "dialogs_fmSubCtrl"}, {main->fmComp.get(), "dialogs_fmComp"},
+        {main->fmAutoMix.get(), "dialogs_fmAutoMix"}, {main->fmCamera.get(), "dialogs_fmCamera"},
+        {main->fmRvb.get(), "dialogs_fmRvb"}};
+    for (const auto& [form, name] : windows) RenderBothLanguages(form, name);
+    main->ChineseSimplified->trigger();
+    main->fmSubCtrl->Show();
+    EXPECT_NE(main->fmSubCtrl->windowTitle(), "Sub Control Setting");
+    main->fmSubCtrl->Hide();
+}
+
+}  // namespace
+}  // namespace kova::dialogs
