@@ -1201,3 +1201,98 @@ void TIkPlotComponent::DoBeforeZoomBox(TIkPlotObject*, const TRect&, bool& cance
     if (IsLoading()) return;
     OnBeforeZoomBox(cancel);
 }
+
+// ---- axis relays
+
+template <class Fn>
+void TIkPlotComponent::Relay(TIkPlotAxis* axis, Fn fn) {
+    if (masterAxisBlock_) return;
+    masterAxisBlock_ = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{masterAxisBlock_};
+    const bool x = dynamic_cast<TIkPlotXAxis*>(axis) != nullptr;
+    for (TIkPlotAxis* other : x ? PlotXAxes() : PlotYAxes())
+        if (other != axis) fn(other);
+}
+
+void TIkPlotComponent::RelayMouseLeft(TIkPlotAxis* axis, const TIkPlotMouseData& data) {
+    Relay(axis, [&](TIkPlotAxis* a) { a->DoMouseLeft(data); });
+}
+
+void TIkPlotComponent::RelayMouseMove(TIkPlotAxis* axis, const TIkPlotMouseData& data) {
+    Relay(axis, [&](TIkPlotAxis* a) { a->DoMouseMove(data); });
+}
+
+void TIkPlotComponent::RelayMouseUp(TIkPlotAxis* axis, const TIkPlotMouseData& data) {
+    Relay(axis, [&](TIkPlotAxis* a) { a->DoMouseUp(data); });
+}
+
+void TIkPlotComponent::RelayMouseWheel(TIkPlotAxis* axis, int wheelDelta, TShiftState shift, int x, int y) {
+    Relay(axis, [&](TIkPlotAxis* a) { a->DoMouseWheel(wheelDelta, shift, x, y); });
+}
+
+void TIkPlotComponent::RelayKeyDown(TIkPlotAxis* axis, int& key, TShiftState shift) {
+    Relay(axis, [&](TIkPlotAxis* a) { a->ikKeyDown(key, shift, popupMenu_); });
+}
+
+// ---- the other object reports (silent while the plot is read from a definition)
+
+void TIkPlotComponent::DoDataPointMouseDown(TIkPlotObject* c, int i, const TIkPlotMouseData& d) {
+    if (!IsLoading()) OnMouseDownDataPoint(KindIndex(c), i, d.Button, d.Shift, d.X, d.Y);
+}
+void TIkPlotComponent::DoDataPointMouseMove(TIkPlotObject* c, int i, const TIkPlotMouseData& d) {
+    if (!IsLoading()) OnMouseMoveDataPoint(KindIndex(c), i, d.Shift, d.X, d.Y);
+}
+void TIkPlotComponent::DoDataPointMouseUp(TIkPlotObject* c, int i, const TIkPlotMouseData& d) {
+    if (!IsLoading()) OnMouseUpDataPoint(KindIndex(c), i, d.Button, d.Shift, d.X, d.Y);
+}
+void TIkPlotComponent::DoDataPointCustomizeHint(TIkPlotObject* c, int i, QString& text) {
+    if (!IsLoading()) OnDataPointCustomizeHint(KindIndex(c), i, text);
+}
+void TIkPlotComponent::DoAxisMinSpanChangeFinished(TIkPlotObject* axis, double oldMin, double oldSpan, double newMin,
+                                                   double newSpan) {
+    if (IsLoading()) return;
+    (KindOf(axis) == TIkPlotKind::XAxis ? OnXAxisMinSpanChangeFinished : OnYAxisMinSpanChangeFinished)(
+        KindIndex(axis), oldMin, oldSpan, newMin, newSpan);
+}
+void TIkPlotComponent::DoXAxisCustomizeHint(TIkPlotObject* o, QString& text) {
+    if (!IsLoading()) OnXAxisCustomizeHint(KindIndex(o), text);
+}
+void TIkPlotComponent::DoYAxisCustomizeHint(TIkPlotObject* o, QString& text) {
+    if (!IsLoading()) OnYAxisCustomizeHint(KindIndex(o), text);
+}
+void TIkPlotComponent::DoDataCursorCustomizeHint(TIkPlotObject* o, QString& text) {
+    if (!IsLoading()) OnDataCursorCustomizeHint(KindIndex(o), text);
+}
+void TIkPlotComponent::DoToolBarCustomizeHint(TIkPlotObject* o, QString& text) {
+    if (!IsLoading()) OnToolBarCustomizeHint(KindIndex(o), text);
+}
+void TIkPlotComponent::DoToolBarButtonClick(TIkPlotObject* o, int type) {
+    if (!IsLoading()) OnToolBarButtonClick(KindIndex(o), type);
+}
+void TIkPlotComponent::DoBeforeToolBarButtonClick(TIkPlotObject* o, int type, bool& cancel) {
+    if (!IsLoading()) OnBeforeToolBarButtonClick(KindIndex(o), type, cancel);
+}
+void TIkPlotComponent::DoLimitLine1PositionChange(TIkPlotObject* o, double oldValue, double newValue) {
+    if (!IsLoading()) OnLimitLine1PositionChange(KindIndex(o), oldValue, newValue);
+}
+void TIkPlotComponent::DoLimitLine2PositionChange(TIkPlotObject* o, double oldValue, double newValue) {
+    if (!IsLoading()) OnLimitLine2PositionChange(KindIndex(o), oldValue, newValue);
+}
+void TIkPlotComponent::DoAnnotationCoordinatesChange(TIkPlotObject* o) {
+    if (!IsLoading()) OnAnnotationCoordinatesChange(KindIndex(o));
+}
+void TIkPlotComponent::DoAnnotationMoveUser(TIkPlotObject* o) {
+    if (!IsLoading()) OnAnnotationMoveUser(KindIndex(o));
+}
+void TIkPlotComponent::DoAnnotationResizeUser(TIkPlotObject* o) {
+    if (!IsLoading()) OnAnnotationResizeUser(KindIndex(o));
+}
+void TIkPlotComponent::DoAnnotationCoordinatesChangeFinished(TIkPlotObject* o) {
+    if (!IsLoading()) OnAnnotationCoordinatesChangeFinished(KindIndex(o));
+}
+void TIkPlotComponent::DoBeforeDataCursorUpdate(TIkPlotObject* o) {
+    if (!IsLoading()) OnBeforeDataCursorUpdate(KindIndex(o));
+}

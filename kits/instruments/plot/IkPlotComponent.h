@@ -436,6 +436,31 @@ public:
     void DoDataPointMoved(TIkPlotObject* channel, int dataIndex, double oldX, double oldY, double newX, double newY);
     void DoDataCursorChange(TIkPlotObject* cursor);
     void DoCustomizeLabel(TIkPlotObject* axis, QString& text, double value);
+    void DoDataPointMouseDown(TIkPlotObject* channel, int dataIndex, const TIkPlotMouseData& data);
+    void DoDataPointMouseMove(TIkPlotObject* channel, int dataIndex, const TIkPlotMouseData& data);
+    void DoDataPointMouseUp(TIkPlotObject* channel, int dataIndex, const TIkPlotMouseData& data);
+    void DoDataPointCustomizeHint(TIkPlotObject* channel, int dataIndex, QString& hintText);
+    void DoAxisMinSpanChangeFinished(TIkPlotObject* axis, double oldMin, double oldSpan, double newMin, double newSpan);
+    void DoXAxisCustomizeHint(TIkPlotObject* axis, QString& hintText);
+    void DoYAxisCustomizeHint(TIkPlotObject* axis, QString& hintText);
+    void DoDataCursorCustomizeHint(TIkPlotObject* cursor, QString& hintText);
+    void DoToolBarCustomizeHint(TIkPlotObject* toolBar, QString& hintText);
+    void DoToolBarButtonClick(TIkPlotObject* toolBar, int buttonType);
+    void DoBeforeToolBarButtonClick(TIkPlotObject* toolBar, int buttonType, bool& cancel);
+    void DoLimitLine1PositionChange(TIkPlotObject* limit, double oldValue, double newValue);
+    void DoLimitLine2PositionChange(TIkPlotObject* limit, double oldValue, double newValue);
+    void DoAnnotationCoordinatesChange(TIkPlotObject* annotation);
+    void DoAnnotationMoveUser(TIkPlotObject* annotation);
+    void DoAnnotationResizeUser(TIkPlotObject* annotation);
+    void DoAnnotationCoordinatesChangeFinished(TIkPlotObject* annotation);
+    void DoBeforeDataCursorUpdate(TIkPlotObject* cursor);
+    // An axis that takes the input for its kind hands it on to every other axis of its class
+    // (X to X, Y to Y); relayed input is not relayed again.
+    void RelayMouseLeft(TIkPlotAxis* axis, const TIkPlotMouseData& data);
+    void RelayMouseMove(TIkPlotAxis* axis, const TIkPlotMouseData& data);
+    void RelayMouseUp(TIkPlotAxis* axis, const TIkPlotMouseData& data);
+    void RelayMouseWheel(TIkPlotAxis* axis, int wheelDelta, TShiftState shift, int x, int y);
+    void RelayKeyDown(TIkPlotAxis* axis, int& key, TShiftState shift);
 
     // The object's kind and its index in the kind's manager (-1 when not listed).
     TIkPlotKind KindOf(const TIkPlotObject* object) const;
@@ -459,6 +484,17 @@ public:
     TIkPlotAxesMinSpanChangeEvent OnXAxisMinSpanChange, OnYAxisMinSpanChange;
     TIkPlotAxesCustomizeLabelEvent OnXAxisCustomizeLabel, OnYAxisCustomizeLabel;
     TEvent<bool&> OnBeforeZoomBox;
+    TIkPlotDataPointMouseEvent OnMouseDownDataPoint, OnMouseUpDataPoint;
+    TIkPlotDataPointMouseMoveEvent OnMouseMoveDataPoint;
+    TIkPlotDataPointCustomizeTextEvent OnDataPointCustomizeHint;
+    TIkPlotAxesMinSpanChangeEvent OnXAxisMinSpanChangeFinished, OnYAxisMinSpanChangeFinished;
+    TIkPlotObjectCustomizeTextEvent OnXAxisCustomizeHint, OnYAxisCustomizeHint, OnDataCursorCustomizeHint,
+        OnToolBarCustomizeHint;
+    TEvent<int, int> OnToolBarButtonClick;
+    TEvent<int, int, bool&> OnBeforeToolBarButtonClick;
+    TIkPlotObjectDoubleValueChangeEvent OnLimitLine1PositionChange, OnLimitLine2PositionChange;
+    TIkPlotObjectEvent OnAnnotationCoordinatesChange, OnAnnotationMoveUser, OnAnnotationResizeUser,
+        OnAnnotationCoordinatesChangeFinished, OnBeforeDataCursorUpdate;
     TNotifyEvent OnAfterPaint;
 
 protected:
@@ -481,6 +517,8 @@ private:
     void ApplyHintRules(TIkPlotObject* object, int x, int y);
     void DrawHint(TCanvas* canvas);
     TIkPlotObjectManagerCustom* ManagerOf(TIkPlotKind kind) const;
+    template <class Fn>
+    void Relay(TIkPlotAxis* axis, Fn fn);
 
     std::unique_ptr<TIkPlotMasterManager> master_;
     TIkHintData hintData_;

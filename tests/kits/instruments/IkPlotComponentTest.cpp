@@ -568,4 +568,54 @@ TEST_F(PlotTest, HintShowsAfterThePauseAndHidesAfterTheHidePause) {
     EXPECT_FALSE(plot.TimerRunning());
 }
 
+// An X axis that records what reaches it and relays it on, as an axis taking the input does.
+class TRelayAxis : public TIkPlotXAxis {
+public:
+    using TIkPlotXAxis::TIkPlotXAxis;
+    std::vector<std::string>* log = nullptr;
+    TIkPlotComponent* plot = nullptr;
+    void DoMouseLeft(const TIkPlotMouseData& d) override {
+        log->push_back(Name().toStdString() + " left " + std::to_string(d.X));
+        plot->RelayMouseLeft(this, d);  // relayed input is not relayed again
+    }
+};
+
+TEST_F(PlotTest, AxisInputIsRelayedToTheOtherAxesOfItsClassOnce) {
+    TIkXYPlot plot;
+    TIkPlotMasterManager* m = plot.Master();
+    std::vector<std::string> log;
+    std::vector<TRelayAxis*> axes;
+    for (int i = 0; i < 2; ++i) {
+        auto* a = new TRelayAxis(&plot, TNotifyEvent([m](QObject* s) { m->ObjectChanged(s); }),
+                                 TNotifyEvent([m](QObject* s) { m->ObjectInserted(s); }),
+                                 TNotifyEvent([m](QObject* s) { m->ObjectRemoving(s); }),
+                                 TNotifyEvent([m](QObject* s) { m->ObjectRenamed(s); }));
+        a->log = &log;
+        a->plot = &plot;
+        a->NotifyInsert();
+        axes.push_back(a);
+    }
+    TIkPlotMouseData d;
+    d.X = 42;
+    axes[0]->DoMouseLeft(d);
+    // X-Axis 2 took it, X-Axis 3 heard it once through the relay; X-Axis 1 is a plain axis.
+    EXPECT_EQ(log, (std::vector<std::string>{"X-Axis 2 left 42", "X-Axis 3 left 42"}));
+}
+
+TEST_F(PlotTest, EventsStaySilentWhileTheDefinitionIsRead) {
+    TIkXYPlot plot;
+    std::vector<std::string> log;
+    plot.ChannelEvents().OnAdd = TIkPlotObjectEvent([&](int i) { log.push_back("add " + std::to_string(i)); });
+    plot.ChannelEvents().OnRemove = TIkPlotObjectEvent([&](int i) { log.push_back("remove " + std::to_string(i)); });
+    plot.OnDataCursorChange = TIkPlotObjectEvent([&](int i) { log.push_back("cursor " + std::to_string(i)); });
+    plot.SetState(TComponentState::csLoading, true);
+    plot.AddChannel();
+    plot.DeleteChannel(1);
+    plot.DoDataCursorChange(plot.GetDataCursor(0));
+    plot.SetState(TComponentState::csLoading, false);
+    EXPECT_EQ(log, std::vector<std::string>{"cursor 0"});
+    plot.AddChannel();
+    EXPECT_EQ(log.back(), "add 1");
+}
+
 }  // namespace
