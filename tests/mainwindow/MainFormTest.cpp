@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <map>
 
@@ -472,6 +473,83 @@ TEST(SingleInstance, TheSecondMainWindowShowsNothingAndOpensNoLink) {
     raised = !first.isMinimized();
     EXPECT_TRUE(raised);
     EXPECT_EQ(second.sent, 0);
+}
+
+}  // namespace
+}  // namespace kova::mainwindow
+
+namespace kova::mainwindow {
+namespace {
+// The control a focused widget belongs to: the nearest TControl among it and its parents.
+TControl* FocusedControl() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TControl*>(w)) return c;
+    return nullptr;
+}
+
+// The names of the controls around the focused widget, innermost first.
+QStringList FocusPath() {
+    QStringList l;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TControl*>(w)) l << c->Name();
+    return l;
+}
+
+// Tab from the focused control until the focus comes back, recording each focused control's
+// path; Shift+Tab when back is set.
+std::vector<QStringList> TabWalk(bool back = false, int limit = 400) {
+    std::vector<QStringList> walk{FocusPath()};
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QStringList path = FocusPath();
+        if (path == walk.front()) return walk;
+        walk.push_back(path);
+    }
+    ADD_FAILURE() << "the focus never came back";
+    return walk;
+}
+
+TEST_F(MainFormOnWindow, TabWalksTheVisiblePageOnlyInCreationOrder) {
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto press = [&](const char* name) {
+        auto* b = Get<TPkBmpButton>(name);
+        b->Click();
+        b->SetDown(true);
+    };
+    // The Delay page is in front of the Gain page's group, which stays visible behind it.
+    press("pkbMenuDelay");
+    Get<TControl>("isDelayOut1")->setFocus(Qt::TabFocusReason);
+    std::vector<QStringList> walk = TabWalk();
+    QStringList firstSixteen;
+    for (size_t i = 0; i < 16 && i < walk.size(); ++i) firstSixteen << walk[i].front();
+    QStringList expected;
+    for (int n = 1; n <= 8; ++n) expected << QStringLiteral("isDelayOut%1").arg(n) << QStringLiteral("cvdDelayOut%1").arg(n);
+    EXPECT_EQ(firstSixteen, expected);
+    for (const QStringList& path : walk) {
+        EXPECT_FALSE(path.contains("pkgParamGain")) << path.join('/').toStdString();
+        EXPECT_FALSE(path.contains("pkpDelayIn")) << path.join('/').toStdString();
+    }
+    EXPECT_TRUE(std::any_of(walk.begin(), walk.end(), [](const QStringList& p) { return p.front() == "pkbUnit2"; }));
+    // Backwards: the same cycle in reverse.
+    std::vector<QStringList> back = TabWalk(true);
+    ASSERT_EQ(back.size(), walk.size());
+    for (size_t i = 1; i < walk.size(); ++i) EXPECT_EQ(back[i], walk[walk.size() - i]);
+
+    // A channel page: the editor and the shown channel's band table, never another channel's
+    // table behind it nor the groups of the pages left.
+    press("pkbMenuInC");
+    Get<TControl>("isEqFreqInA")->setFocus(Qt::TabFocusReason);
+    walk = TabWalk();
+    bool table = false;
+    for (const QStringList& path : walk) {
+        const QString where = path.join('/');
+        for (const char* other : {"pkpPeqInA", "pkpPeqInB", "pkpPeqInD", "pkgParamDelay", "pkgParamGain", "pkpGainIn"})
+            EXPECT_FALSE(path.contains(other)) << where.toStdString();
+        table = table || path.contains("peqPeqInC");
+    }
+    EXPECT_TRUE(table);
+    EXPECT_EQ(main->sent, 0);
 }
 
 }  // namespace

@@ -173,6 +173,46 @@ TEST_F(WindowDefinitionTest, WritingBackGivesTheSameDefinition) {
     EXPECT_GT(topEnd, inner);
 }
 
+// A definition's tab order is the keyboard focus order of the siblings, also when the first of
+// them ends the window's focus chain; it is written back.
+TEST_F(WindowDefinitionTest, TabOrderIsTheFocusOrderAndIsWrittenBack) {
+    const char* text = R"(object fmTest: TfmTest
+  object pnlTop: TTestPanel
+    object a: TTestPanel
+      TabOrder = 2
+      TabStop = True
+    end
+    object b: TTestPanel
+      TabOrder = 0
+      TabStop = True
+    end
+    object c: TTestPanel
+      TabOrder = 1
+      TabStop = True
+    end
+  end
+end)";
+    TfmTest form;
+    Read(&form, text);
+    auto* a = form.FindComponentAs<TTestPanel>("a");
+    auto* b = form.FindComponentAs<TTestPanel>("b");
+    auto* c = form.FindComponentAs<TTestPanel>("c");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(b->nextInFocusChain(), c);
+    EXPECT_EQ(c->nextInFocusChain(), a);
+    const QString written = WriteComponent(&form);
+    EXPECT_TRUE(written.contains("TabOrder = 2"));
+    TfmTest again;
+    Read(&again, written);
+    EXPECT_EQ(again.FindComponentAs<TTestPanel>("c")->nextInFocusChain(), again.FindComponentAs<TTestPanel>("a"));
+    // Changed by code after loading: the order follows at once.
+    a->SetTabOrder(0);
+    b->SetTabOrder(1);
+    c->SetTabOrder(2);
+    EXPECT_EQ(a->nextInFocusChain(), b);
+    EXPECT_EQ(b->nextInFocusChain(), c);
+}
+
 TEST_F(WindowDefinitionTest, ChangedPictureDataIsWrittenInlineNotAsTheStaleFileReference) {
     TfmTest form;
     Read(&form, kFull);
