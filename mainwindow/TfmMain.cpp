@@ -698,6 +698,10 @@ void TfmMain::FormResize() {
         pkgMain->show();
         setUpdatesEnabled(true);
     }
+    // The dashed delay lines and their texts follow the markers once the channel-link window
+    // exists (it is made after the main window, so the first resizes pass over this).
+    if (LinkWindowExists())
+        for (int c = 0; c < 16; ++c) UpdateDelayLine(c);
 }
 
 void TfmMain::SetStorePresetRowName(int row, std::string_view name) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <numeric>
 
 #include "channels/LProgressBar.h"
 #include "eq/TMyPEQAllpass.h"
@@ -434,6 +435,63 @@ TEST_F(MainFormOnWindow, StretchOnTheWindowThenRestoreBelowDesignScrolls) {
     EXPECT_EQ(main->PageRoot()->size(), QSize(1115, 671));
     EXPECT_EQ(Get<TControl>("pkgParamGain")->Left(), 20);
     EXPECT_EQ(Get<TControl>("pkgFftGain")->Height(), 284);
+}
+
+// The main window with a stand-in for the channel-link window, recording the delay-line updates.
+class LinkedMain : public RecordingMain {
+public:
+    using RecordingMain::RecordingMain;
+    std::unique_ptr<QWidget> linkWindow;
+    std::vector<int> lineUpdates;
+    bool LinkWindowExists() const override { return linkWindow != nullptr; }
+    void UpdateDelayLine(int c) override {
+        lineUpdates.push_back(c);
+        RecordingMain::UpdateDelayLine(c);
+    }
+};
+
+TEST(StretchLayout, DelayLinesFollowTheMarkersOnceTheLinkWindowExists) {
+    platform::VirtualClock clock;
+    ScopedMessageService messages;
+    LinkedMain main(clock, TestKey("linked"));
+    const int bar = main.menuBar()->sizeHint().height();
+    main.resize(1115, bar + 671);
+    main.show();
+    QApplication::processEvents();
+    // Output 2 at its maximum delay, set under the guard: only the stretch layout moves it.
+    auto* fader = main.FindComponentAs<TSkTrackBar>("isDelayOut2");
+    auto* marker = main.FindComponentAs<TControl>("imDelayOut2");
+    auto* line = main.FindComponentAs<TControl>("lbDelayLineOut2");
+    auto* text = main.FindComponentAs<TControl>("lbFftDelayTimeOut2");
+    ASSERT_TRUE(fader && marker && line && text);
+    main.UiUpdateGuard = true;
+    fader->SetPosition(fader->Max());
+    main.UiUpdateGuard = false;
+    main.lineUpdates.clear();
+
+    // No link window yet: the markers move, the lines are left alone.
+    main.resize(1415, bar + 851);
+    QApplication::processEvents();
+    EXPECT_EQ(marker->Left(), line->Width() - 50);
+    EXPECT_TRUE(main.lineUpdates.empty());
+    EXPECT_TRUE(line->Caption().isEmpty());
+
+    // With the link window: every resize redraws all 16 lines, inputs first, after the markers.
+    main.linkWindow = std::make_unique<QWidget>();
+    main.resize(1215, bar + 751);
+    QApplication::processEvents();
+    std::vector<int> all(16);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(main.lineUpdates, all);
+    EXPECT_EQ(marker->Left(), line->Width() - 50);
+    EXPECT_EQ(text->Left(), marker->Left() + marker->Width());
+    EXPECT_EQ(line->Caption(), QString((marker->Left() - 40) / 6, QChar('-')));
+    // Below the design size the layout stays, the markers and lines are placed all the same.
+    main.lineUpdates.clear();
+    main.resize(900, bar + 500);
+    QApplication::processEvents();
+    EXPECT_EQ(main.lineUpdates, all);
+    EXPECT_EQ(main.sent, 0);
 }
 
 TEST(SingleInstance, ASecondCopyRaisesTheFirstAndAForeignTitleDoesNotCount) {
