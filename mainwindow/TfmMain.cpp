@@ -129,6 +129,39 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     return TForm::eventFilter(watched, event);
 }
 
+namespace {
+
+// A widget is covered when it, or one of its ancestors below the window, lies entirely under a
+// visible sibling in front of it (later among the parent's children).
+bool Covered(const QWidget* w, const QWidget* window) {
+    for (; w && w != window; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent) break;
+        const QObjectList& kids = parent->children();
+        for (qsizetype k = kids.indexOf(const_cast<QWidget*>(w)) + 1; k < kids.size(); ++k) {
+            const auto* s = qobject_cast<const QWidget*>(kids[k]);
+            if (s && !s->isWindow() && s->isVisible() && s->geometry().contains(w->geometry())) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TfmMain::focusNextPrevChild(bool next) {
+    QWidget* start = QApplication::focusWidget();
+    if (!start || start->window() != this) return TForm::focusNextPrevChild(next);
+    for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w && w != start;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w->window() != this || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() ||
+            !w->isEnabled() || Covered(w, this))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
 std::string TfmMain::PlainWindowTitle() const { return std::string(kProgramTitle) + " " + kProgramVersion; }
 
 QAction* TfmMain::AddItem(QMenu* menu, const char* name, std::function<void()> handler) {
@@ -676,6 +709,10 @@ void TfmMain::FormResize() {
         pkgMain->show();
         setUpdatesEnabled(true);
     }
+    // The dashed delay lines and their texts follow the markers once the channel-link window
+    // exists (it is made after the main window, so the first resizes pass over this).
+    if (LinkWindowExists())
+        for (int c = 0; c < 16; ++c) UpdateDelayLine(c);
 }
 
 void TfmMain::SetStorePresetRowName(int row, std::string_view name) {

@@ -267,6 +267,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab pass over the controls of the groups and panels that stay visible
+    // behind the one in front (the parameter groups of pages left, the other channels' band
+    // tables, the strip and delay panels not selected).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildMenu();

@@ -102,6 +102,7 @@ void BM_ReadDefinitionAlone(benchmark::State& state) {
     QFile f(ResourceRoot() + "/forms/fmMain.kdf");
     f.open(QIODevice::ReadOnly);
     const QString text = QString::fromUtf8(f.readAll());
+    { ReadRoot warm; }  // the handler list comes from building the design once, not timed
     for (auto _ : state) {
         ReadRoot root;
         ReadComponentFromText(&root, text, "fmMain.kdf");

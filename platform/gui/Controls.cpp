@@ -243,7 +243,13 @@ void TControl::ApplyChildTabOrder() {
     std::vector<TControl*> list;
     for (QObject* o : children())
         if (auto* c = dynamic_cast<TControl*>(o); c && c->tabOrder_ >= 0) list.push_back(c);
+    if (list.size() < 2) return;
     std::stable_sort(list.begin(), list.end(), [](TControl* a, TControl* b) { return a->tabOrder_ < b->tabOrder_; });
+    // QWidget::setTabOrder (Qt 6.4) leaves the chain unchanged when the first widget is the last
+    // of its window's chain; a focusable stand-in at the end of the chain, gone again at once,
+    // keeps every control off that place while the order is set.
+    QWidget end(window());
+    end.setFocusPolicy(Qt::TabFocus);
     for (size_t i = 1; i < list.size(); ++i) QWidget::setTabOrder(list[i - 1], list[i]);
 }
 

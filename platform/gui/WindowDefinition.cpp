@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QWidget>
 #include <charconv>
 #include <cstring>
@@ -26,8 +27,7 @@ EWindowDefinitionError::EWindowDefinitionError(const QString& file, int line, co
       line_(line),
       message_(message) {}
 
-// ============================================================================================
-// Lexer and parser
+// =====================================================================================// Lexer and parser
 // ============================================================================================
 
 namespace {
@@ -1152,6 +1152,14 @@ void WriteObject(const IComponent* root, const IComponent* c, const QString& ind
     WriteProps(c->asObject(), QString(), indent + QStringLiteral("  "), out, options);
     if (const auto* defined = dynamic_cast<const IKdfDefinedProperties*>(c))
         out << defined->WriteDefinedProperties(indent + QStringLiteral("  "));
+=======
+    // A control's pop-up menu is a reference by component name (an identifier, as the reader
+    // takes it); a name that is no identifier could not be read back and is left out.
+    if (const auto* ctl = qobject_cast<const TControl*>(c->asObject())) {
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+        if (!ctl->PopupMenu().isEmpty() && identifier.match(ctl->PopupMenu()).hasMatch())
+            out << indent + QStringLiteral("  PopupMenu = ") + ctl->PopupMenu();
+    }
     for (int i = 0; i < root->ComponentCount(); ++i) {
         const IComponent* child = root->Components(i);
         if (child == c) continue;

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <map>
+#include <numeric>
 
 #include "channels/LProgressBar.h"
 #include "eq/TMyPEQAllpass.h"
@@ -441,6 +443,63 @@ TEST_F(MainFormOnWindow, StretchOnTheWindowThenRestoreBelowDesignScrolls) {
     EXPECT_EQ(Get<TControl>("pkgFftGain")->Height(), 284);
 }
 
+// The main window with a stand-in for the channel-link window, recording the delay-line updates.
+class LinkedMain : public RecordingMain {
+public:
+    using RecordingMain::RecordingMain;
+    std::unique_ptr<QWidget> linkWindow;
+    std::vector<int> lineUpdates;
+    bool LinkWindowExists() const override { return linkWindow != nullptr; }
+    void UpdateDelayLine(int c) override {
+        lineUpdates.push_back(c);
+        RecordingMain::UpdateDelayLine(c);
+    }
+};
+
+TEST(StretchLayout, DelayLinesFollowTheMarkersOnceTheLinkWindowExists) {
+    platform::VirtualClock clock;
+    ScopedMessageService messages;
+    LinkedMain main(clock, TestKey("linked"));
+    const int bar = main.menuBar()->sizeHint().height();
+    main.resize(1115, bar + 671);
+    main.show();
+    QApplication::processEvents();
+    // Output 2 at its maximum delay, set under the guard: only the stretch layout moves it.
+    auto* fader = main.FindComponentAs<TSkTrackBar>("isDelayOut2");
+    auto* marker = main.FindComponentAs<TControl>("imDelayOut2");
+    auto* line = main.FindComponentAs<TControl>("lbDelayLineOut2");
+    auto* text = main.FindComponentAs<TControl>("lbFftDelayTimeOut2");
+    ASSERT_TRUE(fader && marker && line && text);
+    main.UiUpdateGuard = true;
+    fader->SetPosition(fader->Max());
+    main.UiUpdateGuard = false;
+    main.lineUpdates.clear();
+
+    // No link window yet: the markers move, the lines are left alone.
+    main.resize(1415, bar + 851);
+    QApplication::processEvents();
+    EXPECT_EQ(marker->Left(), line->Width() - 50);
+    EXPECT_TRUE(main.lineUpdates.empty());
+    EXPECT_TRUE(line->Caption().isEmpty());
+
+    // With the link window: every resize redraws all 16 lines, inputs first, after the markers.
+    main.linkWindow = std::make_unique<QWidget>();
+    main.resize(1215, bar + 751);
+    QApplication::processEvents();
+    std::vector<int> all(16);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(main.lineUpdates, all);
+    EXPECT_EQ(marker->Left(), line->Width() - 50);
+    EXPECT_EQ(text->Left(), marker->Left() + marker->Width());
+    EXPECT_EQ(line->Caption(), QString((marker->Left() - 40) / 6, QChar('-')));
+    // Below the design size the layout stays, the markers and lines are placed all the same.
+    main.lineUpdates.clear();
+    main.resize(900, bar + 500);
+    QApplication::processEvents();
+    EXPECT_EQ(main.lineUpdates, all);
+    EXPECT_EQ(main.sent, 0);
+}
+
 TEST(SingleInstance, ASecondCopyRaisesTheFirstAndAForeignTitleDoesNotCount) {
     const QString key = TestKey("single");
     SingleInstance first(key);
@@ -499,6 +558,83 @@ TEST_F(MainFormOnWindow, CompressorPlotAreaRendersInBothLanguages) {
     EXPECT_FALSE(v.IsEmpty());
     main->ChineseSimplified->trigger();
     kovatest::RenderAndSave(area, QStringLiteral("main_comp_plot_zh"));
+}
+
+}  // namespace
+}  // namespace kova::mainwindow
+
+namespace kova::mainwindow {
+namespace {
+// The control a focused widget belongs to: the nearest TControl among it and its parents.
+TControl* FocusedControl() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TControl*>(w)) return c;
+    return nullptr;
+}
+
+// The names of the controls around the focused widget, innermost first.
+QStringList FocusPath() {
+    QStringList l;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<TControl*>(w)) l << c->Name();
+    return l;
+}
+
+// Tab from the focused control until the focus comes back, recording each focused control's
+// path; Shift+Tab when back is set.
+std::vector<QStringList> TabWalk(bool back = false, int limit = 400) {
+    std::vector<QStringList> walk{FocusPath()};
+    for (int i = 0; i < limit; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QStringList path = FocusPath();
+        if (path == walk.front()) return walk;
+        walk.push_back(path);
+    }
+    ADD_FAILURE() << "the focus never came back";
+    return walk;
+}
+
+TEST_F(MainFormOnWindow, TabWalksTheVisiblePageOnlyInCreationOrder) {
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto press = [&](const char* name) {
+        auto* b = Get<TPkBmpButton>(name);
+        b->Click();
+        b->SetDown(true);
+    };
+    // The Delay page is in front of the Gain page's group, which stays visible behind it.
+    press("pkbMenuDelay");
+    Get<TControl>("isDelayOut1")->setFocus(Qt::TabFocusReason);
+    std::vector<QStringList> walk = TabWalk();
+    QStringList firstSixteen;
+    for (size_t i = 0; i < 16 && i < walk.size(); ++i) firstSixteen << walk[i].front();
+    QStringList expected;
+    for (int n = 1; n <= 8; ++n) expected << QStringLiteral("isDelayOut%1").arg(n) << QStringLiteral("cvdDelayOut%1").arg(n);
+    EXPECT_EQ(firstSixteen, expected);
+    for (const QStringList& path : walk) {
+        EXPECT_FALSE(path.contains("pkgParamGain")) << path.join('/').toStdString();
+        EXPECT_FALSE(path.contains("pkpDelayIn")) << path.join('/').toStdString();
+    }
+    EXPECT_TRUE(std::any_of(walk.begin(), walk.end(), [](const QStringList& p) { return p.front() == "pkbUnit2"; }));
+    // Backwards: the same cycle in reverse.
+    std::vector<QStringList> back = TabWalk(true);
+    ASSERT_EQ(back.size(), walk.size());
+    for (size_t i = 1; i < walk.size(); ++i) EXPECT_EQ(back[i], walk[walk.size() - i]);
+
+    // A channel page: the editor and the shown channel's band table, never another channel's
+    // table behind it nor the groups of the pages left.
+    press("pkbMenuInC");
+    Get<TControl>("isEqFreqInA")->setFocus(Qt::TabFocusReason);
+    walk = TabWalk();
+    bool table = false;
+    for (const QStringList& path : walk) {
+        const QString where = path.join('/');
+        for (const char* other : {"pkpPeqInA", "pkpPeqInB", "pkpPeqInD", "pkgParamDelay", "pkgParamGain", "pkpGainIn"})
+            EXPECT_FALSE(path.contains(other)) << where.toStdString();
+        table = table || path.contains("peqPeqInC");
+    }
+    EXPECT_TRUE(table);
+    EXPECT_EQ(main->sent, 0);
 }
 
 }  // namespace

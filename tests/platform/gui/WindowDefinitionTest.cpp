@@ -173,6 +173,85 @@ TEST_F(WindowDefinitionTest, WritingBackGivesTheSameDefinition) {
     EXPECT_GT(topEnd, inner);
 }
 
+// A definition's tab order is the keyboard focus order of the siblings, also when the first of
+// them ends the window's focus chain; it is written back.
+TEST_F(WindowDefinitionTest, TabOrderIsTheFocusOrderAndIsWrittenBack) {
+    const char* text = R"(object fmTest: TfmTest
+  object pnlTop: TTestPanel
+    object a: TTestPanel
+      TabOrder = 2
+      TabStop = True
+    end
+    object b: TTestPanel
+      TabOrder = 0
+      TabStop = True
+    end
+    object c: TTestPanel
+      TabOrder = 1
+      TabStop = True
+    end
+  end
+end)";
+    TfmTest form;
+    Read(&form, text);
+    auto* a = form.FindComponentAs<TTestPanel>("a");
+    auto* b = form.FindComponentAs<TTestPanel>("b");
+    auto* c = form.FindComponentAs<TTestPanel>("c");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(b->nextInFocusChain(), c);
+    EXPECT_EQ(c->nextInFocusChain(), a);
+    const QString written = WriteComponent(&form);
+    EXPECT_TRUE(written.contains("TabOrder = 2"));
+    TfmTest again;
+    Read(&again, written);
+    EXPECT_EQ(again.FindComponentAs<TTestPanel>("c")->nextInFocusChain(), again.FindComponentAs<TTestPanel>("a"));
+    // Changed by code after loading: the order follows at once.
+    a->SetTabOrder(0);
+    b->SetTabOrder(1);
+    c->SetTabOrder(2);
+    EXPECT_EQ(a->nextInFocusChain(), b);
+    EXPECT_EQ(b->nextInFocusChain(), c);
+}
+
+// A control's pop-up menu reference is read, kept and written back as the identifier it is.
+TEST_F(WindowDefinitionTest, PopupMenuReferenceIsWrittenBack) {
+    const char* text = R"(object fmTest: TfmTest
+  object pnlTop: TTestPanel
+    object a: TTestPanel
+      PopupMenu = pmStrip
+    end
+    object b: TTestPanel
+    end
+    object c: TTestPanel
+    end
+  end
+end)";
+    TfmTest form;
+    Read(&form, text);
+    auto* a = form.FindComponentAs<TTestPanel>("a");
+    auto* b = form.FindComponentAs<TTestPanel>("b");
+    auto* c = form.FindComponentAs<TTestPanel>("c");
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(a->PopupMenu(), "pmStrip");
+    EXPECT_TRUE(b->PopupMenu().isEmpty());
+    const QString written = WriteComponent(&form);
+    EXPECT_TRUE(written.contains("PopupMenu = pmStrip")) << written.toStdString();
+    EXPECT_EQ(written.count("PopupMenu"), 1);
+    TfmTest again;
+    Read(&again, written);
+    EXPECT_EQ(again.FindComponentAs<TTestPanel>("a")->PopupMenu(), "pmStrip");
+    EXPECT_EQ(WriteComponent(&again), written);
+    // Set by code: written as the reference it is; a name that is no identifier is left out.
+    b->SetPopupMenu("pmOther");
+    c->SetPopupMenu("not a name");
+    const QString changed = WriteComponent(&form);
+    EXPECT_TRUE(changed.contains("PopupMenu = pmOther"));
+    EXPECT_FALSE(changed.contains("not a name"));
+    TfmTest third;
+    Read(&third, changed);
+    EXPECT_EQ(third.FindComponentAs<TTestPanel>("b")->PopupMenu(), "pmOther");
+}
+
 TEST_F(WindowDefinitionTest, ChangedPictureDataIsWrittenInlineNotAsTheStaleFileReference) {
     TfmTest form;
     Read(&form, kFull);
