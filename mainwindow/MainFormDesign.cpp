@@ -9,6 +9,7 @@
 #include "mainwindow/Placeholders.h"
 #include "mainwindow/StretchLayout.h"
 #include "platform/gui/ClassRegistry.h"
+#include "protocol/ParameterBlock.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/WindowDefinition.h"
 
@@ -187,7 +188,8 @@ QStringList PreampList() {
 
 QStringList SlopeList() {
     QStringList l;
-    for (int i = 1; i <= 20; ++i) l << QStringLiteral("%1dB/Oct").arg(6 * i);
+    // The 20 cut slopes (Butterworth, Bessel, Linkwitz-Riley), item i = CutSlope i + 1.
+    for (int i = 1; i <= 20; ++i) l << QString::fromLatin1(protocol::CutSlopeNames[static_cast<std::size_t>(i)]);
     return l;
 }
 
@@ -351,7 +353,7 @@ void BuildCutFilters(Builder& b, QWidget* p, const QString& s, int x, int y) {
         b.On(f, "OnChange", "is" + cut + "FreqInAChange");
         b.Box("cvd" + cut + "Freq" + s, p, x + 284, ty + 20, 80, 20, i == 0 ? "20Hz" : "20000Hz");
         b.Label("lb" + cut + "Slop" + s, p, x + 370, ty, 60, 16, "Slope");
-        TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + 370, ty + 19, 90, 21, SlopeList(), 0);
+        TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + 370, ty + 19, 90, 21, SlopeList(), 19);
         b.On(l, "OnChange", "pkc" + cut + "SlopInAChange");
         b.On(l, "OnMouseWheel", "pkc" + cut + "SlopInAMouseWheel");
         TControl* by = b.Button("pkb" + cut + "Bypass" + s, p, x + 370, ty + 42, 64, 18, "Bypass", kSelect, false);
