@@ -651,8 +651,8 @@ TEST_F(MainEq, ALostReleaseEndsTheDrag) {
              QWidget other;
              other.show();
              other.activateWindow();
-             QApplication::processEvents();
-             QTRY_VERIFY(!main->isActiveWindow());
+             for (int i = 0; i < 100 && main->isActiveWindow(); ++i) QTest::qWait(5);
+             EXPECT_FALSE(main->isActiveWindow());
          }},
     };
     for (const Case& c : cases) {
