@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -87,9 +88,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if ((event->type() == QEvent::Hide || event->type() == QEvent::WindowDeactivate) &&
-            main_.SelectedCurveBlock != -1)
-            main_.EndCurveDrag(watched);
+        if (main_.SelectedCurveBlock == -1) return false;
+        const QEvent::Type t = event->type();
+        // Children hear of their window's deactivation as an activation change.
+        const bool deactivated =
+            t == QEvent::WindowDeactivate ||
+            (t == QEvent::ActivationChange && watched->isWidgetType() && !static_cast<QWidget*>(watched)->isActiveWindow());
+        if (t == QEvent::Hide || deactivated) main_.EndCurveDrag(watched);
         return false;
     }
 
@@ -149,6 +154,9 @@ void TfmMainEq::CreateCurvePlots() {
         CurvePlots[i] = plots_[i].get();
         if (graph && i != 16 && i != 17) graph->installEventFilter(dragWatch_.get());
     }
+    // The Gain page starts with input 1 and output 1 shown.
+    for (const char* n : {"lbbShowAGain", "lbbShow1Gain"})
+        if (auto* b = Find<TLbPowerButton>(n)) b->SetActive(true);
     SelectedCurveBlock = -1;
 }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/Placeholders.h"
 #include "mainwindow/StretchLayout.h"
 #include "platform/gui/ClassRegistry.h"
+#include "protocol/ParameterBlock.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/WindowDefinition.h"
 
@@ -197,7 +198,8 @@ QStringList PreampList() {
 
 QStringList SlopeList() {
     QStringList l;
-    for (int i = 1; i <= 20; ++i) l << QStringLiteral("%1dB/Oct").arg(6 * i);
+    // The 20 cut slopes (Butterworth, Bessel, Linkwitz-Riley), item i = CutSlope i + 1.
+    for (int i = 1; i <= 20; ++i) l << QString::fromLatin1(protocol::CutSlopeNames[static_cast<std::size_t>(i)]);
     return l;
 }
 
@@ -388,7 +390,7 @@ void BuildCutFilters(Builder& b, QWidget* p, const QString& s, int x, int y, int
         b.On(f, "OnChange", "is" + cut + "FreqInAChange");
         b.Box("cvd" + cut + "Freq" + s, p, x + faderWidth + 4, ty + 25, 76, 20, i == 0 ? "20Hz" : "20000Hz");
         b.Label("lb" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 3, 84, 16, "Slope");
-        TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 24, 84, 21, SlopeList(), 0);
+        TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 24, 84, 21, SlopeList(), 19);
         b.On(l, "OnChange", "pkc" + cut + "SlopInAChange");
         b.On(l, "OnMouseWheel", "pkc" + cut + "SlopInAMouseWheel");
     }

@@ -1152,7 +1152,6 @@ void WriteObject(const IComponent* root, const IComponent* c, const QString& ind
     WriteProps(c->asObject(), QString(), indent + QStringLiteral("  "), out, options);
     if (const auto* defined = dynamic_cast<const IKdfDefinedProperties*>(c))
         out << defined->WriteDefinedProperties(indent + QStringLiteral("  "));
-=======
     // A control's pop-up menu is a reference by component name (an identifier, as the reader
     // takes it); a name that is no identifier could not be read back and is left out.
     if (const auto* ctl = qobject_cast<const TControl*>(c->asObject())) {

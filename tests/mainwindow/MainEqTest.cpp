@@ -369,6 +369,34 @@ TEST_F(MainEq, OverlayCopiesAreRefreshedWhenTheirPageIsShown) {
     EXPECT_EQ(main->GainPageDirtyMasks[0] & 0x08, 0);
 }
 
+TEST_F(MainEq, TheGainPageStartsWithInput1AndOutput1) {
+    int n = 0;
+    auto* in = Graph("GainIn");
+    auto* out = Graph("GainOut");
+    EXPECT_TRUE(in->GetPlotNumPoints(n, 0));
+    EXPECT_EQ(n, 4096);
+    EXPECT_FALSE(in->GetPlotNumPoints(n, 1));
+    EXPECT_TRUE(out->GetPlotNumPoints(n, 8));
+    EXPECT_FALSE(out->GetPlotNumPoints(n, 9));
+    EXPECT_EQ(main->GainPageDirtyMasks[0] & 0x01, 0);
+    // Showing input 3 there as well.
+    Page("pkbMenuGain");
+    Click("lbbShowCGain");
+    EXPECT_TRUE(in->GetPlotNumPoints(n, 2));
+    kovatest::RenderAndSave(Get<TControl>("pkgFftGain"), "main_eq_gain_page");
+}
+
+// Before its first layout a graph has no plot area: mouse events change nothing.
+TEST_F(MainEq, AGraphWithoutPlotAreaIgnoresTheMouse) {
+    eq::LMyFFTDrawPhase bare;
+    ASSERT_EQ(bare.GetPlotWidth(), 0);
+    main->SelectedCurveBlock = -1;
+    main->fftDrawInAMouseDown(&bare, mbLeft, {}, 10, 10);
+    main->fftDrawInAMouseMove(&bare, ssLeft, 20, 20);
+    EXPECT_EQ(main->SelectedCurveBlock, -1);
+    EXPECT_TRUE(main->frames.empty());
+}
+
 TEST_F(MainEq, EqBypassOfALinkedInput) {
     P().Inputs[2].LinkMask = 0x0C;
     P().Inputs[3].LinkMask = 0x0C;
@@ -618,10 +646,20 @@ TEST_F(MainEq, ALostReleaseEndsTheDrag) {
              QEvent e(QEvent::WindowDeactivate);
              QApplication::sendEvent(g, &e);
          }},
+        {"another window activated",
+         [&] {
+             QWidget other;
+             other.show();
+             other.activateWindow();
+             for (int i = 0; i < 100 && main->isActiveWindow(); ++i) QTest::qWait(5);
+             EXPECT_FALSE(main->isActiveWindow());
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
+        main->activateWindow();
+        QApplication::processEvents();
         Page("pkbMenuInA");
         g = Graph("InA");
         QTest::mousePress(g, Qt::LeftButton, {}, Marker(g, 1));
