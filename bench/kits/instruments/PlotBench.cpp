@@ -1,8 +1,8 @@
 // Costs of the plot engine's hot paths, each beside a baseline measured in the same run and the
 // goal of the work:
 // - adding points to each point store kind, plain and as a full ring (baseline: push_back of the
-//   same record into a std::vector that grows by itself; goal: tens of millions of points a
-//   second, counted as 1e7/s);
+//   same record into a std::vector reserved to its final size, so the writes alone without any
+//   growth; goal: tens of millions of points a second, counted as 1e7/s);
 // - one tick pass with label texts on a 1070-pixel axis per label style (baseline: formatting
 //   the same number of values with QString::number; goal: 100 us a pass, a paint runs three).
 #include <benchmark/benchmark.h>
@@ -25,6 +25,7 @@ double BaselinePointsPerSecond() {
     int reps = 0;
     do {
         std::vector<Rec> v;
+        v.reserve(kPoints);
         for (int i = 0; i < kPoints; ++i) v.push_back(Rec{});
         benchmark::DoNotOptimize(v.data());
         ++reps;

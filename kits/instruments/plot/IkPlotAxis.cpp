@@ -256,7 +256,7 @@ void TIkPlotAxis::SetAlignRefAxisName(const QString& v) {
 TIkPlotAxis* TIkPlotAxis::FindAxis(const QString& name, bool horizontal) const {
     if (!Host()) return nullptr;
     for (TIkPlotAxis* a : horizontal ? Host()->PlotXAxes() : Host()->PlotYAxes())
-        if (a->Name() == name) return a;
+        if (a->Name().compare(name, Qt::CaseInsensitive) == 0) return a;  // as the plot finds names
     return nullptr;
 }
 

@@ -312,7 +312,7 @@ TEST(IkPlotAxis, MinSpanEventsAndReferences) {
     // References by name: the Cartesian one among the other direction, followed through renames.
     x->SetName("X");
     y->SetName("Y");
-    x->SetCartesianChildRefAxisName("Y");
+    x->SetCartesianChildRefAxisName("y");  // names are matched ignoring case, as the plot does
     x->SetAlignRefAxisName("X");
     EXPECT_EQ(x->GetCartesianRefAxis(), y.get());
     EXPECT_EQ(x->GetAlignRefAxis(), x.get());
