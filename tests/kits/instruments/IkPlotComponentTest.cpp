@@ -5,6 +5,7 @@
 
 #include "kits/instruments/base/IkRegister.h"
 #include "kits/instruments/plot/IkPlot.h"
+#include "platform/gui/ClassRegistry.h"
 #include "platform/gui/WindowDefinition.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
@@ -185,6 +186,9 @@ TEST_F(PlotTest, NewXYPlotHasTheDefaultObjectsInPlace) {
     EXPECT_EQ(plot.LimitCount() + plot.TableCount() + plot.AnnotationCount(), 0);
     EXPECT_EQ(plot.GetLabel(0)->Name(), "Title");
     EXPECT_EQ(plot.GetLabel(0)->Caption(), "Untitled");
+    // Every declared default holds; the annotation font is white where a font's own default is
+    // the window text colour, so a definition carries that colour.
+    EXPECT_EQ(CheckDeclaredDefaults(&plot), QStringList{"AnnotationDefaultFont.Color"});
     EXPECT_EQ(plot.GetToolBar(0)->Name(), "Toolbar 1");
     EXPECT_EQ(plot.GetDataCursor(0)->Name(), "Cursor 1");
     EXPECT_EQ(plot.GetChannel(0)->Name(), "Channel 1");
@@ -616,6 +620,30 @@ TEST_F(PlotTest, EventsStaySilentWhileTheDefinitionIsRead) {
     EXPECT_EQ(log, std::vector<std::string>{"cursor 0"});
     plot.AddChannel();
     EXPECT_EQ(log.back(), "add 1");
+}
+
+TEST_F(PlotTest, AxesOfOneZOrderShareARowJoinedEndToEnd) {
+    TIkXYPlot plot;
+    plot.SetBounds(0, 0, 400, 300);
+    TIkPlotYAxis* y1 = plot.GetYAxis(0);
+    TIkPlotYAxis* y2 = plot.GetYAxis(plot.AddYAxis());
+    TIkPlotLayoutManager* lm = plot.Master()->LayoutManager();
+    y1->SetStartStop(0, 50);
+    y2->SetStartStop(50, 100);
+    lm->RemoveZOrder(y2);
+    lm->InsertZOrder(y2, y1->ZOrder(), iidMerge);
+    ASSERT_EQ(y1->ZOrder(), y2->ZOrder());
+    plot.ReCalcLayout();
+    EXPECT_TRUE(y1->StopStacked());
+    EXPECT_FALSE(y1->StartStacked());
+    EXPECT_TRUE(y2->StartStacked());
+    EXPECT_FALSE(y2->StopStacked());
+    // One row: the same columns, the lower half and the upper half of the view's height.
+    EXPECT_EQ(y1->DrawRect().Left, y2->DrawRect().Left);
+    EXPECT_EQ(y1->DrawRect().Right, y2->DrawRect().Right);
+    EXPECT_LE(y2->DrawRect().Bottom, y1->DrawRect().Top + 1);
+    // The view sits right of that one row; with the outer margin 5 and the lowered border 2.
+    EXPECT_EQ(y1->DrawRect().Left, 5 + 2);
 }
 
 }  // namespace
