@@ -215,19 +215,31 @@ TEST_F(LiveEditWindowsTest, TestSignalSendsEveryChoiceAtOnce) {
 
 TEST_F(LiveEditWindowsTest, RefreshLoadsTheTestSignalWindowWithoutSending) {
     auto p = proc.Parameters();
-    p.TestSignalMode = 3;
-    p.TestSignalFrequency = 5;
+    p.TestSignalMode = 2;
+    p.TestSignalFrequency = 9;
     proc.SetParameters(p);
     Start();
     // The start-up refresh ran before the window existed: its design state.
     EXPECT_TRUE(main->fmTest->rbAnalogIn->Checked());
     EXPECT_EQ(main->fmTest->cbSineFreq->ItemIndex(), 0);
     Connect();
+    EXPECT_TRUE(main->fmTest->rbWhiteNoise->Checked());
+    EXPECT_EQ(main->fmTest->cbSineFreq->ItemIndex(), 0);  // only the sine takes the frequency
+
+    // A state read while the window is open: the sine at entry 5, and nothing sent.
+    main->TestTone->trigger();
+    p.TestSignalMode = 3;
+    p.TestSignalFrequency = 5;
+    proc.SetParameters(p);
+    const int refreshes = main->refreshes;
+    main->ApplyLinkChange();  // reads the processor's whole state back
+    ASSERT_TRUE(Drive([&] { return main->refreshes > refreshes && main->PendingOperation == links::PENDING_NONE; }));
     EXPECT_TRUE(main->fmTest->rbSineWave->Checked());
-    EXPECT_FALSE(main->fmTest->rbAnalogIn->Checked());
+    EXPECT_FALSE(main->fmTest->rbWhiteNoise->Checked());
     EXPECT_EQ(main->fmTest->cbSineFreq->ItemIndex(), 5);
     EXPECT_TRUE(Sent(protocol::CMD_WORK_MODE).empty());
     EXPECT_EQ(main->sentDuringRefresh, 0);
+    main->fmTest->Hide();
 
     // Opening any of the windows sends nothing.
     ClearTraffic();
