@@ -58,6 +58,10 @@ TfmMain::~TfmMain() {
     CloseLinks();
     tmStartConnect.stop();
     // The secondary windows go before the connection share that they use.
+    fmPhantomPotent.reset();
+    fmChNameList.reset();
+    fmLinkSel.reset();
+    fmLockSetup.reset();
     fmStoreName.reset();
     fmRecallPreset.reset();
     fmStorePreset.reset();
@@ -155,9 +159,9 @@ void TfmMain::BuildMenu() {
             a->setEnabled(false);
         return a;
     };
-    Link = topCommand("Link", nullptr);
+    Link = topCommand("Link", [this] { LinkClick(); });
     Copy = topCommand("Copy", nullptr);
-    Lock = topCommand("Lock", nullptr);
+    Lock = topCommand("Lock", [this] { LockClick(); });
 
     WorkingStatus = bar->addMenu("WorkingStatus");
     WorkingStatus->setObjectName("WorkingStatus");
@@ -171,7 +175,7 @@ void TfmMain::BuildMenu() {
     SettingID->setVisible(false);
     NetworkSetup = topCommand("NetworkSetup", [this] { NetworkSetupClick(); });
     TestTone = topCommand("TestTone", nullptr);
-    ChNameList = topCommand("ChNameList", nullptr);
+    ChNameList = topCommand("ChNameList", [this] { ChNameListClick(); });
     SubCtrl = topCommand("SubCtrl", nullptr);
 
     LanguageSel = bar->addMenu("LanguageSel");
@@ -191,12 +195,12 @@ void TfmMain::BuildMenu() {
     MemoShow->setVisible(false);
     HidData_ = AddItem(Help, "HidData", [this] { HidDataShow(); });
     HidData_->setVisible(false);
-    PhantomPotent = AddItem(Help, "PhantomPotent", nullptr);
+    PhantomPotent = AddItem(Help, "PhantomPotent", [this] { PhantomPotentClick(); });
     PhantomPotent->setVisible(false);
 
     BlockDiagram = bar->addMenu("BlockDiagram");
     BlockDiagram->setObjectName("BlockDiagram");
-    LockSetup = AddItem(BlockDiagram, "LockSetup", nullptr);
+    LockSetup = AddItem(BlockDiagram, "LockSetup", [this] { LockClick(); });
     LockSetup->setVisible(false);
     BlockDiagram->menuAction()->setVisible(false);
 
@@ -218,10 +222,14 @@ void TfmMain::CreateSecondaryWindows() {
     fmExit = std::make_unique<dialogs::TfmExit>(*this);
     fmExit->SetExitConfirmed = [this](int v) { SetExitConfirmed(v); };
     fmExit->CloseMainWindow = [this] { close(); };
+    fmLockSetup = std::make_unique<dialogs::TfmLockSetup>(*this);
     fmRecallPreset = std::make_unique<dialogs::TfmRecallPreset>(*this);
     fmStorePreset = std::make_unique<dialogs::TfmStorePreset>(*this);
     fmFactory = std::make_unique<dialogs::TfmFactory>(*this);
     fmStoreName = std::make_unique<dialogs::TfmStoreName>(*this);
+    fmLinkSel = std::make_unique<dialogs::TfmLinkSel>(*this);
+    fmChNameList = std::make_unique<dialogs::TfmChNameList>(*this);
+    fmPhantomPotent = std::make_unique<dialogs::TfmPhantomPotent>(*this);
     fmStoreName->StoreList = fmStorePreset.get();
     fmStoreName->RecallList = fmRecallPreset.get();
     fmStorePreset->NameWindow = fmStoreName.get();
@@ -474,6 +482,35 @@ void TfmMain::FactoryDefaultClick() {
 }
 
 void TfmMain::ExitClick() { RunModal(*fmExit); }
+
+void TfmMain::LinkClick() {
+    if (fmLinkSel) RunModal(*fmLinkSel);
+}
+
+void TfmMain::LockClick() {
+    if (fmLockSetup) RunModal(*fmLockSetup);
+}
+
+void TfmMain::ChNameListClick() {
+    if (fmChNameList) RunModal(*fmChNameList);
+}
+
+void TfmMain::PhantomPotentClick() {
+    if (!fmPhantomPotent) return;
+    fmPhantomPotent->Show();
+    fmPhantomPotent->raise();
+    fmPhantomPotent->activateWindow();
+}
+
+void TfmMain::ShowLinkMask(int channel, std::uint16_t mask) {
+    if (fmLinkSel) fmLinkSel->ShowLinkMask(channel, mask);
+}
+
+void TfmMain::RefreshLinkWindow() {
+    if (!fmLinkSel) return;
+    fmLinkSel->ShowGroupLeaders();
+    fmLinkSel->ShowGroupMembers();
+}
 
 void TfmMain::bStoreClick(QObject*) {
     fmStorePreset->lPresetSelect->setText("Store Preset");
