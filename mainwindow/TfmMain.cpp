@@ -217,17 +217,17 @@ void TfmMain::BuildMenu() {
 
 void TfmMain::CreateSecondaryWindows() {
     CreateConnectionWindows(*this);
+    fmLockSetup = std::make_unique<dialogs::TfmLockSetup>(*this);
     fmProcess = std::make_unique<dialogs::TfmProcess>(*this);
     fmInformation = std::make_unique<dialogs::TfmInformation>(*this);
     fmExit = std::make_unique<dialogs::TfmExit>(*this);
     fmExit->SetExitConfirmed = [this](int v) { SetExitConfirmed(v); };
     fmExit->CloseMainWindow = [this] { close(); };
-    fmLockSetup = std::make_unique<dialogs::TfmLockSetup>(*this);
     fmRecallPreset = std::make_unique<dialogs::TfmRecallPreset>(*this);
     fmStorePreset = std::make_unique<dialogs::TfmStorePreset>(*this);
     fmFactory = std::make_unique<dialogs::TfmFactory>(*this);
-    fmStoreName = std::make_unique<dialogs::TfmStoreName>(*this);
     fmLinkSel = std::make_unique<dialogs::TfmLinkSel>(*this);
+    fmStoreName = std::make_unique<dialogs::TfmStoreName>(*this);
     fmChNameList = std::make_unique<dialogs::TfmChNameList>(*this);
     fmPhantomPotent = std::make_unique<dialogs::TfmPhantomPotent>(*this);
     fmStoreName->StoreList = fmStorePreset.get();

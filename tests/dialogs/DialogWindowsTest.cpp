@@ -359,7 +359,12 @@ TEST_F(DialogWindows, LockEntryRules) {
 TEST_F(DialogWindows, NameListAppliesOnlyChangedNames) {
     TfmChNameList& w = *main->fmChNameList;
     const QString before = main->FindComponentAs<TControl>("lbMatrixChNameOut4")->Caption();
+    // A name that fills all 8 bytes (no NUL) compares equal to its unchanged box.
+    main->UiUpdateGuard = true;
+    main->UnitControl->SetChannelName(8, protocol::ChannelName{'L', 'e', 'c', 't', 'e', 'r', 'n', '1'});
+    main->UiUpdateGuard = false;
     main->ChNameListClick();
+    EXPECT_EQ(w.Boxes[8]->Text(), "Lectern1");
     ASSERT_TRUE(w.isVisible());
     for (int i = 0; i < TfmChNameList::kBoxes; ++i) {
         const auto& n = main->UnitControl->GetChannelName(TfmChNameList::BoxChannel(i));
