@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QKeyEvent>
 #include <QTest>
 #include <algorithm>
@@ -128,6 +129,31 @@ protected:
     static Bytes Payload(std::initializer_list<int> b) { return Bytes(b.begin(), b.end()); }
 };
 
+// ---------------------------------------------------------------- menu
+
+TEST_F(DialogWindows, MenuItemsOpenTheirWindows) {
+    for (QAction* a : {main->Link, main->Lock, main->ChNameList})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(main->PhantomPotent->isVisible());
+    EXPECT_FALSE(main->LockSetup->isVisible());
+    struct Case {
+        QAction* item;
+        TForm* window;
+        bool modal;
+    };
+    for (const Case& c : {Case{main->Link, main->fmLinkSel.get(), true}, Case{main->Lock, main->fmLockSetup.get(), true},
+                          Case{main->LockSetup, main->fmLockSetup.get(), true},
+                          Case{main->ChNameList, main->fmChNameList.get(), true},
+                          Case{main->PhantomPotent, main->fmPhantomPotent.get(), false}}) {
+        c.item->trigger();
+        EXPECT_TRUE(c.window->isVisible()) << c.item->objectName().toStdString();
+        EXPECT_EQ(c.window->isModal(), c.modal) << c.item->objectName().toStdString();
+        c.window->hide();
+    }
+    EXPECT_EQ(main->fmPhantomPotent->windowTitle(), "Phantom and  Potentiometer Control");
+    EXPECT_TRUE(main->sent.empty());
+}
+
 // ---------------------------------------------------------------- link grid
 
 TEST_F(DialogWindows, LinkGridKeepsOnlyLeadersOpenToMembers) {
@@ -169,7 +195,7 @@ TEST_F(DialogWindows, LinkGridKeepsOnlyLeadersOpenToMembers) {
         SCOPED_TRACE(c.name);
         Link().bnExitClick(nullptr);  // back to the model's grouping (every channel alone)
         ModelMasks({});
-        main->LinkClick();
+        main->Link->trigger();
         ASSERT_TRUE(Link().isVisible());
         EXPECT_EQ(Link().Modified, 0);
         for (const char* click : c.clicks) {
@@ -195,7 +221,7 @@ TEST_F(DialogWindows, LinkSetOfflineGroupsInTheModelAndShowsTheGrouping) {
     main->RefreshAllControls();
     main->sent.clear();
     main->pkbMenuInAClick(main->FindComponent("pkbMenuInC")->asObject());  // some other page in front
-    main->LinkClick();
+    main->Link->trigger();
     ClickGrid("pkbBLinkInA");
     ClickWidget(Link().bnSet);
     EXPECT_FALSE(Link().isVisible());
@@ -220,13 +246,13 @@ TEST_F(DialogWindows, LinkSetOfflineGroupsInTheModelAndShowsTheGrouping) {
 
 TEST_F(DialogWindows, LinkSetSendsOnlyWhatChanged) {
     // Design state and default masks: nothing.
-    main->LinkClick();
+    main->Link->trigger();
     ClickWidget(Link().bnSet);
     EXPECT_FALSE(Link().isVisible());
     EXPECT_TRUE(main->sent.empty());
 
     // Out3 + Out5: the leader's mask holds bits 2 and 4, the member's is 0.
-    main->LinkClick();
+    main->Link->trigger();
     ClickGrid("pkb5LinkOut3");
     ClickWidget(Link().bnSet);
     ASSERT_EQ(main->WithCode(protocol::CMD_LINK).size(), 2u);
@@ -239,7 +265,7 @@ TEST_F(DialogWindows, LinkSetSendsOnlyWhatChanged) {
     ModelMasks({{0, 0x03}, {1, 0x00}});
     EXPECT_TRUE(Grid("pkbBLinkInA")->Down());
     EXPECT_EQ(PageCaption("pkbMenuInB"), "2=1");
-    main->LinkClick();
+    main->Link->trigger();
     ClickGrid("pkbBLinkInB");
     ClickWidget(Link().bnSet);
     ASSERT_EQ(main->sent.size(), 2u);
@@ -252,13 +278,13 @@ TEST_F(DialogWindows, LinkSetSendsOnlyWhatChanged) {
 
 TEST_F(DialogWindows, LinkExitDropsChangesAndTheNextShowingShowsTheModel) {
     ModelMasks({{2, 0x0C}, {3, 0x00}});  // In3 leads In4
-    main->LinkClick();
+    main->Link->trigger();
     ClickGrid("pkbBLinkInA");
     ClickGrid("pkbHLinkInA");
     ClickGrid("pkbDLinkInD");
     ClickWidget(Link().bnExit);
     EXPECT_TRUE(main->sent.empty());
-    main->LinkClick();
+    main->Link->trigger();
     EXPECT_TRUE(Grid("pkbBLinkInB")->Down());
     EXPECT_TRUE(Grid("pkbHLinkInH")->Down());
     EXPECT_TRUE(Grid("pkbDLinkInC")->Down());
@@ -310,14 +336,14 @@ TEST_F(DialogWindows, LockSetSendsTheUpperCasedPasswordThenCloses) {
                     EXPECT_FALSE(w.isVisible());
                 });
     script.Start();
-    main->LockClick();
+    main->Lock->trigger();
     EXPECT_TRUE(script.Done()) << script.Stuck();
     EXPECT_EQ(main->sent.size(), 1u);
 }
 
 TEST_F(DialogWindows, LockEntryRules) {
     TfmLockSetup& w = *main->fmLockSetup;
-    main->LockClick();
+    main->Lock->trigger();
     ASSERT_TRUE(w.isVisible());
     // Exit after a change sends nothing; the next showing offers 5807 again, all selected.
     QTest::keyClicks(w.edName->Edit(), "zz");
@@ -325,7 +351,7 @@ TEST_F(DialogWindows, LockEntryRules) {
     EXPECT_FALSE(w.isVisible());
     clock.advance(200);
     EXPECT_TRUE(main->sent.empty());
-    main->LockClick();
+    main->LockSetup->trigger();  // the hidden item opens the same window
     EXPECT_EQ(w.edName->Text(), "5807");
     EXPECT_EQ(w.edName->Edit()->selectedText(), "5807");
     // Only printable ASCII goes in; a short entry is sent NUL-padded; an empty one as four NULs.
@@ -363,7 +389,7 @@ TEST_F(DialogWindows, NameListAppliesOnlyChangedNames) {
     main->UiUpdateGuard = true;
     main->UnitControl->SetChannelName(8, protocol::ChannelName{'L', 'e', 'c', 't', 'e', 'r', 'n', '1'});
     main->UiUpdateGuard = false;
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     EXPECT_EQ(w.Boxes[8]->Text(), "Lectern1");
     ASSERT_TRUE(w.isVisible());
     for (int i = 0; i < TfmChNameList::kBoxes; ++i) {
@@ -376,7 +402,7 @@ TEST_F(DialogWindows, NameListAppliesOnlyChangedNames) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(main->sent.empty());
 
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     w.Boxes[12]->Edit()->selectAll();
     QTest::keyClicks(w.Boxes[12]->Edit(), "Stage");
     w.Boxes[13]->Edit()->selectAll();
@@ -395,20 +421,20 @@ TEST_F(DialogWindows, NameListAppliesOnlyChangedNames) {
 
     // Cancel applies nothing; the next showing shows the model's names again.
     main->sent.clear();
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     EXPECT_EQ(w.Boxes[12]->Text(), "Stage");
     w.Boxes[0]->Edit()->selectAll();
     QTest::keyClicks(w.Boxes[0]->Edit(), "Podium");
     ClickWidget(w.btnCancel);
     EXPECT_TRUE(main->sent.empty());
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     EXPECT_NE(w.Boxes[0]->Text(), "Podium");
     ClickWidget(w.btnCancel);
 }
 
 TEST_F(DialogWindows, NameEntriesCountBytesAndNeverSplitACharacter) {
     TfmChNameList& w = *main->fmChNameList;
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     QLineEdit* e = w.Boxes[0]->Edit();
     e->selectAll();
     // Five Chinese characters take 10 bytes: the fifth is refused.
@@ -437,7 +463,7 @@ TEST_F(DialogWindows, NameEntriesCountBytesAndNeverSplitACharacter) {
 // ---------------------------------------------------------------- phantom / preamp service
 
 TEST_F(DialogWindows, ServiceWindowSendsStepsAndPhantomDirectly) {
-    main->PhantomPotentClick();
+    main->PhantomPotent->trigger();
     TfmPhantomPotent& w = *main->fmPhantomPotent;
     ASSERT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isModal());
@@ -483,7 +509,7 @@ TEST_F(DialogWindows, ServiceWindowSendsStepsAndPhantomDirectly) {
     // A state read and another showing leave the window's own states.
     w.hide();
     main->RefreshAllControls();
-    main->PhantomPotentClick();
+    main->PhantomPotent->trigger();
     EXPECT_EQ(fader3->Position(), -20);
     EXPECT_TRUE(phantom->Down());
     EXPECT_EQ(w.FindComponentAs<TRoundEdit>("cvdGainInC")->GetText(), "-28.0dB");
@@ -496,18 +522,18 @@ TEST_F(DialogWindows, WindowsRenderInBothLanguages) {
         main->SelectLanguage(language);
         const QString suffix = language == texts::kMenuTagEnglish ? "en" : "zh";
         ModelMasks({{0, 0x03}, {1, 0}, {10, 0x14}, {12, 0}});
-        main->LinkClick();
+        main->Link->trigger();
         ClickGrid("pkbDLinkInC");
         kovatest::RenderAndSave(&Link(), "dialogs_link_" + suffix);
         ClickWidget(Link().bnExit);
-        main->LockClick();
+        main->Lock->trigger();
         kovatest::RenderAndSave(main->fmLockSetup.get(), "dialogs_lock_" + suffix);
         ClickWidget(main->fmLockSetup->btnExit);
-        main->ChNameListClick();
+        main->ChNameList->trigger();
         main->fmChNameList->Boxes[1]->SetText(QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0"));
         kovatest::RenderAndSave(main->fmChNameList.get(), "dialogs_chnamelist_" + suffix);
         ClickWidget(main->fmChNameList->btnCancel);
-        main->PhantomPotentClick();
+        main->PhantomPotent->trigger();
         main->fmPhantomPotent->FindComponentAs<TSkTrackBar>("isGainInB")->SetPosition(-13);
         kovatest::RenderAndSave(main->fmPhantomPotent.get(), "dialogs_phantom_" + suffix);
         main->fmPhantomPotent->hide();

@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) {
-    main->LinkClick();
+    main->Link->trigger();
     TfmLinkSel& w = *main->fmLinkSel;
     ASSERT_TRUE(w.isVisible());
     ClickWidget(w.FindComponentAs<TPkBmpButton>("pkbBLinkInA"));
@@ -216,7 +216,7 @@ TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) 
     // Offline a Set changes the model and sends nothing.
     GoOffline();
     const unsigned before = proc.Stats().framesReceived;
-    main->LinkClick();
+    main->Link->trigger();
     ClickWidget(w.FindComponentAs<TPkBmpButton>("pkbCLinkInA"));
     ClickWidget(w.bnSet);
     EXPECT_EQ(main->UnitControl->GetLinkMask(0), 0x07);
@@ -226,7 +226,7 @@ TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) 
 }
 
 TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
-    main->LockClick();
+    main->Lock->trigger();
     TfmLockSetup& w = *main->fmLockSetup;
     ASSERT_TRUE(w.isVisible());
     // Exit sends nothing.
@@ -235,7 +235,7 @@ TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
     ASSERT_TRUE(Quiet());
     EXPECT_TRUE(log.WithCode(protocol::CMD_SET_LOCK).empty());
 
-    main->LockClick();
+    main->LockSetup->trigger();
     EXPECT_EQ(w.edName->Text(), "5807");
     Type(w.edName->Edit(), "ab12");
     EXPECT_EQ(w.edName->Text(), "AB12");
@@ -269,7 +269,7 @@ TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
     // Set while offline sends nothing and still closes after 100 ms.
     GoOffline();
     const unsigned before = proc.Stats().framesReceived;
-    main->LockClick();
+    main->Lock->trigger();
     ClickWidget(w.btnOK);
     clock.advance(100);
     EXPECT_FALSE(w.isVisible());
@@ -280,7 +280,7 @@ TEST_F(DialogsEndToEnd, ChineseChannelNameRoundTripsThroughTheProcessor) {
     const QString name = QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7");  // 4 characters
     const std::string gbk = platform::EncodeAnsi(name.toStdString());
     ASSERT_EQ(gbk.size(), 8u);
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     TfmChNameList& w = *main->fmChNameList;
     w.Boxes[0]->Edit()->selectAll();
     Type(w.Boxes[0]->Edit(), name);
@@ -299,14 +299,14 @@ TEST_F(DialogsEndToEnd, ChineseChannelNameRoundTripsThroughTheProcessor) {
     main->pkbMenuLinkClick();
     ASSERT_TRUE(Connected());
     EXPECT_EQ(main->FindComponentAs<TControl>("lbMatrixChNameInA")->Caption(), name);
-    main->ChNameListClick();
+    main->ChNameList->trigger();
     EXPECT_EQ(w.Boxes[0]->Text(), name);
     ClickWidget(w.btnCancel);
 }
 
 TEST_F(DialogsEndToEnd, ServiceWindowDrivesThePreampAndPhantomDirectly) {
     const auto preamp = main->UnitControl->GetPreamp(2);
-    main->PhantomPotentClick();
+    main->PhantomPotent->trigger();
     TfmPhantomPotent& w = *main->fmPhantomPotent;
     w.FindComponentAs<TSkTrackBar>("isGainInC")->SetPosition(-20);
     ClickWidget(w.FindComponentAs<TPkBmpButton>("pkbGainPhantomInH"));
