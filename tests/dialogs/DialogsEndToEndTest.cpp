@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cctype>
@@ -22,8 +24,10 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
+#include "simulator/SimFrameAssembler.h"
 #include "simulator/SimTcpServer.h"
 #include "tests/links/hid/FakeHidBackend.h"
+#include "tests/support/FrameBytes.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ModalInput.h"
 
@@ -317,6 +321,64 @@ TEST_F(DialogsEndToEnd, ServiceWindowDrivesThePreampAndPhantomDirectly) {
     EXPECT_EQ(FrameLog::Payload(steps.back()), (Bytes{0x02, 0x14}));
     EXPECT_EQ(FrameLog::Payload(log.WithCode(protocol::CMD_PHANTOM)[0]), (Bytes{0x07, 0x01}));
     EXPECT_EQ(main->UnitControl->GetPreamp(2), preamp);
+}
+
+// The editor against the kova-sim program itself (its own process, its frame log on standard
+// output), as a person tries it: link In2 to In1 from the menu.
+TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
+    platform::VirtualClock clock;
+    links::hid::test::FakeHidBackend fake;
+    ScopedMessageService messages;
+    QTemporaryDir userDir;
+    kovatest::ScopedEnvironment configHome("XDG_CONFIG_HOME", userDir.filePath("config"));
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(KOVA_SIM_PROGRAM, {"--address", "127.0.0.1", "--port", "0"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    QByteArray out;
+    QRegularExpressionMatch m;
+    const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+    while (!(m = listening.match(QString::fromLatin1(out))).hasMatch() && sim.waitForReadyRead(5000)) out += sim.readAll();
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+
+    auto main = std::make_unique<SimMain>(clock);
+    main->CreateSecondaryWindows();
+    main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
+    main->ClientSocket.SetPort(std::uint16_t(m.captured(1).toUInt()));
+    main->show();
+    // Serves the GUI thread and the virtual clock until pred holds.
+    auto drive = [&](const std::function<bool()>& pred) {
+        for (int i = 0; i < 600; ++i) {
+            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
+            const links::LLink* link = main->ActiveLink();
+            if (!(link && link->Outstanding())) clock.advance(100);
+        }
+        return pred();
+    };
+    auto online = [&] {
+        return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE && !main->fmNetwork->isVisible() &&
+               !main->fmProcess->isVisible();
+    };
+    clock.advance(300);
+    ASSERT_TRUE(drive(online));
+
+    main->Link->trigger();
+    kovatest::ClickThroughWindow(main->fmLinkSel->FindComponentAs<TPkBmpButton>("pkbBLinkInA"));
+    kovatest::ClickThroughWindow(main->fmLinkSel->bnSet);
+    ASSERT_TRUE(drive(online));
+    EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuInB")->Caption(), "2=1");
+    const std::string linkFrame = "RX " + sim::HexText(test::SpellFrame(true, 1, protocol::CMD_LINK, Bytes{0, 0x03}));
+    const std::string memberFrame = "RX " + sim::HexText(test::SpellFrame(true, 1, protocol::CMD_LINK, Bytes{1, 0x00}));
+    ASSERT_TRUE(drive([&] {
+        out += sim.readAll();
+        return out.contains(QByteArray::fromStdString(memberFrame));
+    }));
+    const qsizetype first = out.indexOf(QByteArray::fromStdString(linkFrame));
+    EXPECT_GE(first, 0) << linkFrame;
+    EXPECT_LT(first, out.indexOf(QByteArray::fromStdString(memberFrame)));
+    main.reset();
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(5000));
 }
 
 }  // namespace
