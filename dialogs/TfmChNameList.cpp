@@ -48,8 +48,10 @@ TfmChNameList::TfmChNameList(channels::TfmMainChannels& main) : TForm(nullptr), 
 }
 
 void TfmChNameList::FormShow(QObject*) {
-    for (int i = 0; i < kBoxes; ++i)
-        Boxes[std::size_t(i)]->SetText(Q(platform::DecodeAnsi(NameUpToNul(main_.GetChannelName(BoxChannel(i))))));
+    for (int i = 0; i < kBoxes; ++i) {
+        loaded_[std::size_t(i)] = Q(platform::DecodeAnsi(NameUpToNul(main_.GetChannelName(BoxChannel(i)))));
+        Boxes[std::size_t(i)]->SetText(loaded_[std::size_t(i)]);
+    }
     SetCaption(Q(main_.LookupText("SID_CH_NAME_LIST")));
     btnOK->SetCaption(Q(main_.LookupText("SID_SET")));
     btnCancel->SetCaption(Q(main_.LookupText("SID_EXIT")));
@@ -59,6 +61,7 @@ void TfmChNameList::btnOKClick(QObject*) {
     for (int i = 0; i < kBoxes; ++i) {
         TEdit* box = Boxes[std::size_t(i)];
         const int c = BoxChannel(i);
+        if (box->Text() == loaded_[std::size_t(i)]) continue;
         // Cut on a character boundary, never inside a double-byte character; NUL-padded.
         const std::array<std::uint8_t, 8> name = channels::ChannelNameBytes(box->Text());
         if (NameUpToNul(name) == NameUpToNul(main_.GetChannelName(c))) continue;

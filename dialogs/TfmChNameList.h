@@ -33,6 +33,10 @@ public:
 
 private:
     channels::TfmMainChannels& main_;
+    // The texts the boxes showed when the window was shown: a box still showing its text is
+    // unchanged even when the stored name does not decode exactly (a byte that is no GBK), so
+    // that OK never rewrites a name the user did not touch.
+    std::array<QString, kBoxes> loaded_;
 };
 
 }  // namespace kova::dialogs

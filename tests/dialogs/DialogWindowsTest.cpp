@@ -401,6 +401,15 @@ TEST_F(DialogWindows, NameListAppliesOnlyChangedNames) {
     ClickWidget(w.btnOK);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(main->sent.empty());
+    // Not even for a stored name that does not decode (no GBK byte, a half character at the end).
+    main->UiUpdateGuard = true;
+    main->UnitControl->SetChannelName(9, protocol::ChannelName{'A', 0xFF, 'B'});
+    main->UnitControl->SetChannelName(10, protocol::ChannelName{'O', 'u', 't', '3', 'M', 'i', 'c', 0xB5});
+    main->UiUpdateGuard = false;
+    main->ChNameList->trigger();
+    ClickWidget(w.btnOK);
+    EXPECT_TRUE(main->sent.empty());
+    EXPECT_EQ(main->UnitControl->GetChannelName(9), (protocol::ChannelName{'A', 0xFF, 'B'}));
 
     main->ChNameList->trigger();
     w.Boxes[12]->Edit()->selectAll();
