@@ -354,6 +354,10 @@ TEST_F(DialogWindows, LockEntryRules) {
     main->LockSetup->trigger();  // the hidden item opens the same window
     EXPECT_EQ(w.edName->Text(), "5807");
     EXPECT_EQ(w.edName->Edit()->selectedText(), "5807");
+    // Set with the offered entry sends 5807.
+    ClickWidget(w.btnOK);
+    ASSERT_EQ(main->sent.size(), 1u);
+    EXPECT_EQ(main->sent[0].payload, Payload({'5', '8', '0', '7'}));
     // Only printable ASCII goes in; a short entry is sent NUL-padded; an empty one as four NULs.
     struct Case {
         QString typed;
