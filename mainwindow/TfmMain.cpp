@@ -65,6 +65,10 @@ TfmMain::~TfmMain() {
     fmRvb.reset();
     fmCopy.reset();
     fmTest.reset();
+    fmPhantomPotent.reset();
+    fmChNameList.reset();
+    fmLinkSel.reset();
+    fmLockSetup.reset();
     fmStoreName.reset();
     fmRecallPreset.reset();
     fmStorePreset.reset();
@@ -197,9 +201,9 @@ void TfmMain::BuildMenu() {
             a->setEnabled(false);
         return a;
     };
-    Link = topCommand("Link", nullptr);
+    Link = topCommand("Link", [this] { LinkClick(); });
     Copy = topCommand("Copy", [this] { CopyClick(); });
-    Lock = topCommand("Lock", nullptr);
+    Lock = topCommand("Lock", [this] { LockClick(); });
 
     WorkingStatus = bar->addMenu("WorkingStatus");
     WorkingStatus->setObjectName("WorkingStatus");
@@ -213,7 +217,7 @@ void TfmMain::BuildMenu() {
     SettingID->setVisible(false);
     NetworkSetup = topCommand("NetworkSetup", [this] { NetworkSetupClick(); });
     TestTone = topCommand("TestTone", [this] { TestToneClick(); });
-    ChNameList = topCommand("ChNameList", nullptr);
+    ChNameList = topCommand("ChNameList", [this] { ChNameListClick(); });
     SubCtrl = topCommand("SubCtrl", [this] { SubCtrlClick(); });
 
     LanguageSel = bar->addMenu("LanguageSel");
@@ -233,12 +237,12 @@ void TfmMain::BuildMenu() {
     MemoShow->setVisible(false);
     HidData_ = AddItem(Help, "HidData", [this] { HidDataShow(); });
     HidData_->setVisible(false);
-    PhantomPotent = AddItem(Help, "PhantomPotent", nullptr);
+    PhantomPotent = AddItem(Help, "PhantomPotent", [this] { PhantomPotentClick(); });
     PhantomPotent->setVisible(false);
 
     BlockDiagram = bar->addMenu("BlockDiagram");
     BlockDiagram->setObjectName("BlockDiagram");
-    LockSetup = AddItem(BlockDiagram, "LockSetup", nullptr);
+    LockSetup = AddItem(BlockDiagram, "LockSetup", [this] { LockClick(); });
     LockSetup->setVisible(false);
     BlockDiagram->menuAction()->setVisible(false);
 
@@ -255,6 +259,7 @@ void TfmMain::BuildMenu() {
 
 void TfmMain::CreateSecondaryWindows() {
     CreateConnectionWindows(*this);
+    fmLockSetup = std::make_unique<dialogs::TfmLockSetup>(*this);
     fmProcess = std::make_unique<dialogs::TfmProcess>(*this);
     fmInformation = std::make_unique<dialogs::TfmInformation>(*this);
     fmExit = std::make_unique<dialogs::TfmExit>(*this);
@@ -263,7 +268,10 @@ void TfmMain::CreateSecondaryWindows() {
     fmRecallPreset = std::make_unique<dialogs::TfmRecallPreset>(*this);
     fmStorePreset = std::make_unique<dialogs::TfmStorePreset>(*this);
     fmFactory = std::make_unique<dialogs::TfmFactory>(*this);
+    fmLinkSel = std::make_unique<dialogs::TfmLinkSel>(*this);
     fmStoreName = std::make_unique<dialogs::TfmStoreName>(*this);
+    fmChNameList = std::make_unique<dialogs::TfmChNameList>(*this);
+    fmPhantomPotent = std::make_unique<dialogs::TfmPhantomPotent>(*this);
     fmStoreName->StoreList = fmStorePreset.get();
     fmStoreName->RecallList = fmRecallPreset.get();
     fmStorePreset->NameWindow = fmStoreName.get();
@@ -518,6 +526,35 @@ void TfmMain::FactoryDefaultClick() {
 }
 
 void TfmMain::ExitClick() { RunModal(*fmExit); }
+
+void TfmMain::LinkClick() {
+    if (fmLinkSel) RunModal(*fmLinkSel);
+}
+
+void TfmMain::LockClick() {
+    if (fmLockSetup) RunModal(*fmLockSetup);
+}
+
+void TfmMain::ChNameListClick() {
+    if (fmChNameList) RunModal(*fmChNameList);
+}
+
+void TfmMain::PhantomPotentClick() {
+    if (!fmPhantomPotent) return;
+    fmPhantomPotent->Show();
+    fmPhantomPotent->raise();
+    fmPhantomPotent->activateWindow();
+}
+
+void TfmMain::ShowLinkMask(int channel, std::uint16_t mask) {
+    if (fmLinkSel) fmLinkSel->ShowLinkMask(channel, mask);
+}
+
+void TfmMain::RefreshLinkWindow() {
+    if (!fmLinkSel) return;
+    fmLinkSel->ShowGroupLeaders();
+    fmLinkSel->ShowGroupMembers();
+}
 
 void TfmMain::bStoreClick(QObject*) {
     fmStorePreset->lPresetSelect->setText("Store Preset");

@@ -29,6 +29,10 @@
 #include "dialogs/TfmRvb.h"
 #include "dialogs/TfmSubCtrl.h"
 #include "dialogs/TfmTest.h"
+#include "dialogs/TfmChNameList.h"
+#include "dialogs/TfmLinkSel.h"
+#include "dialogs/TfmLockSetup.h"
+#include "dialogs/TfmPhantomPotent.h"
 #include "kits/panels/PkBmpButton.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/gui/StdControls.h"
@@ -116,6 +120,10 @@ public:
     std::unique_ptr<dialogs::TfmComp> fmComp;
     std::unique_ptr<dialogs::TfmAutoMix> fmAutoMix;
     std::unique_ptr<dialogs::TfmSubCtrl> fmSubCtrl;
+    std::unique_ptr<dialogs::TfmLockSetup> fmLockSetup;
+    std::unique_ptr<dialogs::TfmLinkSel> fmLinkSel;
+    std::unique_ptr<dialogs::TfmChNameList> fmChNameList;
+    std::unique_ptr<dialogs::TfmPhantomPotent> fmPhantomPotent;
 
     // ---- Controls of the definition used by this shell ----
     TPkBmpButton* pkbMenuLink = nullptr;
@@ -182,12 +190,13 @@ public:
     virtual bool TestSignalWindowExists() const { return fmTest != nullptr; }
     virtual bool GroupVolumeWindowExists() const { return fmSubCtrl != nullptr; }
     virtual bool AutomixWindowExists() const { return fmAutoMix != nullptr; }
-    virtual bool LinkWindowExists() const { return false; }
+    virtual bool LinkWindowExists() const { return fmLinkSel != nullptr; }
     virtual void LoadTestSignalWindow(int mode, int frequency);
     virtual void LoadGroupVolumeWindow(int group, std::uint32_t state, std::uint16_t mask);
     virtual void LoadAutomixSlope(int slope);
-    virtual void ShowLinkMask(int /*channel*/, std::uint16_t /*mask*/) {}
-    virtual void RefreshLinkWindow() {}
+    virtual void ShowLinkMask(int channel, std::uint16_t mask);
+    // The link window's leaders and members on the page buttons and overlay buttons.
+    virtual void RefreshLinkWindow();
 
     // ---- Live-edit windows ----
     // The lamps and read-outs of the level display.
@@ -224,6 +233,11 @@ public:
     void ExitClick();
     void bStoreClick(QObject* Sender = nullptr);
     void bRecallClick(QObject* Sender = nullptr);
+    // Link, Lock and LockSetup, ChNameList: their windows, modal; PhantomPotent: not modal.
+    void LinkClick();
+    void LockClick();
+    void ChNameListClick();
+    void PhantomPotentClick();
 
     // Called once the window has closed for good (the entry point ends the program then, also
     // when a secondary window such as the traffic monitor is still open).

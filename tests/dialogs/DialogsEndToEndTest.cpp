@@ -1,0 +1,385 @@
+// The link, lock, channel-name-list and service windows against the simulated processor over
+// TCP: what the windows send arrives at the processor in the order the editor queued it, the
+// processor's state changes accordingly, and the main window shows the result after the re-read.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cctype>
+#include <mutex>
+
+#include "dialogs/TfmChNameList.h"
+#include "dialogs/TfmLinkSel.h"
+#include "dialogs/TfmLockSetup.h"
+#include "dialogs/TfmPhantomPotent.h"
+#include "kits/panels/PkBmpButton.h"
+#include "kits/styled/SkTrackBar.h"
+#include "links/windows/ConnectionWindows.h"
+#include "mainwindow/TfmMain.h"
+#include "platform/core/TextCodec.h"
+#include "platform/gui/Services.h"
+#include "protocol/CommandCodes.h"
+#include "simulator/SimFrameAssembler.h"
+#include "simulator/SimTcpServer.h"
+#include "tests/links/hid/FakeHidBackend.h"
+#include "tests/support/FrameBytes.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/ModalInput.h"
+
+namespace kova::dialogs {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SimMain : public mainwindow::TfmMain {
+public:
+    explicit SimMain(platform::IClock& clock)
+        : TfmMain(clock, mainwindow::InstanceOptions{
+                             QStringLiteral("kova-test-dialogs-e2e-%1").arg(QCoreApplication::applicationPid())}) {}
+    int RunModal(TForm& form) override {
+        kovatest::ShowModalNoWait(form);
+        return 0;
+    }
+};
+
+// The frames the processor received, in order.
+class FrameLog {
+public:
+    explicit FrameLog(sim::SimProcessor& p) {
+        p.SetLogSink([this](const std::string& line) {
+            if (line.rfind("RX ", 0) != 0) return;
+            Bytes f;
+            for (std::size_t i = 3; i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); i += 3)
+                f.push_back(std::uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
+            std::lock_guard lock(mutex_);
+            frames_.push_back(f);
+        });
+    }
+    std::vector<Bytes> Frames() const {
+        std::lock_guard lock(mutex_);
+        return frames_;
+    }
+    std::vector<Bytes> WithCode(int code) const {
+        std::vector<Bytes> out;
+        for (const auto& f : Frames())
+            if (f.size() > 5 && f[5] == code) out.push_back(f);
+        return out;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        frames_.clear();
+    }
+    // Code and payload of a frame.
+    static int Code(const Bytes& f) { return f.size() > 5 ? f[5] : -1; }
+    static Bytes Payload(const Bytes& f) { return f.size() > 9 ? Bytes(f.begin() + 6, f.end() - 3) : Bytes{}; }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Bytes> frames_;
+};
+
+class DialogsEndToEnd : public ::testing::Test {
+protected:
+    platform::VirtualClock clock;
+    links::hid::test::FakeHidBackend fake;  // no hidraw node of this machine is ever opened
+    ScopedMessageService messages;
+    ScopedFileDialogService files;
+    sim::SimProcessor proc;
+    FrameLog log{proc};
+    std::unique_ptr<sim::SimTcpServer> server;
+    std::unique_ptr<SimMain> main;
+    QTemporaryDir userDir;
+    kovatest::ScopedEnvironment configHome{"XDG_CONFIG_HOME", userDir.filePath("config")};
+
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")));
+        server = std::make_unique<sim::SimTcpServer>(proc);
+        std::string error;
+        ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
+        main = std::make_unique<SimMain>(clock);
+        main->CreateSecondaryWindows();
+        main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
+        main->ClientSocket.SetPort(server->Port());
+        main->resize(1118, 720);
+        main->show();
+        clock.advance(300);  // the start-up timer clicks the link button
+        ASSERT_TRUE(Connected());
+    }
+    void TearDown() override {
+        for (TForm* f : std::initializer_list<TForm*>{main->fmLinkSel.get(), main->fmLockSetup.get(),
+                                                      main->fmChNameList.get(), main->fmPhantomPotent.get()})
+            f->hide();
+        main.reset();
+        server.reset();
+    }
+    bool Connected() {
+        return Drive([&] {
+            return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE &&
+                   !main->fmNetwork->isVisible() && !main->fmProcess->isVisible();
+        });
+    }
+    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
+    // virtual time on by step (not while a frame awaits its reply).
+    bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
+        int waits = 0;
+        for (int i = 0; i < maxSteps;) {
+            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
+            const links::LLink* link = main->ActiveLink();
+            if (link && link->Outstanding() && ++waits < 3000) continue;
+            clock.advance(step);
+            ++i;
+        }
+        return pred();
+    }
+    // Waits until every frame queued so far has been answered.
+    bool Quiet() {
+        return platform::GuiDispatcher::processEventsUntil(
+            [&] {
+                const links::LLink* l = main->ActiveLink();
+                return !l || !l->Outstanding();
+            },
+            std::chrono::seconds(5));
+    }
+    // Ends the connection and waits until the processor has taken the disconnect command.
+    void GoOffline() {
+        const std::size_t seen = log.WithCode(protocol::CMD_DISCONNECT).size();
+        main->Disconnect();
+        ASSERT_EQ(main->ActiveLink(), nullptr);
+        ASSERT_TRUE(Drive([&] { return log.WithCode(protocol::CMD_DISCONNECT).size() > seen; }, 0, 100));
+    }
+    void ClickWidget(QWidget* w) { kovatest::ClickThroughWindow(w); }
+    QString PageCaption(const QString& name) { return main->FindComponentAs<TControl>(name)->Caption(); }
+    static void Type(QWidget* w, const QString& text) {
+        for (QChar ch : text) {
+            if (ch.unicode() < 0x80) {
+                QTest::keyClicks(w, QString(ch));
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+};
+
+TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) {
+    main->Link->trigger();
+    TfmLinkSel& w = *main->fmLinkSel;
+    ASSERT_TRUE(w.isVisible());
+    ClickWidget(w.FindComponentAs<TPkBmpButton>("pkbBLinkInA"));
+    ASSERT_TRUE(Quiet());
+    log.Clear();
+    ClickWidget(w.bnSet);
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_TRUE(Connected());
+    ASSERT_TRUE(Drive([&] { return log.WithCode(protocol::CMD_GET_LEVELS).size() > 0; }));
+
+    // On the wire: the copy, both masks, the keep-alive of the link change, then one re-read.
+    std::vector<Bytes> frames;
+    for (const Bytes& f : log.Frames())
+        if (FrameLog::Code(f) != protocol::CMD_GET_LEVELS) frames.push_back(f);
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(FrameLog::Code(frames[0]), protocol::CMD_COPY_CHANNEL);
+    EXPECT_EQ(FrameLog::Payload(frames[0]), (Bytes{0, 1}));
+    EXPECT_EQ(FrameLog::Code(frames[1]), protocol::CMD_LINK);
+    EXPECT_EQ(FrameLog::Payload(frames[1]), (Bytes{0, 0x03}));
+    EXPECT_EQ(FrameLog::Code(frames[2]), protocol::CMD_LINK);
+    EXPECT_EQ(FrameLog::Payload(frames[2]), (Bytes{1, 0x00}));
+    EXPECT_EQ(FrameLog::Code(frames[3]), protocol::CMD_KEEPALIVE);
+    EXPECT_EQ(FrameLog::Code(frames[4]), protocol::CMD_GET_PRESET_TABLE);
+    EXPECT_EQ(log.WithCode(protocol::CMD_GET_PRESET_TABLE).size(), 1u);
+    EXPECT_EQ(log.WithCode(protocol::CMD_COPY_CHANNEL).size(), 1u);
+    // The level poll rests from the copy until the last block of the re-read.
+    const auto all = log.Frames();
+    std::size_t lastBlock = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (FrameLog::Code(all[i]) == protocol::CMD_READ_PARAMETERS) lastBlock = i;
+    ASSERT_GT(lastBlock, 0u);
+    bool copySeen = false;
+    for (std::size_t i = 0; i < lastBlock; ++i) {
+        copySeen = copySeen || FrameLog::Code(all[i]) == protocol::CMD_COPY_CHANNEL;
+        if (copySeen) EXPECT_NE(FrameLog::Code(all[i]), protocol::CMD_GET_LEVELS) << i;
+    }
+
+    const auto p = proc.Parameters();
+    EXPECT_EQ(p.Inputs[0].LinkMask, 0x03);
+    EXPECT_EQ(p.Inputs[1].LinkMask, 0x00);
+    EXPECT_TRUE(main->UnitControl->Params == p);
+    EXPECT_EQ(PageCaption("pkbMenuInB"), "2=1");
+    EXPECT_TRUE(main->LevelPollEnabled());
+    // The re-read's refresh shows the processor's grouping in the window.
+    EXPECT_TRUE(w.FindComponentAs<TPkBmpButton>("pkbBLinkInA")->Down());
+    kovatest::RenderAndSave(main.get(), "dialogs_e2e_linked_in2");
+
+    // Offline a Set changes the model and sends nothing.
+    GoOffline();
+    const unsigned before = proc.Stats().framesReceived;
+    main->Link->trigger();
+    ClickWidget(w.FindComponentAs<TPkBmpButton>("pkbCLinkInA"));
+    ClickWidget(w.bnSet);
+    EXPECT_EQ(main->UnitControl->GetLinkMask(0), 0x07);
+    EXPECT_EQ(PageCaption("pkbMenuInC"), "3=1");
+    clock.advance(1000);
+    EXPECT_EQ(proc.Stats().framesReceived, before);
+}
+
+TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
+    main->Lock->trigger();
+    TfmLockSetup& w = *main->fmLockSetup;
+    ASSERT_TRUE(w.isVisible());
+    // Exit sends nothing.
+    Type(w.edName->Edit(), "zz");
+    ClickWidget(w.btnExit);
+    ASSERT_TRUE(Quiet());
+    EXPECT_TRUE(log.WithCode(protocol::CMD_SET_LOCK).empty());
+
+    main->LockSetup->trigger();
+    EXPECT_EQ(w.edName->Text(), "5807");
+    Type(w.edName->Edit(), "ab12");
+    EXPECT_EQ(w.edName->Text(), "AB12");
+    QTest::keyClick(w.edName->Edit(), Qt::Key_Return);
+    ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_SET_LOCK).empty(); }, 0, 50));
+    ASSERT_TRUE(Quiet());
+    const auto locks = log.WithCode(protocol::CMD_SET_LOCK);
+    ASSERT_EQ(locks.size(), 1u);
+    EXPECT_EQ(FrameLog::Payload(locks[0]), (Bytes{0x41, 0x42, 0x31, 0x32}));
+    EXPECT_TRUE(proc.LockEngaged());
+    EXPECT_TRUE(main->Online);
+    clock.advance(100);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(main->Online);
+    EXPECT_EQ(main->ActiveLink(), nullptr);
+
+    // The next connection meets the lock: a wrong password does not get in, the right one does.
+    main->pkbMenuLinkClick();
+    ASSERT_TRUE(Drive([&] { return main->fmLockPassWord->isVisible(); }));
+    Type(main->fmLockPassWord->edName, "XY99");
+    ClickWidget(main->fmLockPassWord->btnOK);
+    ASSERT_TRUE(Drive([&] { return !messages->shown.empty(); }));
+    EXPECT_EQ(messages->shown[0].text, "Password Error!!");
+    EXPECT_FALSE(main->LevelPollEnabled());
+    main->fmLockPassWord->edName->selectAll();
+    Type(main->fmLockPassWord->edName, "AB12");
+    ClickWidget(main->fmLockPassWord->btnOK);
+    ASSERT_TRUE(Connected());
+    EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
+
+    // Set while offline sends nothing and still closes after 100 ms.
+    GoOffline();
+    const unsigned before = proc.Stats().framesReceived;
+    main->Lock->trigger();
+    ClickWidget(w.btnOK);
+    clock.advance(100);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(proc.Stats().framesReceived, before);
+}
+
+TEST_F(DialogsEndToEnd, ChineseChannelNameRoundTripsThroughTheProcessor) {
+    const QString name = QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7");  // 4 characters
+    const std::string gbk = platform::EncodeAnsi(name.toStdString());
+    ASSERT_EQ(gbk.size(), 8u);
+    main->ChNameList->trigger();
+    TfmChNameList& w = *main->fmChNameList;
+    w.Boxes[0]->Edit()->selectAll();
+    Type(w.Boxes[0]->Edit(), name);
+    ClickWidget(w.btnOK);
+    ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_CHANNEL_NAME).empty(); }, 0, 50));
+    const auto names = log.WithCode(protocol::CMD_CHANNEL_NAME);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(FrameLog::Payload(names[0]), (Bytes{0, std::uint8_t(gbk[0]), std::uint8_t(gbk[1]), std::uint8_t(gbk[2]),
+                                                  std::uint8_t(gbk[3]), std::uint8_t(gbk[4]), std::uint8_t(gbk[5]),
+                                                  std::uint8_t(gbk[6]), std::uint8_t(gbk[7])}));
+    // Forget it here, then read the processor's state again: the name comes back.
+    main->UiUpdateGuard = true;
+    main->UnitControl->SetChannelName(0, protocol::ChannelName{'x'});
+    main->UiUpdateGuard = false;
+    GoOffline();
+    main->pkbMenuLinkClick();
+    ASSERT_TRUE(Connected());
+    EXPECT_EQ(main->FindComponentAs<TControl>("lbMatrixChNameInA")->Caption(), name);
+    main->ChNameList->trigger();
+    EXPECT_EQ(w.Boxes[0]->Text(), name);
+    ClickWidget(w.btnCancel);
+}
+
+TEST_F(DialogsEndToEnd, ServiceWindowDrivesThePreampAndPhantomDirectly) {
+    const auto preamp = main->UnitControl->GetPreamp(2);
+    main->PhantomPotent->trigger();
+    TfmPhantomPotent& w = *main->fmPhantomPotent;
+    w.FindComponentAs<TSkTrackBar>("isGainInC")->SetPosition(-20);
+    ClickWidget(w.FindComponentAs<TPkBmpButton>("pkbGainPhantomInH"));
+    ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_PHANTOM).empty(); }));
+    ASSERT_TRUE(Quiet());
+    const auto steps = log.WithCode(protocol::CMD_PREAMP);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(FrameLog::Payload(steps.back()), (Bytes{0x02, 0x14}));
+    EXPECT_EQ(FrameLog::Payload(log.WithCode(protocol::CMD_PHANTOM)[0]), (Bytes{0x07, 0x01}));
+    EXPECT_EQ(main->UnitControl->GetPreamp(2), preamp);
+}
+
+// The editor against the kova-sim program itself (its own process, its frame log on standard
+// output), as a person tries it: link In2 to In1 from the menu.
+TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
+    platform::VirtualClock clock;
+    links::hid::test::FakeHidBackend fake;
+    ScopedMessageService messages;
+    QTemporaryDir userDir;
+    kovatest::ScopedEnvironment configHome("XDG_CONFIG_HOME", userDir.filePath("config"));
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(KOVA_SIM_PROGRAM, {"--address", "127.0.0.1", "--port", "0"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    QByteArray out;
+    QRegularExpressionMatch m;
+    const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+    while (!(m = listening.match(QString::fromLatin1(out))).hasMatch() && sim.waitForReadyRead(5000)) out += sim.readAll();
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+
+    auto main = std::make_unique<SimMain>(clock);
+    main->CreateSecondaryWindows();
+    main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
+    main->ClientSocket.SetPort(std::uint16_t(m.captured(1).toUInt()));
+    main->show();
+    // Serves the GUI thread and the virtual clock until pred holds.
+    auto drive = [&](const std::function<bool()>& pred) {
+        for (int i = 0; i < 600; ++i) {
+            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
+            const links::LLink* link = main->ActiveLink();
+            if (!(link && link->Outstanding())) clock.advance(100);
+        }
+        return pred();
+    };
+    auto online = [&] {
+        return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE && !main->fmNetwork->isVisible() &&
+               !main->fmProcess->isVisible();
+    };
+    clock.advance(300);
+    ASSERT_TRUE(drive(online));
+
+    main->Link->trigger();
+    kovatest::ClickThroughWindow(main->fmLinkSel->FindComponentAs<TPkBmpButton>("pkbBLinkInA"));
+    kovatest::ClickThroughWindow(main->fmLinkSel->bnSet);
+    ASSERT_TRUE(drive(online));
+    EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuInB")->Caption(), "2=1");
+    const std::string linkFrame = "RX " + sim::HexText(test::SpellFrame(true, 1, protocol::CMD_LINK, Bytes{0, 0x03}));
+    const std::string memberFrame = "RX " + sim::HexText(test::SpellFrame(true, 1, protocol::CMD_LINK, Bytes{1, 0x00}));
+    ASSERT_TRUE(drive([&] {
+        out += sim.readAll();
+        return out.contains(QByteArray::fromStdString(memberFrame));
+    }));
+    const qsizetype first = out.indexOf(QByteArray::fromStdString(linkFrame));
+    EXPECT_GE(first, 0) << linkFrame;
+    EXPECT_LT(first, out.indexOf(QByteArray::fromStdString(memberFrame)));
+    main.reset();
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(5000));
+}
+
+}  // namespace
+}  // namespace kova::dialogs
