@@ -1,5 +1,7 @@
 #include "dialogs/DialogControls.h"
 
+#include "dialogs/DialogEdit.h"
+
 #include "kits/instruments/base/IkRegister.h"
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/StyledKit.h"
@@ -51,6 +53,7 @@ void RegisterDialogControls() {
     RegisterInstrumentKit();
     ClassRegistry& r = ClassRegistry::Instance();
     if (!r.IsRegistered("TRadioButton")) r.Register<TRadioButton>();
+    if (!r.IsRegistered("TEdit")) r.Register<kova::dialogs::TEdit>("TEdit");
 }
 
 }  // namespace kova::dialogs

@@ -55,9 +55,4 @@ bool TEdit::eventFilter(QObject* watched, QEvent* event) {
     return TControl::eventFilter(watched, event);
 }
 
-void RegisterDialogControls() {
-    auto& registry = ClassRegistry::Instance();
-    if (!registry.IsRegistered("TEdit")) registry.Register<TEdit>("TEdit");
-}
-
 }  // namespace kova::dialogs

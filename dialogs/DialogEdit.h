@@ -52,7 +52,4 @@ private:
     TKeyEvent onKeyDown_;
 };
 
-// Registers the classes the secondary windows' definitions use beyond the kits (once).
-void RegisterDialogControls();
-
 }  // namespace kova::dialogs

@@ -1,5 +1,7 @@
 #include "dialogs/TfmChNameList.h"
 
+#include "dialogs/DialogControls.h"
+
 #include <QValidator>
 #include <algorithm>
 #include <string>

@@ -1,5 +1,7 @@
 #include "dialogs/TfmLockSetup.h"
 
+#include "dialogs/DialogControls.h"
+
 #include <QRegularExpressionValidator>
 
 #include "platform/gui/Application.h"
