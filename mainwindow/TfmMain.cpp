@@ -51,6 +51,7 @@ TfmMain::TfmMain(platform::IClock& clock, InstanceOptions instance)
     RegisterHandlers();
     LoadDefinition("fmMain.kdf");
     FormCreate();
+    CreatedWindows = {objectName()};
 }
 
 TfmMain::~TfmMain() {
@@ -58,6 +59,11 @@ TfmMain::~TfmMain() {
     CloseLinks();
     tmStartConnect.stop();
     // The secondary windows go before the connection share that they use.
+    fmMemo.reset();
+    fmRs232CodeEnglish.reset();
+    fmRs232Code.reset();
+    fmAbout.reset();
+    fmPeqRst.reset();
     fmStoreName.reset();
     fmRecallPreset.reset();
     fmStorePreset.reset();
@@ -185,9 +191,9 @@ void TfmMain::BuildMenu() {
 
     Help = bar->addMenu("Help");
     Help->setObjectName("Help");
-    Rs232Code = AddItem(Help, "Rs232Code", nullptr);
+    Rs232Code = AddItem(Help, "Rs232Code", [this] { Rs232CodeClick(); });
     Help->addSeparator();
-    MemoShow = AddItem(Help, "MemoShow", nullptr);
+    MemoShow = AddItem(Help, "MemoShow", [this] { MemoShowClick(); });
     MemoShow->setVisible(false);
     HidData_ = AddItem(Help, "HidData", [this] { HidDataShow(); });
     HidData_->setVisible(false);
@@ -208,20 +214,35 @@ void TfmMain::BuildMenu() {
     ConnectHelp->setVisible(false);
     Connect->menuAction()->setVisible(false);
 
-    About = topCommand("About", nullptr);
+    About = topCommand("About", [this] { AboutClick(); });
 }
 
 void TfmMain::CreateSecondaryWindows() {
+    // The connection windows (traffic monitor, unlock prompt, connection dialog, device ID,
+    // ID and IP setting) come first, together: none needs another window to be created.
+    if (BeforeWindowCreated)
+        for (const char* name : {"fmHidData", "fmLockPassWord", "fmNetwork", "fmIdSelect", "fmNetworkSetup"})
+            BeforeWindowCreated(QString::fromLatin1(name));
     CreateConnectionWindows(*this);
-    fmProcess = std::make_unique<dialogs::TfmProcess>(*this);
-    fmInformation = std::make_unique<dialogs::TfmInformation>(*this);
-    fmExit = std::make_unique<dialogs::TfmExit>(*this);
+    for (QWidget* w : {static_cast<QWidget*>(fmHidData), static_cast<QWidget*>(fmLockPassWord),
+                       static_cast<QWidget*>(fmNetwork), static_cast<QWidget*>(fmIdSelect),
+                       static_cast<QWidget*>(fmNetworkSetup)})
+        if (w) CreatedWindows.push_back(w->objectName());
+    CreateWindow(fmPeqRst, "fmPeqRst", *this);
+    fmPeqRst->ResetChannelEq = [this](int channel) { ResetChannelEq(channel); };
+    CreateWindow(fmAbout, "fmAbout", *this);
+    CreateWindow(fmRs232Code, "fmRs232Code", *this);
+    CreateWindow(fmRs232CodeEnglish, "fmRs232CodeEnglish", *this);
+    CreateWindow(fmProcess, "fmProcess", *this);
+    CreateWindow(fmInformation, "fmInformation", *this);
+    CreateWindow(fmExit, "fmExit", *this);
     fmExit->SetExitConfirmed = [this](int v) { SetExitConfirmed(v); };
     fmExit->CloseMainWindow = [this] { close(); };
-    fmRecallPreset = std::make_unique<dialogs::TfmRecallPreset>(*this);
-    fmStorePreset = std::make_unique<dialogs::TfmStorePreset>(*this);
-    fmFactory = std::make_unique<dialogs::TfmFactory>(*this);
-    fmStoreName = std::make_unique<dialogs::TfmStoreName>(*this);
+    CreateWindow(fmMemo, "fmMemo");
+    CreateWindow(fmRecallPreset, "fmRecallPreset", *this);
+    CreateWindow(fmStorePreset, "fmStorePreset", *this);
+    CreateWindow(fmFactory, "fmFactory", *this);
+    CreateWindow(fmStoreName, "fmStoreName", *this);
     fmStoreName->StoreList = fmStorePreset.get();
     fmStoreName->RecallList = fmRecallPreset.get();
     fmStorePreset->NameWindow = fmStoreName.get();
@@ -459,6 +480,7 @@ bool TfmMain::ApplyCaptions() {
 
 void TfmMain::SelectLanguage(int menuTag) {
     if (!Texts.SelectMenuLanguage(menuTag)) return;
+    LanguageName = Texts.LanguageName();
     ChineseSimplified->setChecked(menuTag == texts::kMenuTagChineseSimplified);
     English->setChecked(menuTag == texts::kMenuTagEnglish);
     ApplyCaptions();
@@ -474,6 +496,22 @@ void TfmMain::FactoryDefaultClick() {
 }
 
 void TfmMain::ExitClick() { RunModal(*fmExit); }
+
+void TfmMain::AboutClick() { RunModal(*fmAbout); }
+
+void TfmMain::Rs232CodeClick() {
+    if (Texts.LanguageName() == texts::kLanguageEnglish)
+        RunModal(*fmRs232CodeEnglish);
+    else
+        RunModal(*fmRs232Code);
+}
+
+void TfmMain::MemoShowClick() { fmMemo->Show(); }
+
+void TfmMain::ShowEqReset(int channel) {
+    fmPeqRst->SetChannel(channel);
+    RunModal(*fmPeqRst);
+}
 
 void TfmMain::bStoreClick(QObject*) {
     fmStorePreset->lPresetSelect->setText("Store Preset");
