@@ -70,9 +70,10 @@ std::vector<int> LoadDocument(TRTFLabel& label, const QString& htmlPath, const s
         if (figureBlocks[i] < 0) continue;
         const QTextBlock b = laid.findBlockByNumber(figureBlocks[i]);
         if (!b.isValid() || !b.layout()) continue;
-        // The figure fills the space above the empty line: its top margin less the gap.
-        const QRectF r = laid.documentLayout()->blockBoundingRect(b);
-        tops[i] = 1 + int(std::lround(r.top() + b.blockFormat().topMargin() - figureHeights[i]));
+        // The figure fills the paragraph's top margin, above its empty line, with half the gap
+        // on either side.
+        const double lineTop = b.layout()->position().y();
+        tops[i] = 1 + int(std::lround(lineTop - figureHeights[i] - kFigureGap / 2.0));
     }
     return tops;
 }
@@ -108,6 +109,9 @@ TfmRs232CodeViewer::TfmRs232CodeViewer(links::TfmMainLinks& main) : TForm(nullpt
 // Runs in the constructor of the window class itself, whose name the definition carries.
 void TfmRs232CodeViewer::LoadViewer(const QString& definition, const QString& document) {
     LoadDefinition(definition);
+    // The document's paragraphs wrap at the column's width (the label's reading of its
+    // definition leaves its editor unwrapped).
+    RTFLabel->SetWordWrap(true);
     for (int i = 1;; ++i) {
         auto* figure = FindComponentAs<TSkOfficeImage>(QStringLiteral("SkOfficeImage%1").arg(i));
         if (!figure) break;
