@@ -463,6 +463,36 @@ TEST_F(MainWindowTest, IdAndIpDialogsByLanguageLinkKindAndState) {
     }
 }
 
+// A name with format characters is stored and listed exactly as typed, blank-padded to 14; the
+// name window shows it without the padding and OK pads it back; in recall mode the name is not
+// editable and Enter recalls.
+TEST_F(MainWindowTest, PresetNameKeptAsTypedAndEnterRecalls) {
+    Start();
+    Connect();
+    main->bStore->Click();
+    ClickRow(*main->fmStorePreset, 2);  // U03
+    TypeName("50% %s %d");
+    QTest::keyClick(main->fmStoreName->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(main->fmStoreName->edName->text(), "50% %s %d     ");
+    ASSERT_TRUE(Drive([&] { return proc.PresetUsed(3) && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(NameOf(proc.PresetName(3)), "50% %s %d     ");
+    EXPECT_EQ(main->fmStorePreset->RowName(2), "50% %s %d     ");
+    EXPECT_EQ(main->fmRecallPreset->RowName(3), "50% %s %d     ");
+    EXPECT_EQ(main->fmRecallPreset->vledPresetName->item(3, 1)->text(), "  50% %s %d     ");
+
+    main->bRecall->Click();
+    ClickRow(*main->fmRecallPreset, 3);
+    dialogs::TfmStoreName& name = *main->fmStoreName;
+    EXPECT_EQ(name.edName->text(), "50% %s %d");
+    EXPECT_FALSE(name.edName->isEnabled());
+    kovatest::TypeThroughWindow(&name, "xy");
+    EXPECT_EQ(name.edName->text(), "50% %s %d");
+    QTest::keyClick(name.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(name.isVisible());
+    EXPECT_FALSE(main->fmRecallPreset->isVisible());
+    ASSERT_TRUE(Drive([&] { return proc.CurrentPreset() == 3 && main->PendingOperation == links::PENDING_NONE; }));
+}
+
 TEST_F(MainWindowTest, StoreOfflineRenamesNoRow) {
     Start(false);
     main->bStore->Click();
