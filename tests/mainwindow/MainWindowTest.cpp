@@ -139,10 +139,10 @@ protected:
         ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible() && !main->fmProcess->isVisible(); }));
     }
     void Click(TControl* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() / 2, c->height() / 2)); }
-    void ClickRow(dialogs::TfmPresetList& list, int row) {
+    void ClickRow(dialogs::TfmPresetList& list, int row, int column = 1) {
         QTableWidget* t = list.vledPresetName;
-        t->scrollToItem(t->item(row, 1));
-        const QRect r = t->visualItemRect(t->item(row, 1));
+        t->scrollToItem(t->item(row, column));
+        const QRect r = t->visualItemRect(t->item(row, column));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
     }
     void TypeName(const QString& text) {
@@ -481,8 +481,9 @@ TEST_F(MainWindowTest, PresetNameKeptAsTypedAndEnterRecalls) {
     EXPECT_EQ(main->fmRecallPreset->vledPresetName->item(3, 1)->text(), "  50% %s %d     ");
 
     main->bRecall->Click();
-    ClickRow(*main->fmRecallPreset, 3);
+    ClickRow(*main->fmRecallPreset, 3, 0);  // the number column does the same as the name column
     dialogs::TfmStoreName& name = *main->fmStoreName;
+    EXPECT_EQ(name.lTitle->text(), "U03 : ");
     EXPECT_EQ(name.edName->text(), "50% %s %d");
     EXPECT_FALSE(name.edName->isEnabled());
     kovatest::TypeThroughWindow(&name, "xy");
