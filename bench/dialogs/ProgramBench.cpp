@@ -37,11 +37,16 @@ double MainWindowAloneMs(int n) {
 void BM_ProgramStartUpToFirstPaint(benchmark::State& state) {
     EnsureHeadlessApplication("bench_dialogs");
     int n = 0;
-    double baseline = 0;
-    for (int i = 0; i < 3; ++i) baseline += MainWindowAloneMs(++n) / 3;
-    double startup = 0;
+    // One warm-up run, so that neither figure carries the first reading of the definitions and
+    // pictures; then the baseline and the program alternate, one of each per iteration.
+    MainWindowAloneMs(++n);
+    double baseline = 0, startup = 0;
+    int runs = 0;
     std::size_t windows = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        baseline += MainWindowAloneMs(++n);
+        state.ResumeTiming();
         dialogs::ProgramOptions options;
         options.Instance.key = Key(++n);
         std::chrono::steady_clock::time_point painted;
@@ -56,9 +61,13 @@ void BM_ProgramStartUpToFirstPaint(benchmark::State& state) {
         };
         const auto t0 = std::chrono::steady_clock::now();
         dialogs::RunProgram(0, nullptr, options);
-        startup = Ms(painted - t0);
-        state.SetIterationTime(startup / 1000.0);
+        const double ms = Ms(painted - t0);
+        startup += ms;
+        ++runs;
+        state.SetIterationTime(ms / 1000.0);
     }
+    baseline /= runs;
+    startup /= runs;
     state.counters["startup_ms"] = startup;
     state.counters["baseline_main_window_alone_ms"] = baseline;
     state.counters["ratio_to_baseline"] = baseline > 0 ? startup / baseline : 0;
