@@ -2,6 +2,12 @@
 
 #include "links/windows/ConnectionWindows.h"
 
+#include <QResizeEvent>
+
+#include "kits/panels/PkRegister.h"
+#include "kits/styled/SkKitExtras.h"
+#include "kits/styled/StyledKit.h"
+
 namespace kova::dialogs {
 
 namespace {
@@ -17,6 +23,16 @@ QLabel* MessageLabel(QWidget* parent, const char* name, int x, int y, int w, int
     return l;
 }
 }  // namespace
+
+void RegisterDialogClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterStandardControls();
+    RegisterPanelKit();
+    RegisterStyledKit();
+    RegisterStyledKitExtras();
+}
 
 void PrepareMessageFrame(TForm* form, int width, int height) {
     form->resize(width, height);
@@ -130,6 +146,89 @@ void TfmFactory::btnOKClick() {
     main_.SendFactoryReset();
     SetModalResult(mrOk);
     Close();
+}
+
+// ---------------------------------------------------------------- TfmPeqRst
+
+TfmPeqRst::TfmPeqRst(links::TfmMainLinks& main) : TForm(nullptr), main_(main) {
+    RegisterDialogClasses();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    BindField("lbReset", &lbReset);
+    BindField("btnOK", &btnOK);
+    BindField("btnCancel", &btnCancel);
+    RegisterHandler("FormShow", &TfmPeqRst::FormShow);
+    RegisterHandler("btnOKClick", &TfmPeqRst::btnOKClick);
+    RegisterHandler("btnCancelClick", &TfmPeqRst::btnCancelClick);
+    LoadDefinition("fmPeqRst.kdf");
+}
+
+void TfmPeqRst::FormShow(QObject*) {
+    SetCaption(Q(main_.LookupText("SID_PEQRST")));
+    lbReset->SetCaption(Q(main_.LookupText("SID_PEQRST_RESET")));
+    btnOK->SetCaption(Q(main_.LookupText("SID_PEQRST_OK")));
+    btnCancel->SetCaption(Q(main_.LookupText("SID_PEQRST_CANCEL")));
+}
+
+void TfmPeqRst::btnOKClick(QObject*) {
+    // Gone from the screen while the bands are reset and sent.
+    Hide();
+    if (ResetChannelEq) ResetChannelEq(Channel);
+    SetModalResult(mrOk);
+    Close();
+}
+
+void TfmPeqRst::btnCancelClick(QObject*) {
+    SetModalResult(mrCancel);
+    Close();
+}
+
+// ---------------------------------------------------------------- TfmAbout
+
+TfmAbout::TfmAbout(links::TfmMainLinks& main) : TForm(nullptr), main_(main) {
+    RegisterDialogClasses();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    BindField("ProductName", &ProductName);
+    BindField("Version", &Version);
+    BindField("btnOK", &btnOK);
+    RegisterHandler("FormShow", &TfmAbout::FormShow);
+    RegisterHandler("btnOKClick", &TfmAbout::btnOKClick);
+    LoadDefinition("fmAbout.kdf");
+}
+
+void TfmAbout::FormShow(QObject*) { SetCaption(Q(main_.LookupText("SID_ABOUT"))); }
+
+void TfmAbout::btnOKClick(QObject*) {
+    SetModalResult(mrOk);
+    Close();
+}
+
+// ---------------------------------------------------------------- TfmMemo
+
+TfmMemo::TfmMemo(IComponent* owner) : TForm(owner) {
+    RegisterDialogClasses();
+    BindField("bnClearMemo", &bnClearMemo);
+    RegisterHandler("bnClearMemoClick", &TfmMemo::bnClearMemoClick);
+    LoadDefinition("fmMemo.kdf");
+    Memo = new QPlainTextEdit(QStringLiteral("Memo"), this);
+    Memo->setObjectName("Memo");
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    PlaceControls();
+}
+
+void TfmMemo::bnClearMemoClick(QObject*) { Memo->clear(); }
+
+void TfmMemo::PlaceControls() {
+    if (!Memo || !bnClearMemo) return;
+    const int buttonTop = std::max(0, height() - bnClearMemo->height() - 8);
+    Memo->setGeometry(0, 0, width(), std::max(0, buttonTop - 8));
+    bnClearMemo->SetBounds(std::max(0, width() - bnClearMemo->width() - 8), buttonTop, bnClearMemo->width(),
+                           bnClearMemo->height());
+}
+
+void TfmMemo::resizeEvent(QResizeEvent* e) {
+    TForm::resizeEvent(e);
+    PlaceControls();
 }
 
 }  // namespace kova::dialogs

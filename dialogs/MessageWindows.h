@@ -1,10 +1,13 @@
 #pragma once
 // The small message, confirmation and progress windows: the progress window (TfmProcess), the
-// information message (TfmInformation), the quit confirmation (TfmExit) and the factory-default
-// confirmation (TfmFactory). Each is created once at start-up and shown again and again; its
-// texts come from the main window's catalogue when it is shown, so that they follow the
-// language of the moment. Built in code from the platform's form and the kits' controls.
+// information message (TfmInformation), the quit confirmation (TfmExit), the factory-default
+// confirmation (TfmFactory), the EQ reset confirmation (TfmPeqRst), the about box (TfmAbout)
+// and the message list (TfmMemo). Each is created once at start-up and shown again and again;
+// its texts come from the main window's catalogue when it is shown, so that they follow the
+// language of the moment. The first four are built in code from the platform's form and the
+// kits' controls; the last three read their window definitions (resources/forms/fm*.kdf).
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <functional>
 #include <string>
 
@@ -12,8 +15,12 @@
 #include "kits/styled/SkProgressBar.h"
 #include "links/TfmMainLinks.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/StdControls.h"
 
 namespace kova::dialogs {
+
+// Registers the control classes that the dialogs' window definitions use (once).
+void RegisterDialogClasses();
 
 // A dialog frame without title-bar buttons, centred.
 void PrepareMessageFrame(TForm* form, int width, int height);
@@ -89,6 +96,66 @@ public:
 
 private:
     links::TfmMainLinks& main_;
+};
+
+// EQ reset confirmation: OK hides the window, resets every EQ band of the channel set by
+// SetChannel (0-7 inputs, 8-15 outputs, 18 the effect channel), then closes; Cancel closes.
+class TfmPeqRst : public TForm {
+    Q_OBJECT
+public:
+    explicit TfmPeqRst(links::TfmMainLinks& main);
+
+    TLabel* lbReset = nullptr;
+    TPkBmpButton* btnOK = nullptr;
+    TPkBmpButton* btnCancel = nullptr;
+    int Channel = 0;
+
+    // TfmMain::ResetChannelEq.
+    std::function<void(int)> ResetChannelEq;
+
+    void SetChannel(int channel) { Channel = channel; }
+    void FormShow(QObject* Sender);
+    void btnOKClick(QObject* Sender);
+    void btnCancelClick(QObject* Sender);
+
+private:
+    links::TfmMainLinks& main_;
+};
+
+// About box: the product name and version; OK closes.
+class TfmAbout : public TForm {
+    Q_OBJECT
+public:
+    explicit TfmAbout(links::TfmMainLinks& main);
+
+    TLabel* ProductName = nullptr;
+    TLabel* Version = nullptr;
+    TPkBmpButton* btnOK = nullptr;
+
+    void FormShow(QObject* Sender);
+    void btnOKClick(QObject* Sender);
+
+private:
+    links::TfmMainLinks& main_;
+};
+
+// Message list: an ordinary resizable window with a text list the user may type into, and a
+// Clear button that empties it.
+class TfmMemo : public TForm {
+    Q_OBJECT
+public:
+    explicit TfmMemo(IComponent* owner = nullptr);
+
+    QPlainTextEdit* Memo = nullptr;
+    TPkBmpButton* bnClearMemo = nullptr;
+
+    void bnClearMemoClick(QObject* Sender);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void PlaceControls();
 };
 
 }  // namespace kova::dialogs

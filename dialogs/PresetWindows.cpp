@@ -7,6 +7,7 @@
 #include "dialogs/MessageWindows.h"
 #include "links/windows/ConnectionWindows.h"
 #include "platform/core/TextCodec.h"
+#include "platform/gui/Application.h"
 
 namespace kova::dialogs {
 
@@ -160,7 +161,17 @@ void TfmStoreName::FormActivate() {
     if (StoreMode == 1) {
         edName->setFocus();
         edName->selectAll();
+    } else {
+        setFocus();  // the keys reach the window: Enter recalls
     }
+}
+
+void TfmStoreName::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        GuardedCall([this] { btnOKClick(); });
+        return;
+    }
+    TForm::keyPressEvent(event);
 }
 
 bool TfmStoreName::eventFilter(QObject* watched, QEvent* event) {

@@ -99,6 +99,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter acts as OK also where the name cannot be edited (recall mode).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     links::TfmMainLinks& main_;

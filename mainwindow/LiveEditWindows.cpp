@@ -64,15 +64,8 @@ private:
 
 }  // namespace
 
-void TfmMain::CreateLiveEditWindows() {
+void TfmMain::CreateDialogOwner() {
     if (!dialogOwner_) dialogOwner_ = std::make_unique<MainDialogOwner>(*this);
-    fmTest = std::make_unique<dialogs::TfmTest>(*dialogOwner_);
-    fmCopy = std::make_unique<dialogs::TfmCopy>(*dialogOwner_);
-    fmRvb = std::make_unique<dialogs::TfmRvb>(*dialogOwner_);
-    fmCamera = std::make_unique<dialogs::TfmCamera>(*dialogOwner_);
-    fmComp = std::make_unique<dialogs::TfmComp>(*dialogOwner_);
-    fmAutoMix = std::make_unique<dialogs::TfmAutoMix>(*dialogOwner_);
-    fmSubCtrl = std::make_unique<dialogs::TfmSubCtrl>(*dialogOwner_);
 }
 
 void TfmMain::RegisterLiveEditHandlers() {

@@ -51,6 +51,7 @@ TfmMain::TfmMain(platform::IClock& clock, InstanceOptions instance)
     RegisterHandlers();
     LoadDefinition("fmMain.kdf");
     FormCreate();
+    CreatedWindows = {objectName()};
 }
 
 TfmMain::~TfmMain() {
@@ -69,6 +70,11 @@ TfmMain::~TfmMain() {
     fmChNameList.reset();
     fmLinkSel.reset();
     fmLockSetup.reset();
+    fmMemo.reset();
+    fmRs232CodeEnglish.reset();
+    fmRs232Code.reset();
+    fmAbout.reset();
+    fmPeqRst.reset();
     fmStoreName.reset();
     fmRecallPreset.reset();
     fmStorePreset.reset();
@@ -231,9 +237,9 @@ void TfmMain::BuildMenu() {
 
     Help = bar->addMenu("Help");
     Help->setObjectName("Help");
-    Rs232Code = AddItem(Help, "Rs232Code", nullptr);
+    Rs232Code = AddItem(Help, "Rs232Code", [this] { Rs232CodeClick(); });
     Help->addSeparator();
-    MemoShow = AddItem(Help, "MemoShow", nullptr);
+    MemoShow = AddItem(Help, "MemoShow", [this] { MemoShowClick(); });
     MemoShow->setVisible(false);
     HidData_ = AddItem(Help, "HidData", [this] { HidDataShow(); });
     HidData_->setVisible(false);
@@ -254,30 +260,57 @@ void TfmMain::BuildMenu() {
     ConnectHelp->setVisible(false);
     Connect->menuAction()->setVisible(false);
 
-    About = topCommand("About", nullptr);
+    About = topCommand("About", [this] { AboutClick(); });
 }
 
 void TfmMain::CreateSecondaryWindows() {
+    // The connection windows (traffic monitor, unlock prompt, connection dialog, device ID,
+    // ID and IP setting) come first, together: none needs another window to be created.
+    if (BeforeWindowCreated)
+        for (const char* name : {"fmHidData", "fmLockPassWord", "fmNetwork", "fmIdSelect", "fmNetworkSetup"})
+            BeforeWindowCreated(QString::fromLatin1(name));
     CreateConnectionWindows(*this);
-    fmLockSetup = std::make_unique<dialogs::TfmLockSetup>(*this);
-    fmProcess = std::make_unique<dialogs::TfmProcess>(*this);
-    fmInformation = std::make_unique<dialogs::TfmInformation>(*this);
-    fmExit = std::make_unique<dialogs::TfmExit>(*this);
+    for (QWidget* w : {static_cast<QWidget*>(fmHidData), static_cast<QWidget*>(fmLockPassWord),
+                       static_cast<QWidget*>(fmNetwork), static_cast<QWidget*>(fmIdSelect),
+                       static_cast<QWidget*>(fmNetworkSetup)})
+        if (w) CreatedWindows.push_back(w->objectName());
+    // The live-edit windows reach the main window through one owner interface.
+    CreateDialogOwner();
+    CreateWindow(fmPeqRst, "fmPeqRst", *this);
+    fmPeqRst->ResetChannelEq = [this](int channel) { ResetChannelEq(channel); };
+    CreateWindow(fmAbout, "fmAbout", *this);
+    CreateWindow(fmRs232Code, "fmRs232Code", *this);
+    CreateWindow(fmRs232CodeEnglish, "fmRs232CodeEnglish", *this);
+    CreateWindow(fmLockSetup, "fmLockSetup", *this);
+    CreateWindow(fmProcess, "fmProcess", *this);
+    CreateWindow(fmInformation, "fmInformation", *this);
+    CreateWindow(fmExit, "fmExit", *this);
     fmExit->SetExitConfirmed = [this](int v) { SetExitConfirmed(v); };
     fmExit->CloseMainWindow = [this] { close(); };
-    fmRecallPreset = std::make_unique<dialogs::TfmRecallPreset>(*this);
-    fmStorePreset = std::make_unique<dialogs::TfmStorePreset>(*this);
-    fmFactory = std::make_unique<dialogs::TfmFactory>(*this);
-    fmLinkSel = std::make_unique<dialogs::TfmLinkSel>(*this);
-    fmStoreName = std::make_unique<dialogs::TfmStoreName>(*this);
-    fmChNameList = std::make_unique<dialogs::TfmChNameList>(*this);
-    fmPhantomPotent = std::make_unique<dialogs::TfmPhantomPotent>(*this);
+    CreateWindow(fmMemo, "fmMemo");
+    CreateWindow(fmRecallPreset, "fmRecallPreset", *this);
+    // The channel strips own their name window; it is made here, at its place in the order.
+    if (BeforeWindowCreated) BeforeWindowCreated(QStringLiteral("fmChannelName"));
+    ChannelNameWindow();
+    CreatedWindows.push_back(QStringLiteral("fmChannelName"));
+    CreateWindow(fmStorePreset, "fmStorePreset", *this);
+    CreateWindow(fmFactory, "fmFactory", *this);
+    CreateWindow(fmTest, "fmTest", *dialogOwner_);
+    CreateWindow(fmLinkSel, "fmLinkSel", *this);
+    CreateWindow(fmStoreName, "fmStoreName", *this);
+    CreateWindow(fmChNameList, "fmChNameList", *this);
+    CreateWindow(fmCopy, "fmCopy", *dialogOwner_);
+    CreateWindow(fmPhantomPotent, "fmPhantomPotent", *this);
+    CreateWindow(fmRvb, "fmRvb", *dialogOwner_);
+    CreateWindow(fmCamera, "fmCamera", *dialogOwner_);
+    CreateWindow(fmComp, "fmComp", *dialogOwner_);
+    CreateWindow(fmAutoMix, "fmAutoMix", *dialogOwner_);
+    CreateWindow(fmSubCtrl, "fmSubCtrl", *dialogOwner_);
     fmStoreName->StoreList = fmStorePreset.get();
     fmStoreName->RecallList = fmRecallPreset.get();
     fmStorePreset->NameWindow = fmStoreName.get();
     fmRecallPreset->NameWindow = fmStoreName.get();
     fmNetworkSetup->ShowDeviceId();
-    CreateLiveEditWindows();
 }
 
 void TfmMain::FormCreate() {
@@ -511,6 +544,7 @@ bool TfmMain::ApplyCaptions() {
 
 void TfmMain::SelectLanguage(int menuTag) {
     if (!Texts.SelectMenuLanguage(menuTag)) return;
+    LanguageName = Texts.LanguageName();
     ChineseSimplified->setChecked(menuTag == texts::kMenuTagChineseSimplified);
     English->setChecked(menuTag == texts::kMenuTagEnglish);
     ApplyCaptions();
@@ -554,6 +588,20 @@ void TfmMain::RefreshLinkWindow() {
     if (!fmLinkSel) return;
     fmLinkSel->ShowGroupLeaders();
     fmLinkSel->ShowGroupMembers();
+void TfmMain::AboutClick() { RunModal(*fmAbout); }
+
+void TfmMain::Rs232CodeClick() {
+    if (Texts.LanguageName() == texts::kLanguageEnglish)
+        RunModal(*fmRs232CodeEnglish);
+    else
+        RunModal(*fmRs232Code);
+}
+
+void TfmMain::MemoShowClick() { fmMemo->Show(); }
+
+void TfmMain::ShowEqReset(int channel) {
+    fmPeqRst->SetChannel(channel);
+    RunModal(*fmPeqRst);
 }
 
 void TfmMain::bStoreClick(QObject*) {

@@ -33,6 +33,7 @@
 #include "dialogs/TfmLinkSel.h"
 #include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmPhantomPotent.h"
+#include "dialogs/Rs232CodeViewers.h"
 #include "kits/panels/PkBmpButton.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/gui/StdControls.h"
@@ -65,9 +66,15 @@ public:
     QScrollArea* ScrollArea() const { return scroll_; }
     QWidget* PageRoot() const { return pageRoot_; }
 
-    // Creates the secondary windows this shell uses (the entry point calls it after the main
-    // window, as the windows are created in order after it).
+    // Creates every secondary window once, hidden, in the program's fixed order (the entry point
+    // calls it right after the main window): the five connection windows together first, then
+    // the others in their places. Each window is created through CreateWindow, which keeps the
+    // order in CreatedWindows; a window added later takes its place here the same way.
     void CreateSecondaryWindows();
+    // The instance names of the windows in the order they were created, the main window first.
+    std::vector<QString> CreatedWindows;
+    // Called with a window's instance name just before it is created (tests make one throw).
+    std::function<void(const QString&)> BeforeWindowCreated;
 
     // The start-up of the window: caption, the single-instance test, device ID 1, view state,
     // English texts, controls loaded from the model, the Gain page in front, the connection
@@ -124,6 +131,11 @@ public:
     std::unique_ptr<dialogs::TfmLinkSel> fmLinkSel;
     std::unique_ptr<dialogs::TfmChNameList> fmChNameList;
     std::unique_ptr<dialogs::TfmPhantomPotent> fmPhantomPotent;
+    std::unique_ptr<dialogs::TfmPeqRst> fmPeqRst;
+    std::unique_ptr<dialogs::TfmAbout> fmAbout;
+    std::unique_ptr<dialogs::TfmRs232Code> fmRs232Code;
+    std::unique_ptr<dialogs::TfmRs232CodeEnglish> fmRs232CodeEnglish;
+    std::unique_ptr<dialogs::TfmMemo> fmMemo;
 
     // ---- Controls of the definition used by this shell ----
     TPkBmpButton* pkbMenuLink = nullptr;
@@ -238,6 +250,13 @@ public:
     void LockClick();
     void ChNameListClick();
     void PhantomPotentClick();
+    // Help and About: the about box (modal), the protocol document in the menu's language
+    // (modal), the message list (not modal).
+    void AboutClick();
+    void Rs232CodeClick();
+    void MemoShowClick();
+    // The EQ reset buttons of the response graphs: the confirmation for that channel, modal.
+    void ShowEqReset(int channel);
 
     // Called once the window has closed for good (the entry point ends the program then, also
     // when a secondary window such as the traffic monitor is still open).
@@ -287,6 +306,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    template <class W, class... Args>
+    W* CreateWindow(std::unique_ptr<W>& slot, const char* instance, Args&&... args) {
+        if (BeforeWindowCreated) BeforeWindowCreated(QString::fromLatin1(instance));
+        slot = std::make_unique<W>(std::forward<Args>(args)...);
+        CreatedWindows.push_back(slot->objectName());
+        return slot.get();
+    }
     void BuildMenu();
     void BuildFrame();
     void RegisterHandlers();
@@ -303,7 +329,7 @@ private:
     void PressPageButton(const QString& name);
     bool LoadGatePlot(int c);
     bool LoadCompPlot(int c);
-    void CreateLiveEditWindows();
+    void CreateDialogOwner();
     void RegisterLiveEditHandlers();
     std::unique_ptr<dialogs::IDialogOwner> dialogOwner_;
 };

@@ -58,10 +58,10 @@ protected:
         p.Inputs[2].Name = {'V', 'o', 'c', 'a', 'l', 0, 0, 0};
         proc.SetParameters(p);
     }
-    void ClickRow(dialogs::TfmPresetList& list, int row) {
+    void ClickRow(dialogs::TfmPresetList& list, int row, int column = 1) {
         QTableWidget* t = list.vledPresetName;
-        t->scrollToItem(t->item(row, 1));
-        const QRect r = t->visualItemRect(t->item(row, 1));
+        t->scrollToItem(t->item(row, column));
+        const QRect r = t->visualItemRect(t->item(row, column));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
     }
     void TypeName(const QString& text) {
@@ -380,6 +380,37 @@ TEST_F(MainWindowTest, IdAndIpDialogsByLanguageLinkKindAndState) {
         main.reset();
         if (kind == Kind::Usb) fake.Remove(usbPath);
     }
+}
+
+// A name with format characters is stored and listed exactly as typed, blank-padded to 14; the
+// name window shows it without the padding and OK pads it back; in recall mode the name is not
+// editable and Enter recalls.
+TEST_F(MainWindowTest, PresetNameKeptAsTypedAndEnterRecalls) {
+    Start();
+    Connect();
+    main->bStore->Click();
+    ClickRow(*main->fmStorePreset, 2);  // U03
+    TypeName("50% %s %d");
+    QTest::keyClick(main->fmStoreName->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(main->fmStoreName->edName->text(), "50% %s %d     ");
+    ASSERT_TRUE(Drive([&] { return proc.PresetUsed(3) && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(NameOf(proc.PresetName(3)), "50% %s %d     ");
+    EXPECT_EQ(main->fmStorePreset->RowName(2), "50% %s %d     ");
+    EXPECT_EQ(main->fmRecallPreset->RowName(3), "50% %s %d     ");
+    EXPECT_EQ(main->fmRecallPreset->vledPresetName->item(3, 1)->text(), "  50% %s %d     ");
+
+    main->bRecall->Click();
+    ClickRow(*main->fmRecallPreset, 3, 0);  // the number column does the same as the name column
+    dialogs::TfmStoreName& name = *main->fmStoreName;
+    EXPECT_EQ(name.lTitle->text(), "U03 : ");
+    EXPECT_EQ(name.edName->text(), "50% %s %d");
+    EXPECT_FALSE(name.edName->isEnabled());
+    kovatest::TypeThroughWindow(&name, "xy");
+    EXPECT_EQ(name.edName->text(), "50% %s %d");
+    QTest::keyClick(name.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(name.isVisible());
+    EXPECT_FALSE(main->fmRecallPreset->isVisible());
+    ASSERT_TRUE(Drive([&] { return proc.CurrentPreset() == 3 && main->PendingOperation == links::PENDING_NONE; }));
 }
 
 TEST_F(MainWindowTest, StoreOfflineRenamesNoRow) {
