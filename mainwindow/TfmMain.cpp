@@ -588,6 +588,8 @@ void TfmMain::RefreshLinkWindow() {
     if (!fmLinkSel) return;
     fmLinkSel->ShowGroupLeaders();
     fmLinkSel->ShowGroupMembers();
+}
+
 void TfmMain::AboutClick() { RunModal(*fmAbout); }
 
 void TfmMain::Rs232CodeClick() {
