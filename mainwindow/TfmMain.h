@@ -256,7 +256,7 @@ public:
     void Rs232CodeClick();
     void MemoShowClick();
     // The EQ reset buttons of the response graphs: the confirmation for that channel, modal.
-    void ShowEqReset(int channel);
+    void ShowEqReset(int channel) override;
 
     // Called once the window has closed for good (the entry point ends the program then, also
     // when a secondary window such as the traffic monitor is still open).
