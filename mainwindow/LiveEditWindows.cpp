@@ -1,5 +1,5 @@
-// The main window's share of the live-edit windows: their creation, the menu items and effect
-// page buttons that open them, the preloads from the model, the refresh and level-display hooks
+// The main window's share of the live-edit windows: their creation, the menu items that open them,
+// the effect page settings buttons' preloads from the model, the refresh and level-display hooks
 // that reach them, and the operations through which their edits reach the model and the link.
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/TfmMain.h"
@@ -75,16 +75,6 @@ void TfmMain::CreateLiveEditWindows() {
     fmSubCtrl = std::make_unique<dialogs::TfmSubCtrl>(*dialogOwner_);
 }
 
-void TfmMain::RegisterLiveEditHandlers() {
-    auto button = [this](const char* name, void (TfmMain::*open)()) {
-        AddHandler(name, QVariant::fromValue(TNotifyEvent([this, open](QObject*) { (this->*open)(); }, name)));
-    };
-    button("pkbCompSetEffClick", &TfmMain::OpenCompressorWindow);
-    button("pkbEffectSetEffClick", &TfmMain::OpenEffectWindow);
-    button("pkbAutoMixSetEffClick", &TfmMain::OpenAutomixWindow);
-    button("pkbCameraSetEffClick", &TfmMain::OpenCameraWindow);
-}
-
 // ---------------------------------------------------------------- menu items and buttons
 
 void TfmMain::TestToneClick() {
@@ -99,9 +89,8 @@ void TfmMain::SubCtrlClick() {
     if (fmSubCtrl) RunModal(*fmSubCtrl);
 }
 
-void TfmMain::PreloadCompressor() {
-    if (!fmComp) return;
-    const protocol::CompressorParams c = UnitControl->GetCompressor(protocol::CHANNEL_EFFECT);
+TForm* TfmMain::PreloadCompressor(const protocol::CompressorParams& c) {
+    if (!fmComp) return nullptr;
     fmComp->SetLoading(1);
     fmComp->isThreshold->SetPosition(fmComp->isThreshold->Min() + c.Threshold);
     fmComp->isAttack->SetPosition(c.Attack);
@@ -109,12 +98,11 @@ void TfmMain::PreloadCompressor() {
     fmComp->isRatio->SetPosition(c.Ratio);
     fmComp->SetLoading(0);
     fmComp->ilrCompLed->SetActive(false);
+    return fmComp.get();
 }
 
-void TfmMain::PreloadEffects() {
-    if (!fmRvb) return;
-    const protocol::EchoParams e = UnitControl->GetEcho();
-    const protocol::ReverbParams r = UnitControl->GetReverb();
+TForm* TfmMain::PreloadEffects(const protocol::EchoParams& e, const protocol::ReverbParams& r, int volume) {
+    if (!fmRvb) return nullptr;
     fmRvb->SetEchoParams(e.Word1(), e.Word2());
     fmRvb->SetReverbParams(r.Word1(), r.Word2());
     fmRvb->SetLoading(1);
@@ -126,11 +114,14 @@ void TfmMain::PreloadEffects() {
     fmRvb->isRvbReflect->SetPosition(r.Reflect);
     fmRvb->isRvbTime->SetPosition(r.Time);
     fmRvb->isRvbPreDelay->SetPosition(r.PreDelay);
-    fmRvb->isEffectVol->SetPosition(UnitControl->GetEffectVolume());
+    fmRvb->isEffectVol->SetPosition(volume);
     fmRvb->SetLoading(0);
+    return fmRvb.get();
 }
 
 namespace {
+// The automix and camera windows alike: record and bus mask kept, sliders moved under Loading
+// (left set; the caller clears it once its own controls are filled too).
 void PreloadMixGate(dialogs::TfmMixGate& w, const protocol::MixGateParams& m, int busMask) {
     w.SetMixGateParams(static_cast<std::int32_t>(m.Word1()), static_cast<std::int32_t>(m.Word2()),
                        static_cast<std::int16_t>(m.On));
@@ -142,42 +133,20 @@ void PreloadMixGate(dialogs::TfmMixGate& w, const protocol::MixGateParams& m, in
 }
 }  // namespace
 
-void TfmMain::PreloadAutomix() {
-    if (!fmAutoMix) return;
-    PreloadMixGate(*fmAutoMix, UnitControl->GetAutomix(), UnitControl->GetMatrix(protocol::CHANNEL_EFFECT));
+TForm* TfmMain::PreloadAutomix(const protocol::MixGateParams& automix, int effectBusMask) {
+    if (!fmAutoMix) return nullptr;
+    PreloadMixGate(*fmAutoMix, automix, effectBusMask);
     fmAutoMix->SetLoading(0);
+    return fmAutoMix.get();
 }
 
-void TfmMain::PreloadCamera() {
-    if (!fmCamera) return;
-    PreloadMixGate(*fmCamera, UnitControl->GetCameraTracking(), UnitControl->GetMatrix(protocol::CHANNEL_EFFECT));
-    // DefaultCamera counts inputs from 1; the list from 0.
-    fmCamera->pkcCameraDefault->SetItemIndex(UnitControl->GetDefaultCamera() - 1);
+TForm* TfmMain::PreloadCamera(const protocol::MixGateParams& camera, int effectBusMask, int defaultCameraEntry) {
+    if (!fmCamera) return nullptr;
+    PreloadMixGate(*fmCamera, camera, effectBusMask);
+    // DefaultCameraEntry of the stored value: 1-8 -> entries 0-7, anything else -> none (-1).
+    fmCamera->pkcCameraDefault->SetItemIndex(defaultCameraEntry);
     fmCamera->SetLoading(0);
-}
-
-void TfmMain::OpenCompressorWindow() {
-    if (!fmComp) return;
-    PreloadCompressor();
-    RunModal(*fmComp);
-}
-
-void TfmMain::OpenEffectWindow() {
-    if (!fmRvb) return;
-    PreloadEffects();
-    RunModal(*fmRvb);
-}
-
-void TfmMain::OpenAutomixWindow() {
-    if (!fmAutoMix) return;
-    PreloadAutomix();
-    RunModal(*fmAutoMix);
-}
-
-void TfmMain::OpenCameraWindow() {
-    if (!fmCamera) return;
-    PreloadCamera();
-    RunModal(*fmCamera);
+    return fmCamera.get();
 }
 
 // ---------------------------------------------------------------- operations

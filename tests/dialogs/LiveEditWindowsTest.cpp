@@ -234,10 +234,8 @@ TEST_F(LiveEditWindowsTest, RefreshLoadsTheTestSignalWindowWithoutSending) {
     main->TestTone->trigger();
     main->Copy->trigger();
     main->SubCtrl->trigger();
-    main->OpenCompressorWindow();
-    main->OpenEffectWindow();
-    main->OpenAutomixWindow();
-    main->OpenCameraWindow();
+    for (const char* button : {"pkbCompSetEff", "pkbEffectSetEff", "pkbAutoMixSetEff", "pkbCameraSetEff"})
+        main->FindComponentAs<TPkBmpButton>(button)->Click();
     QCoreApplication::processEvents();
     for (const char* name : {"fmTest", "fmCopy", "fmSubCtrl", "fmComp", "fmRvb", "fmAutoMix", "fmCamera"})
         EXPECT_TRUE(main->Shown(name)) << name;
@@ -464,8 +462,15 @@ TEST_F(LiveEditWindowsTest, AutomixAndCameraEditTheirMixGates) {
     EXPECT_EQ(proc.Parameters().Effect.DefaultCamera, 3);
     // Reopening shows the stored default again (no drift).
     c.Hide();
-    main->OpenCameraWindow();
+    main->FindComponentAs<TPkBmpButton>("pkbCameraSetEff")->Click();
     EXPECT_EQ(c.pkcCameraDefault->ItemIndex(), 2);
+    // A stored value outside 1-8 (none, or a processor's out-of-range byte) selects no entry.
+    for (std::uint8_t stored : {0, 9}) {
+        c.Hide();
+        main->UnitControl->Params.Effect.DefaultCamera = stored;
+        main->FindComponentAs<TPkBmpButton>("pkbCameraSetEff")->Click();
+        EXPECT_EQ(c.pkcCameraDefault->ItemIndex(), -1) << int(stored);
+    }
 
     // An input taken off the effect bus after the opening stays dark.
     main->UnitControl->Params.Effect.SourceMask = 0x0E;
