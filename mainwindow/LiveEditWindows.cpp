@@ -3,7 +3,6 @@
 // that reach them, and the operations through which their edits reach the model and the link.
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/TfmMain.h"
-#include "protocol/CommandCodes.h"
 
 namespace kova::mainwindow {
 
@@ -17,40 +16,10 @@ public:
     explicit MainDialogOwner(TfmMain& main) : main_(main) {}
     links::TfmMainLinks& Main() override { return main_; }
 
-    void SetCompressorParam(int ch, int param, int position) override {
-        // The effect page's threshold fader follows the window's, without sending on its own.
-        if (ch == protocol::CHANNEL_EFFECT && param == 0)
-            if (auto* fader = main_.FindComponentAs<TSkTrackBar>("isCompThresholdEff")) {
-                const bool guard = main_.UiUpdateGuard;
-                main_.SetUiUpdateGuard(true);
-                fader->SetPosition(position);
-                main_.SetUiUpdateGuard(guard);
-            }
-        if (main_.IsUpdating()) return;
-        protocol::CompressorParams c = main_.UnitControl->GetCompressor(ch);
-        switch (param) {
-            case 0: c.Threshold = static_cast<std::uint16_t>(position + 180); break;
-            case 1: c.Attack = static_cast<std::uint16_t>(position); break;
-            case 2: c.Release = static_cast<std::uint16_t>(position); break;
-            case 3: c.Ratio = static_cast<std::uint16_t>(position); break;
-            default: return;
-        }
-        main_.UnitControl->SetCompressor(ch, c);
-    }
-    void SendMixGate(int function, const protocol::MixGateParams& record) override {
-        if (main_.IsUpdating()) return;
-        if (function == protocol::MIX_GATE_AUTOMIX)
-            main_.UnitControl->SetAutomix(record);
-        else
-            main_.UnitControl->SetCameraTracking(record);
-    }
-    void SendAutoMixSlope(int index) override {
-        if (main_.IsUpdating()) return;
-        main_.UnitControl->SetAutomixSlope(static_cast<std::uint16_t>(index));
-    }
-    void SendEffectVolume(int volume) override {
-        main_.UnitControl->SetEffect(main_.UnitControl->GetEffectOn(), static_cast<std::uint8_t>(volume));
-    }
+    void SetCompressorParam(int ch, int param, int position) override { main_.SetCompressorParam(ch, param, position); }
+    void SendMixGate(int function, const protocol::MixGateParams& record) override { main_.SendMixGate(function, record); }
+    void SendAutoMixSlope(int index) override { main_.SendAutoMixSlope(index); }
+    void SendEffectVolume(int volume) override { main_.SendEffectVolume(volume); }
     void SendGroupVolume(int group, std::uint32_t value, std::uint16_t mask) override {
         main_.SendGroupVolume(group, value, mask);
     }
