@@ -70,18 +70,6 @@ std::string EffectThresholdText(int position) {
     return " " + v + "dB";
 }
 
-TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition, int ratioMax) {
-    const double thr = thresholdPosition * 0.5;
-    const bool limit = ratioPosition >= ratioMax || ratioPosition < 0 || ratioPosition >= int(CompRatioTable.size()) - 1;
-    const double rise = limit ? 0.0 : (20 - thr) / CompRatioTable[std::size_t(ratioPosition)];
-    return {{{{20, thr + rise}, {thr, thr}, {-100, -100}}}, {thr + 0.2, thr - 0.4}};
-}
-
-TransferCurve GateCurve(int thresholdPosition) {
-    const double thr = thresholdPosition * 0.5;
-    return {{{{20, 20}, {thr, thr}, {thr, -100}}}, {thr + 0.2, thr - 0.4}};
-}
-
 std::optional<int> RatioRule(std::string_view text, int max) {
     std::string t(text);
     StripSuffixes(t, 0, 4);

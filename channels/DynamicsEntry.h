@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/TransferCurves.h"
+
 namespace kova::channels {
 
 // Compressor ratios by fader position; 15 is the limiter (its value only bounds typed entry).
@@ -31,15 +33,10 @@ std::string DynamicsTimeText(int position);
 // five characters): " -90.0dB", "  +0.0dB".
 std::string EffectThresholdText(int position);
 
-// The static transfer curves, in dB: three curve points (input, output) and the threshold dot.
-struct TransferCurve {
-    std::array<std::pair<double, double>, 3> Points{};
-    std::pair<double, double> Dot{};
-};
-// Compressor with threshold position p and ratio position r; r at ratioMax is the limiter.
-TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition, int ratioMax = 15);
-// Gate with threshold position p: unity above the threshold, a drop to -100 dB at it.
-TransferCurve GateCurve(int thresholdPosition);
+// The static transfer curves (shared with the effect compressor window).
+using protocol::CompressorCurve;
+using protocol::GateCurve;
+using protocol::TransferCurve;
 
 // The rules: the fader position to set, or nullopt when the text is rejected (the box then shows
 // the fader's value again). A text equal to the fader's value is rejected by the level and time

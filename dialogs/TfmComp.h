@@ -9,6 +9,7 @@
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
+#include "protocol/TransferCurves.h"
 
 namespace kova::dialogs {
 
@@ -32,7 +33,7 @@ public:
     int Loading = 0;
     void SetLoading(int flag) { Loading = flag; }
     // The curve last handed to the plot.
-    TransferCurve Curve() const { return curve_; }
+    protocol::TransferCurve Curve() const { return curve_; }
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
@@ -42,9 +43,9 @@ public:
     void isRatioChange(QObject* Sender);
 
 private:
-    void DrawCurve(const TransferCurve& curve);
+    void DrawCurve(const protocol::TransferCurve& curve);
     IDialogOwner& owner_;
-    TransferCurve curve_{};
+    protocol::TransferCurve curve_{};
 };
 
 }  // namespace kova::dialogs

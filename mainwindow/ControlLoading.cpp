@@ -297,8 +297,7 @@ bool TfmMain::LoadGatePlot(int c) {
     auto* plot = l.Get<QObject>("ipGate");
     l.Caption("lbGateName", QStringLiteral("In %1  ").arg(c + 1) + Q(LookupText("SID_GATE")));
     if (!l.ok) return false;
-    const double t = fader->Position() * 0.5;
-    return channels::SetTransferCurve(plot, {{{20, 20}, {t, t}, {t, -100}}}, {t + 0.2, t - 0.4});
+    return channels::SetTransferCurve(plot, protocol::GateCurve(fader->Position()));
 }
 
 bool TfmMain::LoadCompPlot(int c) {
@@ -309,11 +308,7 @@ bool TfmMain::LoadCompPlot(int c) {
     auto* plot = l.Get<QObject>("ipComp");
     l.Caption("lbCompName", QStringLiteral("Out %1  ").arg(c - 7) + Q(LookupText("SID_COMP")));
     if (!l.ok) return false;
-    const double t = threshold->Position() * 0.5;
-    const int r = ratio->Position();
-    const bool limit = r == ratio->Max() || r < 0 || r >= static_cast<int>(protocol::CompressorRatios.size());
-    const double slope = limit ? 0.0 : (20 - t) * 1.0 / protocol::CompressorRatios[static_cast<std::size_t>(r)];
-    return channels::SetTransferCurve(plot, {{{20, t + slope}, {t, t}, {-100, -100}}}, {t + 0.2, t - 0.4});
+    return channels::SetTransferCurve(plot, protocol::CompressorCurve(threshold->Position(), ratio->Position(), ratio->Max()));
 }
 
 // ---------------------------------------------------------------- page editor

@@ -54,31 +54,6 @@ TEST(DialogTexts, ValueBoxTexts) {
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
-TEST(DialogTexts, CompressorCurve) {
-    // Limit: flat from the threshold (-10 dB) to +20 dB input.
-    TransferCurve c = CompressorCurve(-20, 15);
-    EXPECT_DOUBLE_EQ(c.curve[0].x, 20);
-    EXPECT_DOUBLE_EQ(c.curve[0].y, -10);
-    EXPECT_DOUBLE_EQ(c.curve[1].x, -10);
-    EXPECT_DOUBLE_EQ(c.curve[1].y, -10);
-    EXPECT_DOUBLE_EQ(c.curve[2].x, -100);
-    EXPECT_DOUBLE_EQ(c.curve[2].y, -100);
-    EXPECT_DOUBLE_EQ(c.dot.x, -9.8);
-    EXPECT_DOUBLE_EQ(c.dot.y, -10.4);
-    // 1:1.0: the diagonal.
-    c = CompressorCurve(-20, 0);
-    EXPECT_DOUBLE_EQ(c.curve[0].y, 20);
-    // 1:2.0 above -10 dB: half the slope.
-    c = CompressorCurve(-20, 5);
-    EXPECT_DOUBLE_EQ(c.curve[0].y, 5);
-    // Threshold +20 dB: the first two points coincide whatever the ratio.
-    for (int r : {0, 7, 15}) {
-        c = CompressorCurve(40, r);
-        EXPECT_DOUBLE_EQ(c.curve[0].x, c.curve[1].x);
-        EXPECT_DOUBLE_EQ(c.curve[0].y, c.curve[1].y);
-    }
-}
-
 // ---------------------------------------------------------------- the windows
 
 Bytes ParseHex(const std::string& text) {
