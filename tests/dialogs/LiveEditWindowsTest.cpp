@@ -12,8 +12,8 @@
 
 #include "channels/LevelReport.h"
 #include "dialogs/DialogTexts.h"
+#include "kits/instruments/plot/IkPlot.h"
 #include "kits/panels/PkComboBox.h"
-#include "mainwindow/Placeholders.h"
 #include "protocol/CommandCodes.h"
 #include "protocol/LCmd.h"
 #include "tests/support/MainWindowFixture.h"
@@ -139,9 +139,16 @@ protected:
         form->Hide();
         main->English->trigger();
     }
-    mainwindow::TTransferPlotStandIn* CompPlot() {
+    // The compressor window's transfer plot: the kit's XY plot, curve in plot channel 0 (three
+    // points), threshold point in plot channel 1 (one point).
+    TIkXYPlot* CompPlot() {
         IComponent* c = main->fmComp->FindComponent("ipComp");
-        return c ? dynamic_cast<mainwindow::TTransferPlotStandIn*>(c->asObject()) : nullptr;
+        return c ? dynamic_cast<TIkXYPlot*>(c->asObject()) : nullptr;
+    }
+    void ExpectPointCounts(TIkXYPlot* plot) {
+        ASSERT_EQ(plot->ChannelCount(), 2);
+        EXPECT_EQ(plot->GetChannel(0)->Count(), 3);
+        EXPECT_EQ(plot->GetChannel(1)->Count(), 1);
     }
 };
 
@@ -323,10 +330,11 @@ TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
     Connect();
     ClearTraffic();
     // The creation seed until the first threshold or ratio change.
-    ASSERT_NE(CompPlot(), nullptr);
-    ASSERT_FALSE(CompPlot()->calls.empty());
-    EXPECT_DOUBLE_EQ(CompPlot()->calls.front().curve[1].x, -10);
-    EXPECT_DOUBLE_EQ(CompPlot()->calls.front().dot.y, 20.4);
+    TIkXYPlot* plot = CompPlot();
+    ASSERT_NE(plot, nullptr);
+    ExpectPointCounts(plot);
+    EXPECT_DOUBLE_EQ(plot->GetChannel(0)->GetDataX(1), -10);
+    EXPECT_DOUBLE_EQ(plot->GetChannel(1)->GetDataY(0), 20.4);
     main->fmComp->ilrCompLed->SetActive(true);
     main->FindComponentAs<TPkBmpButton>("pkbCompSetEff")->Click();
     ASSERT_TRUE(main->Shown("fmComp"));
@@ -339,7 +347,9 @@ TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
 
     w.isRatio->SetPosition(15);
     EXPECT_EQ(w.cvdRatio->GetText(), "Limit");
-    EXPECT_DOUBLE_EQ(CompPlot()->calls.back().curve[0].y, -10);  // flat from the threshold
+    EXPECT_DOUBLE_EQ(plot->GetChannel(0)->GetDataY(0), -10);  // flat from the threshold
+    EXPECT_DOUBLE_EQ(plot->GetChannel(1)->GetDataX(0), -9.8);
+    ExpectPointCounts(plot);  // the redraw replaced the points
     ASSERT_TRUE(WaitReceived(protocol::CMD_COMP, 1));
     // [18][ratio][attack][release][threshold], 16-bit little-endian.
     EXPECT_EQ(Received(protocol::CMD_COMP).back(), (Bytes{18, 15, 0, 49, 0, 243, 1, 160, 0}));
@@ -351,6 +361,8 @@ TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
     ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Compressor.Threshold == 140; }));
     w.isAttack->SetPosition(0);
     EXPECT_EQ(w.cvdAttack->GetText(), "  1ms");
+    for (int i = 0; i < 100; ++i) w.isThreshold->SetPosition(-40 - i % 7);
+    ExpectPointCounts(plot);
 
     // The level display lights the window's lamp.
     Bytes report(channels::kLevelReportSize, 0xFF);
@@ -499,6 +511,28 @@ TEST_F(LiveEditWindowsTest, WindowsInBothLanguages) {
         {main->fmAutoMix.get(), "dialogs_fmAutoMix"}, {main->fmCamera.get(), "dialogs_fmCamera"},
         {main->fmRvb.get(), "dialogs_fmRvb"}};
     for (const auto& [form, name] : windows) RenderBothLanguages(form, name);
+    // The compressor window's plot: the kit's plot, ranged -100..+20 dB on both axes with 10 dB
+    // steps, draws its white curve; at threshold -10 dB the curve passes (-50, -50).
+    TIkXYPlot* plot = CompPlot();
+    ASSERT_NE(plot, nullptr);
+    for (TIkPlotAxis* axis : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
+        EXPECT_EQ(axis->Min(), -100);
+        EXPECT_EQ(axis->Span(), 120);
+        EXPECT_EQ(axis->DesiredIncrement(), 10);
+        EXPECT_FALSE(axis->Enabled());
+    }
+    EXPECT_FALSE(plot->UserCanEditObjects());
+    EXPECT_TRUE(plot->GetDataView(0)->GridShow());
+    main->fmComp->isThreshold->SetPosition(-20);
+    main->fmComp->Show();
+    const QImage image = kovatest::RenderAndSave(main->fmComp.get(), QStringLiteral("dialogs_fmComp_curve"));
+    const QPoint at = plot->mapTo(main->fmComp.get(), QPoint(plot->GetXAxis(0)->PositionToPixels(-50),
+                                                             plot->GetYAxis(0)->PositionToPixels(-50)));
+    bool white = false;
+    for (int d = -1; d <= 1 && !white; ++d)
+        for (int e = -1; e <= 1 && !white; ++e) white = image.pixel(at.x() + d, at.y() + e) == qRgb(255, 255, 255);
+    EXPECT_TRUE(white);
+    main->fmComp->Hide();
     main->ChineseSimplified->trigger();
     main->fmSubCtrl->Show();
     EXPECT_NE(main->fmSubCtrl->windowTitle(), "Sub Control Setting");
