@@ -9,7 +9,7 @@
 
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/instruments/plot/IkPlot.h"
-#include "protocol/TransferCurves.h"
+#include "protocol/DynamicsValues.h"
 
 #include <algorithm>
 

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "protocol/DynamicsValues.h"
+
 namespace kova::dialogs {
 
-const std::array<const char*, 16> kRatioTexts{"1.0", "1.1", "1.3", "1.5", "1.7", "2.0", "2.5",  "3.0",
-                                              "3.5", "4.0", "5.0", "6.0", "8.0", "10.0", "20.0", "Limit"};
 
 QString GroupVolumeText(int position) { return QString::asprintf(" %3d%%", position); }
 
-QString HalfDbText(int position) { return QString::asprintf(" %+5.1fdB", position * 0.5); }
+QString HalfDbText(int position) { return QString::fromStdString(protocol::EffectThresholdText(position)); }
 
 QString MillisecondsText(int position) { return QString::asprintf("%3dms", position + 1); }
 
 QString RatioText(int position) {
-    if (position >= kRatioLimit) return QStringLiteral("Limit");
-    return QStringLiteral("1:") + QString::fromLatin1(kRatioTexts[static_cast<std::size_t>(std::max(position, 0))]);
+    return QString::fromStdString(protocol::CompRatioText(std::max(position, 0), kRatioLimit));
 }
 
 QString ReverbTimeText(int position) {

@@ -5,9 +5,8 @@
 
 namespace kova::dialogs {
 
-// Ratio slider (0..15): the texts after "1:"; position 15 is the limiter ("Limit").
+// Ratio slider (0..15): position 15 is the limiter ("Limit").
 inline constexpr int kRatioLimit = 15;
-extern const std::array<const char*, 16> kRatioTexts;
 
 // " %3d%": a blank, the volume in three places and a percent sign.
 QString GroupVolumeText(int position);

@@ -9,7 +9,8 @@
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
-#include "protocol/TransferCurves.h"
+#include "protocol/CommandCodes.h"
+#include "protocol/DynamicsValues.h"
 
 namespace kova::dialogs {
 
@@ -18,7 +19,7 @@ class TfmComp : public TForm {
 public:
     explicit TfmComp(IDialogOwner& owner);
 
-    static constexpr int kEffectChannel = 18;
+    static constexpr int kEffectChannel = protocol::CHANNEL_EFFECT;
 
     TSkTrackBar* isThreshold = nullptr;
     TSkTrackBar* isAttack = nullptr;

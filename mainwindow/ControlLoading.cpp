@@ -17,6 +17,7 @@
 #include "mainwindow/StretchLayout.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/core/TextCodec.h"
+#include "protocol/DynamicsValues.h"
 #include "protocol/ParameterBlock.h"
 #include "protocol/ValueScales.h"
 
@@ -39,11 +40,8 @@ private:
     links::TfmMainLinks& w_;
 };
 
-// "+x.xdB" / "-x.xdB" with one decimal, whatever the user's locale.
-QString SignedOneDecimal(double v) { return Q((v < 0 ? "-" : "+") + protocol::FormatFixed(std::fabs(v), 1)); }
-
-QString ThresholdText(int position) { return SignedOneDecimal(position * 0.5) + "dB"; }
-QString TimeText(int position) { return QString::number(position + 1) + "ms"; }
+QString ThresholdText(int position) { return Q(protocol::DynamicsLevelText(position)); }
+QString TimeText(int position) { return Q(protocol::DynamicsTimeText(position)); }
 QString GainText(int position) { return Q(protocol::FormatStripGain(protocol::StripGainFromPosition(position))); }
 
 QString FrequencyText(int index) {
@@ -52,10 +50,7 @@ QString FrequencyText(int index) {
     return Q(protocol::FormatFixed(f, 1)) + "Hz";
 }
 
-QString RatioText(int position) {
-    if (position < 0 || position >= static_cast<int>(protocol::CompressorRatios.size())) return QStringLiteral("Limit");
-    return "1:" + Q(protocol::FormatFixed(protocol::CompressorRatios[static_cast<std::size_t>(position)], 1));
-}
+QString RatioText(int position) { return Q(protocol::CompRatioText(position)); }
 
 // The bytes up to the first NUL, at most `limit` of them, from the 8-bit code page.
 template <std::size_t N>
