@@ -33,12 +33,6 @@ QString ParamText(int parameter, int position, int ratioMax = 15) {
     }
 }
 
-std::array<CurvePoint, 3> Points(const TransferCurve& t) {
-    return {{{t.Points[0].first, t.Points[0].second},
-             {t.Points[1].first, t.Points[1].second},
-             {t.Points[2].first, t.Points[2].second}}};
-}
-
 }  // namespace
 
 // ---- Compressor ----
@@ -46,8 +40,7 @@ std::array<CurvePoint, 3> Points(const TransferCurve& t) {
 bool TfmMainChannels::DrawCompCurve(int c, int thresholdPosition, int ratioPosition, int ratioMax) {
     if (auto* title = FindControlAs<TControl>("lbCompName"))
         title->SetCaption(QStringLiteral("Out %1  ").arg(c - 7) + QString::fromStdString(LookupText("SID_COMP")));
-    const TransferCurve t = CompressorCurve(thresholdPosition, ratioPosition, ratioMax);
-    return SetTransferCurve(FindControlAs<QObject>("ipComp"), Points(t), {t.Dot.first, t.Dot.second});
+    return SetTransferCurve(FindControlAs<QObject>("ipComp"), CompressorCurve(thresholdPosition, ratioPosition, ratioMax));
 }
 
 void TfmMainChannels::SelectCompPlotChannel(int c) {
@@ -130,8 +123,7 @@ void TfmMainChannels::SyncLinkedCompressor(int c, int parameter, int value) {
 bool TfmMainChannels::DrawGateCurve(int c, int thresholdPosition) {
     if (auto* title = FindControlAs<TControl>("lbGateName"))
         title->SetCaption(QStringLiteral("In %1  ").arg(c + 1) + QString::fromStdString(LookupText("SID_GATE")));
-    const TransferCurve t = GateCurve(thresholdPosition);
-    return SetTransferCurve(FindControlAs<QObject>("ipGate"), Points(t), {t.Dot.first, t.Dot.second});
+    return SetTransferCurve(FindControlAs<QObject>("ipGate"), GateCurve(thresholdPosition));
 }
 
 void TfmMainChannels::SelectGatePlotChannel(int c) {

@@ -51,36 +51,7 @@ std::optional<long long> StrictInteger(std::string_view t) {
     return negative ? -v : v;
 }
 
-std::string SignedOneDecimal(double v) { return (v < 0 ? "-" : "+") + protocol::FormatFixed(std::fabs(v), 1); }
-
 }  // namespace
-
-std::string CompRatioText(int position, int max) {
-    if (position >= max || position < 0 || position >= int(CompRatioTexts.size()) - 1) return CompRatioTexts.back();
-    return std::string("1:") + CompRatioTexts[std::size_t(position)];
-}
-
-std::string DynamicsLevelText(int position) { return SignedOneDecimal(position * 0.5) + "dB"; }
-
-std::string DynamicsTimeText(int position) { return std::to_string(position + 1) + "ms"; }
-
-std::string EffectThresholdText(int position) {
-    std::string v = SignedOneDecimal(position * 0.5);
-    if (v.size() < 5) v.insert(0, 5 - v.size(), ' ');
-    return " " + v + "dB";
-}
-
-TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition, int ratioMax) {
-    const double thr = thresholdPosition * 0.5;
-    const bool limit = ratioPosition >= ratioMax || ratioPosition < 0 || ratioPosition >= int(CompRatioTable.size()) - 1;
-    const double rise = limit ? 0.0 : (20 - thr) / CompRatioTable[std::size_t(ratioPosition)];
-    return {{{{20, thr + rise}, {thr, thr}, {-100, -100}}}, {thr + 0.2, thr - 0.4}};
-}
-
-TransferCurve GateCurve(int thresholdPosition) {
-    const double thr = thresholdPosition * 0.5;
-    return {{{{20, 20}, {thr, thr}, {thr, -100}}}, {thr + 0.2, thr - 0.4}};
-}
 
 std::optional<int> RatioRule(std::string_view text, int max) {
     std::string t(text);

@@ -8,38 +8,29 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/DynamicsValues.h"
+
 namespace kova::channels {
 
 // Compressor ratios by fader position; 15 is the limiter (its value only bounds typed entry).
 inline constexpr std::array<double, 16> CompRatioTable = {1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
                                                           3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
-inline constexpr std::array<const char*, 16> CompRatioTexts = {"1.0", "1.1", "1.3", "1.5", "1.7",  "2.0",
-                                                               "2.5", "3.0", "3.5", "4.0", "5.0",  "6.0",
-                                                               "8.0", "10.0", "20.0", "Limit"};
+using protocol::CompRatioTexts;
 // Unit suffixes a typed value may end with: the level rules use the first four, the time rule
 // the last four.
 inline constexpr std::array<const char*, 8> UnitSuffixes = {"dB", "DB", "db", "Db", "ms", "Ms", "mS", "MS"};
 
-// Canonical box texts of a fader position.
-// Ratio: "Limit" at the fader's maximum, else "1:" + the ratio text.
-std::string CompRatioText(int position, int max = 15);
-// Threshold: position x 0.5 dB, sign always shown, one decimal: "+20.0dB", "-12.5dB".
-std::string DynamicsLevelText(int position);
-// Attack and release: position + 1 milliseconds, "20ms".
-std::string DynamicsTimeText(int position);
-// The effect compressor's threshold: " %+5.1fdB" (a blank, then sign and value right-aligned in
-// five characters): " -90.0dB", "  +0.0dB".
-std::string EffectThresholdText(int position);
+// Canonical box texts of a fader position (shared with the full refresh and the effect
+// compressor window).
+using protocol::CompRatioText;
+using protocol::DynamicsLevelText;
+using protocol::DynamicsTimeText;
+using protocol::EffectThresholdText;
 
-// The static transfer curves, in dB: three curve points (input, output) and the threshold dot.
-struct TransferCurve {
-    std::array<std::pair<double, double>, 3> Points{};
-    std::pair<double, double> Dot{};
-};
-// Compressor with threshold position p and ratio position r; r at ratioMax is the limiter.
-TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition, int ratioMax = 15);
-// Gate with threshold position p: unity above the threshold, a drop to -100 dB at it.
-TransferCurve GateCurve(int thresholdPosition);
+// The static transfer curves (shared with the effect compressor window).
+using protocol::CompressorCurve;
+using protocol::GateCurve;
+using protocol::TransferCurve;
 
 // The rules: the fader position to set, or nullopt when the text is rejected (the box then shows
 // the fader's value again). A text equal to the fader's value is rejected by the level and time

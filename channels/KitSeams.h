@@ -9,15 +9,13 @@
 
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/instruments/plot/IkPlot.h"
+#include "protocol/DynamicsValues.h"
 
 #include <algorithm>
 
 namespace kova::channels {
 
-struct CurvePoint {
-    double x = 0;  // input level, dB
-    double y = 0;  // output level, dB
-};
+using protocol::CurvePoint;
 
 // A transfer plot: its first plot channel holds three points (the curve), its second one (the
 // operating point); each update replaces them.
@@ -53,6 +51,10 @@ inline bool SetTransferCurve(QObject* plot, const std::array<CurvePoint, 3>& cur
     if (!t) return false;
     t->SetTransferCurve(curve, dot);
     return true;
+}
+
+inline bool SetTransferCurve(QObject* plot, const protocol::TransferCurve& t) {
+    return SetTransferCurve(plot, t.Points, t.Dot);
 }
 
 inline bool SetLamp(QObject* lamp, bool on) {

@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
+#include "protocol/DynamicsValues.h"
+
 namespace kova::dialogs {
 
-const std::array<const char*, 16> kRatioTexts{"1.0", "1.1", "1.3", "1.5", "1.7", "2.0", "2.5",  "3.0",
-                                              "3.5", "4.0", "5.0", "6.0", "8.0", "10.0", "20.0", "Limit"};
-const std::array<double, 16> kCompRatioTable{1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
-                                             3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
 
 QString GroupVolumeText(int position) { return QString::asprintf(" %3d%%", position); }
 
-QString HalfDbText(int position) { return QString::asprintf(" %+5.1fdB", position * 0.5); }
+QString HalfDbText(int position) { return QString::fromStdString(protocol::EffectThresholdText(position)); }
 
 QString MillisecondsText(int position) { return QString::asprintf("%3dms", position + 1); }
 
 QString RatioText(int position) {
-    if (position >= kRatioLimit) return QStringLiteral("Limit");
-    return QStringLiteral("1:") + QString::fromLatin1(kRatioTexts[static_cast<std::size_t>(std::max(position, 0))]);
+    return QString::fromStdString(protocol::CompRatioText(std::max(position, 0), kRatioLimit));
 }
 
 QString ReverbTimeText(int position) {
@@ -26,13 +23,6 @@ QString ReverbTimeText(int position) {
     if (t < 1.0f) return QString::asprintf("0.%dms", square);
     if (t < 1000.0f) return QString::asprintf("%dms", static_cast<int>(t));
     return QString::asprintf("%1.2fs", t * 0.001);
-}
-
-TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition) {
-    const double t = thresholdPosition * 0.5;
-    const int r = std::clamp(ratioPosition, 0, kRatioLimit);
-    const double y20 = r == kRatioLimit ? t : t + (20 - t) / kCompRatioTable[static_cast<std::size_t>(r)];
-    return {{{{20, y20}, {t, t}, {-100, -100}}}, {t + 0.2, t - 0.4}};
 }
 
 }  // namespace kova::dialogs

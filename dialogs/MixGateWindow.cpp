@@ -1,6 +1,7 @@
 #include "dialogs/MixGateWindow.h"
 
 #include "dialogs/DialogTexts.h"
+#include "protocol/CommandCodes.h"
 
 namespace kova::dialogs {
 
@@ -40,7 +41,7 @@ TIkLedRound* TfmMixGate::InputLamp(int input) const {
 void TfmMixGate::ShowChannelActivity(int input, bool active) {
     TIkLedRound* lamp = InputLamp(input);
     if (!lamp) return;
-    const int bus = owner_.Main().UnitControl->GetMatrix(18);
+    const int bus = owner_.Main().UnitControl->GetMatrix(protocol::CHANNEL_EFFECT);
     lamp->SetActive(active && ((bus >> input) & 1));
 }
 

@@ -24,12 +24,10 @@ TfmComp::TfmComp(IDialogOwner& owner) : TForm(nullptr), owner_(owner) {
     LoadDefinition("fmComp.kdf");
 }
 
-void TfmComp::DrawCurve(const TransferCurve& curve) {
+void TfmComp::DrawCurve(const protocol::TransferCurve& curve) {
     curve_ = curve;
-    std::array<channels::CurvePoint, 3> points;
-    for (std::size_t i = 0; i < 3; ++i) points[i] = {curve.curve[i].x, curve.curve[i].y};
     IComponent* plot = FindComponent("ipComp");
-    channels::SetTransferCurve(plot ? plot->asObject() : nullptr, points, {curve.dot.x, curve.dot.y});
+    channels::SetTransferCurve(plot ? plot->asObject() : nullptr, curve);
 }
 
 void TfmComp::FormCreate(QObject*) {
@@ -55,7 +53,7 @@ void TfmComp::isThresholdChange(QObject*) {
     const int position = isThreshold->Position();
     cvdThreshold->SetText(HalfDbText(position));
     if (!isRatio) return;
-    DrawCurve(CompressorCurve(position, isRatio->Position()));
+    DrawCurve(protocol::CompressorCurve(position, isRatio->Position(), isRatio->Max()));
     if (!Loading) owner_.SetCompressorParam(kEffectChannel, 0, position);
 }
 
@@ -76,7 +74,7 @@ void TfmComp::isRatioChange(QObject*) {
     const int position = isRatio->Position();
     cvdRatio->SetText(RatioText(position));
     if (!isThreshold) return;
-    DrawCurve(CompressorCurve(isThreshold->Position(), position));
+    DrawCurve(protocol::CompressorCurve(isThreshold->Position(), position, isRatio->Max()));
     if (!Loading) owner_.SetCompressorParam(kEffectChannel, 3, position);
 }
 

@@ -9,6 +9,8 @@
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
+#include "protocol/CommandCodes.h"
+#include "protocol/DynamicsValues.h"
 
 namespace kova::dialogs {
 
@@ -17,7 +19,7 @@ class TfmComp : public TForm {
 public:
     explicit TfmComp(IDialogOwner& owner);
 
-    static constexpr int kEffectChannel = 18;
+    static constexpr int kEffectChannel = protocol::CHANNEL_EFFECT;
 
     TSkTrackBar* isThreshold = nullptr;
     TSkTrackBar* isAttack = nullptr;
@@ -32,7 +34,7 @@ public:
     int Loading = 0;
     void SetLoading(int flag) { Loading = flag; }
     // The curve last handed to the plot.
-    TransferCurve Curve() const { return curve_; }
+    protocol::TransferCurve Curve() const { return curve_; }
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
@@ -42,9 +44,9 @@ public:
     void isRatioChange(QObject* Sender);
 
 private:
-    void DrawCurve(const TransferCurve& curve);
+    void DrawCurve(const protocol::TransferCurve& curve);
     IDialogOwner& owner_;
-    TransferCurve curve_{};
+    protocol::TransferCurve curve_{};
 };
 
 }  // namespace kova::dialogs

@@ -17,6 +17,7 @@
 #include "mainwindow/StretchLayout.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/core/TextCodec.h"
+#include "protocol/DynamicsValues.h"
 #include "protocol/ParameterBlock.h"
 #include "protocol/ValueScales.h"
 
@@ -39,11 +40,8 @@ private:
     links::TfmMainLinks& w_;
 };
 
-// "+x.xdB" / "-x.xdB" with one decimal, whatever the user's locale.
-QString SignedOneDecimal(double v) { return Q((v < 0 ? "-" : "+") + protocol::FormatFixed(std::fabs(v), 1)); }
-
-QString ThresholdText(int position) { return SignedOneDecimal(position * 0.5) + "dB"; }
-QString TimeText(int position) { return QString::number(position + 1) + "ms"; }
+QString ThresholdText(int position) { return Q(protocol::DynamicsLevelText(position)); }
+QString TimeText(int position) { return Q(protocol::DynamicsTimeText(position)); }
 QString GainText(int position) { return Q(protocol::FormatStripGain(protocol::StripGainFromPosition(position))); }
 
 QString FrequencyText(int index) {
@@ -52,10 +50,7 @@ QString FrequencyText(int index) {
     return Q(protocol::FormatFixed(f, 1)) + "Hz";
 }
 
-QString RatioText(int position) {
-    if (position < 0 || position >= static_cast<int>(protocol::CompressorRatios.size())) return QStringLiteral("Limit");
-    return "1:" + Q(protocol::FormatFixed(protocol::CompressorRatios[static_cast<std::size_t>(position)], 1));
-}
+QString RatioText(int position) { return Q(protocol::CompRatioText(position)); }
 
 // The bytes up to the first NUL, at most `limit` of them, from the 8-bit code page.
 template <std::size_t N>
@@ -297,8 +292,7 @@ bool TfmMain::LoadGatePlot(int c) {
     auto* plot = l.Get<QObject>("ipGate");
     l.Caption("lbGateName", QStringLiteral("In %1  ").arg(c + 1) + Q(LookupText("SID_GATE")));
     if (!l.ok) return false;
-    const double t = fader->Position() * 0.5;
-    return channels::SetTransferCurve(plot, {{{20, 20}, {t, t}, {t, -100}}}, {t + 0.2, t - 0.4});
+    return channels::SetTransferCurve(plot, protocol::GateCurve(fader->Position()));
 }
 
 bool TfmMain::LoadCompPlot(int c) {
@@ -309,11 +303,7 @@ bool TfmMain::LoadCompPlot(int c) {
     auto* plot = l.Get<QObject>("ipComp");
     l.Caption("lbCompName", QStringLiteral("Out %1  ").arg(c - 7) + Q(LookupText("SID_COMP")));
     if (!l.ok) return false;
-    const double t = threshold->Position() * 0.5;
-    const int r = ratio->Position();
-    const bool limit = r == ratio->Max() || r < 0 || r >= static_cast<int>(protocol::CompressorRatios.size());
-    const double slope = limit ? 0.0 : (20 - t) * 1.0 / protocol::CompressorRatios[static_cast<std::size_t>(r)];
-    return channels::SetTransferCurve(plot, {{{20, t + slope}, {t, t}, {-100, -100}}}, {t + 0.2, t - 0.4});
+    return channels::SetTransferCurve(plot, protocol::CompressorCurve(threshold->Position(), ratio->Position(), ratio->Max()));
 }
 
 // ---------------------------------------------------------------- page editor

@@ -1,9 +1,8 @@
-// The main window's share of the live-edit windows: their creation, the menu items and effect
-// page buttons that open them, the preloads from the model, the refresh and level-display hooks
+// The main window's share of the live-edit windows: their creation, the menu items that open them,
+// the effect page settings buttons' preloads from the model, the refresh and level-display hooks
 // that reach them, and the operations through which their edits reach the model and the link.
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/TfmMain.h"
-#include "protocol/CommandCodes.h"
 
 namespace kova::mainwindow {
 
@@ -17,40 +16,10 @@ public:
     explicit MainDialogOwner(TfmMain& main) : main_(main) {}
     links::TfmMainLinks& Main() override { return main_; }
 
-    void SetCompressorParam(int ch, int param, int position) override {
-        // The effect page's threshold fader follows the window's, without sending on its own.
-        if (ch == protocol::CHANNEL_EFFECT && param == 0)
-            if (auto* fader = main_.FindComponentAs<TSkTrackBar>("isCompThresholdEff")) {
-                const bool guard = main_.UiUpdateGuard;
-                main_.SetUiUpdateGuard(true);
-                fader->SetPosition(position);
-                main_.SetUiUpdateGuard(guard);
-            }
-        if (main_.IsUpdating()) return;
-        protocol::CompressorParams c = main_.UnitControl->GetCompressor(ch);
-        switch (param) {
-            case 0: c.Threshold = static_cast<std::uint16_t>(position + 180); break;
-            case 1: c.Attack = static_cast<std::uint16_t>(position); break;
-            case 2: c.Release = static_cast<std::uint16_t>(position); break;
-            case 3: c.Ratio = static_cast<std::uint16_t>(position); break;
-            default: return;
-        }
-        main_.UnitControl->SetCompressor(ch, c);
-    }
-    void SendMixGate(int function, const protocol::MixGateParams& record) override {
-        if (main_.IsUpdating()) return;
-        if (function == protocol::MIX_GATE_AUTOMIX)
-            main_.UnitControl->SetAutomix(record);
-        else
-            main_.UnitControl->SetCameraTracking(record);
-    }
-    void SendAutoMixSlope(int index) override {
-        if (main_.IsUpdating()) return;
-        main_.UnitControl->SetAutomixSlope(static_cast<std::uint16_t>(index));
-    }
-    void SendEffectVolume(int volume) override {
-        main_.UnitControl->SetEffect(main_.UnitControl->GetEffectOn(), static_cast<std::uint8_t>(volume));
-    }
+    void SetCompressorParam(int ch, int param, int position) override { main_.SetCompressorParam(ch, param, position); }
+    void SendMixGate(int function, const protocol::MixGateParams& record) override { main_.SendMixGate(function, record); }
+    void SendAutoMixSlope(int index) override { main_.SendAutoMixSlope(index); }
+    void SendEffectVolume(int volume) override { main_.SendEffectVolume(volume); }
     void SendGroupVolume(int group, std::uint32_t value, std::uint16_t mask) override {
         main_.SendGroupVolume(group, value, mask);
     }
@@ -68,16 +37,6 @@ void TfmMain::CreateDialogOwner() {
     if (!dialogOwner_) dialogOwner_ = std::make_unique<MainDialogOwner>(*this);
 }
 
-void TfmMain::RegisterLiveEditHandlers() {
-    auto button = [this](const char* name, void (TfmMain::*open)()) {
-        AddHandler(name, QVariant::fromValue(TNotifyEvent([this, open](QObject*) { (this->*open)(); }, name)));
-    };
-    button("pkbCompSetEffClick", &TfmMain::OpenCompressorWindow);
-    button("pkbEffectSetEffClick", &TfmMain::OpenEffectWindow);
-    button("pkbAutoMixSetEffClick", &TfmMain::OpenAutomixWindow);
-    button("pkbCameraSetEffClick", &TfmMain::OpenCameraWindow);
-}
-
 // ---------------------------------------------------------------- menu items and buttons
 
 void TfmMain::TestToneClick() {
@@ -92,9 +51,8 @@ void TfmMain::SubCtrlClick() {
     if (fmSubCtrl) RunModal(*fmSubCtrl);
 }
 
-void TfmMain::PreloadCompressor() {
-    if (!fmComp) return;
-    const protocol::CompressorParams c = UnitControl->GetCompressor(protocol::CHANNEL_EFFECT);
+TForm* TfmMain::PreloadCompressor(const protocol::CompressorParams& c) {
+    if (!fmComp) return nullptr;
     fmComp->SetLoading(1);
     fmComp->isThreshold->SetPosition(fmComp->isThreshold->Min() + c.Threshold);
     fmComp->isAttack->SetPosition(c.Attack);
@@ -102,12 +60,11 @@ void TfmMain::PreloadCompressor() {
     fmComp->isRatio->SetPosition(c.Ratio);
     fmComp->SetLoading(0);
     fmComp->ilrCompLed->SetActive(false);
+    return fmComp.get();
 }
 
-void TfmMain::PreloadEffects() {
-    if (!fmRvb) return;
-    const protocol::EchoParams e = UnitControl->GetEcho();
-    const protocol::ReverbParams r = UnitControl->GetReverb();
+TForm* TfmMain::PreloadEffects(const protocol::EchoParams& e, const protocol::ReverbParams& r, int volume) {
+    if (!fmRvb) return nullptr;
     fmRvb->SetEchoParams(e.Word1(), e.Word2());
     fmRvb->SetReverbParams(r.Word1(), r.Word2());
     fmRvb->SetLoading(1);
@@ -119,11 +76,14 @@ void TfmMain::PreloadEffects() {
     fmRvb->isRvbReflect->SetPosition(r.Reflect);
     fmRvb->isRvbTime->SetPosition(r.Time);
     fmRvb->isRvbPreDelay->SetPosition(r.PreDelay);
-    fmRvb->isEffectVol->SetPosition(UnitControl->GetEffectVolume());
+    fmRvb->isEffectVol->SetPosition(volume);
     fmRvb->SetLoading(0);
+    return fmRvb.get();
 }
 
 namespace {
+// The automix and camera windows alike: record and bus mask kept, sliders moved under Loading
+// (left set; the caller clears it once its own controls are filled too).
 void PreloadMixGate(dialogs::TfmMixGate& w, const protocol::MixGateParams& m, int busMask) {
     w.SetMixGateParams(static_cast<std::int32_t>(m.Word1()), static_cast<std::int32_t>(m.Word2()),
                        static_cast<std::int16_t>(m.On));
@@ -135,42 +95,20 @@ void PreloadMixGate(dialogs::TfmMixGate& w, const protocol::MixGateParams& m, in
 }
 }  // namespace
 
-void TfmMain::PreloadAutomix() {
-    if (!fmAutoMix) return;
-    PreloadMixGate(*fmAutoMix, UnitControl->GetAutomix(), UnitControl->GetMatrix(protocol::CHANNEL_EFFECT));
+TForm* TfmMain::PreloadAutomix(const protocol::MixGateParams& automix, int effectBusMask) {
+    if (!fmAutoMix) return nullptr;
+    PreloadMixGate(*fmAutoMix, automix, effectBusMask);
     fmAutoMix->SetLoading(0);
+    return fmAutoMix.get();
 }
 
-void TfmMain::PreloadCamera() {
-    if (!fmCamera) return;
-    PreloadMixGate(*fmCamera, UnitControl->GetCameraTracking(), UnitControl->GetMatrix(protocol::CHANNEL_EFFECT));
-    // DefaultCamera counts inputs from 1; the list from 0.
-    fmCamera->pkcCameraDefault->SetItemIndex(UnitControl->GetDefaultCamera() - 1);
+TForm* TfmMain::PreloadCamera(const protocol::MixGateParams& camera, int effectBusMask, int defaultCameraEntry) {
+    if (!fmCamera) return nullptr;
+    PreloadMixGate(*fmCamera, camera, effectBusMask);
+    // DefaultCameraEntry of the stored value: 1-8 -> entries 0-7, anything else -> none (-1).
+    fmCamera->pkcCameraDefault->SetItemIndex(defaultCameraEntry);
     fmCamera->SetLoading(0);
-}
-
-void TfmMain::OpenCompressorWindow() {
-    if (!fmComp) return;
-    PreloadCompressor();
-    RunModal(*fmComp);
-}
-
-void TfmMain::OpenEffectWindow() {
-    if (!fmRvb) return;
-    PreloadEffects();
-    RunModal(*fmRvb);
-}
-
-void TfmMain::OpenAutomixWindow() {
-    if (!fmAutoMix) return;
-    PreloadAutomix();
-    RunModal(*fmAutoMix);
-}
-
-void TfmMain::OpenCameraWindow() {
-    if (!fmCamera) return;
-    PreloadCamera();
-    RunModal(*fmCamera);
+    return fmCamera.get();
 }
 
 // ---------------------------------------------------------------- operations

@@ -127,7 +127,6 @@ void TfmMain::RegisterHandlers() {
                    [this](QObject* s, TShiftState, int, TPoint, bool& handled) { pkcLowCutSlopInAMouseWheel(s, handled); },
                    "pkcLowCutSlopInAMouseWheel")));
     RegisterNavigationHandlers();
-    RegisterLiveEditHandlers();
     for (const auto& [name, event] : ChannelHandlers()) AddHandler(name, event);
     for (const auto& [name, event] : EqHandlers()) AddHandler(name, event);
     for (const auto& [name, type] : PendingHandlers())

@@ -222,16 +222,13 @@ public:
     void SetDefaultCamera(int index);
     void StoreEcho(std::uint32_t word1, std::uint32_t word2);
     void StoreReverb(std::uint32_t word1, std::uint32_t word2);
-    // The effect page's settings buttons: each fills its window from the model (sliders moved
-    // under the window's Loading, so nothing is sent); the Open functions then show it modally.
-    void PreloadCompressor();
-    void PreloadEffects();
-    void PreloadAutomix();
-    void PreloadCamera();
-    void OpenCompressorWindow();
-    void OpenEffectWindow();
-    void OpenAutomixWindow();
-    void OpenCameraWindow();
+    // The effect page's settings buttons: each fills its window from the values the button read
+    // from the model (sliders moved under the window's Loading, so nothing is sent) and hands the
+    // window back for the button to show modally.
+    TForm* PreloadCompressor(const protocol::CompressorParams& compressor) override;
+    TForm* PreloadEffects(const protocol::EchoParams& echo, const protocol::ReverbParams& reverb, int volume) override;
+    TForm* PreloadAutomix(const protocol::MixGateParams& automix, int effectBusMask) override;
+    TForm* PreloadCamera(const protocol::MixGateParams& camera, int effectBusMask, int defaultCameraEntry) override;
     // The menu items Test Tone, Copy and Sub Control.
     void TestToneClick();
     void CopyClick();
@@ -330,7 +327,6 @@ private:
     bool LoadGatePlot(int c);
     bool LoadCompPlot(int c);
     void CreateDialogOwner();
-    void RegisterLiveEditHandlers();
     std::unique_ptr<dialogs::IDialogOwner> dialogOwner_;
 };
 

@@ -104,7 +104,8 @@ void BM_EchoDelayDrag(benchmark::State& state) {
         baselineFrames = rig.echoFrames;
 
         // The drag through the window.
-        main.PreloadEffects();
+        main.PreloadEffects(main.UnitControl->GetEcho(), main.UnitControl->GetReverb(),
+                           main.UnitControl->GetEffectVolume());
         main.fmRvb->show();
         rig.echoFrames = 0;
         t0 = Clock::now();

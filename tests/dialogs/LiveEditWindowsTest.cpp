@@ -12,8 +12,8 @@
 
 #include "channels/LevelReport.h"
 #include "dialogs/DialogTexts.h"
+#include "kits/instruments/plot/IkPlot.h"
 #include "kits/panels/PkComboBox.h"
-#include "mainwindow/Placeholders.h"
 #include "protocol/CommandCodes.h"
 #include "protocol/LCmd.h"
 #include "tests/support/MainWindowFixture.h"
@@ -52,31 +52,6 @@ TEST(DialogTexts, ValueBoxTexts) {
         {ReverbTimeText(199), "4.00s"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
-}
-
-TEST(DialogTexts, CompressorCurve) {
-    // Limit: flat from the threshold (-10 dB) to +20 dB input.
-    TransferCurve c = CompressorCurve(-20, 15);
-    EXPECT_DOUBLE_EQ(c.curve[0].x, 20);
-    EXPECT_DOUBLE_EQ(c.curve[0].y, -10);
-    EXPECT_DOUBLE_EQ(c.curve[1].x, -10);
-    EXPECT_DOUBLE_EQ(c.curve[1].y, -10);
-    EXPECT_DOUBLE_EQ(c.curve[2].x, -100);
-    EXPECT_DOUBLE_EQ(c.curve[2].y, -100);
-    EXPECT_DOUBLE_EQ(c.dot.x, -9.8);
-    EXPECT_DOUBLE_EQ(c.dot.y, -10.4);
-    // 1:1.0: the diagonal.
-    c = CompressorCurve(-20, 0);
-    EXPECT_DOUBLE_EQ(c.curve[0].y, 20);
-    // 1:2.0 above -10 dB: half the slope.
-    c = CompressorCurve(-20, 5);
-    EXPECT_DOUBLE_EQ(c.curve[0].y, 5);
-    // Threshold +20 dB: the first two points coincide whatever the ratio.
-    for (int r : {0, 7, 15}) {
-        c = CompressorCurve(40, r);
-        EXPECT_DOUBLE_EQ(c.curve[0].x, c.curve[1].x);
-        EXPECT_DOUBLE_EQ(c.curve[0].y, c.curve[1].y);
-    }
 }
 
 // ---------------------------------------------------------------- the windows
@@ -164,9 +139,16 @@ protected:
         form->Hide();
         main->English->trigger();
     }
-    mainwindow::TTransferPlotStandIn* CompPlot() {
+    // The compressor window's transfer plot: the kit's XY plot, curve in plot channel 0 (three
+    // points), threshold point in plot channel 1 (one point).
+    TIkXYPlot* CompPlot() {
         IComponent* c = main->fmComp->FindComponent("ipComp");
-        return c ? dynamic_cast<mainwindow::TTransferPlotStandIn*>(c->asObject()) : nullptr;
+        return c ? dynamic_cast<TIkXYPlot*>(c->asObject()) : nullptr;
+    }
+    void ExpectPointCounts(TIkXYPlot* plot) {
+        ASSERT_EQ(plot->ChannelCount(), 2);
+        EXPECT_EQ(plot->GetChannel(0)->Count(), 3);
+        EXPECT_EQ(plot->GetChannel(1)->Count(), 1);
     }
 };
 
@@ -246,10 +228,8 @@ TEST_F(LiveEditWindowsTest, RefreshLoadsTheTestSignalWindowWithoutSending) {
     main->TestTone->trigger();
     main->Copy->trigger();
     main->SubCtrl->trigger();
-    main->OpenCompressorWindow();
-    main->OpenEffectWindow();
-    main->OpenAutomixWindow();
-    main->OpenCameraWindow();
+    for (const char* button : {"pkbCompSetEff", "pkbEffectSetEff", "pkbAutoMixSetEff", "pkbCameraSetEff"})
+        main->FindComponentAs<TPkBmpButton>(button)->Click();
     QCoreApplication::processEvents();
     for (const char* name : {"fmTest", "fmCopy", "fmSubCtrl", "fmComp", "fmRvb", "fmAutoMix", "fmCamera"})
         EXPECT_TRUE(main->Shown(name)) << name;
@@ -362,10 +342,11 @@ TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
     Connect();
     ClearTraffic();
     // The creation seed until the first threshold or ratio change.
-    ASSERT_NE(CompPlot(), nullptr);
-    ASSERT_FALSE(CompPlot()->calls.empty());
-    EXPECT_DOUBLE_EQ(CompPlot()->calls.front().curve[1].x, -10);
-    EXPECT_DOUBLE_EQ(CompPlot()->calls.front().dot.y, 20.4);
+    TIkXYPlot* plot = CompPlot();
+    ASSERT_NE(plot, nullptr);
+    ExpectPointCounts(plot);
+    EXPECT_DOUBLE_EQ(plot->GetChannel(0)->GetDataX(1), -10);
+    EXPECT_DOUBLE_EQ(plot->GetChannel(1)->GetDataY(0), 20.4);
     main->fmComp->ilrCompLed->SetActive(true);
     main->FindComponentAs<TPkBmpButton>("pkbCompSetEff")->Click();
     ASSERT_TRUE(main->Shown("fmComp"));
@@ -378,7 +359,9 @@ TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
 
     w.isRatio->SetPosition(15);
     EXPECT_EQ(w.cvdRatio->GetText(), "Limit");
-    EXPECT_DOUBLE_EQ(CompPlot()->calls.back().curve[0].y, -10);  // flat from the threshold
+    EXPECT_DOUBLE_EQ(plot->GetChannel(0)->GetDataY(0), -10);  // flat from the threshold
+    EXPECT_DOUBLE_EQ(plot->GetChannel(1)->GetDataX(0), -9.8);
+    ExpectPointCounts(plot);  // the redraw replaced the points
     ASSERT_TRUE(WaitReceived(protocol::CMD_COMP, 1));
     // [18][ratio][attack][release][threshold], 16-bit little-endian.
     EXPECT_EQ(Received(protocol::CMD_COMP).back(), (Bytes{18, 15, 0, 49, 0, 243, 1, 160, 0}));
@@ -390,6 +373,8 @@ TEST_F(LiveEditWindowsTest, EffectCompressorPreloadsThenSendsAllFourValues) {
     ASSERT_TRUE(Drive([&] { return proc.Parameters().Effect.Compressor.Threshold == 140; }));
     w.isAttack->SetPosition(0);
     EXPECT_EQ(w.cvdAttack->GetText(), "  1ms");
+    for (int i = 0; i < 100; ++i) w.isThreshold->SetPosition(-40 - i % 7);
+    ExpectPointCounts(plot);
 
     // The level display lights the window's lamp.
     Bytes report(channels::kLevelReportSize, 0xFF);
@@ -476,8 +461,15 @@ TEST_F(LiveEditWindowsTest, AutomixAndCameraEditTheirMixGates) {
     EXPECT_EQ(proc.Parameters().Effect.DefaultCamera, 3);
     // Reopening shows the stored default again (no drift).
     c.Hide();
-    main->OpenCameraWindow();
+    main->FindComponentAs<TPkBmpButton>("pkbCameraSetEff")->Click();
     EXPECT_EQ(c.pkcCameraDefault->ItemIndex(), 2);
+    // A stored value outside 1-8 (none, or a processor's out-of-range byte) selects no entry.
+    for (std::uint8_t stored : {0, 9}) {
+        c.Hide();
+        main->UnitControl->Params.Effect.DefaultCamera = stored;
+        main->FindComponentAs<TPkBmpButton>("pkbCameraSetEff")->Click();
+        EXPECT_EQ(c.pkcCameraDefault->ItemIndex(), -1) << int(stored);
+    }
 
     // An input taken off the effect bus after the opening stays dark.
     main->UnitControl->Params.Effect.SourceMask = 0x0E;
@@ -531,6 +523,28 @@ TEST_F(LiveEditWindowsTest, WindowsInBothLanguages) {
         {main->fmAutoMix.get(), "dialogs_fmAutoMix"}, {main->fmCamera.get(), "dialogs_fmCamera"},
         {main->fmRvb.get(), "dialogs_fmRvb"}};
     for (const auto& [form, name] : windows) RenderBothLanguages(form, name);
+    // The compressor window's plot: the kit's plot, ranged -100..+20 dB on both axes with 10 dB
+    // steps, draws its white curve; at threshold -10 dB the curve passes (-50, -50).
+    TIkXYPlot* plot = CompPlot();
+    ASSERT_NE(plot, nullptr);
+    for (TIkPlotAxis* axis : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
+        EXPECT_EQ(axis->Min(), -100);
+        EXPECT_EQ(axis->Span(), 120);
+        EXPECT_EQ(axis->DesiredIncrement(), 10);
+        EXPECT_FALSE(axis->Enabled());
+    }
+    EXPECT_FALSE(plot->UserCanEditObjects());
+    EXPECT_TRUE(plot->GetDataView(0)->GridShow());
+    main->fmComp->isThreshold->SetPosition(-20);
+    main->fmComp->Show();
+    const QImage image = kovatest::RenderAndSave(main->fmComp.get(), QStringLiteral("dialogs_fmComp_curve"));
+    const QPoint at = plot->mapTo(main->fmComp.get(), QPoint(plot->GetXAxis(0)->PositionToPixels(-50),
+                                                             plot->GetYAxis(0)->PositionToPixels(-50)));
+    bool white = false;
+    for (int d = -1; d <= 1 && !white; ++d)
+        for (int e = -1; e <= 1 && !white; ++e) white = image.pixel(at.x() + d, at.y() + e) == qRgb(255, 255, 255);
+    EXPECT_TRUE(white);
+    main->fmComp->Hide();
     main->ChineseSimplified->trigger();
     main->fmSubCtrl->Show();
     EXPECT_NE(main->fmSubCtrl->windowTitle(), "Sub Control Setting");

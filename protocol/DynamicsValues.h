@@ -1,0 +1,44 @@
+// The compressor and gate values as the editor shows them: the value box texts and the static
+// transfer curves the plots draw, pure functions of fader positions. Shared by the main window's
+// dynamics pages, its full refresh and the effect compressor window.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kova::protocol {
+
+// The texts after "1:" by ratio position; the last one is the limiter.
+inline constexpr std::array<const char*, 16> CompRatioTexts = {"1.0", "1.1", "1.3", "1.5", "1.7",  "2.0",
+                                                               "2.5", "3.0", "3.5", "4.0", "5.0",  "6.0",
+                                                               "8.0", "10.0", "20.0", "Limit"};
+
+// Ratio: "Limit" at the fader's maximum (or outside the table), else "1:" + the ratio text.
+std::string CompRatioText(int position, int max = 15);
+// Threshold: position x 0.5 dB, sign always shown, one decimal: "+20.0dB", "-12.5dB".
+std::string DynamicsLevelText(int position);
+// Attack and release: position + 1 milliseconds, "20ms".
+std::string DynamicsTimeText(int position);
+// The effect compressor's threshold (effect page and compressor window): " %+5.1fdB" (a blank,
+// then sign and value right-aligned in five characters): " -90.0dB", "  +0.0dB".
+std::string EffectThresholdText(int position);
+
+struct CurvePoint {
+    double x = 0;  // input level, dB
+    double y = 0;  // output level, dB
+    friend bool operator==(const CurvePoint&, const CurvePoint&) = default;
+};
+
+// Three curve points, from +20 dB input down to -100 dB, and the threshold dot beside the knee.
+struct TransferCurve {
+    std::array<CurvePoint, 3> Points{};
+    CurvePoint Dot{};
+};
+
+// Compressor: threshold position p (0.5 dB steps), ratio position r; r at ratioMax (or outside
+// the ratio table) is the limiter, flat from the threshold up.
+TransferCurve CompressorCurve(int thresholdPosition, int ratioPosition, int ratioMax = 15);
+// Gate: unity above the threshold, a drop to -100 dB at it.
+TransferCurve GateCurve(int thresholdPosition);
+
+}  // namespace kova::protocol
