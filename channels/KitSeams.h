@@ -1,6 +1,6 @@
 // The calls that channel editing makes on instrument-kit controls (the dynamics transfer plots
-// and the LED lamps). They go through these two seams so that the window works with the kit's
-// own classes and with stand-ins alike: a control implements the interface that fits it.
+// and the LED lamps). A transfer plot may also be any control that implements
+// ITransferCurveTarget (a recording plot in tests).
 #pragma once
 
 #include <array>
@@ -27,13 +27,6 @@ public:
     virtual void SetTransferCurve(const std::array<CurvePoint, 3>& curve, CurvePoint dot) = 0;
 };
 
-// A lamp that is on or off.
-class ILampTarget {
-public:
-    virtual ~ILampTarget() = default;
-    virtual void SetLamp(bool on) = 0;
-};
-
 // Each returns false when the control is missing or does not implement the seam.
 // The kit's XY plot: its first plot channel drops its oldest three points (fewer while it holds
 // fewer, as before the first drawing) and takes the curve; the second drops its oldest point and
@@ -56,13 +49,9 @@ inline bool SetTransferCurve(QObject* plot, const std::array<CurvePoint, 3>& cur
 }
 
 inline bool SetLamp(QObject* lamp, bool on) {
-    if (auto* led = dynamic_cast<TIkLed*>(lamp)) {
-        led->SetActive(on);
-        return true;
-    }
-    auto* t = dynamic_cast<ILampTarget*>(lamp);
-    if (!t) return false;
-    t->SetLamp(on);
+    auto* led = dynamic_cast<TIkLed*>(lamp);
+    if (!led) return false;
+    led->SetActive(on);
     return true;
 }
 
