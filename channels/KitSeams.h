@@ -1,6 +1,6 @@
 // The calls that channel editing makes on instrument-kit controls (the dynamics transfer plots
-// and the LED lamps). They go through these two seams so that the window works with the kit's
-// own classes and with stand-ins alike: a control implements the interface that fits it.
+// and the LED lamps). A transfer plot may also be any control that implements
+// ITransferCurveTarget (a recording plot in tests).
 #pragma once
 
 #include <array>
@@ -23,13 +23,6 @@ class ITransferCurveTarget {
 public:
     virtual ~ITransferCurveTarget() = default;
     virtual void SetTransferCurve(const std::array<CurvePoint, 3>& curve, CurvePoint dot) = 0;
-};
-
-// A lamp that is on or off.
-class ILampTarget {
-public:
-    virtual ~ILampTarget() = default;
-    virtual void SetLamp(bool on) = 0;
 };
 
 // Each returns false when the control is missing or does not implement the seam.
@@ -58,13 +51,9 @@ inline bool SetTransferCurve(QObject* plot, const protocol::TransferCurve& t) {
 }
 
 inline bool SetLamp(QObject* lamp, bool on) {
-    if (auto* led = dynamic_cast<TIkLed*>(lamp)) {
-        led->SetActive(on);
-        return true;
-    }
-    auto* t = dynamic_cast<ILampTarget*>(lamp);
-    if (!t) return false;
-    t->SetLamp(on);
+    auto* led = dynamic_cast<TIkLed*>(lamp);
+    if (!led) return false;
+    led->SetActive(on);
     return true;
 }
 

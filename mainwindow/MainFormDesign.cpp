@@ -7,7 +7,6 @@
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/HandlerStubs.h"
-#include "mainwindow/Placeholders.h"
 #include "mainwindow/StretchLayout.h"
 #include "platform/gui/ClassRegistry.h"
 #include "protocol/ParameterBlock.h"
@@ -900,8 +899,6 @@ void RegisterDesignClasses() {
     channels::RegisterChannelsKit();
     eq::RegisterEqKit();
     RegisterInstrumentKit();
-    // Stand-ins only for the classes no kit has registered.
-    RegisterPlaceholders();
 }
 
 std::unique_ptr<TfmMain> BuildMainForm(std::vector<std::pair<QString, int>>* bound) {

@@ -22,7 +22,7 @@ public:
     explicit TfmMain(IComponent* owner = nullptr) : TForm(owner) {}
 };
 
-// Registers the classes the design uses (kits, channel controls, stand-ins).
+// Registers the classes the design uses (kits, channel and equaliser controls).
 void RegisterDesignClasses();
 
 // Builds the window. Every event is bound by handler name; bound() lists (name, event type).

@@ -7,9 +7,14 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "channels/KitSeams.h"
+#include "kits/instruments/plot/IkPlot.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
-#include "mainwindow/Placeholders.h"
 #include "protocol/CommandCodes.h"
 #include "tests/channels/RecordingMain.h"
 
@@ -23,14 +28,43 @@ protected:
     TSkTrackBar* Fader(const QString& name) { return Get<TSkTrackBar>(name); }
     QString Box(const QString& name) { return Get<TRoundEdit>(name)->GetText(); }
     QString Caption(const QString& name) { return Get<TControl>(name)->Caption(); }
-    // The curve the plot was given last (the stand-in plot records its calls).
-    const mainwindow::TTransferPlotStandIn::Call* LastCurve(const char* plot) {
-        auto* p = main->FindComponentAs<mainwindow::TTransferPlotStandIn>(plot);
-        return p && !p->calls.empty() ? &p->calls.back() : nullptr;
+    struct Curve {
+        std::array<CurvePoint, 3> curve;
+        CurvePoint dot;
+    };
+    // What the transfer plot shows: its first plot channel holds exactly the three curve points,
+    // its second exactly the operating point. Empty (with the reason as a failure) when the plot
+    // is missing, is not the kit's XY plot or holds anything else.
+    std::optional<Curve> Shown(const char* name) {
+        auto* plot = main->FindComponentAs<TIkXYPlot>(name);
+        if (!plot) {
+            ADD_FAILURE() << name << " is not an XY plot";
+            return std::nullopt;
+        }
+        if (plot->ChannelCount() != 2) {
+            ADD_FAILURE() << name << " has " << plot->ChannelCount() << " plot channels";
+            return std::nullopt;
+        }
+        TIkXYPlotChannel* line = plot->GetChannel(0);
+        TIkXYPlotChannel* point = plot->GetChannel(1);
+        if (line->Count() != 3 || point->Count() != 1) {
+            ADD_FAILURE() << name << " holds " << line->Count() << " curve and " << point->Count() << " dot points";
+            return std::nullopt;
+        }
+        Curve c;
+        for (int i = 0; i < 3; ++i) c.curve[size_t(i)] = {line->GetDataX(i), line->GetDataY(i)};
+        c.dot = {point->GetDataX(0), point->GetDataY(0)};
+        return c;
     }
-    std::size_t CurveCalls(const char* plot) {
-        auto* p = main->FindComponentAs<mainwindow::TTransferPlotStandIn>(plot);
-        return p ? p->calls.size() : 0;
+    // Puts marker points on the plot through the same seam the pages use, so that any later
+    // update, even one drawing the same curve again, shows as their loss.
+    static constexpr CurvePoint kMark{123.25, -321.5};
+    void Mark(const char* name) {
+        ASSERT_TRUE(SetTransferCurve(main->FindComponentAs<QObject>(name), {kMark, kMark, kMark}, kMark)) << name;
+    }
+    bool Marked(const Curve& c) {
+        auto same = [](CurvePoint a) { return a.x == kMark.x && a.y == kMark.y; };
+        return std::all_of(c.curve.begin(), c.curve.end(), same) && same(c.dot);
     }
     static std::vector<std::uint8_t> Le16(std::initializer_list<int> words) {
         std::vector<std::uint8_t> out;
@@ -66,7 +100,9 @@ TEST_F(DynamicsPage, LinkedOutputsFollowAThresholdMoveWithOneCommand) {
     }
     EXPECT_EQ(main->UnitControl->GetCompressor(12).Threshold, protocol::DefaultParameterBlock().Outputs[4].Compressor.Threshold);
     EXPECT_FALSE(main->UiUpdateGuard);
-    if (auto* c = LastCurve("ipComp")) {
+    {
+        const auto c = Shown("ipComp");
+        ASSERT_TRUE(c);
         EXPECT_EQ(P(c->curve[0].x, c->curve[0].y), P(20, -20 + 40 / 2.0));
         EXPECT_EQ(P(c->curve[1].x, c->curve[1].y), P(-20, -20));
     }
@@ -75,7 +111,11 @@ TEST_F(DynamicsPage, LinkedOutputsFollowAThresholdMoveWithOneCommand) {
     // Ratio at the limiter, attack and release at their ends.
     Fader("isCompRatioOut3")->SetPosition(15);
     EXPECT_EQ(Box("cvdCompRatioOut2"), "Limit");
-    if (auto* c = LastCurve("ipComp")) EXPECT_EQ(P(c->curve[0].x, c->curve[0].y), P(20, -20));
+    {
+        const auto c = Shown("ipComp");
+        ASSERT_TRUE(c);
+        EXPECT_EQ(P(c->curve[0].x, c->curve[0].y), P(20, -20));
+    }
     Fader("isCompAttackOut3")->SetPosition(5);
     Fader("isCompAttackOut3")->SetPosition(0);
     EXPECT_EQ(Box("cvdCompAttackOut4"), "1ms");
@@ -97,7 +137,9 @@ TEST_F(DynamicsPage, LinkedInputsFollowAGateMove) {
     ASSERT_EQ(main->Channels(protocol::CMD_GATE), std::vector<int>{2});
     EXPECT_EQ(main->GatePlotChannel, 2);
     EXPECT_EQ(Caption("lbGateName").toStdString(), "In 3  " + main->LookupText("SID_GATE"));
-    if (auto* c = LastCurve("ipGate")) {
+    {
+        const auto c = Shown("ipGate");
+        ASSERT_TRUE(c);
         EXPECT_EQ(P(c->curve[2].x, c->curve[2].y), P(20, -100));
         EXPECT_EQ(P(c->dot.x, c->dot.y), P(20.2, 19.6));
     }
@@ -110,7 +152,8 @@ TEST_F(DynamicsPage, LinkedInputsFollowAGateMove) {
 
 TEST_F(DynamicsPage, UnderTheGuardFadersNeitherStoreSendNorRedraw) {
     const auto before = main->UnitControl->Params;
-    const std::size_t comp = CurveCalls("ipComp"), gate = CurveCalls("ipGate");
+    Mark("ipComp");
+    Mark("ipGate");
     main->UiUpdateGuard = true;
     Fader("isCompThresholdOut6")->SetPosition(-100);
     Fader("isCompRatioOut6")->SetPosition(3);
@@ -121,8 +164,20 @@ TEST_F(DynamicsPage, UnderTheGuardFadersNeitherStoreSendNorRedraw) {
     EXPECT_EQ(main->GatePlotChannel, 0);
     EXPECT_EQ(main->UnitControl->Params.Outputs[5].Compressor, before.Outputs[5].Compressor);
     EXPECT_EQ(main->UnitControl->Params.Inputs[4].Gate, before.Inputs[4].Gate);
-    EXPECT_EQ(CurveCalls("ipComp"), comp);
-    EXPECT_EQ(CurveCalls("ipGate"), gate);
+    // Neither plot was drawn again: the marks are still there.
+    for (const char* plot : {"ipComp", "ipGate"}) {
+        const auto c = Shown(plot);
+        ASSERT_TRUE(c) << plot;
+        EXPECT_TRUE(Marked(*c)) << plot;
+    }
+    // Without the guard the same faders do draw, over the marks.
+    Fader("isCompThresholdOut6")->SetPosition(-90);
+    Fader("isGateThresholdInE")->SetPosition(-90);
+    for (const char* plot : {"ipComp", "ipGate"}) {
+        const auto c = Shown(plot);
+        ASSERT_TRUE(c) << plot;
+        EXPECT_FALSE(Marked(*c)) << plot;
+    }
 }
 
 TEST_F(DynamicsPage, PressingAColumnPlotsItWithoutSending) {

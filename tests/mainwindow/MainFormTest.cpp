@@ -22,7 +22,6 @@
 #include "kits/panels/PkComboBox.h"
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/MainFormDesign.h"
-#include "mainwindow/Placeholders.h"
 #include "mainwindow/StretchLayout.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/ClassRegistry.h"
@@ -345,19 +344,25 @@ TEST_F(MainFormOnWindow, CaptionsFollowStateAndLanguage) {
     EXPECT_EQ(main->Connected_->text(), "Disconnect");
     // Chinese: every one of them changes, the titles keep their channel numbers, the band
     // tables show the new type names with each row's selection kept.
-    auto* table = dynamic_cast<TBandTableStandIn*>(main->FindComponent("peqPeqOut2"));
-    if (table) {
-        table->rowTypes = {0, 1, 2, 3, 4, 5, 6};
-        main->ApplyCaptions();
-        EXPECT_EQ(table->shownTypes.value(3), "Low Pass");
-        EXPECT_EQ(table->bypassName, "Bypass");
-    }
+    auto* table = main->FindComponentAs<eq::TMyPEQAllpass>("peqPeqOut2");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->TypeCount(), 7);
+    auto rowTypes = [&] {
+        std::vector<int> v;
+        for (int row = 0; row < 7; ++row) v.push_back(table->GetTypeValue(row));
+        return v;
+    };
+    for (int row = 0; row < 7; ++row) table->TypeList(row)->SetItemIndex(row);
+    ASSERT_EQ(rowTypes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    ASSERT_TRUE(main->ApplyCaptions());
+    EXPECT_EQ(table->TypeList(3)->Text(), "Low Pass");
+    EXPECT_EQ(table->BypassButton(0)->Caption(), "Bypass");
     main->ChineseSimplified->trigger();
-    if (table) {
-        EXPECT_EQ(table->rowTypes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-        EXPECT_NE(table->shownTypes.value(3), "Low Pass");
-        EXPECT_EQ(table->shownTypes.value(3), table->typeNames[3]);
-    }
+    EXPECT_EQ(rowTypes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_NE(table->TypeList(3)->Text(), "Low Pass");
+    EXPECT_EQ(table->TypeList(3)->Text(), QString::fromStdString(main->LookupText("SID_EQ_TYPE3")));
+    EXPECT_EQ(table->TypeList(3)->ItemsList().value(5), QString::fromStdString(main->LookupText("SID_EQ_TYPE5")));
+    EXPECT_EQ(table->BypassButton(6)->Caption(), QString::fromStdString(main->LookupText("SID_EQ_BYPASS")));
     for (const auto& c : online) {
         if (QString(c.control) == "pkbMenuLink") continue;
         EXPECT_NE(Get<TControl>(c.control)->Caption(), c.english) << c.control;
