@@ -1,6 +1,5 @@
 // The calls that channel editing makes on instrument-kit controls (the dynamics transfer plots
-// and the LED lamps). A transfer plot may also be any control that implements
-// ITransferCurveTarget (a recording plot in tests).
+// and the LED lamps).
 #pragma once
 
 #include <array>
@@ -17,15 +16,7 @@ namespace kova::channels {
 
 using protocol::CurvePoint;
 
-// A transfer plot: its first plot channel holds three points (the curve), its second one (the
-// operating point); each update replaces them.
-class ITransferCurveTarget {
-public:
-    virtual ~ITransferCurveTarget() = default;
-    virtual void SetTransferCurve(const std::array<CurvePoint, 3>& curve, CurvePoint dot) = 0;
-};
-
-// Each returns false when the control is missing or does not implement the seam.
+// Each returns false when the control is missing or is not the kit's control.
 // The kit's XY plot: its first plot channel drops its oldest three points (fewer while it holds
 // fewer, as before the first drawing) and takes the curve; the second drops its oldest point and
 // takes the operating point.
@@ -40,10 +31,7 @@ inline bool SetTransferCurve(QObject* plot, const std::array<CurvePoint, 3>& cur
         point->AddXY(dot.x, dot.y);
         return true;
     }
-    auto* t = dynamic_cast<ITransferCurveTarget*>(plot);
-    if (!t) return false;
-    t->SetTransferCurve(curve, dot);
-    return true;
+    return false;
 }
 
 inline bool SetTransferCurve(QObject* plot, const protocol::TransferCurve& t) {
