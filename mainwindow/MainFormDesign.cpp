@@ -602,65 +602,14 @@ void BuildScale(Builder& b, QWidget* p, const QStringList& names, const QStringL
     }
 }
 
-// A compressor or gate transfer plot: input level (X) against output level (Y), both from -100
-// to +20 dB, yellow labels, nothing the user can edit, select or open; channel 1 the curve (white,
-// width 2), channel 2 the threshold point (a dotted trace of width 5 with markers).
-void ConfigureTransferPlot(TControl* control) {
-    auto* plot = dynamic_cast<TIkXYPlot*>(control);
-    if (!plot) return;
-    plot->SetUserCanEditObjects(false);
-    plot->SetBorderStyle(ibsNone);
-    plot->SetTitleVisible(false);
-    plot->TitleFont()->SetColor(clWhite);
-    plot->TitleFont()->SetName(QStringLiteral("Arial"));
-    plot->TitleFont()->SetStyle(TFontStyles(fsBold));
-    plot->SetAnnotationDefaultReference(iprtChannel);
-    plot->SetAnnotationDefaultReferencePositionX(ipriChannel);
-    plot->SetAnnotationDefaultReferencePositionY(ipriChannel);
-    plot->SetAnnotationDefaultReferenceSizeX(ipriChannel);
-    plot->SetAnnotationDefaultReferenceSizeY(ipriChannel);
-    plot->GetToolBar(0)->SetVisible(false);
-    plot->GetDataCursor(0)->SetVisible(false);
-    TIkPlotLegend* legend = plot->GetLegend(0);
-    legend->SetVisible(false);
-    legend->SetEnabled(false);
-    legend->SetPopupEnabled(false);
-    legend->SetCanFocus(false);
-    for (TIkPlotAxis* axis : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
-        axis->SetEnabled(false);
-        axis->SetPopupEnabled(false);
-        axis->SetCanFocus(false);
-        axis->SetMin(-100);
-        axis->SetSpan(120);
-        axis->SetDesiredStart(20);
-        axis->LabelsFont()->SetColor(clYellow);
-        axis->SetTrackingEnabled(false);
-    }
-    plot->GetXAxis(0)->SetDesiredIncrement(20);
-    plot->GetYAxis(0)->SetDesiredIncrement(10);
-    TIkPlotDataView* view = plot->GetDataView(0);
-    view->SetLayer(0);
-    view->SetPopupEnabled(false);
-    view->SetCanFocus(false);
-    view->SetAxesControlEnabled(false);
-    TIkXYPlotChannel* curve = plot->GetChannel(0);
-    curve->SetColor(clWhite);
-    curve->SetTraceLineWidth(2);
-    TIkXYPlotChannel* point = plot->GetChannel(plot->AddChannel());
-    point->SetColor(TColorOf(8421631));
-    point->SetTraceLineStyle(iplsDot);
-    point->SetTraceLineWidth(5);
-    point->SetMarkersVisible(true);
-    point->SetMarkersSize(5);
-    point->SetMarkersPenWidth(3);
-}
 
 void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
     const QString page = comp ? QStringLiteral("Comp") : QStringLiteral("Gate");
     TControl* fft = b.Group("pkgFft" + page, main, 0, 0, 1112, 284);
     fft->SetVisible(false);
     b.Label(comp ? "lbCompName" : "lbGateName", fft, 20, 4, 538, 16, comp ? "Out 1  Compressor" : "In 1  Gate");
-    ConfigureTransferPlot(b.Add("TIkXYPlot", comp ? "ipComp" : "ipGate", fft, 20, 24, 587, 230));
+    if (auto* plot = dynamic_cast<TIkXYPlot*>(b.Add("TIkXYPlot", comp ? "ipComp" : "ipGate", fft, 20, 24, 587, 230)))
+        ConfigureTransferPlot(plot);
     const QStringList compNames{"lbLimit", "lbClip", "lb12", "lb5", "lb0", "lbN5", "lbN15", "lbN30", "lbN60"};
     const QStringList compTexts{"Limit", "Clip", "12", "5", "0", "-5", "-15", "-30", "-60"};
     const QStringList gateNames{"lbClip", "lb12", "lb5", "lb0", "lbN5", "lbN15", "lbN20", "lbN30", "lbN60"};

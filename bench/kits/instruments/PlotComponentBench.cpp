@@ -21,33 +21,9 @@ namespace {
 std::unique_ptr<TIkXYPlot> TransferPlot(int width, int height, int points) {
     auto plot = std::make_unique<TIkXYPlot>();
     plot->SetBounds(0, 0, width, height);
-    plot->SetUserCanEditObjects(false);
-    plot->SetBorderStyle(ibsNone);
-    plot->SetTitleVisible(false);
-    plot->GetToolBar(0)->SetVisible(false);
-    plot->GetDataCursor(0)->SetVisible(false);
-    plot->GetLegend(0)->SetVisible(false);
-    plot->GetLegend(0)->SetEnabled(false);
-    for (TIkPlotAxis* a : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
-        a->SetEnabled(false);
-        a->SetMin(-100);
-        a->SetSpan(120);
-        a->SetDesiredStart(20);
-        a->LabelsFont()->SetColor(clYellow);
-        a->SetTrackingEnabled(false);
-    }
-    plot->GetXAxis(0)->SetDesiredIncrement(20);
-    plot->GetYAxis(0)->SetDesiredIncrement(10);
-    plot->GetDataView(0)->SetLayer(0);
+    ConfigureTransferPlot(plot.get());
     TIkXYPlotChannel* curve = plot->GetChannel(0);
-    curve->SetColor(clWhite);
-    curve->SetTraceLineWidth(2);
-    TIkXYPlotChannel* point = plot->GetChannel(plot->AddChannel());
-    point->SetColor(TColorOf(8421631));
-    point->SetTraceLineStyle(iplsDot);
-    point->SetTraceLineWidth(5);
-    point->SetMarkersVisible(true);
-    point->SetMarkersSize(5);
+    TIkXYPlotChannel* point = plot->GetChannel(1);
     if (points <= 3) {
         curve->AddXY(20, 20);
         curve->AddXY(-10, -10);

@@ -126,3 +126,51 @@ void RegisterPlotClasses() {
                                        plot->ReadTranslationCollection(v);
                                });
 }
+
+void ConfigureTransferPlot(TIkXYPlot* plot) {
+    plot->SetUserCanEditObjects(false);
+    plot->SetBorderStyle(ibsNone);
+    plot->SetTitleVisible(false);
+    plot->TitleFont()->SetColor(clWhite);
+    plot->TitleFont()->SetName(QStringLiteral("Arial"));
+    plot->TitleFont()->SetStyle(TFontStyles(fsBold));
+    plot->SetAnnotationDefaultReference(iprtChannel);
+    plot->SetAnnotationDefaultReferencePositionX(ipriChannel);
+    plot->SetAnnotationDefaultReferencePositionY(ipriChannel);
+    plot->SetAnnotationDefaultReferenceSizeX(ipriChannel);
+    plot->SetAnnotationDefaultReferenceSizeY(ipriChannel);
+    plot->GetToolBar(0)->SetVisible(false);
+    plot->GetDataCursor(0)->SetVisible(false);
+    TIkPlotLegend* legend = plot->GetLegend(0);
+    legend->SetVisible(false);
+    legend->SetEnabled(false);
+    legend->SetPopupEnabled(false);
+    legend->SetCanFocus(false);
+    for (TIkPlotAxis* axis : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
+        axis->SetEnabled(false);
+        axis->SetPopupEnabled(false);
+        axis->SetCanFocus(false);
+        axis->SetMin(-100);
+        axis->SetSpan(120);
+        axis->SetDesiredStart(20);
+        axis->LabelsFont()->SetColor(clYellow);
+        axis->SetTrackingEnabled(false);
+    }
+    plot->GetXAxis(0)->SetDesiredIncrement(20);
+    plot->GetYAxis(0)->SetDesiredIncrement(10);
+    TIkPlotDataView* view = plot->GetDataView(0);
+    view->SetLayer(0);
+    view->SetPopupEnabled(false);
+    view->SetCanFocus(false);
+    view->SetAxesControlEnabled(false);
+    TIkXYPlotChannel* curve = plot->GetChannel(0);
+    curve->SetColor(clWhite);
+    curve->SetTraceLineWidth(2);
+    TIkXYPlotChannel* point = plot->GetChannel(plot->AddChannel());
+    point->SetColor(TColorOf(8421631));
+    point->SetTraceLineStyle(iplsDot);
+    point->SetTraceLineWidth(5);
+    point->SetMarkersVisible(true);
+    point->SetMarkersSize(5);
+    point->SetMarkersPenWidth(3);
+}

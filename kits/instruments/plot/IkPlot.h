@@ -43,3 +43,9 @@ public:
     explicit TIkXYPlot(IComponent* owner = nullptr, QWidget* parent = nullptr);
     TIkXYPlotChannel* GetChannel(int index) const;
 };
+
+// Sets an XY plot up as a compressor or gate transfer plot: input level (X) against output level
+// (Y), both from -100 to +20 dB, yellow labels, nothing the user can edit, select or open;
+// channel 1 the curve (white, width 2), channel 2 (added here) the threshold point (a dotted trace
+// of width 5 with markers).
+void ConfigureTransferPlot(TIkXYPlot* plot);

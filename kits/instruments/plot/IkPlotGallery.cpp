@@ -6,33 +6,9 @@
 KOVA_GALLERY_ENTRY(instruments, TIkXYPlot_compressor_transfer, 587, 230) {
     auto* plot = new TIkXYPlot(nullptr, parent);
     plot->SetBounds(0, 0, 587, 230);
-    plot->SetUserCanEditObjects(false);
-    plot->SetBorderStyle(ibsNone);
-    plot->SetTitleVisible(false);
-    plot->GetToolBar(0)->SetVisible(false);
-    plot->GetDataCursor(0)->SetVisible(false);
-    plot->GetLegend(0)->SetVisible(false);
-    for (TIkPlotAxis* a : {static_cast<TIkPlotAxis*>(plot->GetXAxis(0)), static_cast<TIkPlotAxis*>(plot->GetYAxis(0))}) {
-        a->SetEnabled(false);
-        a->SetMin(-100);
-        a->SetSpan(120);
-        a->SetDesiredStart(20);
-        a->LabelsFont()->SetColor(clYellow);
-        a->SetTrackingEnabled(false);
-    }
-    plot->GetXAxis(0)->SetDesiredIncrement(20);
-    plot->GetYAxis(0)->SetDesiredIncrement(10);
-    plot->GetDataView(0)->SetLayer(0);
+    ConfigureTransferPlot(plot);
     TIkXYPlotChannel* curve = plot->GetChannel(0);
-    curve->SetColor(clWhite);
-    curve->SetTraceLineWidth(2);
-    TIkXYPlotChannel* point = plot->GetChannel(plot->AddChannel());
-    point->SetColor(TColorOf(8421631));
-    point->SetTraceLineStyle(iplsDot);
-    point->SetTraceLineWidth(5);
-    point->SetMarkersVisible(true);
-    point->SetMarkersSize(5);
-    point->SetMarkersPenWidth(3);
+    TIkXYPlotChannel* point = plot->GetChannel(1);
     // Threshold -30 dB, ratio 1:4.
     curve->AddXY(20, -30 + 50.0 / 4);
     curve->AddXY(-30, -30);
