@@ -260,8 +260,7 @@ void TMyPEQAllpass::BuildRow(int row) {
     if (s->isVisible()) s->setFocus();
   };
 
-  auto* list = new TPkComboBox(nullptr, this);
-  list->SetStyle(PkComboEnums::csDropDownList);
+  auto* list = new TPkComboBox(nullptr, this, PkComboEnums::csDropDownList);
   list->SetTag(row);
   list->SetOnChange(TNotifyEvent([this, row](QObject*) {
     MakeCurrent(row);
