@@ -150,6 +150,14 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent)
 TMyPEQGain6dB::TMyPEQGain6dB(IComponent* owner, QWidget* parent)
     : TMyPEQAllpass(owner, parent, DefaultGain6dBTypeNames(), 6) {}
 
+namespace {
+// Where the constructor places the rows: the size it gives the table (490 x 420) with no title
+// row and the starting top and bottom space.
+constexpr int kInitialW = (490 - 68) / 5;
+constexpr int kInitialH = (420 - 15 - 0 - 16) / TMyPEQAllpass::kRows;
+constexpr int kInitialTop = 15;
+}  // namespace
+
 TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vector<QString>& typeNames,
                              int gainLimit)
     : TPkGroupBox(owner, parent), gainLimit_(gainLimit) {
@@ -158,8 +166,6 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vect
   layoutWidth_ = 490;
   layoutHeight_ = 420;
   titleRowHeight_ = 0;
-  const int W = (490 - 68) / 5;
-  const int H = (420 - topBottomSpace_ - titleRowHeight_ - 16) / channelNumber_;
   static const char* const kTitles[] = {"EQ", "Frequency", "Q", "Gain", "Type", "Bypass"};
   for (int i = 0; i < 6; ++i) {
     auto* t = new TPkLabel(nullptr, this);
@@ -169,100 +175,139 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vect
     t->SetCaption(QString::fromLatin1(kTitles[i]));
     titles_[i] = t;
   }
-  PlaceTitles(W, H, true);
+  PlaceTitles(kInitialW, kInitialH, true);
+  // The rows' controls are made when a row is first shown or asked for (BuildRow); until then
+  // each row keeps the values its controls would start with.
+  const QString qText = Latin(BandQText(20));
   for (int row = 0; row < kRows; ++row) {
-    auto* label = new TPkLabel(nullptr, this);
-    label->Font()->SetSize(12);
-    label->Font()->SetColor(TColorOf(BandColorOf(row)));
-    label->SetTransparent(true);
-    label->SetAutoSize(false);
-    label->SetAlignment(PkPanelEnums::taCenter);
-    label->SetCaption(QString::number(row + 1));
-    numberLabel_[row] = label;
-
-    auto makeBox = [&](std::array<TBandEdit*, kRows>& boxes, std::array<TBandSpin*, kRows>& spins,
-                       std::array<QWidget*, kRows>& frames, int min, int max, int position) {
-      auto* box = new TBandEdit(this);
-      box->Tag = row;
-      box->setText(QString::number(row));
-      box->OnMouseDown = [this](TBandEdit* b, QMouseEvent* e) { EditMouseDown(b, e); };
-      boxes[row] = box;
-      auto* spin = new TBandSpin(this, min, max, position);
-      spin->Tag = row;
-      spin->setVisible(false);
-      spins[row] = spin;
-      auto* frame = new TSpinFrame(this);
-      frame->setVisible(false);
-      frames[row] = frame;
-    };
-    makeBox(freqEdit_, freqSpin_, freqFrame_, -170, 130, 0);
-    makeBox(qEdit_, qSpin_, qFrame_, 0, 100, 20);
-    makeBox(gainEdit_, gainSpin_, gainFrame_, -10 * gainLimit_, 10 * gainLimit_, 0);
-    qEdit_[row]->setText(Latin(BandQText(20)));
-    gainEdit_[row]->setText(QStringLiteral("0dB"));
-    freqEdit_[row]->OnEnter = [this](TBandEdit* b) { FrequencyEntry(b); };
-    freqEdit_[row]->OnExit = [this](TBandEdit* b) { FrequencyEntry(b); };
-    qEdit_[row]->OnEnter = [this](TBandEdit* b) { QEntry(b, false); };
-    qEdit_[row]->OnExit = [this](TBandEdit* b) { QEntry(b, true); };
-    gainEdit_[row]->OnEnter = [this](TBandEdit* b) { GainEntry(b); };
-    gainEdit_[row]->OnExit = [this](TBandEdit* b) { GainEntry(b); };
-    freqSpin_[row]->OnStep = [this](TBandSpin* s) {
-      freqEdit_[s->Tag]->setText(Latin(BandFrequencyText(1000 * std::pow(protocol::FREQ_GRID_BASE, s->Position()))));
-      MakeCurrent(s->Tag);
-      Change();
-      if (s->isVisible()) s->setFocus();
-    };
-    qSpin_[row]->OnStep = [this](TBandSpin* s) {
-      qEdit_[s->Tag]->setText(Latin(BandQText(s->Position())));
-      MakeCurrent(s->Tag);
-      Change();
-      if (s->isVisible()) s->setFocus();
-    };
-    gainSpin_[row]->OnStep = [this](TBandSpin* s) {
-      gainEdit_[s->Tag]->setText(Latin(BandGainText(s->Position() / 10.0)));
-      MakeCurrent(s->Tag);
-      Change();
-      if (s->isVisible()) s->setFocus();
-    };
-
-    auto* list = new TPkComboBox(nullptr, this);
-    list->SetStyle(PkComboEnums::csDropDownList);
-    list->SetTag(row);
-    list->SetOnChange(TNotifyEvent([this, row](QObject*) {
-      MakeCurrent(row);
-      Change();
-    }));
-    list->SetOnMouseWheel(TMouseWheelEvent([this](QObject* sender, TShiftState shift, int delta, TPoint pos, bool& handled) {
-      onPeqTypeMouseWheel_(sender, shift, delta, pos, handled);
-    }));
-    typeList_[row] = list;
-
-    auto* button = new TPkButton(nullptr, this);
-    button->SetThemeAware(false);
-    button->SetTag(row);
-    button->SetCaption(bypassCaption_);
-    button->SetOnClick(TNotifyEvent([this, row](QObject*) {
-      MakeCurrent(row);
-      bypassed_[row] = !bypassed_[row];
-      bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
-      Change();
-    }));
-    bypassButton_[row] = button;
-    PlaceRow(row, W, H);
+    state_[row].freqText = QString::number(row);
+    state_[row].qText = qText;
+    state_[row].gainText = QStringLiteral("0dB");
   }
-  // What the window creation does: the shared texts, and every row's list filled with type 1.
+  // What the window creation does: the shared texts; every row's list is filled with these
+  // names and type 1 is selected when the row is built.
   typeNames_ = typeNames;
+  initialTypeNames_ = typeNames;
   bypassCaption_ = DefaultBypassCaption();
-  for (int row = 0; row < channelNumber_; ++row) {
-    RefillTypeList(row);
-    typeList_[row]->SetItemIndex(1);
-    bypassButton_[row]->SetCaption(bypassCaption_);
+}
+
+bool TMyPEQAllpass::Built(int row) const {
+  (void)state_.at(static_cast<std::size_t>(row));
+  return row < builtRows_;
+}
+
+void TMyPEQAllpass::BuildRowsThrough(int row) const {
+  if (Built(row)) return;
+  auto* self = const_cast<TMyPEQAllpass*>(this);
+  while (self->builtRows_ <= row) self->BuildRow(self->builtRows_);
+}
+
+// Makes the controls of the next row, holding the row's values, where and as the constructor
+// would have left them and the layout passes since then would have moved them: a row that is
+// built now was never shown, so after a layout pass it lies hidden far below.
+void TMyPEQAllpass::BuildRow(int row) {
+  const RowState& st = state_[row];
+  auto* label = new TPkLabel(nullptr, this);
+  label->Font()->SetSize(12);
+  label->Font()->SetColor(TColorOf(BandColorOf(row)));
+  label->SetTransparent(true);
+  label->SetAutoSize(false);
+  label->SetAlignment(PkPanelEnums::taCenter);
+  label->SetCaption(QString::number(row + 1));
+  numberLabel_[row] = label;
+
+  auto makeBox = [&](std::array<TBandEdit*, kRows>& boxes, std::array<TBandSpin*, kRows>& spins,
+                     std::array<QWidget*, kRows>& frames, int min, int max, int position, const QString& text) {
+    auto* box = new TBandEdit(this);
+    box->Tag = row;
+    box->setText(text);
+    box->OnMouseDown = [this](TBandEdit* b, QMouseEvent* e) { EditMouseDown(b, e); };
+    boxes[row] = box;
+    auto* spin = new TBandSpin(this, min, max, position);
+    spin->Tag = row;
+    spin->SetLimited(updownVisable_);
+    spin->setVisible(false);
+    spins[row] = spin;
+    auto* frame = new TSpinFrame(this);
+    frame->setVisible(false);
+    frames[row] = frame;
+  };
+  makeBox(freqEdit_, freqSpin_, freqFrame_, -170, 130, st.freq, st.freqText);
+  makeBox(qEdit_, qSpin_, qFrame_, 0, 100, st.q, st.qText);
+  makeBox(gainEdit_, gainSpin_, gainFrame_, -10 * gainLimit_, 10 * gainLimit_, st.gain, st.gainText);
+  freqEdit_[row]->OnEnter = [this](TBandEdit* b) { FrequencyEntry(b); };
+  freqEdit_[row]->OnExit = [this](TBandEdit* b) { FrequencyEntry(b); };
+  qEdit_[row]->OnEnter = [this](TBandEdit* b) { QEntry(b, false); };
+  qEdit_[row]->OnExit = [this](TBandEdit* b) { QEntry(b, true); };
+  gainEdit_[row]->OnEnter = [this](TBandEdit* b) { GainEntry(b); };
+  gainEdit_[row]->OnExit = [this](TBandEdit* b) { GainEntry(b); };
+  freqSpin_[row]->OnStep = [this](TBandSpin* s) {
+    freqEdit_[s->Tag]->setText(Latin(BandFrequencyText(1000 * std::pow(protocol::FREQ_GRID_BASE, s->Position()))));
+    MakeCurrent(s->Tag);
+    Change();
+    if (s->isVisible()) s->setFocus();
+  };
+  qSpin_[row]->OnStep = [this](TBandSpin* s) {
+    qEdit_[s->Tag]->setText(Latin(BandQText(s->Position())));
+    MakeCurrent(s->Tag);
+    Change();
+    if (s->isVisible()) s->setFocus();
+  };
+  gainSpin_[row]->OnStep = [this](TBandSpin* s) {
+    gainEdit_[s->Tag]->setText(Latin(BandGainText(s->Position() / 10.0)));
+    MakeCurrent(s->Tag);
+    Change();
+    if (s->isVisible()) s->setFocus();
+  };
+
+  auto* list = new TPkComboBox(nullptr, this, PkComboEnums::csDropDownList);
+  list->SetTag(row);
+  list->SetOnChange(TNotifyEvent([this, row](QObject*) {
+    MakeCurrent(row);
+    Change();
+  }));
+  list->SetOnMouseWheel(TMouseWheelEvent([this](QObject* sender, TShiftState shift, int delta, TPoint pos, bool& handled) {
+    onPeqTypeMouseWheel_(sender, shift, delta, pos, handled);
+  }));
+  QStringList names;
+  for (const QString& n : initialTypeNames_) names << n;
+  list->SetItemsList(names);
+  list->SetItemIndex(st.type);
+  typeList_[row] = list;
+
+  auto* button = new TPkButton(nullptr, this);
+  button->SetThemeAware(false);
+  button->SetTag(row);
+  button->SetCaption(DefaultBypassCaption());
+  button->SetOnClick(TNotifyEvent([this, row](QObject*) {
+    MakeCurrent(row);
+    bypassed_[row] = !bypassed_[row];
+    bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
+    Change();
+  }));
+  bypassButton_[row] = button;
+  builtRows_ = row + 1;
+  PlaceRow(row, kInitialW, kInitialH, kInitialTop, false);
+
+  const std::initializer_list<QWidget*> shown = {label, freqEdit_[row], qEdit_[row], gainEdit_[row], list, button};
+  if (laidOut_) {
+    for (QWidget* w : shown) {
+      w->setVisible(false);
+      w->move(w->x(), 10000);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{freqSpin_[row], qSpin_[row], gainSpin_[row], freqFrame_[row],
+                                                       qFrame_[row], gainFrame_[row]})
+      w->move(w->x(), 10000);
+  } else if (isVisible()) {
+    // Children made after the table is shown are not shown with it.
+    for (QWidget* w : shown) w->setVisible(true);
   }
 }
 
 TMyPEQAllpass::~TMyPEQAllpass() = default;
 
 void TMyPEQAllpass::RefillTypeList(int row) {
+  BuildRowsThrough(row);
   QStringList names;
   for (const QString& n : typeNames_) names << n;
   const int index = typeList_[row]->ItemIndex();
@@ -280,11 +325,11 @@ void TMyPEQAllpass::PlaceTitles(int W, int H, bool constructing) {
 }
 
 // One row at its place; rows from ChannelNumber on are hidden far below.
-void TMyPEQAllpass::PlaceRow(int row, int W, int H) {
-  const int labelTop = topBottomSpace_ + titleRowHeight_ + H * row + 8;
+void TMyPEQAllpass::PlaceRow(int row, int W, int H, int top, bool updown) {
+  const int labelTop = top + H * row + 8;
   numberLabel_[row]->SetBounds(12, labelTop, 20, std::max(1, H));
   const int t0 = labelTop - 1;
-  const int boxW = updownVisable_ ? W - 20 : W;
+  const int boxW = updown ? W - 20 : W;
   const int lefts[3] = {40, W + 48, 2 * W + 56};
   TBandEdit* boxes[3] = {freqEdit_[row], qEdit_[row], gainEdit_[row]};
   TBandSpin* spins[3] = {freqSpin_[row], qSpin_[row], gainSpin_[row]};
@@ -319,14 +364,19 @@ void TMyPEQAllpass::LayoutRows() {
   titleRowHeight_ = titleVisable_ ? 13 : 0;
   layoutWidth_ = Width();
   layoutHeight_ = Height();
+  BuildRowsThrough(0);
   normalFontColor_ = freqEdit_[0]->FontColor();
   const int n = std::max(1, channelNumber_);
   const int W = (Width() - 68) / 5;
   const int H = (Height() - topBottomSpace_ - titleRowHeight_ - 16) / n;
   PlaceTitles(W, H, false);
-  for (int row = 0; row < kRows; ++row) {
+  laidOut_ = true;
+  // Rows not built yet are not shown: they stay unbuilt (and count as hidden far below).
+  const int last = std::max(channelNumber_, builtRows_);
+  for (int row = 0; row < last; ++row) {
     if (row < channelNumber_) {
-      PlaceRow(row, W, H);
+      BuildRowsThrough(row);
+      PlaceRow(row, W, H, topBottomSpace_ + titleRowHeight_, updownVisable_);
       for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->setVisible(updownVisable_);
       for (QWidget* f : {freqFrame_[row], qFrame_[row], gainFrame_[row]}) f->setVisible(updownVisable_);
       for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
@@ -350,9 +400,11 @@ void TMyPEQAllpass::LayoutRows() {
 
 void TMyPEQAllpass::SetUpdownVisable(bool v) {
   if (v == updownVisable_) return;
+  BuildRowsThrough(channelNumber_ - 1);
   for (int row = 0; row < channelNumber_; ++row)
     for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->setVisible(v);
-  for (int row = 0; row < kRows; ++row)
+  // Rows not built yet take the limit when they are built.
+  for (int row = 0; row < builtRows_; ++row)
     for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->SetLimited(v);
   updownVisable_ = v;
   LayoutRows();
@@ -382,6 +434,7 @@ void TMyPEQAllpass::SetLabelColor(TColor v) {
 void TMyPEQAllpass::SetEditBackColor(TColor v) {
   if (v == editBackColor_) return;
   editBackColor_ = v;
+  BuildRowsThrough(channelNumber_ - 1);
   for (int row = 0; row < channelNumber_; ++row) {
     for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetBackColor(v);
     typeList_[row]->TControl::SetColor(v);
@@ -392,41 +445,101 @@ void TMyPEQAllpass::SetEditBackColor(TColor v) {
 void TMyPEQAllpass::SetBypassBackColor(TColor v) {
   if (v == bypassBackColor_) return;
   bypassBackColor_ = v;
+  BuildRowsThrough(channelNumber_ - 1);
   for (int row = 0; row < channelNumber_; ++row) bypassButton_[row]->TControl::SetColor(v);
   LayoutRows();
 }
 
 // ---------------------------------------------------------------- rows
 
+int TMyPEQAllpass::FrequencyPosition(int row) const { return Built(row) ? freqSpin_[row]->Position() : state_[row].freq; }
+int TMyPEQAllpass::QPosition(int row) const { return Built(row) ? qSpin_[row]->Position() : state_[row].q; }
+int TMyPEQAllpass::GainPosition(int row) const { return Built(row) ? gainSpin_[row]->Position() : state_[row].gain; }
+
+TBandEdit* TMyPEQAllpass::FrequencyBox(int row) const { return BuildRowsThrough(row), freqEdit_[row]; }
+TBandEdit* TMyPEQAllpass::QBox(int row) const { return BuildRowsThrough(row), qEdit_[row]; }
+TBandEdit* TMyPEQAllpass::GainBox(int row) const { return BuildRowsThrough(row), gainEdit_[row]; }
+TBandSpin* TMyPEQAllpass::FrequencySpin(int row) const { return BuildRowsThrough(row), freqSpin_[row]; }
+TBandSpin* TMyPEQAllpass::QSpin(int row) const { return BuildRowsThrough(row), qSpin_[row]; }
+TBandSpin* TMyPEQAllpass::GainSpin(int row) const { return BuildRowsThrough(row), gainSpin_[row]; }
+TPkComboBox* TMyPEQAllpass::TypeList(int row) const { return BuildRowsThrough(row), typeList_[row]; }
+TPkButton* TMyPEQAllpass::BypassButton(int row) const { return BuildRowsThrough(row), bypassButton_[row]; }
+TPkLabel* TMyPEQAllpass::NumberLabel(int row) const { return BuildRowsThrough(row), numberLabel_[row]; }
+
 double TMyPEQAllpass::GetFreqValue(int row) const {
-  return 1000 * std::pow(protocol::FREQ_GRID_BASE, freqSpin_.at(row)->Position());
+  return 1000 * std::pow(protocol::FREQ_GRID_BASE, FrequencyPosition(row));
 }
 double TMyPEQAllpass::GetQValue(int row) const {
-  return protocol::QTable[static_cast<std::size_t>(std::clamp(qSpin_.at(row)->Position(), 0, 100))];
+  return protocol::QTable[static_cast<std::size_t>(std::clamp(QPosition(row), 0, 100))];
 }
-double TMyPEQAllpass::GetGainValue(int row) const { return gainSpin_.at(row)->Position() * 0.1; }
-int TMyPEQAllpass::GetTypeValue(int row) const { return typeList_.at(row)->ItemIndex(); }
+double TMyPEQAllpass::GetGainValue(int row) const { return GainPosition(row) * 0.1; }
+int TMyPEQAllpass::GetTypeValue(int row) const { return Built(row) ? typeList_[row]->ItemIndex() : state_[row].type; }
+
+// The row's stored positions, texts and type, in its controls when they exist. A spin button
+// limits its position to its range while the spin buttons are shown; the list selects nothing
+// for a type it does not hold.
+void TMyPEQAllpass::StoreFrequency(int row, int position) {
+  if (Built(row)) freqSpin_[row]->SetPosition(position);
+  else state_[row].freq = updownVisable_ ? std::clamp(position, -170, 130) : position;
+}
+
+void TMyPEQAllpass::StoreQ(int row, int position) {
+  if (Built(row)) {
+    qSpin_[row]->SetPosition(position);
+    qEdit_[row]->setText(Latin(BandQText(qSpin_[row]->Position())));
+    return;
+  }
+  state_[row].q = updownVisable_ ? std::clamp(position, 0, 100) : position;
+  state_[row].qText = Latin(BandQText(state_[row].q));
+}
+
+void TMyPEQAllpass::StoreGain(int row, int position, const QString& text) {
+  if (Built(row)) {
+    gainSpin_[row]->SetPosition(position);
+    gainEdit_[row]->setText(text);
+    return;
+  }
+  state_[row].gain = updownVisable_ ? std::clamp(position, -10 * gainLimit_, 10 * gainLimit_) : position;
+  state_[row].gainText = text;
+}
+
+void TMyPEQAllpass::StoreType(int row, int type) {
+  if (Built(row)) {
+    typeList_[row]->SetItemIndex(type);
+    return;
+  }
+  state_[row].type = type >= 0 && type < int(initialTypeNames_.size()) ? type : -1;
+}
+
+// The frequency text follows the stored position (which may have been limited).
+QString TMyPEQAllpass::FrequencyTextOf(int position) const {
+  return Latin(BandFrequencyText(1000 * std::pow(protocol::FREQ_GRID_BASE, position)));
+}
 
 void TMyPEQAllpass::SetFreqValue(int row, double hz) {
-  freqSpin_.at(row)->SetPosition(FrequencyPositionOf(hz));
-  freqEdit_[row]->setText(Latin(BandFrequencyText(GetFreqValue(row))));
+  StoreFrequency(row, FrequencyPositionOf(hz));
+  StoreFrequencyText(row);
   Change();
 }
 
+void TMyPEQAllpass::StoreFrequencyText(int row) {
+  const QString text = FrequencyTextOf(FrequencyPosition(row));
+  if (Built(row)) freqEdit_[row]->setText(text);
+  else state_[row].freqText = text;
+}
+
 void TMyPEQAllpass::SetQValue(int row, double qIndex) {
-  qSpin_.at(row)->SetPosition(static_cast<int>(qIndex));
-  qEdit_[row]->setText(Latin(BandQText(qSpin_[row]->Position())));
+  StoreQ(row, static_cast<int>(qIndex));
   Change();
 }
 
 void TMyPEQAllpass::SetGainValue(int row, double dB) {
-  gainSpin_.at(row)->SetPosition(static_cast<int>(dB * 10));
-  gainEdit_[row]->setText(Latin(BandGainText(dB)));
+  StoreGain(row, static_cast<int>(dB * 10), Latin(BandGainText(dB)));
   Change();
 }
 
 void TMyPEQAllpass::SetTypeValue(int row, int type) {
-  typeList_.at(row)->SetItemIndex(type);
+  StoreType(row, type);
   Change();
 }
 
@@ -436,19 +549,18 @@ void TMyPEQAllpass::SetBypassValue(int row, bool bypass) {
 }
 
 void TMyPEQAllpass::SetEqParamValue(int row, double hz, double qIndex, double dB, int type, bool bypass) {
-  freqSpin_.at(row)->SetPosition(FrequencyPositionOf(hz));
-  freqEdit_[row]->setText(Latin(BandFrequencyText(GetFreqValue(row))));
-  gainSpin_[row]->SetPosition(GainPositionOfHundredths(dB));
-  gainEdit_[row]->setText(Latin(BandGainText(dB)));
-  typeList_[row]->SetItemIndex(type);
+  StoreFrequency(row, FrequencyPositionOf(hz));
+  StoreFrequencyText(row);
+  StoreGain(row, GainPositionOfHundredths(dB), Latin(BandGainText(dB)));
+  StoreType(row, type);
   bypassed_[row] = bypass;
-  qSpin_[row]->SetPosition(static_cast<int>(qIndex));
-  qEdit_[row]->setText(Latin(BandQText(qSpin_[row]->Position())));
+  StoreQ(row, static_cast<int>(qIndex));
   Change();
 }
 
 void TMyPEQAllpass::SetColor(int row, TColor colour) {
   if (row < 0 || row >= channelNumber_) return;
+  BuildRowsThrough(row);
   for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetFontColor(colour);
 }
 
@@ -473,6 +585,7 @@ void TMyPEQAllpass::SetEqTypeString(const QString& text, int i) { typeNames_.at(
 void TMyPEQAllpass::SetBypassString(const QString& text) { bypassCaption_ = text; }
 
 void TMyPEQAllpass::ChangeLanguage() {
+  BuildRowsThrough(channelNumber_ - 1);
   for (int row = 0; row < channelNumber_; ++row) {
     RefillTypeList(row);
     bypassButton_[row]->SetCaption(bypassCaption_);
@@ -481,6 +594,7 @@ void TMyPEQAllpass::ChangeLanguage() {
 
 void TMyPEQAllpass::Change() {
   if (!onChange_) return;
+  BuildRowsThrough(channelNumber_ - 1);
   for (int row = 0; row < channelNumber_; ++row)
     bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
   onChange_(this);

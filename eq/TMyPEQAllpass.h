@@ -146,20 +146,26 @@ public:
   // Fires OnChange after colouring the BYPASS buttons; nothing without a handler.
   virtual void Change();
 
-  // Stored positions and the children, for the owner's tests and the main window.
-  int FrequencyPosition(int row) const { return freqSpin_.at(row)->Position(); }
-  int QPosition(int row) const { return qSpin_.at(row)->Position(); }
-  int GainPosition(int row) const { return gainSpin_.at(row)->Position(); }
-  TBandEdit* FrequencyBox(int row) const { return freqEdit_.at(row); }
-  TBandEdit* QBox(int row) const { return qEdit_.at(row); }
-  TBandEdit* GainBox(int row) const { return gainEdit_.at(row); }
-  TBandSpin* FrequencySpin(int row) const { return freqSpin_.at(row); }
-  TBandSpin* QSpin(int row) const { return qSpin_.at(row); }
-  TBandSpin* GainSpin(int row) const { return gainSpin_.at(row); }
-  TPkComboBox* TypeList(int row) const { return typeList_.at(row); }
-  TPkButton* BypassButton(int row) const { return bypassButton_.at(row); }
-  TPkLabel* NumberLabel(int row) const { return numberLabel_.at(row); }
+  // Stored positions and the children, for the owner's tests and the main window. Asking for a
+  // row's child builds the controls of that row (and of the rows above it) if they do not exist
+  // yet; the positions are read without building anything.
+  int FrequencyPosition(int row) const;
+  int QPosition(int row) const;
+  int GainPosition(int row) const;
+  TBandEdit* FrequencyBox(int row) const;
+  TBandEdit* QBox(int row) const;
+  TBandEdit* GainBox(int row) const;
+  TBandSpin* FrequencySpin(int row) const;
+  TBandSpin* QSpin(int row) const;
+  TBandSpin* GainSpin(int row) const;
+  TPkComboBox* TypeList(int row) const;
+  TPkButton* BypassButton(int row) const;
+  TPkLabel* NumberLabel(int row) const;
   TPkLabel* TitleCaption(int i) const { return titles_.at(i); }
+  // How many rows have their controls (always the first ones). A table builds a row's controls
+  // only when the row is shown, worked on through its controls or asked for: the main window
+  // shows 5 or 7 of the 50 rows.
+  int BuiltRows() const { return builtRows_; }
   TColor NormalFontColor() const { return normalFontColor_; }
 
   // The full layout pass (only when the size changed since the last one).
@@ -181,7 +187,32 @@ private:
   void ShowStored(TBandEdit* box);
   void RefillTypeList(int row);
   void PlaceTitles(int W, int H, bool constructing);
-  void PlaceRow(int row, int W, int H);
+  void PlaceRow(int row, int W, int H, int top, bool updown);
+  // Builds the controls of rows up to and including `row` (which must be 0 to 49).
+  void BuildRowsThrough(int row) const;
+  void BuildRow(int row);
+  // True when the row's controls exist; throws std::out_of_range for a row outside 0 to 49.
+  bool Built(int row) const;
+  void StoreFrequency(int row, int position);
+  void StoreFrequencyText(int row);
+  void StoreQ(int row, int position);
+  void StoreGain(int row, int position, const QString& text);
+  void StoreType(int row, int type);
+  QString FrequencyTextOf(int position) const;
+
+  // The values of a row whose controls do not exist yet: what its spin buttons, value boxes and
+  // type list would hold. Once the row is built its controls hold them.
+  struct RowState {
+    int freq = 0, q = 20, gain = 0;
+    int type = 1;
+    QString freqText, qText, gainText;
+  };
+  std::array<RowState, kRows> state_;
+  int builtRows_ = 0;
+  // A full layout pass has run since construction: rows not shown by it are hidden far below.
+  bool laidOut_ = false;
+  // The type names the lists are filled with at construction.
+  std::vector<QString> initialTypeNames_;
 
   std::array<TPkLabel*, 6> titles_{};
   std::array<TBandEdit*, kRows> freqEdit_{}, qEdit_{}, gainEdit_{};

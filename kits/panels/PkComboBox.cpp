@@ -145,7 +145,11 @@ void TPkComboInner::hidePopup() {
 
 // ---------------------------------------------------------------- TPkCustomComboBox
 
-TPkCustomComboBox::TPkCustomComboBox(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
+TPkCustomComboBox::TPkCustomComboBox(IComponent* owner, QWidget* parent)
+    : TPkCustomComboBox(owner, parent, csDropDown) {}
+
+TPkCustomComboBox::TPkCustomComboBox(IComponent* owner, QWidget* parent, TComboBoxStyle style)
+    : TCustomControl(owner, parent) {
     FInner = new TPkComboInner(this);
     SetBounds(Left(), Top(), 145, 21);
     SetColor(clWindow);
@@ -153,7 +157,7 @@ TPkCustomComboBox::TPkCustomComboBox(IComponent* owner, QWidget* parent) : TCust
     FTimer.setInterval(PkSearchDelay);
     FTimer.setSingleShot(false);
     connect(&FTimer, &QTimer::timeout, this, &TPkCustomComboBox::SearchTimerFired);
-    SetStyle(csDropDown);
+    SetStyle(style);
     setFocusProxy(FInner);
     PlaceInner();
     ApplyInnerColors();
@@ -314,8 +318,12 @@ void TPkCustomComboBox::SetItemHeight(int v) {
 
 void TPkCustomComboBox::ApplyItemHeight() {
     const bool ownerDrawn = FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
+    // Asking for the view makes the list's pop-up and view; a list that never had a style
+    // sheet leaves them to be made when the list first drops down.
+    if (!ownerDrawn && !FViewStyled) return;
     FInner->view()->setStyleSheet(ownerDrawn ? QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(FItemHeight)
                                              : QString());
+    FViewStyled = ownerDrawn;
 }
 
 void TPkCustomComboBox::SetMaxLength(int v) {
@@ -640,7 +648,11 @@ void TPkCustomComboBox::ApplyInnerColors() {
     }
     FInner->setPalette(pal);
     if (FInner->lineEdit()) FInner->lineEdit()->setPalette(pal);
-    FInner->setFont(Font()->ToQFont());
+    // Setting a font makes the inner box pass it on to its pop-up (made for it if need be):
+    // only a font that changes what the inner box shows is set. The box's own font is the
+    // control's font, so the inner box shows it already by inheritance.
+    const QFont font = Font()->ToQFont();
+    if (FInner->font() != font.resolve(FInner->font())) FInner->setFont(font);
 }
 
 void TPkCustomComboBox::EnabledChanged() {
@@ -772,6 +784,8 @@ void TPkCustomComboBox::PaintInner(QPainter* painter) {
 // ---------------------------------------------------------------- TPkComboBox
 
 TPkComboBox::TPkComboBox(IComponent* owner, QWidget* parent) : TPkCustomComboBox(owner, parent) {}
+TPkComboBox::TPkComboBox(IComponent* owner, QWidget* parent, TComboBoxStyle style)
+    : TPkCustomComboBox(owner, parent, style) {}
 
 void TPkComboBox::SetValues(const QStringList& v) {
     FValues = v;

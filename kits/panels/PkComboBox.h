@@ -132,6 +132,9 @@ class TPkCustomComboBox : public TCustomControl {
     Q_CLASSINFO("default:Color", "clWindow")
 public:
     explicit TPkCustomComboBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    // A list made with its style from the start: a list style never makes the edit part that
+    // the default style (csDropDown) would make and drop again.
+    TPkCustomComboBox(IComponent* owner, QWidget* parent, TComboBoxStyle style);
     ~TPkCustomComboBox() override;
 
     TComboBoxStyle Style() const { return FStyle; }
@@ -317,6 +320,8 @@ private:
     bool FTabStop = true;
 
     bool FUpdatingColor = false;
+    // The drop-down view carries an item-height style sheet (owner-drawn styles only).
+    bool FViewStyled = false;
     TColor FNormalColor = clWindow;
     QString FSearchString;
     int FKeyCount = 0;
@@ -341,6 +346,7 @@ class TPkComboBox : public TPkCustomComboBox {
     Q_PROPERTY(QStringList Values READ Values WRITE SetValues)
 public:
     explicit TPkComboBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    TPkComboBox(IComponent* owner, QWidget* parent, TComboBoxStyle style);
 
     QStringList Values() const { return FValues; }
     void SetValues(const QStringList& v);

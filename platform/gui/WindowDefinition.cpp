@@ -559,9 +559,14 @@ QVariant MakeRawInt(QMetaType t, qint64 value) {
 
 bool IsSubObject(const QMetaProperty& p) { return (p.metaType().flags() & QMetaType::PointerToQObject) != 0; }
 
+// The files one definition read has read, by their relative path: a picture many controls
+// share is read once per definition.
+using FileCache = QHash<QString, QByteArray>;
+
 // Converts a parsed value to a QVariant of the property's type. File references are read
-// relative to resourceRoot (empty: not allowed).
-QVariant ConvertValue(const QMetaProperty& p, const KdfValue& v, const QString& resourceRoot, QString* fileRef) {
+// relative to resourceRoot (empty: not allowed), through the cache when one is given.
+QVariant ConvertValue(const QMetaProperty& p, const KdfValue& v, const QString& resourceRoot, QString* fileRef,
+                      FileCache* cache = nullptr) {
     const QMetaType t = p.metaType();
     const int id = t.id();
     if (id == qMetaTypeId<TColor>()) {
@@ -650,11 +655,19 @@ QVariant ConvertValue(const QMetaProperty& p, const KdfValue& v, const QString& 
                 if (rel.isEmpty() || QDir::isAbsolutePath(rel) || rel == QLatin1String("..") ||
                     rel.startsWith(QLatin1String("../")))
                     BadValue(p, v, QStringLiteral("file references must stay inside the resource folder"));
+                if (cache) {
+                    if (auto it = cache->constFind(rel); it != cache->constEnd()) {
+                        if (fileRef) *fileRef = rel;
+                        return *it;
+                    }
+                }
                 QFile f(QDir(resourceRoot).filePath(rel));
                 if (!f.open(QIODevice::ReadOnly))
                     BadValue(p, v, QStringLiteral("cannot read %1: %2").arg(f.fileName(), f.errorString()));
                 if (fileRef) *fileRef = rel;
-                return f.readAll();
+                QByteArray bytes = f.readAll();
+                if (cache) cache->insert(rel, bytes);
+                return bytes;
             }
             BadValue(p, v, QStringLiteral("binary data or file reference expected"));
         default:
@@ -977,7 +990,7 @@ private:
             return;
         }
         QString fileRef;
-        QVariant v = ConvertValue(p, value, resourceRoot_, &fileRef);
+        QVariant v = ConvertValue(p, value, resourceRoot_, &fileRef, &files_);
         if (!p.write(o, v)) Fail(line, QStringLiteral("Cannot set property %1").arg(path));
         if (!fileRef.isEmpty()) {
             o->setProperty(FileRefKey(p).toLatin1(), fileRef);
@@ -1036,6 +1049,7 @@ private:
     IComponent* root_;
     QString file_;
     QString resourceRoot_;
+    FileCache files_;
     QWidget* enclosingWidget_ = nullptr;
     std::vector<LoadedEntry> loaded_;
 

@@ -386,6 +386,21 @@ TEST_F(MainEq, TheGainPageStartsWithInput1AndOutput1) {
     kovatest::RenderAndSave(Get<TControl>("pkgFftGain"), "main_eq_gain_page");
 }
 
+// The 17 band tables make controls only for the rows they show (5 for inputs and the effect
+// channel, 7 for outputs); the rows behind them keep their values without controls.
+TEST_F(MainEq, EachTableBuildsOnlyItsShownRows) {
+    QStringList suffixes{"Eff"};
+    for (char c = 'A'; c <= 'H'; ++c) suffixes << QStringLiteral("In") + QChar(c);
+    for (int n = 1; n <= 8; ++n) suffixes << QStringLiteral("Out%1").arg(n);
+    for (const QString& s : suffixes) {
+        eq::TMyPEQAllpass* t = Table(s);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->ChannelNumber(), s.startsWith("Out") ? 7 : 5) << s.toStdString();
+        EXPECT_EQ(t->BuiltRows(), t->ChannelNumber()) << s.toStdString();
+        EXPECT_EQ(t->findChildren<TPkComboBox*>().size(), t->ChannelNumber()) << s.toStdString();
+    }
+}
+
 // Before its first layout a graph has no plot area: mouse events change nothing.
 TEST_F(MainEq, AGraphWithoutPlotAreaIgnoresTheMouse) {
     eq::LMyFFTDrawPhase bare;

@@ -2,6 +2,7 @@
 // change event per change, state colours and the value list.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -355,6 +356,29 @@ TEST_F(ComboTest, NoOwnFrameWithoutFrameVisibleEvenWhenHotTracking) {
     EXPECT_EQ(box->PaintToImage().pixel(0, 5) & 0xFFFFFF, ToQColor(clBlue).rgb() & 0xFFFFFF);
     Focus(false);
     EXPECT_EQ(box->PaintToImage().pixel(0, 5) & 0xFFFFFF, ToQColor(clRed).rgb() & 0xFFFFFF);
+}
+
+// A list made in a list style has no edit part and keeps its items and index; colours and a new
+// font still reach the inner box.
+TEST(ComboLight, ListStyleFromTheStartMakesNoEditPartOrView) {
+    TPkComboBox list(nullptr, nullptr, PkComboEnums::csDropDownList);
+    EXPECT_EQ(list.Style(), PkComboEnums::csDropDownList);
+    EXPECT_EQ(list.Inner()->lineEdit(), nullptr);
+    list.SetItemsList({"a", "b", "c"});
+    list.SetItemIndex(1);
+    list.TControl::SetColor(clYellow);
+    EXPECT_EQ(list.Inner()->palette().color(QPalette::Base), ToQColor(clYellow));
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(list.Text(), "b");
+    list.Font()->SetSize(9);
+    const QFont before = list.Inner()->font();
+    list.Font()->SetSize(14);
+    EXPECT_NE(list.Inner()->font().pixelSize(), before.pixelSize());
+    EXPECT_EQ(list.Inner()->font().pixelSize(), list.Font()->ToQFont().pixelSize());
+    EXPECT_EQ(list.Inner()->font().family(), list.Font()->ToQFont().family());
+    // The default style still starts editable.
+    TPkComboBox editable;
+    EXPECT_NE(editable.Inner()->lineEdit(), nullptr);
 }
 
 }  // namespace

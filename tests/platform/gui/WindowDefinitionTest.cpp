@@ -152,6 +152,20 @@ END)");
     EXPECT_EQ(form.FindComponentAs<TTestTimer>("pnlTop"), nullptr) << "class checked";
 }
 
+// A file many controls of one definition refer to is read once: they share its bytes, and each
+// keeps its file reference for writing back.
+TEST_F(WindowDefinitionTest, ASharedFileIsReadOncePerDefinition) {
+    TfmTest form;
+    QString text = QString::fromUtf8(kFull);
+    text.replace(QStringLiteral("      Tag = 7\n"), QStringLiteral("      Tag = 7\n      Picture.Data = file \"pictures/red.png\"\n"));
+    Read(&form, text);
+    auto* inner = form.FindComponentAs<TTestPanel>("pnlInner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->Picture()->Data(), png);
+    EXPECT_EQ(inner->Picture()->Data().constData(), form.pnlTop->Picture()->Data().constData());
+    EXPECT_EQ(WriteComponent(&form).count(QStringLiteral("Picture.Data = file \"pictures/red.png\"")), 2);
+}
+
 TEST_F(WindowDefinitionTest, WritingBackGivesTheSameDefinition) {
     TfmTest form;
     Read(&form, kFull);
