@@ -380,6 +380,40 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
     StrokeThin(q, false);
 }
 
+void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
+    if (PenIsNull() || ends.size() < 2) return;
+    Begin();
+    if (!painter_) return;
+    const size_t n = ends.size() & ~size_t(1);
+    if (PenIsThin() && !antialias_) {
+        // Plain opaque pixels may go out together; gaps painted with the background, or a raster
+        // operation, keep the order of one line after the other.
+        const bool gaps = bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame;
+        const bool together = !gaps && PenComposition() == QPainter::CompositionMode_SourceOver;
+        for (size_t i = 0; i < n; i += 2) {
+            dashPos_ = 0;
+            PlotLine(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y, false);
+            if (!together) FlushPixels();
+        }
+        FlushPixels();
+        return;
+    }
+    // The same two-point polylines StrokeThin draws for one line, under one painter set-up.
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    if (PenIsThin()) p.setWidthF(1.0);
+    painter_->setPen(p);
+    painter_->setBrush(Qt::NoBrush);
+    QPointF line[2];
+    for (size_t i = 0; i < n; i += 2) {
+        line[0] = QPointF(ends[i].X + 0.5, ends[i].Y + 0.5);
+        line[1] = QPointF(ends[i + 1].X + 0.5, ends[i + 1].Y + 0.5);
+        painter_->drawPolyline(line, 2);
+    }
+    painter_->restore();
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
     if (points.empty()) return;
     Begin();
@@ -869,6 +903,56 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& src
     if (copyMode_ == cmSrcCopy && image.hasAlphaChannel()) mode = QPainter::CompositionMode_SourceOver;
     painter_->setCompositionMode(mode);
     painter_->drawImage(ToQRect(dest), image, ToQRect(src));
+    painter_->restore();
+}
+
+void TCanvas::Stamp(const QImage& stamp, const std::vector<TPoint>& at) {
+    Begin();
+    if (!painter_ || stamp.isNull() || at.empty()) return;
+    const QImage src = stamp.format() == QImage::Format_ARGB32_Premultiplied
+                           ? stamp
+                           : stamp.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool plainImage = image_ && image_->isDetached() && (image_->format() == QImage::Format_RGB32 ||
+                                       image_->format() == QImage::Format_ARGB32_Premultiplied ||
+                                       image_->format() == QImage::Format_ARGB32);
+    if (plainImage && (!clipped_ || clip_.rectCount() <= 1)) {
+        // Straight writes into the image, as FlushPixels does: the opaque pixels are copies.
+        const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
+        const int w = src.width(), h = src.height();
+        // Each row of the stamp as runs of opaque pixels: [start, end).
+        std::vector<std::vector<std::pair<int, int>>> runs(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < w;) {
+                if (qAlpha(row[x]) == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < w && qAlpha(row[x]) != 0) ++x;
+                runs[size_t(y)].emplace_back(start, x);
+            }
+        }
+        uchar* bits = image_->bits();
+        const qsizetype stride = image_->bytesPerLine();
+        for (const TPoint& p : at) {
+            const int ox = p.X - org_.X, oy = p.Y - org_.Y;
+            if (ox + w <= bounds.left() || ox > bounds.right() || oy + h <= bounds.top() || oy > bounds.bottom())
+                continue;
+            for (int y = std::max(0, bounds.top() - oy), ye = std::min(h, bounds.bottom() + 1 - oy); y < ye; ++y) {
+                const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+                QRgb* d = reinterpret_cast<QRgb*>(bits + stride * (oy + y));
+                for (const auto& [a, b] : runs[size_t(y)]) {
+                    const int x0 = std::max(a, bounds.left() - ox), x1 = std::min(b, bounds.right() + 1 - ox);
+                    for (int x = x0; x < x1; ++x) d[ox + x] = s[x];
+                }
+            }
+        }
+        return;
+    }
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const TPoint& p : at) painter_->drawImage(QPoint(p.X, p.Y), src);
     painter_->restore();
 }
 
