@@ -86,20 +86,26 @@ bool TIkPlotChannelCustom::SegmentPixels(bool reversed, bool percent, double x0,
         clipEnd(lx, ly);
         clipEnd(rx, ry);
     }
-    if (ClipToAxes()) {
-        auto onScale = [&](double x, double y) { return xa->PointOnScale(x) && (!clipY || ya->PointOnScale(y)); };
-        if (!onScale(lx, ly) || !onScale(rx, ry)) return false;
-    }
+    // Each end's pixels once: they also tell whether the end is on the scale (PointOnScale).
     int lxp = xa->PositionToPixels(lx), rxp = xa->PositionToPixels(rx);
-    int lyp, ryp;
+    int lyp = 0, ryp = 0;
+    if (!percent) {
+        lyp = ya->PositionToPixels(ly);
+        ryp = ya->PositionToPixels(ry);
+    }
+    if (ClipToAxes()) {
+        auto onScale = [](const TIkPlotAxis* a, int p) {
+            const TRect r = a->ScaleRect();
+            return a->IsHorz() ? p >= r.Left && p <= r.Right : p >= r.Top && p <= r.Bottom;
+        };
+        if (!onScale(xa, lxp) || !onScale(xa, rxp)) return false;
+        if (clipY && (!onScale(ya, lyp) || !onScale(ya, ryp))) return false;
+    }
     TIkPlotDataView* view = percent ? FirstDataView() : nullptr;
     if (percent) {
         if (!view) return false;
         lyp = reversed ? view->PositionPercentToPixelsX(ly) : view->PositionPercentToPixelsY(ly);
         ryp = reversed ? view->PositionPercentToPixelsX(ry) : view->PositionPercentToPixelsY(ry);
-    } else {
-        lyp = ya->PositionToPixels(ly);
-        ryp = ya->PositionToPixels(ry);
     }
     if (reversed) {
         std::swap(lxp, lyp);
