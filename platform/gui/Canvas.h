@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TGraphic;
@@ -268,6 +269,12 @@ private:
     std::vector<QPoint> onPixels_;
     std::vector<QPoint> offPixels_;
     std::vector<std::unique_ptr<SavedState>> saved_;
+    // Pixels of wide solid lines by pen width and extent, as runs of each row relative to the
+    // line's start (see LineSegments).
+    struct LineMask;
+    std::unordered_map<uint64_t, std::unique_ptr<LineMask>> lineMasks_;
+    bool DirectWrites() const;
+    const LineMask* MaskOf(int dx, int dy);
 };
 
 // Text helpers shared with controls: removes '&' prefixes ("&&" -> "&").
