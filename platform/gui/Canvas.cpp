@@ -404,7 +404,10 @@ const TCanvas::LineMask* TCanvas::MaskOf(int dx, int dy) {
     const uint64_t key = (uint64_t(uint32_t(w)) << 48) | (uint64_t(uint32_t(dx + 2048)) << 24) | uint32_t(dy + 2048);
     auto it = lineMasks_.find(key);
     if (it != lineMasks_.end()) return it->second.get();
-    if (lineMasks_.size() >= 8192) lineMasks_.clear();
+    if (lineMasks_.size() >= 8192 || lineMaskRuns_ >= (size_t(1) << 18)) {
+        lineMasks_.clear();
+        lineMaskRuns_ = 0;
+    }
     const int m = w + 2;
     const int ox = m + std::max(0, -dx), oy = m + std::max(0, -dy);
     QImage pic(std::abs(dx) + 2 * m + 1, std::abs(dy) + 2 * m + 1, QImage::Format_ARGB32_Premultiplied);
@@ -441,6 +444,7 @@ const TCanvas::LineMask* TCanvas::MaskOf(int dx, int dy) {
         }
     }
     if (!exact) mask.reset();
+    else lineMaskRuns_ += mask->runs.size();
     auto* result = mask.get();
     lineMasks_.emplace(key, std::move(mask));
     return result;
@@ -466,8 +470,8 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     }
     // A solid opaque line without anti-aliasing covers the same pixels wherever it starts: the
     // pixels of each extent are stroked once, on a small picture, and copied for every line of
-    // that extent straight into the image.
-    if (!antialias_ && pen_->Style() == psSolid && PenComposition() == QPainter::CompositionMode_SourceOver &&
+    // that extent straight into the image. It pays off for many lines only.
+    if (n >= 2 * 256 && !antialias_ && pen_->Style() == psSolid && PenComposition() == QPainter::CompositionMode_SourceOver &&
         PenColor().alpha() == 255 && DirectWrites()) {
         const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
         const QRgb rgb = PenColor().rgba();

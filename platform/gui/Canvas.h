@@ -273,6 +273,7 @@ private:
     // line's start (see LineSegments).
     struct LineMask;
     std::unordered_map<uint64_t, std::unique_ptr<LineMask>> lineMasks_;
+    size_t lineMaskRuns_ = 0;  // runs held, to bound the memory
     bool DirectWrites() const;
     const LineMask* MaskOf(int dx, int dy);
 };
