@@ -425,11 +425,12 @@ const TCanvas::LineMask* TCanvas::MaskOf(int dx, int dy) {
     }
     auto mask = std::make_unique<LineMask>();
     bool exact = true;
-    for (int y = 0; y < pic.height() && exact; ++y) {
+    const int pw = pic.width(), ph = pic.height();
+    for (int y = 0; y < ph && exact; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
-        for (int x = 0; x < pic.width();) {
+        for (int x = 0; x < pw;) {
             const int a = qAlpha(row[x]);
-            const bool rim = x == 0 || y == 0 || x == pic.width() - 1 || y == pic.height() - 1;
+            const bool rim = x == 0 || y == 0 || x == pw - 1 || y == ph - 1;
             if ((a != 0 && a != 255) || (rim && a != 0)) {
                 exact = false;
                 break;
@@ -439,7 +440,7 @@ const TCanvas::LineMask* TCanvas::MaskOf(int dx, int dy) {
                 continue;
             }
             const int start = x;
-            while (x < pic.width() && qAlpha(row[x]) == 255) ++x;
+            while (x < pw && qAlpha(row[x]) == 255) ++x;
             mask->runs.push_back({y - oy, start - ox, x - ox});
         }
     }
