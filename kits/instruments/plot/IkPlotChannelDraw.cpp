@@ -292,10 +292,26 @@ void TIkPlotChannelCustom::DrawMarkers(TCanvas* canvas, bool reversed, TColor ba
         if (current && !at.empty()) canvas->Stamp(current->image, at);
         at.clear();
     };
+    if (!HasAxes()) return;
+    TIkPlotAxis* xa = XAxis();
+    TIkPlotAxis* ya = YAxis();
+    const bool individual = MarkersAllowIndividual(), clip = ClipToAxes(), swapped = XYAxesReversed();
+    const TIkPlotDataCustomList& list = *DataList();
+    auto onScale = [](const TIkPlotAxis* a, int p) {
+        const TRect r = a->ScaleRect();
+        return a->IsHorz() ? p >= r.Left && p <= r.Right : p >= r.Top && p <= r.Bottom;
+    };
     for (int i = first; i <= last; ++i) {
-        if (!MarkerDrawable(i)) continue;
+        // MarkerDrawable and PointToPixels in one: each value mapped to pixels once.
+        double x, y;
+        bool empty, null;
+        list.GetXYEmptyNull(i, x, y, empty, null);
+        if (null || empty) continue;
+        if (individual && !list.GetMarkerVisible(i)) continue;
+        const int xp = xa->PositionToPixels(x), yp = ya->PositionToPixels(y);
+        if (clip && (!onScale(xa, xp) || !onScale(ya, yp))) continue;
         const MarkerLook look = LookOf(i);
-        const TPoint pixel = PointToPixels(i);
+        const TPoint pixel = swapped ? TPoint(yp, xp) : TPoint(xp, yp);
         if (!current || !(current->look == look)) {
             flush();
             ApplyLook(canvas, look);
