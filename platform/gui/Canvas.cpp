@@ -476,7 +476,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         PenColor().alpha() == 255 && DirectWrites()) {
         const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
         const QRgb rgb = PenColor().rgba();
-        uchar* bits = image_->bits();
+        uchar* bits = const_cast<uchar*>(image_->constBits());  // no detach under the painter
         const qsizetype stride = image_->bytesPerLine();
         std::vector<TPoint> rest;
         for (size_t i = 0; i < n; i += 2) {
@@ -1041,7 +1041,7 @@ void TCanvas::Stamp(const QImage& stamp, const std::vector<TPoint>& at) {
                 runs[size_t(y)].emplace_back(start, x);
             }
         }
-        uchar* bits = image_->bits();
+        uchar* bits = const_cast<uchar*>(image_->constBits());  // no detach under the painter
         const qsizetype stride = image_->bytesPerLine();
         for (const TPoint& p : at) {
             const int ox = p.X - org_.X, oy = p.Y - org_.Y;

@@ -3,6 +3,7 @@
 #include "kits/instruments/plot/IkPlotChannel.h"
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -287,6 +288,13 @@ void TIkPlotChannelCustom::DrawMarkers(TCanvas* canvas, bool reversed, TColor ba
     };
     std::vector<Stamp> stamps;
     const Stamp* current = nullptr;
+    // A stamp lands on the pixels the shape would cover only where the canvas shifts by whole
+    // pixels (a caller's painter may scale).
+    bool shiftsOnly = false;
+    if (QPainter* painter = canvas->Painter()) {
+        const QTransform t = painter->worldTransform();
+        shiftsOnly = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    }
     std::vector<TPoint> at;
     auto flush = [&] {
         if (current && !at.empty()) canvas->Stamp(current->image, at);
@@ -320,7 +328,7 @@ void TIkPlotChannelCustom::DrawMarkers(TCanvas* canvas, bool reversed, TColor ba
                 if (s.look == look && s.bkMode == canvas->BkMode() && s.bkColor == canvas->BkColor()) current = &s;
             if (!current) {
                 Stamp s{look, canvas->BkMode(), canvas->BkColor(), {}, 0};
-                const bool plain = look.style != ipmsCharacter && !canvas->Antialiasing() &&
+                const bool plain = shiftsOnly && look.style != ipmsCharacter && !canvas->Antialiasing() &&
                                    canvas->Pen()->Mode() == pmCopy &&
                                    (look.brushStyle == bsSolid || look.brushStyle == bsClear) && look.r >= 0 &&
                                    look.r < 200 && look.penWidth < 100;

@@ -6,6 +6,7 @@
 #include "kits/instruments/plot/IkPlotXYChannel.h"
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -104,6 +105,7 @@ struct Case {
     std::function<void(TIkXYPlotChannel&)> setUp;
     std::function<void(TCanvas&)> canvasSetUp = [](TCanvas&) {};
     bool edgeTies = false;  // an even-width trace: see CompareWays
+    double scale = 1;       // a canvas on a caller's painter that scales
 };
 
 // Dense data: hundreds of points per pixel column, spikes past the Y axis's ends, nulls and
@@ -135,16 +137,21 @@ void CompareWays(const Case& k) {
     QImage quick(k.width, k.height, QImage::Format_RGB32), slow(k.width, k.height, QImage::Format_RGB32);
     quick.fill(Qt::black);
     slow.fill(Qt::black);
-    {
-        TCanvas canvas(&quick);
+    auto paint = [&](QImage& image, const std::function<void(TCanvas*)>& draw) {
+        if (k.scale == 1) {
+            TCanvas canvas(&image);
+            k.canvasSetUp(canvas);
+            draw(&canvas);
+            return;
+        }
+        QPainter painter(&image);
+        painter.scale(k.scale, k.scale);
+        TCanvas canvas(&painter);
         k.canvasSetUp(canvas);
-        c->Draw(&canvas, TColor(0x402010));
-    }
-    {
-        TCanvas canvas(&slow);
-        k.canvasSetUp(canvas);
-        DrawOneByOne(*c, &canvas, TColor(0x402010));
-    }
+        draw(&canvas);
+    };
+    paint(quick, [&](TCanvas* canvas) { c->Draw(canvas, TColor(0x402010)); });
+    paint(slow, [&](TCanvas* canvas) { DrawOneByOne(*c, canvas, TColor(0x402010)); });
     int differ = 0, drawn = 0, loose = 0;
     auto same = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < k.width && y < k.height && quick.pixel(x, y) == slow.pixel(x, y) &&
@@ -292,6 +299,18 @@ TEST(IkPlotChannelDraw, StampedMarkersMatchMarkerByMarker) {
                              for (int i = 0; i < 120; ++i) c.AddXY(-104 + i, 25 * std::sin(i * 0.3) - 40 + (i % 7) * 9);
                          }});
         }
+}
+
+TEST(IkPlotChannelDraw, MarkersAndTraceOnAScalingPainter) {
+    Case k{"scaled_painter", 240, 140, [](TIkXYPlotChannel& c) {
+               c.SetTraceLineWidth(2);
+               c.SetMarkersVisible(true);
+               c.SetMarkersStyle(ipmsDiamond);
+               c.SetMarkersSize(3);
+               DenseData(c, 3000);
+           }};
+    k.scale = 1.5;
+    CompareWays(k);
 }
 
 TEST(IkPlotChannelDraw, IndividualMarkersAndAHoledClip) {
