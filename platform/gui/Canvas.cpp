@@ -380,6 +380,151 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
     StrokeThin(q, false);
 }
 
+struct TCanvas::LineMask {
+    struct Run {
+        int y, x0, x1;  // row and [x0, x1) relative to the line's start
+    };
+    std::vector<Run> runs;
+};
+
+// Straight writes into the image: a plain image of 32-bit pixels, not shared, drawn on without a
+// transformation beyond the origin, clipped to one rectangle at most.
+bool TCanvas::DirectWrites() const {
+    return image_ && painter_ && image_->isDetached() && baseTransform_.type() == QTransform::TxNone &&
+           (image_->format() == QImage::Format_RGB32 || image_->format() == QImage::Format_ARGB32_Premultiplied ||
+            image_->format() == QImage::Format_ARGB32) &&
+           (!clipped_ || clip_.rectCount() <= 1);
+}
+
+// The pixels of a line of the pen's width from (0, 0) to (dx, dy), or null when it is too long to
+// keep or its edges are not whole pixels.
+const TCanvas::LineMask* TCanvas::MaskOf(int dx, int dy) {
+    const int w = pen_->Width();
+    if (std::abs(dx) > 1024 || std::abs(dy) > 1024 || w > 64) return nullptr;
+    const uint64_t key = (uint64_t(uint32_t(w)) << 48) | (uint64_t(uint32_t(dx + 2048)) << 24) | uint32_t(dy + 2048);
+    auto it = lineMasks_.find(key);
+    if (it != lineMasks_.end()) return it->second.get();
+    if (lineMasks_.size() >= 8192 || lineMaskRuns_ >= (size_t(1) << 18)) {
+        lineMasks_.clear();
+        lineMaskRuns_ = 0;
+    }
+    const int m = w + 2;
+    const int ox = m + std::max(0, -dx), oy = m + std::max(0, -dy);
+    QImage pic(std::abs(dx) + 2 * m + 1, std::abs(dy) + 2 * m + 1, QImage::Format_ARGB32_Premultiplied);
+    pic.fill(Qt::transparent);
+    {
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(QColor(255, 255, 255), w);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QPointF line[2] = {QPointF(ox + 0.5, oy + 0.5), QPointF(ox + dx + 0.5, oy + dy + 0.5)};
+        p.drawPolyline(line, 2);
+    }
+    auto mask = std::make_unique<LineMask>();
+    bool exact = true;
+    const int pw = pic.width(), ph = pic.height();
+    for (int y = 0; y < ph && exact; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
+        for (int x = 0; x < pw;) {
+            const int a = qAlpha(row[x]);
+            const bool rim = x == 0 || y == 0 || x == pw - 1 || y == ph - 1;
+            if ((a != 0 && a != 255) || (rim && a != 0)) {
+                exact = false;
+                break;
+            }
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < pw && qAlpha(row[x]) == 255) ++x;
+            mask->runs.push_back({y - oy, start - ox, x - ox});
+        }
+    }
+    if (!exact) mask.reset();
+    else lineMaskRuns_ += mask->runs.size();
+    auto* result = mask.get();
+    lineMasks_.emplace(key, std::move(mask));
+    return result;
+}
+
+void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
+    if (PenIsNull() || ends.size() < 2) return;
+    Begin();
+    if (!painter_) return;
+    const size_t n = ends.size() & ~size_t(1);
+    if (PenIsThin() && !antialias_) {
+        // Plain opaque pixels may go out together; gaps painted with the background, or a raster
+        // operation, keep the order of one line after the other.
+        const bool gaps = bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame;
+        const bool together = !gaps && PenComposition() == QPainter::CompositionMode_SourceOver;
+        for (size_t i = 0; i < n; i += 2) {
+            dashPos_ = 0;
+            PlotLine(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y, false);
+            if (!together) FlushPixels();
+        }
+        FlushPixels();
+        return;
+    }
+    // A solid opaque line without anti-aliasing covers the same pixels wherever it starts: the
+    // pixels of each extent are stroked once, on a small picture, and copied for every line of
+    // that extent straight into the image. It pays off for many lines only.
+    if (n >= 2 * 256 && !antialias_ && pen_->Style() == psSolid && PenComposition() == QPainter::CompositionMode_SourceOver &&
+        PenColor().alpha() == 255 && DirectWrites()) {
+        const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
+        const QRgb rgb = PenColor().rgba();
+        uchar* bits = const_cast<uchar*>(image_->constBits());  // no detach under the painter
+        const qsizetype stride = image_->bytesPerLine();
+        std::vector<TPoint> rest;
+        for (size_t i = 0; i < n; i += 2) {
+            const LineMask* mask = MaskOf(ends[i + 1].X - ends[i].X, ends[i + 1].Y - ends[i].Y);
+            if (!mask) {
+                rest.push_back(ends[i]);
+                rest.push_back(ends[i + 1]);
+                continue;
+            }
+            const int ox = ends[i].X - org_.X, oy = ends[i].Y - org_.Y;
+            for (const LineMask::Run& r : mask->runs) {
+                const int y = oy + r.y;
+                if (y < bounds.top() || y > bounds.bottom()) continue;
+                const int x0 = std::max(ox + r.x0, bounds.left()), x1 = std::min(ox + r.x1, bounds.right() + 1);
+                QRgb* d = reinterpret_cast<QRgb*>(bits + stride * y);
+                for (int x = x0; x < x1; ++x) d[x] = rgb;
+            }
+        }
+        if (rest.empty()) return;
+        painter_->save();
+        painter_->setCompositionMode(PenComposition());
+        painter_->setPen(WidePen());
+        painter_->setBrush(Qt::NoBrush);
+        QPointF line[2];
+        for (size_t i = 0; i < rest.size(); i += 2) {
+            line[0] = QPointF(rest[i].X + 0.5, rest[i].Y + 0.5);
+            line[1] = QPointF(rest[i + 1].X + 0.5, rest[i + 1].Y + 0.5);
+            painter_->drawPolyline(line, 2);
+        }
+        painter_->restore();
+        return;
+    }
+    // The same two-point polylines StrokeThin draws for one line, under one painter set-up.
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    if (PenIsThin()) p.setWidthF(1.0);
+    painter_->setPen(p);
+    painter_->setBrush(Qt::NoBrush);
+    QPointF line[2];
+    for (size_t i = 0; i < n; i += 2) {
+        line[0] = QPointF(ends[i].X + 0.5, ends[i].Y + 0.5);
+        line[1] = QPointF(ends[i + 1].X + 0.5, ends[i + 1].Y + 0.5);
+        painter_->drawPolyline(line, 2);
+    }
+    painter_->restore();
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
     if (points.empty()) return;
     Begin();
@@ -869,6 +1014,53 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& src
     if (copyMode_ == cmSrcCopy && image.hasAlphaChannel()) mode = QPainter::CompositionMode_SourceOver;
     painter_->setCompositionMode(mode);
     painter_->drawImage(ToQRect(dest), image, ToQRect(src));
+    painter_->restore();
+}
+
+void TCanvas::Stamp(const QImage& stamp, const std::vector<TPoint>& at) {
+    Begin();
+    if (!painter_ || stamp.isNull() || at.empty()) return;
+    const QImage src = stamp.format() == QImage::Format_ARGB32_Premultiplied
+                           ? stamp
+                           : stamp.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (DirectWrites()) {
+        // Straight writes into the image, as FlushPixels does: the opaque pixels are copies.
+        const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
+        const int w = src.width(), h = src.height();
+        // Each row of the stamp as runs of opaque pixels: [start, end).
+        std::vector<std::vector<std::pair<int, int>>> runs(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < w;) {
+                if (qAlpha(row[x]) == 0) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < w && qAlpha(row[x]) != 0) ++x;
+                runs[size_t(y)].emplace_back(start, x);
+            }
+        }
+        uchar* bits = const_cast<uchar*>(image_->constBits());  // no detach under the painter
+        const qsizetype stride = image_->bytesPerLine();
+        for (const TPoint& p : at) {
+            const int ox = p.X - org_.X, oy = p.Y - org_.Y;
+            if (ox + w <= bounds.left() || ox > bounds.right() || oy + h <= bounds.top() || oy > bounds.bottom())
+                continue;
+            for (int y = std::max(0, bounds.top() - oy), ye = std::min(h, bounds.bottom() + 1 - oy); y < ye; ++y) {
+                const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+                QRgb* d = reinterpret_cast<QRgb*>(bits + stride * (oy + y));
+                for (const auto& [a, b] : runs[size_t(y)]) {
+                    const int x0 = std::max(a, bounds.left() - ox), x1 = std::min(b, bounds.right() + 1 - ox);
+                    for (int x = x0; x < x1; ++x) d[ox + x] = s[x];
+                }
+            }
+        }
+        return;
+    }
+    painter_->save();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const TPoint& p : at) painter_->drawImage(QPoint(p.X, p.Y), src);
     painter_->restore();
 }
 

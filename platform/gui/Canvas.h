@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TGraphic;
@@ -131,6 +132,10 @@ public:
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     void Polyline(const std::vector<TPoint>& points);
+    // Separate lines between the pairs of points (ends[0]-ends[1], ends[2]-ends[3], ...), each
+    // drawn as MoveTo/LineTo draws it (a dash pattern starts anew on each), with the pen set up
+    // once for them all. The pen position stays where it was.
+    void LineSegments(const std::vector<TPoint>& ends);
     void Polygon(const std::vector<TPoint>& points);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
@@ -184,6 +189,9 @@ public:
     // Draws image into dest (stretched from src) leaving pixels of colour key unchanged.
     void DrawTransparent(const TRect& dest, const QImage& image, const TRect& src, TColor key);
     void DrawImage(const TRect& dest, const QImage& image, const TRect& src);
+    // Draws stamp (premultiplied ARGB whose pixels are fully opaque or fully transparent) with its
+    // top-left corner at each of the points: its opaque pixels replace the canvas's, clipped.
+    void Stamp(const QImage& stamp, const std::vector<TPoint>& at);
 
     // Clipping, in logical coordinates at the time of the call.
     void SetClipRect(const TRect& r);
@@ -261,6 +269,13 @@ private:
     std::vector<QPoint> onPixels_;
     std::vector<QPoint> offPixels_;
     std::vector<std::unique_ptr<SavedState>> saved_;
+    // Pixels of wide solid lines by pen width and extent, as runs of each row relative to the
+    // line's start (see LineSegments).
+    struct LineMask;
+    std::unordered_map<uint64_t, std::unique_ptr<LineMask>> lineMasks_;
+    size_t lineMaskRuns_ = 0;  // runs held, to bound the memory
+    bool DirectWrites() const;
+    const LineMask* MaskOf(int dx, int dy);
 };
 
 // Text helpers shared with controls: removes '&' prefixes ("&&" -> "&").

@@ -302,6 +302,8 @@ public:
     void DrawMarker(TCanvas* canvas, int index, TColor backGroundColor, TPoint pixel);
     TRect ValueRectToPixels(double x0, double y0, double x1, double y1);
     bool HasAxes();
+    // The pixel ends of the segment DrawSegment draws (not reversed), or false when it draws none.
+    bool SegmentPixels(bool reversed, bool percent, double x0, double y0, double x1, double y1, TPoint& a, TPoint& b);
 
 protected:
     // Keyboard popups open at the centre of the channel's legend entry.
@@ -316,6 +318,11 @@ protected:
     int AddPointRaw(bool null, bool empty);
 
 private:
+    struct TraceBatch;
+    struct MarkerLook;
+    MarkerLook LookOf(int index);
+    void ApplyLook(TCanvas* canvas, const MarkerLook& look);
+    void DrawMarkerShape(TCanvas* canvas, const MarkerLook& look, TColor backGroundColor, TPoint pixel);
     TIkPlotAxis* FindAxis(const QString& name, bool x) const;
     void ResetRunning();
     double MarkerExtent(TIkPlotAxis* axis) const;
@@ -323,6 +330,8 @@ private:
     std::unique_ptr<TIkPlotDataCustomList> MakeStore(TIkPlotDataStyle style) const;
 
     TIkPlotAxis *xAxis_ = nullptr, *yAxis_ = nullptr;
+    // While DrawTrace runs: the segments DrawSegment collects to draw together.
+    TraceBatch* traceBatch_ = nullptr;
     int startIndex_ = 0, stopIndex_ = 0;
     std::unique_ptr<TIkPlotDataCustomList> dataList_;
     QString titleText_, yAxisName_, xAxisName_;
