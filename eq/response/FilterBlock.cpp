@@ -6,6 +6,26 @@ namespace kova::eq {
 
 FilterBlock::FilterBlock() = default;
 
+FilterBlock::FilterBlock(const FilterBlock& other)
+    : c0_(other.c0_), c1_(other.c1_), phase_(other.phase_), type_(other.type_), frequency_(other.frequency_),
+      gain_(other.gain_), q_(other.q_),
+      response_(other.response_ ? std::make_unique<ResponseArray>(*other.response_) : nullptr) {}
+
+FilterBlock& FilterBlock::operator=(const FilterBlock& other) {
+  if (this != &other) *this = FilterBlock(other);
+  return *this;
+}
+
+const ResponseArray& FilterBlock::Flat() {
+  static const ResponseArray flat{};
+  return flat;
+}
+
+ResponseArray& FilterBlock::MutableResponse() {
+  if (!response_) response_ = std::make_unique<ResponseArray>();  // zero-filled
+  return *response_;
+}
+
 void FilterBlock::SetBand(double gain, double frequency, double q, int type) {
   gain_ = gain;
   frequency_ = frequency;
@@ -228,10 +248,17 @@ void FilterBlock::ComputeResponse() {
   // Each section designs into its own coefficient set; an unknown code is a flat section, so a
   // curve never depends on what was designed before it.
   const BiquadCoefficients c = DesignBiquad().value_or(BiquadCoefficients{});
-  if (phase_)
-    EvaluatePhase(c, type_, frequency_, gain_, response_.data());
-  else
-    EvaluateMagnitude(c, response_.data(), ActiveResponseKernel());
+  if (phase_) {
+    EvaluatePhase(c, type_, frequency_, gain_, MutableResponse().data());
+    return;
+  }
+  // A numerator equal to the denominator (a 0 dB shelf or peak, an unknown code) has the
+  // magnitude 20 log10(1) = 0 at every point: the section holds no array then.
+  if (c.b0 == c.a0 && c.b1 == c.a1 && c.b2 == c.a2) {
+    response_.reset();
+    return;
+  }
+  EvaluateMagnitude(c, MutableResponse().data(), ActiveResponseKernel());
 }
 
 }  // namespace kova::eq

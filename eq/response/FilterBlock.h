@@ -5,6 +5,7 @@
 #include "eq/response/ResponseAxis.h"
 #include "eq/response/ResponseTables.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,10 @@ class FilterBlock {
 public:
   // A flat section (all response values 0) of type high shelf, 0 dB, 1000 Hz, Q 0.4.
   FilterBlock();
+  FilterBlock(const FilterBlock& other);
+  FilterBlock& operator=(const FilterBlock& other);
+  FilterBlock(FilterBlock&&) noexcept = default;
+  FilterBlock& operator=(FilterBlock&&) noexcept = default;
 
   // Stores the values and recomputes the response; c0 and c1 stay as they were.
   void SetBand(double gain, double frequency, double q, int type);
@@ -53,9 +58,11 @@ public:
   double Gain() const { return gain_; }
   double Q() const { return q_; }
 
-  const ResponseArray& Response() const { return response_; }
+  const ResponseArray& Response() const { return response_ ? *response_ : Flat(); }
   // For the composites and copies that are summed or copied into.
-  ResponseArray& MutableResponse() { return response_; }
+  ResponseArray& MutableResponse();
+  // Whether the section holds response values of its own (a flat magnitude section holds none).
+  bool HoldsResponse() const { return response_ != nullptr; }
 
 private:
   float c0_ = 0.0f;
@@ -65,7 +72,10 @@ private:
   double frequency_ = 1000.0;
   double gain_ = 0.0;
   double q_ = 0.4;
-  ResponseArray response_{};
+  // Null while the response is flat (every value 0): most of a calculator's 27 sections stay flat
+  // for good, and each array is 32 KiB.
+  std::unique_ptr<ResponseArray> response_;
+  static const ResponseArray& Flat();
 };
 
 }  // namespace kova::eq

@@ -215,6 +215,43 @@ TEST(FilterBlock, EvaluationLoopsAgree) {
   }
 }
 
+// A magnitude section whose numerator equals its denominator keeps no response array; what it
+// reads back is exactly what every evaluation loop computes for it (0 everywhere). Sections that
+// shape the curve, phase sections and copies keep their own values.
+TEST(FilterBlock, FlatSectionsHoldNoArrayAndReadAsTheLoopsCompute) {
+  int flat = 0;
+  for (int code = 1; code <= 17; ++code)
+    for (double f0 : {20.0, 1000.0, 15000.0})
+      for (double q : {0.4, 2.0, 128.0}) {
+        FilterBlock b;
+        b.SetSection(0.0, f0, q, code, 0.9f, 0.4f);
+        const auto c = FilterBlock::Design(code, f0, 0.0, q, 0.9f, 0.4f);
+        ASSERT_TRUE(c);
+        if (b.HoldsResponse()) continue;  // computed as before (the loops' own tests cover it)
+        ++flat;
+        for (ResponseKernel k : AvailableResponseKernels()) {
+          ResponseArray computed;
+          EvaluateMagnitude(*c, computed.data(), k);
+          for (int i = 0; i < kResponsePoints; ++i)
+            ASSERT_EQ(b.Response()[i], computed[i]) << "code " << code << " f0 " << f0 << " q " << q << " at " << i;
+        }
+      }
+  EXPECT_GT(flat, 0);  // the 0 dB peak and shelves at least
+  FilterBlock peak;
+  peak.SetBand(0.0, 1000.0, 0.4, FILTER_PEAK);
+  EXPECT_FALSE(peak.HoldsResponse());
+  peak.SetBand(6.0, 1000.0, 0.4, FILTER_PEAK);
+  ASSERT_TRUE(peak.HoldsResponse());
+  FilterBlock copy = peak;
+  peak.SetBand(0.0, 1000.0, 0.4, FILTER_PEAK);
+  EXPECT_FALSE(peak.HoldsResponse());
+  EXPECT_GT(copy.Response()[2048], 0.0);  // the copy kept its own values
+  FilterBlock phase;
+  phase.SetPhaseFlag(true);
+  phase.SetBand(0.0, 1000.0, 0.4, FILTER_PEAK);
+  EXPECT_TRUE(phase.HoldsResponse());
+}
+
 TEST(FilterBlock, UnknownCodeIsFlatWhateverWasDesignedBefore) {
   FilterBlock before, unknown;
   before.SetBand(12, 1000, 1, FILTER_PEAK);
