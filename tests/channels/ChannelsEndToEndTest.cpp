@@ -91,18 +91,11 @@ protected:
         server.reset();
         proc.SetLogSink({});
     }
-    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
-    // virtual time on by step (not while a frame awaits its reply).
+    // Serves the GUI thread until pred holds, holding the virtual time while a frame awaits its reply.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        int waits = 0;
-        for (int i = 0; i < maxSteps;) {
-            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            const links::LLink* link = main->ActiveLink();
-            if (link && link->Outstanding() && ++waits < 3000) continue;
-            clock.advance(step);
-            ++i;
-        }
-        return pred();
+        return kovatest::DriveVirtualTime(
+            clock, pred, [this] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); },
+            step, maxSteps);
     }
     int Meter(const QString& name) { return main->FindComponentAs<LProgressBar>(name)->GetPosition(); }
     // True when every Gain-page meter shows the processor's latest level report.

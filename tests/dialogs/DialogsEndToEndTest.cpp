@@ -123,18 +123,11 @@ protected:
                    !main->fmNetwork->isVisible() && !main->fmProcess->isVisible();
         });
     }
-    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
-    // virtual time on by step (not while a frame awaits its reply).
+    // Serves the GUI thread until pred holds, holding the virtual time while a frame awaits its reply.
     bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        int waits = 0;
-        for (int i = 0; i < maxSteps;) {
-            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            const links::LLink* link = main->ActiveLink();
-            if (link && link->Outstanding() && ++waits < 3000) continue;
-            clock.advance(step);
-            ++i;
-        }
-        return pred();
+        return kovatest::DriveVirtualTime(
+            clock, pred, [this] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); },
+            step, maxSteps);
     }
     // Waits until every frame queued so far has been answered.
     bool Quiet() {

@@ -1,11 +1,15 @@
 // Helpers for widget tests (linked into every GUI test through kova_gui_test_main).
 #pragma once
 
+#include "platform/core/Clock.h"
+#include "platform/core/GuiDispatcher.h"
 #include "platform/gui/Headless.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -37,4 +41,20 @@ private:
     bool had_;
     QByteArray old_;
 };
+// Serves the GUI thread until pred holds; when nothing happens for a moment, moves the virtual
+// time on by step, except while awaiting says the processor still owes an answer (for up to a
+// minute of real time): a simulated processor that answers late on a loaded machine must not
+// turn into a time-out.
+inline bool DriveVirtualTime(kova::platform::VirtualClock& clock, const std::function<bool()>& pred,
+                             const std::function<bool()>& awaiting, kova::platform::Millis step, int maxSteps) {
+    int waits = 0;
+    for (int i = 0; i < maxSteps;) {
+        if (kova::platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
+        if (awaiting() && ++waits < 3000) continue;
+        clock.advance(step);
+        ++i;
+    }
+    return pred();
+}
+
 }  // namespace kovatest

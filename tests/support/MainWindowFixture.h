@@ -94,19 +94,10 @@ protected:
         main->resize(1118, 720);
         main->show();
     }
-    // Serves the GUI thread until pred holds; when nothing happens for a moment, moves the
-    // virtual time on by step. While the socket connects or a frame awaits its reply the time
-    // stands still (for up to a minute of real time): a simulated processor that answers late on
-    // a loaded machine must not turn into a time-out.
+    // Serves the GUI thread until pred holds (DriveVirtualTime), holding the time while the
+    // socket connects or a frame awaits its reply.
     bool Drive(const std::function<bool()>& pred, kova::platform::Millis step = 100, int maxSteps = 600) {
-        int waits = 0;
-        for (int i = 0; i < maxSteps;) {
-            if (kova::platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            if (AwaitingProcessor() && ++waits < 3000) continue;
-            clock.advance(step);
-            ++i;
-        }
-        return pred();
+        return DriveVirtualTime(clock, pred, [this] { return AwaitingProcessor(); }, step, maxSteps);
     }
     bool AwaitingProcessor() const {
         if (!main) return false;
