@@ -178,17 +178,21 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vect
   PlaceTitles(kInitialW, kInitialH, true);
   // The rows' controls are made when a row is first shown or asked for (BuildRow); until then
   // each row keeps the values its controls would start with.
-  const QString qText = Latin(BandQText(20));
-  for (int row = 0; row < kRows; ++row) {
-    state_[row].freqText = QString::number(row);
-    state_[row].qText = qText;
-    state_[row].gainText = QStringLiteral("0dB");
-  }
   // What the window creation does: the shared texts; every row's list is filled with these
   // names and type 1 is selected when the row is built.
   typeNames_ = typeNames;
-  initialTypeNames_ = typeNames;
   bypassCaption_ = DefaultBypassCaption();
+  const QString qText = Latin(BandQText(20));
+  QStringList names;
+  for (const QString& n : typeNames) names << n;
+  for (int row = 0; row < kRows; ++row) {
+    RowState& st = state_[row];
+    st.freqText = QString::number(row);
+    st.qText = qText;
+    st.gainText = QStringLiteral("0dB");
+    st.typeNames = names;
+    st.bypassCaption = bypassCaption_;
+  }
 }
 
 bool TMyPEQAllpass::Built(int row) const {
@@ -269,50 +273,72 @@ void TMyPEQAllpass::BuildRow(int row) {
   list->SetOnMouseWheel(TMouseWheelEvent([this](QObject* sender, TShiftState shift, int delta, TPoint pos, bool& handled) {
     onPeqTypeMouseWheel_(sender, shift, delta, pos, handled);
   }));
-  QStringList names;
-  for (const QString& n : initialTypeNames_) names << n;
-  list->SetItemsList(names);
+  list->SetItemsList(st.typeNames);
   list->SetItemIndex(st.type);
   typeList_[row] = list;
 
   auto* button = new TPkButton(nullptr, this);
   button->SetThemeAware(false);
   button->SetTag(row);
-  button->SetCaption(DefaultBypassCaption());
+  button->SetCaption(st.bypassCaption);
   button->SetOnClick(TNotifyEvent([this, row](QObject*) {
     MakeCurrent(row);
     bypassed_[row] = !bypassed_[row];
-    bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
+    ColourBypass(row, bypassed_[row] ? kBypassedColor : bypassBackColor_);
     Change();
   }));
   bypassButton_[row] = button;
   builtRows_ = row + 1;
+  if (st.fontColour)
+    for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetFontColor(*st.fontColour);
+  if (st.editColour) ColourEdits(row, *st.editColour);
+  if (st.bypassColour) ColourBypass(row, *st.bypassColour);
   PlaceRow(row, kInitialW, kInitialH, kInitialTop, false);
 
-  const std::initializer_list<QWidget*> shown = {label, freqEdit_[row], qEdit_[row], gainEdit_[row], list, button};
   if (laidOut_) {
-    for (QWidget* w : shown) {
-      w->setVisible(false);
-      w->move(w->x(), 10000);
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{freqSpin_[row], qSpin_[row], gainSpin_[row], freqFrame_[row],
-                                                       qFrame_[row], gainFrame_[row]})
-      w->move(w->x(), 10000);
+    // Where the last layout pass would have put it: shown in its place, or hidden far below.
+    ApplyLayout(row);
   } else if (isVisible()) {
     // Children made after the table is shown are not shown with it.
-    for (QWidget* w : shown) w->setVisible(true);
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(freqEdit_[row]),
+                       static_cast<QWidget*>(qEdit_[row]), static_cast<QWidget*>(gainEdit_[row]),
+                       static_cast<QWidget*>(list), static_cast<QWidget*>(button)})
+      w->setVisible(true);
   }
 }
 
 TMyPEQAllpass::~TMyPEQAllpass() = default;
 
-void TMyPEQAllpass::RefillTypeList(int row) {
-  BuildRowsThrough(row);
+// A row's colours; a row without controls keeps them for when it is built.
+void TMyPEQAllpass::ColourEdits(int row, TColor colour) {
+  if (!Built(row)) {
+    state_[row].editColour = colour;
+    return;
+  }
+  for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetBackColor(colour);
+  typeList_[row]->TControl::SetColor(colour);
+}
+
+void TMyPEQAllpass::ColourBypass(int row, TColor colour) {
+  if (!Built(row)) {
+    state_[row].bypassColour = colour;
+    return;
+  }
+  bypassButton_[row]->TControl::SetColor(colour);
+}
+
+void TMyPEQAllpass::RefillTexts(int row) {
   QStringList names;
   for (const QString& n : typeNames_) names << n;
+  if (!Built(row)) {
+    state_[row].typeNames = names;
+    state_[row].bypassCaption = bypassCaption_;
+    return;
+  }
   const int index = typeList_[row]->ItemIndex();
   typeList_[row]->SetItemsList(names);
   typeList_[row]->SetItemIndex(index);
+  bypassButton_[row]->SetCaption(bypassCaption_);
 }
 
 void TMyPEQAllpass::PlaceTitles(int W, int H, bool constructing) {
@@ -356,43 +382,55 @@ void TMyPEQAllpass::Resized() {
 
 void TMyPEQAllpass::showEvent(QShowEvent* e) {
   TPkGroupBox::showEvent(e);
-  GuardedCall([this] { LayoutRows(); });
+  GuardedCall([this] {
+    LayoutRows();
+    // The rows the last layout pass shows get their controls now.
+    if (laidOut_) BuildRowsThrough(layout_.rows - 1);
+  });
 }
 
+// A hidden table lays out only the rows that have controls; the others are built, in their
+// place, when the table is shown or a row is asked for.
 void TMyPEQAllpass::LayoutRows() {
   if (Width() == layoutWidth_ && Height() == layoutHeight_) return;
   titleRowHeight_ = titleVisable_ ? 13 : 0;
   layoutWidth_ = Width();
   layoutHeight_ = Height();
-  BuildRowsThrough(0);
-  normalFontColor_ = freqEdit_[0]->FontColor();
+  // Row 0's colour, or the colour its box would be made with.
+  normalFontColor_ = Built(0) ? freqEdit_[0]->FontColor() : clWindowText;
   const int n = std::max(1, channelNumber_);
-  const int W = (Width() - 68) / 5;
-  const int H = (Height() - topBottomSpace_ - titleRowHeight_ - 16) / n;
-  PlaceTitles(W, H, false);
+  layout_.W = (Width() - 68) / 5;
+  layout_.H = (Height() - topBottomSpace_ - titleRowHeight_ - 16) / n;
+  layout_.top = topBottomSpace_ + titleRowHeight_;
+  layout_.updown = updownVisable_;
+  layout_.rows = channelNumber_;
+  PlaceTitles(layout_.W, layout_.H, false);
   laidOut_ = true;
-  // Rows not built yet are not shown: they stay unbuilt (and count as hidden far below).
   const int last = std::max(channelNumber_, builtRows_);
   for (int row = 0; row < last; ++row) {
-    if (row < channelNumber_) {
-      BuildRowsThrough(row);
-      PlaceRow(row, W, H, topBottomSpace_ + titleRowHeight_, updownVisable_);
-      for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->setVisible(updownVisable_);
-      for (QWidget* f : {freqFrame_[row], qFrame_[row], gainFrame_[row]}) f->setVisible(updownVisable_);
-      for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
-                                                         typeList_[row], bypassButton_[row]})
-        w->setVisible(true);
-      RefillTypeList(row);
-      bypassButton_[row]->SetCaption(bypassCaption_);
-    } else {
-      for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
-                                                         freqSpin_[row], qSpin_[row], gainSpin_[row], freqFrame_[row],
-                                                         qFrame_[row], gainFrame_[row], typeList_[row],
-                                                         bypassButton_[row]}) {
-        w->setVisible(false);
-        w->move(w->x(), 10000);
-      }
-    }
+    if (row < channelNumber_) RefillTexts(row);
+    if (Built(row)) ApplyLayout(row);
+  }
+  if (isVisible()) BuildRowsThrough(layout_.rows - 1);
+}
+
+// One built row as the last layout pass leaves it: rows from the pass's row count on are
+// hidden far below.
+void TMyPEQAllpass::ApplyLayout(int row) {
+  if (row < layout_.rows) {
+    PlaceRow(row, layout_.W, layout_.H, layout_.top, layout_.updown);
+    for (TBandSpin* s : {freqSpin_[row], qSpin_[row], gainSpin_[row]}) s->setVisible(layout_.updown);
+    for (QWidget* f : {freqFrame_[row], qFrame_[row], gainFrame_[row]}) f->setVisible(layout_.updown);
+    for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
+                                                       typeList_[row], bypassButton_[row]})
+      w->setVisible(true);
+    return;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{numberLabel_[row], freqEdit_[row], qEdit_[row], gainEdit_[row],
+                                                     freqSpin_[row], qSpin_[row], gainSpin_[row], freqFrame_[row],
+                                                     qFrame_[row], gainFrame_[row], typeList_[row], bypassButton_[row]}) {
+    w->setVisible(false);
+    w->move(w->x(), 10000);
   }
 }
 
@@ -434,19 +472,14 @@ void TMyPEQAllpass::SetLabelColor(TColor v) {
 void TMyPEQAllpass::SetEditBackColor(TColor v) {
   if (v == editBackColor_) return;
   editBackColor_ = v;
-  BuildRowsThrough(channelNumber_ - 1);
-  for (int row = 0; row < channelNumber_; ++row) {
-    for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetBackColor(v);
-    typeList_[row]->TControl::SetColor(v);
-  }
+  for (int row = 0; row < channelNumber_; ++row) ColourEdits(row, v);
   LayoutRows();
 }
 
 void TMyPEQAllpass::SetBypassBackColor(TColor v) {
   if (v == bypassBackColor_) return;
   bypassBackColor_ = v;
-  BuildRowsThrough(channelNumber_ - 1);
-  for (int row = 0; row < channelNumber_; ++row) bypassButton_[row]->TControl::SetColor(v);
+  for (int row = 0; row < channelNumber_; ++row) ColourBypass(row, v);
   LayoutRows();
 }
 
@@ -508,7 +541,7 @@ void TMyPEQAllpass::StoreType(int row, int type) {
     typeList_[row]->SetItemIndex(type);
     return;
   }
-  state_[row].type = type >= 0 && type < int(initialTypeNames_.size()) ? type : -1;
+  state_[row].type = type >= 0 && type < int(state_[row].typeNames.size()) ? type : -1;
 }
 
 // The frequency text follows the stored position (which may have been limited).
@@ -560,7 +593,10 @@ void TMyPEQAllpass::SetEqParamValue(int row, double hz, double qIndex, double dB
 
 void TMyPEQAllpass::SetColor(int row, TColor colour) {
   if (row < 0 || row >= channelNumber_) return;
-  BuildRowsThrough(row);
+  if (!Built(row)) {
+    state_[row].fontColour = colour;
+    return;
+  }
   for (TBandEdit* b : {freqEdit_[row], qEdit_[row], gainEdit_[row]}) b->SetFontColor(colour);
 }
 
@@ -585,18 +621,13 @@ void TMyPEQAllpass::SetEqTypeString(const QString& text, int i) { typeNames_.at(
 void TMyPEQAllpass::SetBypassString(const QString& text) { bypassCaption_ = text; }
 
 void TMyPEQAllpass::ChangeLanguage() {
-  BuildRowsThrough(channelNumber_ - 1);
-  for (int row = 0; row < channelNumber_; ++row) {
-    RefillTypeList(row);
-    bypassButton_[row]->SetCaption(bypassCaption_);
-  }
+  for (int row = 0; row < channelNumber_; ++row) RefillTexts(row);
 }
 
 void TMyPEQAllpass::Change() {
   if (!onChange_) return;
-  BuildRowsThrough(channelNumber_ - 1);
   for (int row = 0; row < channelNumber_; ++row)
-    bypassButton_[row]->TControl::SetColor(bypassed_[row] ? kBypassedColor : bypassBackColor_);
+    ColourBypass(row, bypassed_[row] ? kBypassedColor : bypassBackColor_);
   onChange_(this);
 }
 

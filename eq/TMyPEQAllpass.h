@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kova::eq {
@@ -185,12 +186,15 @@ private:
   void GainEntry(TBandEdit* box);
   void EditMouseDown(TBandEdit* box, QMouseEvent* e);
   void ShowStored(TBandEdit* box);
-  void RefillTypeList(int row);
+  void RefillTexts(int row);
+  void ApplyLayout(int row);
   void PlaceTitles(int W, int H, bool constructing);
   void PlaceRow(int row, int W, int H, int top, bool updown);
   // Builds the controls of rows up to and including `row` (which must be 0 to 49).
   void BuildRowsThrough(int row) const;
   void BuildRow(int row);
+  void ColourEdits(int row, TColor colour);
+  void ColourBypass(int row, TColor colour);
   // True when the row's controls exist; throws std::out_of_range for a row outside 0 to 49.
   bool Built(int row) const;
   void StoreFrequency(int row, int position);
@@ -206,13 +210,23 @@ private:
     int freq = 0, q = 20, gain = 0;
     int type = 1;
     QString freqText, qText, gainText;
+    // What the row's list and bypass button were last given.
+    QStringList typeNames;
+    QString bypassCaption;
+    // The colours the row's boxes (text and back) and bypass button were last given, if any.
+    std::optional<TColor> fontColour, editColour, bypassColour;
   };
   std::array<RowState, kRows> state_;
   int builtRows_ = 0;
   // A full layout pass has run since construction: rows not shown by it are hidden far below.
   bool laidOut_ = false;
-  // The type names the lists are filled with at construction.
-  std::vector<QString> initialTypeNames_;
+  // The last layout pass: row width and height, top of the first row, spin buttons shown, and
+  // how many rows it shows.
+  struct RowLayout {
+    int W = 0, H = 0, top = 0;
+    bool updown = false;
+    int rows = 0;
+  } layout_;
 
   std::array<TPkLabel*, 6> titles_{};
   std::array<TBandEdit*, kRows> freqEdit_{}, qEdit_{}, gainEdit_{};

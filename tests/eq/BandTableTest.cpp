@@ -308,97 +308,126 @@ TEST(BandTable, FiveTypeTableLimitsTypedGainsToSixDb) {
 namespace kova::eq {
 namespace {
 
-// A table showing 5 of its 50 rows makes controls for those 5 only; a row built later, by an
-// accessor, holds what it would have held had every row been built at once: values set while it
-// had no controls, its texts, its list, its limits and its place (hidden far below).
+// A table showing 5 of its 50 rows makes controls for those 5 only, and a hidden table (an EQ
+// page behind the Gain page) makes none, whatever its definition and its values set; a row
+// built later, by an accessor or by showing the table, holds what it would have held had every
+// row been built at once: values set while it had no controls, its texts, its list, its colours,
+// its limits and its place (shown by the last layout, or hidden far below).
 TEST(BandTable, RowsAreBuiltWhenShownAndMatchRowsBuiltAtOnce) {
-  auto prepare = [](TMyPEQAllpass& t) {
+  int changes = 0;
+  auto prepare = [&changes](TMyPEQAllpass& t, bool show) {
     t.setAttribute(Qt::WA_DontShowOnScreen, true);
+    t.SetOnChange(TNotifyEvent([&changes](QObject*) { ++changes; }));
     t.SetChannelNumber(5);
     t.SetEditBackColor(clWhite);
     t.SetBypassBackColor(clSilver);
     t.SetBounds(0, 0, 452, 260);
-    t.show();
+    if (show) t.show();
   };
-  auto work = [](TMyPEQAllpass& t) {
+  auto setValues = [](TMyPEQAllpass& t) {
     t.SetEqParamValue(20, 2000, 30, -1.26, 3, true);
+    t.SetBypassValue(2, true);
     t.SetGainValue(30, 1.25);
     t.SetTypeValue(31, 9);  // not in the list: nothing selected
     t.SetQValue(32, 150);   // spin buttons hidden: stored unlimited
     t.SetEqTypeString(QStringLiteral("Glocke"), 0);
     t.ChangeLanguage();
+    t.SetEqTypeString(QStringLiteral("Kerbe"), 1);  // given to the lists only by the next layout pass
+    t.SetBypassBackColor(clYellow);
+    t.SetNowIndex(3);  // row 3's boxes highlighted
+  };
+  auto showSpins = [](TMyPEQAllpass& t) {
     t.SetUpdownVisable(true);
     t.SetFreqValue(33, 100000);  // spin buttons shown: limited to the range
     t.SetQValue(34, 150);
     t.SetGainValue(35, -40);
   };
-  TMyPEQAllpass eager, lazy;
-  (void)eager.NumberLabel(TMyPEQAllpass::kRows - 1);
+  // Each table built row by row beside one built at once that went through the same steps.
+  TMyPEQAllpass eager, lazy, eagerHidden, hidden;
+  for (TMyPEQAllpass* t : {&eager, &eagerHidden}) (void)t->NumberLabel(TMyPEQAllpass::kRows - 1);
   EXPECT_EQ(eager.BuiltRows(), TMyPEQAllpass::kRows);
   EXPECT_EQ(lazy.BuiltRows(), 0);
-  prepare(eager);
-  prepare(lazy);
+  prepare(eager, true);
+  prepare(lazy, true);
+  prepare(eagerHidden, false);
+  prepare(hidden, false);
   EXPECT_EQ(lazy.BuiltRows(), 5);
   EXPECT_EQ(lazy.findChildren<TBandEdit*>().size(), 15);
   EXPECT_EQ(lazy.findChildren<TPkComboBox*>().size(), 5);
   EXPECT_EQ(eager.findChildren<TPkComboBox*>().size(), TMyPEQAllpass::kRows);
-  work(eager);
-  work(lazy);
+  for (TMyPEQAllpass* t : {&eager, &lazy, &eagerHidden, &hidden}) setValues(*t);
+  EXPECT_EQ(changes, 4 * 6);
+  EXPECT_EQ(lazy.BuiltRows(), 5);
+  EXPECT_EQ(hidden.BuiltRows(), 0);
+  EXPECT_TRUE(hidden.findChildren<TBandEdit*>().isEmpty());
+  eagerHidden.show();
+  hidden.show();
+  EXPECT_EQ(hidden.BuiltRows(), 5);
+  for (TMyPEQAllpass* t : {&eager, &lazy, &eagerHidden, &hidden}) showSpins(*t);
   EXPECT_EQ(lazy.BuiltRows(), 5);
 
-  for (int row = 0; row < TMyPEQAllpass::kRows; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(lazy.FrequencyPosition(row), eager.FrequencyPosition(row));
-    EXPECT_EQ(lazy.QPosition(row), eager.QPosition(row));
-    EXPECT_EQ(lazy.GainPosition(row), eager.GainPosition(row));
-    EXPECT_EQ(lazy.GetTypeValue(row), eager.GetTypeValue(row));
-    EXPECT_EQ(lazy.GetBypassValue(row), eager.GetBypassValue(row));
-    EXPECT_DOUBLE_EQ(lazy.GetFreqValue(row), eager.GetFreqValue(row));
-  }
-  EXPECT_EQ(lazy.GetTypeValue(31), -1);
-  EXPECT_EQ(lazy.QPosition(32), 150);
-  EXPECT_EQ(lazy.FrequencyPosition(33), 130);
-  EXPECT_EQ(lazy.QPosition(34), 100);
-  EXPECT_EQ(lazy.GainPosition(35), -120);
-  EXPECT_EQ(lazy.BuiltRows(), 5);
+  for (auto [t, e] : {std::pair{&lazy, &eager}, std::pair{&hidden, &eagerHidden}}) {
+    TMyPEQAllpass& lazy = *t;
+    TMyPEQAllpass& eager = *e;
+    SCOPED_TRACE(t == &hidden ? "set up hidden" : "set up shown");
+    for (int row = 0; row < TMyPEQAllpass::kRows; ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(lazy.FrequencyPosition(row), eager.FrequencyPosition(row));
+      EXPECT_EQ(lazy.QPosition(row), eager.QPosition(row));
+      EXPECT_EQ(lazy.GainPosition(row), eager.GainPosition(row));
+      EXPECT_EQ(lazy.GetTypeValue(row), eager.GetTypeValue(row));
+      EXPECT_EQ(lazy.GetBypassValue(row), eager.GetBypassValue(row));
+      EXPECT_DOUBLE_EQ(lazy.GetFreqValue(row), eager.GetFreqValue(row));
+    }
+    EXPECT_EQ(lazy.GetTypeValue(31), -1);
+    EXPECT_EQ(lazy.QPosition(32), 150);
+    EXPECT_EQ(lazy.FrequencyPosition(33), 130);
+    EXPECT_EQ(lazy.QPosition(34), 100);
+    EXPECT_EQ(lazy.GainPosition(35), -120);
+    EXPECT_EQ(lazy.BuiltRows(), 5);
 
-  // Now build every row through the accessors and compare the controls.
-  for (int row = 0; row < TMyPEQAllpass::kRows; ++row) {
-    SCOPED_TRACE(row);
-    const auto lw = std::vector<QWidget*>{lazy.NumberLabel(row), lazy.FrequencyBox(row), lazy.QBox(row),
-                                          lazy.GainBox(row), lazy.FrequencySpin(row), lazy.QSpin(row),
-                                          lazy.GainSpin(row), lazy.TypeList(row), lazy.BypassButton(row)};
-    const auto ew = std::vector<QWidget*>{eager.NumberLabel(row), eager.FrequencyBox(row), eager.QBox(row),
-                                          eager.GainBox(row), eager.FrequencySpin(row), eager.QSpin(row),
-                                          eager.GainSpin(row), eager.TypeList(row), eager.BypassButton(row)};
-    for (size_t k = 0; k < lw.size(); ++k) {
-      EXPECT_EQ(lw[k]->geometry(), ew[k]->geometry()) << k;
-      EXPECT_EQ(lw[k]->isVisibleTo(&lazy), ew[k]->isVisibleTo(&eager)) << k;
-      EXPECT_EQ(lw[k]->palette().color(QPalette::Base), ew[k]->palette().color(QPalette::Base)) << k;
-      EXPECT_EQ(lw[k]->palette().color(QPalette::Text), ew[k]->palette().color(QPalette::Text)) << k;
+    // Now build every row through the accessors and compare the controls.
+    for (int row = 0; row < TMyPEQAllpass::kRows; ++row) {
+      SCOPED_TRACE(row);
+      const auto lw = std::vector<QWidget*>{lazy.NumberLabel(row), lazy.FrequencyBox(row), lazy.QBox(row),
+                                            lazy.GainBox(row), lazy.FrequencySpin(row), lazy.QSpin(row),
+                                            lazy.GainSpin(row), lazy.TypeList(row), lazy.BypassButton(row)};
+      const auto ew = std::vector<QWidget*>{eager.NumberLabel(row), eager.FrequencyBox(row), eager.QBox(row),
+                                            eager.GainBox(row), eager.FrequencySpin(row), eager.QSpin(row),
+                                            eager.GainSpin(row), eager.TypeList(row), eager.BypassButton(row)};
+      for (size_t k = 0; k < lw.size(); ++k) {
+        EXPECT_EQ(lw[k]->geometry(), ew[k]->geometry()) << k;
+        EXPECT_EQ(lw[k]->isVisibleTo(&lazy), ew[k]->isVisibleTo(&eager)) << k;
+        EXPECT_EQ(lw[k]->palette().color(QPalette::Base), ew[k]->palette().color(QPalette::Base)) << k;
+        EXPECT_EQ(lw[k]->palette().color(QPalette::Text), ew[k]->palette().color(QPalette::Text)) << k;
+      }
+      EXPECT_EQ(lazy.FrequencyBox(row)->text(), eager.FrequencyBox(row)->text());
+      EXPECT_EQ(lazy.QBox(row)->text(), eager.QBox(row)->text());
+      EXPECT_EQ(lazy.GainBox(row)->text(), eager.GainBox(row)->text());
+      EXPECT_EQ(lazy.NumberLabel(row)->Caption(), eager.NumberLabel(row)->Caption());
+      for (auto [l, e] : {std::pair{lazy.FrequencySpin(row), eager.FrequencySpin(row)},
+                          std::pair{lazy.QSpin(row), eager.QSpin(row)},
+                          std::pair{lazy.GainSpin(row), eager.GainSpin(row)}}) {
+        EXPECT_EQ(l->Position(), e->Position());
+        EXPECT_EQ(l->Limited(), e->Limited());
+      }
+      TPkComboBox* ll = lazy.TypeList(row);
+      TPkComboBox* el = eager.TypeList(row);
+      EXPECT_EQ(ll->ItemIndex(), el->ItemIndex());
+      ASSERT_EQ(ll->Count(), el->Count());
+      for (int i = 0; i < ll->Count(); ++i) EXPECT_EQ(ll->Item(i), el->Item(i));
+      EXPECT_EQ(ll->Color(), el->Color());
+      EXPECT_EQ(lazy.BypassButton(row)->Caption(), eager.BypassButton(row)->Caption());
+      EXPECT_EQ(lazy.BypassButton(row)->Color(), eager.BypassButton(row)->Color());
     }
-    EXPECT_EQ(lazy.FrequencyBox(row)->text(), eager.FrequencyBox(row)->text());
-    EXPECT_EQ(lazy.QBox(row)->text(), eager.QBox(row)->text());
-    EXPECT_EQ(lazy.GainBox(row)->text(), eager.GainBox(row)->text());
-    EXPECT_EQ(lazy.NumberLabel(row)->Caption(), eager.NumberLabel(row)->Caption());
-    for (auto [l, e] : {std::pair{lazy.FrequencySpin(row), eager.FrequencySpin(row)},
-                        std::pair{lazy.QSpin(row), eager.QSpin(row)}, std::pair{lazy.GainSpin(row), eager.GainSpin(row)}}) {
-      EXPECT_EQ(l->Position(), e->Position());
-      EXPECT_EQ(l->Limited(), e->Limited());
-    }
-    TPkComboBox* ll = lazy.TypeList(row);
-    TPkComboBox* el = eager.TypeList(row);
-    EXPECT_EQ(ll->ItemIndex(), el->ItemIndex());
-    ASSERT_EQ(ll->Count(), el->Count());
-    for (int i = 0; i < ll->Count(); ++i) EXPECT_EQ(ll->Item(i), el->Item(i));
-    EXPECT_EQ(ll->Color(), el->Color());
-    EXPECT_EQ(lazy.BypassButton(row)->Caption(), eager.BypassButton(row)->Caption());
-    EXPECT_EQ(lazy.BypassButton(row)->Color(), eager.BypassButton(row)->Color());
+    EXPECT_EQ(lazy.BuiltRows(), TMyPEQAllpass::kRows);
+    EXPECT_EQ(lazy.FrequencyBox(20)->text(), "2.00KHz");
+    EXPECT_EQ(lazy.GainBox(30)->text(), "1.25dB");
+    EXPECT_EQ(lazy.FrequencyBox(20)->y(), 10000);
+    EXPECT_EQ(lazy.BypassButton(2)->Color(), TMyPEQAllpass::kBypassedColor);
+    EXPECT_EQ(lazy.BypassButton(3)->Color(), clYellow);
+    EXPECT_EQ(lazy.FrequencyBox(3)->FontColor(), TMyPEQAllpass::kHighlight);
   }
-  EXPECT_EQ(lazy.BuiltRows(), TMyPEQAllpass::kRows);
-  EXPECT_EQ(lazy.FrequencyBox(20)->text(), "2.00KHz");
-  EXPECT_EQ(lazy.GainBox(30)->text(), "1.25dB");
-  EXPECT_EQ(lazy.FrequencyBox(20)->y(), 10000);
   EXPECT_THROW((void)lazy.FrequencyBox(50), std::out_of_range);
   EXPECT_THROW((void)lazy.GetFreqValue(-1), std::out_of_range);
 }

@@ -387,18 +387,31 @@ TEST_F(MainEq, TheGainPageStartsWithInput1AndOutput1) {
 }
 
 // The 17 band tables make controls only for the rows they show (5 for inputs and the effect
-// channel, 7 for outputs); the rows behind them keep their values without controls.
+// channel, 7 for outputs), and only once their page is shown: on the Gain page none has any; the
+// rows behind them keep their values without controls.
 TEST_F(MainEq, EachTableBuildsOnlyItsShownRows) {
     QStringList suffixes{"Eff"};
     for (char c = 'A'; c <= 'H'; ++c) suffixes << QStringLiteral("In") + QChar(c);
     for (int n = 1; n <= 8; ++n) suffixes << QStringLiteral("Out%1").arg(n);
-    for (const QString& s : suffixes) {
-        eq::TMyPEQAllpass* t = Table(s);
-        ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->ChannelNumber(), s.startsWith("Out") ? 7 : 5) << s.toStdString();
-        EXPECT_EQ(t->BuiltRows(), t->ChannelNumber()) << s.toStdString();
-        EXPECT_EQ(t->findChildren<TPkComboBox*>().size(), t->ChannelNumber()) << s.toStdString();
-    }
+    auto expectBuilt = [&](const char* step, auto shown) {
+        SCOPED_TRACE(step);
+        for (const QString& s : suffixes) {
+            eq::TMyPEQAllpass* t = Table(s);
+            ASSERT_NE(t, nullptr);
+            const int rows = shown(s) ? t->ChannelNumber() : 0;
+            EXPECT_EQ(t->ChannelNumber(), s.startsWith("Out") ? 7 : 5) << s.toStdString();
+            EXPECT_EQ(t->BuiltRows(), rows) << s.toStdString();
+            EXPECT_EQ(t->findChildren<TPkComboBox*>().size(), rows) << s.toStdString();
+        }
+    };
+    expectBuilt("Gain page", [](const QString&) { return false; });
+    // The input pages share one parameter group: its eight tables are shown together.
+    Page("pkbMenuInC");
+    expectBuilt("In3 page", [](const QString& s) { return s.startsWith("In"); });
+    Page("pkbMenuOut2");
+    expectBuilt("Out2 page", [](const QString& s) { return s != "Eff"; });
+    Page("pkbMenuEff");
+    expectBuilt("Effect page", [](const QString&) { return true; });
 }
 
 // Before its first layout a graph has no plot area: mouse events change nothing.
