@@ -876,10 +876,58 @@ void LMyFFTDrawPhase::UpdatePaintPage(PageId id) {
     TextPaint(&c);
     CuveDisplayPaint(&c);
   }
-  update(QRect(page.DestRect.Left, page.DestRect.Top, page.Width(), page.Height()));
+  // Inside a paint of the whole graph the image is presented right after.
+  if (!inPaintEvent_) update(QRect(page.DestRect.Left, page.DestRect.Top, page.Width(), page.Height()));
+}
+
+const QImage& LMyFFTDrawPhase::PresentedImage() {
+  RunPendingPaintGraph();
+  return screen_;
+}
+
+void LMyFFTDrawPhase::LayoutIfResized() {
+  if (Width() == lastWidth_ && Height() == lastHeight_ && screen_.size() == size()) return;
+  lastWidth_ = Width();
+  lastHeight_ = Height();
+  ResizePaintPage();
+}
+
+// The layout follows the size at once (positions and sizes read from the graph stay right); the
+// drawing waits for the next paint or input.
+void LMyFFTDrawPhase::RequestPaintGraph() {
+  if (!Showing()) return;
+  LayoutIfResized();
+  paintGraphPending_ = true;
+  update();
+}
+
+void LMyFFTDrawPhase::RunPendingPaintGraph() {
+  if (paintGraphPending_) GuardedCall([this] { PaintGraph(); });
+}
+
+bool LMyFFTDrawPhase::event(QEvent* e) {
+  // Input works on the drawing the user sees: it is brought up to date first.
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      RunPendingPaintGraph();
+      break;
+    default:
+      break;
+  }
+  return TCustomControl::event(e);
 }
 
 void LMyFFTDrawPhase::paintEvent(QPaintEvent* e) {
+  // A paint of the whole graph presents everything the pending drawing changes.
+  inPaintEvent_ = e->region() == QRegion(rect());
+  RunPendingPaintGraph();
+  inPaintEvent_ = false;
   QPainter p(this);
   const QRect r = e->rect();
   p.drawImage(r.topLeft(), screen_, r);
@@ -887,21 +935,18 @@ void LMyFFTDrawPhase::paintEvent(QPaintEvent* e) {
 
 void LMyFFTDrawPhase::showEvent(QShowEvent* e) {
   TCustomControl::showEvent(e);
-  GuardedCall([this] { PaintGraph(); });
+  GuardedCall([this] { RequestPaintGraph(); });
 }
 
 void LMyFFTDrawPhase::Resized() {
   TCustomControl::Resized();
-  if (Showing()) PaintGraph();
+  RequestPaintGraph();
 }
 
 void LMyFFTDrawPhase::PaintGraph() {
   if (!Showing()) return;
-  if (Width() != lastWidth_ || Height() != lastHeight_ || screen_.size() != size()) {
-    lastWidth_ = Width();
-    lastHeight_ = Height();
-    ResizePaintPage();
-  }
+  paintGraphPending_ = false;
+  LayoutIfResized();
   pendingShow_ = false;
   Redraw();
   onPaint_(this);

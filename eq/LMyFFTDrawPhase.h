@@ -422,7 +422,8 @@ public:
   bool BlockHidden(int i) const { return blockHidden_.at(i); }
 
   // The picture of the plot area as it was last presented, and the whole control as shown.
-  const QImage& PresentedImage() const { return screen_; }
+  // Brings a drawing that waits for the next paint up to date first.
+  const QImage& PresentedImage();
   // The plot area's base picture (without the repaint layers).
   const QImage& CurvePageImage() const { return curvePage_.Bitmap; }
   TRect CurvePageRect() const { return curvePage_.DestRect; }
@@ -434,7 +435,10 @@ public:
   void SetCaching(bool on);
   bool Caching() const { return caching_; }
 
-  // Runs what a repaint request runs: layout when the size changed, Redraw, OnPaint.
+  // Runs what a repaint request runs: layout when the size changed, Redraw, OnPaint. Showing
+  // the graph or changing its size lays it out and asks for the rest, which runs when the graph
+  // is next painted, receives input or has its image read: a graph that another page covers is
+  // not drawn.
   void PaintGraph();
 
   // ---- exploring with the mouse ----
@@ -464,12 +468,16 @@ protected:
   LMyFFTDrawPhase(IComponent* owner, QWidget* parent, Variant variant);
   Variant GraphVariant() const { return variant_; }
 
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
   void Resized() override;
 
 private:
+  void LayoutIfResized();
+  void RequestPaintGraph();
+  void RunPendingPaintGraph();
   // Versions, ranges, page and redraw after the plot list took another graph's plots.
   void PlotListReplaced();
   enum class PageId { Curve, XLabel, YLabel, PlotTitle, XTitle, YTitle, Margin, YTitleText, Coord };
@@ -578,6 +586,8 @@ private:
   // What the control shows: pages are copied here, paintEvent shows it.
   QImage screen_;
   bool pendingShow_ = false;
+  // PaintGraph is asked for and has not run yet; it is running inside paintEvent.
+  bool paintGraphPending_ = false, inPaintEvent_ = false;
   bool caching_ = true;
   // Grid, ticks and axis lines for one key; the plot area with the plots before the first
   // changed one, for a signature of the plots it holds.

@@ -310,12 +310,13 @@ TEST(GraphVariants, PlainCaptionsAndLabels) {
 }
 
 // Counts white pixels in a rectangle of the presented plot area.
-int WhitePixels(const LMyFFTDrawPhase& g, int x0, int y0, int x1, int y1) {
+int WhitePixels(LMyFFTDrawPhase& g, int x0, int y0, int x1, int y1) {
+  const QImage& image = g.PresentedImage();
   const TRect r = g.CurvePageRect();
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x)
-      if ((g.PresentedImage().pixel(r.Left + x, r.Top + y) & 0xFFFFFF) == 0xFFFFFF) ++n;
+      if ((image.pixel(r.Left + x, r.Top + y) & 0xFFFFFF) == 0xFFFFFF) ++n;
   return n;
 }
 

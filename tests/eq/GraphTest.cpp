@@ -6,6 +6,7 @@
 #include "platform/gui/ClassRegistry.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -298,6 +299,45 @@ TEST(Graph, HiddenGraphDrawsOnceWhenShown) {
   for (int y = 0; y < r.Height(); ++y)
     for (int x = 0; x < r.Width(); ++x) hits += g.PresentedImage().pixel(r.Left + x, r.Top + y) == colour;
   EXPECT_GT(hits, 500);
+}
+
+// Showing or resizing a graph lays it out at once and draws it (OnPaint) at its next paint: a
+// graph under an opaque page is laid out but never drawn; input and a read of the presented
+// image draw a pending graph first.
+TEST(Graph, DrawingWaitsForThePaint) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen, true);
+  window.resize(600, 300);
+  auto* under = new LMyFFTDrawPhase(nullptr, &window);
+  auto* top = new LMyFFTDrawPhase(nullptr, &window);
+  int underDrawn = 0, topDrawn = 0;
+  under->SetOnPaint(TNotifyEvent([&](QObject*) { ++underDrawn; }));
+  top->SetOnPaint(TNotifyEvent([&](QObject*) { ++topDrawn; }));
+  for (LMyFFTDrawPhase* g : {under, top}) {
+    g->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    g->SetBounds(0, 0, 500, 250);
+  }
+  top->raise();
+  window.show();
+  EXPECT_GT(under->GetPlotWidth(), 0);  // laid out
+  EXPECT_EQ(underDrawn + topDrawn, 0);
+  (void)RenderWidget(&window);
+  EXPECT_EQ(topDrawn, 1);
+  EXPECT_EQ(underDrawn, 0);
+  (void)RenderWidget(&window);
+  EXPECT_EQ(topDrawn, 1);  // nothing pending: the picture is shown again
+
+  // A resize lays out at once; the image read draws first and has the new size.
+  top->SetBounds(0, 0, 560, 280);
+  EXPECT_EQ(topDrawn, 1);
+  EXPECT_EQ(top->PresentedImage().size(), QSize(560, 280));
+  EXPECT_EQ(topDrawn, 2);
+
+  // Input reaches a drawn graph.
+  top->SetBounds(0, 0, 540, 270);
+  QTest::mouseMove(top, QPoint(200, 100));
+  EXPECT_EQ(topDrawn, 3);
+  EXPECT_EQ(underDrawn, 0);
 }
 
 TEST(Graph, NonFiniteValuesAreSkippedAndTheLineResumes) {
