@@ -34,12 +34,15 @@ double Plot::WrapPhaseTotal(double s) {
 
 void Plot::DrawTotal(int channel) {
   ResponseArray& total = blocks_[kTotalBlock].MutableResponse();
-  for (int i = 0; i < kResponsePoints; ++i) {
-    double s = blocks_[0].Response()[i];
-    for (int n = 1; n < kTotalBlock; ++n) s += blocks_[n].Response()[i];
-    if (phaseMode_) s = WrapPhaseTotal(s);
-    total[i] = s;
+  // A flat section adds nothing: only the sections holding values are summed, in order.
+  total.fill(0.0);
+  for (int n = 0; n < kTotalBlock; ++n) {
+    if (!blocks_[n].HoldsResponse()) continue;
+    const ResponseArray& r = blocks_[n].Response();
+    for (int i = 0; i < kResponsePoints; ++i) total[i] += r[i];
   }
+  if (phaseMode_)
+    for (double& s : total) s = WrapPhaseTotal(s);
   if (graph_) graph_->FFTDraw(total.data(), kResponsePoints, kTotalBlock, CurveColorOf(channel), 0);
 }
 
