@@ -532,9 +532,13 @@ TEST_F(MainEq, DraggingABandFollowsTheMouseWithinItsLimits) {
         QTest::mouseRelease(g, Qt::LeftButton, {}, c.to);
         Settle();
         const protocol::PeqBand b = main->UnitControl->GetPeqBand(0, 1);
-        if (!std::isnan(c.gain)) EXPECT_NEAR(double(protocol::IndexToGain(b.Gain)), c.gain, 1e-9);
+        if (!std::isnan(c.gain)) {
+            EXPECT_NEAR(double(protocol::IndexToGain(b.Gain)), c.gain, 1e-9);
+        }
         // The frequency grid's top is 20158.7 Hz, the last step under 20160.
-        if (!std::isnan(c.freq)) EXPECT_NEAR(protocol::IndexToFrequency(b.Frequency), c.freq, 1.5);
+        if (!std::isnan(c.freq)) {
+            EXPECT_NEAR(protocol::IndexToFrequency(b.Frequency), c.freq, 1.5);
+        }
     }
 }
 

@@ -573,13 +573,6 @@ TEST_F(MainFormOnWindow, CompressorPlotAreaRendersInBothLanguages) {
 
 namespace kova::mainwindow {
 namespace {
-// The control a focused widget belongs to: the nearest TControl among it and its parents.
-TControl* FocusedControl() {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (auto* c = dynamic_cast<TControl*>(w)) return c;
-    return nullptr;
-}
-
 // The names of the controls around the focused widget, innermost first.
 QStringList FocusPath() {
     QStringList l;
