@@ -1,7 +1,8 @@
 // The main window: start-up (construction, reading fmMain.kdf, FormCreate, first render) beside
 // a plain Qt window of 2,000 label and button children made in the same run; the definition
 // read alone; 1,000 case-insensitive lookups of composed names beside a linear scan; one stretch
-// pass without and with the repaint; a level meter's unchanged and changed positions.
+// pass without and with the repaint; a level meter's unchanged and changed positions; page
+// switches, the first switch to an input page beside a later one.
 // Goals: start-up <= 4 x the plain window (about 250 ms), RSS <= 80 MB after the first paint;
 // 1,000 lookups < 0.2 ms; a stretch pass without paint < 2 ms.
 #include <QApplication>
@@ -344,5 +345,38 @@ void BM_PageSwitchWithPaint(benchmark::State& state) {
     main.CloseLinks();
 }
 BENCHMARK(BM_PageSwitchWithPaint)->Unit(benchmark::kMillisecond);
+
+// The first switch to an input page after start-up, with its render: the eight input band tables
+// make their row controls then. Baseline: the same switch once the rows exist (Gain, then In1
+// again) in the same window.
+void BM_FirstInputPageSwitch(benchmark::State& state) {
+    EnsureApp();
+    double warm = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto main = std::make_unique<TfmMain>(kova::platform::RealClock::instance(), InstanceOptions{Key()});
+        main->resize(1115, main->menuBar()->sizeHint().height() + 671);
+        main->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+        auto* in1 = main->FindComponentAs<TPkBmpButton>("pkbMenuInA");
+        auto* gain = main->FindComponentAs<TPkBmpButton>("pkbMenuGain");
+        state.ResumeTiming();
+        in1->Click();
+        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+        state.PauseTiming();
+        gain->Click();
+        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+        const auto t0 = std::chrono::steady_clock::now();
+        in1->Click();
+        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+        warm += Ms(std::chrono::steady_clock::now() - t0);
+        main->CloseLinks();
+        main.reset();
+        state.ResumeTiming();
+    }
+    state.counters["baseline_switch_with_rows_ms"] = warm / double(state.iterations());
+}
+BENCHMARK(BM_FirstInputPageSwitch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
