@@ -56,7 +56,8 @@ void TIkPlotLayoutManager::NotificationInsert(QObject* sender) {
 }
 
 void TIkPlotLayoutManager::ObjectRemoved(TIkPlotObject* object) {
-    // The object is being destroyed: only its layout fields (plain values) are read.
+    // Only layout objects are listed here, and one leaves from its own destructor (its layout
+    // fields are still there to read).
     auto* o = static_cast<TIkPlotLayoutObject*>(object);
     auto drop = [o](std::vector<TIkPlotLayoutObject*>& l) { l.erase(std::remove(l.begin(), l.end(), o), l.end()); };
     drop(top_);

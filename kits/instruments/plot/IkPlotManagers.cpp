@@ -95,9 +95,12 @@ void TIkPlotObjectOwnedManager::Clear() {
 
 void TIkPlotObjectOwnedManager::NotificationRemove(QObject* sender) {
     if (sender == this) return;
-    const std::vector<TIkPlotObject*> objects = list_;
-    for (TIkPlotObject* o : objects)
-        if (o != sender) o->NotificationRemove(static_cast<TIkPlotObject*>(sender));
+    // Managers leave too; only a leaving plot object is passed on to the objects.
+    if (auto* removed = dynamic_cast<TIkPlotObject*>(sender)) {
+        const std::vector<TIkPlotObject*> objects = list_;
+        for (TIkPlotObject* o : objects)
+            if (o != removed) o->NotificationRemove(removed);
+    }
     TIkPlotObjectManagerCustom::NotificationRemove(sender);
 }
 

@@ -3,6 +3,7 @@
 #include "kits/instruments/base/IkComponent.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 QString PadNumber(long long value, int width) {
@@ -22,8 +23,14 @@ TIkPlotObject::TIkPlotObject(QObject* owner, const TNotifyEvent& onChange, const
       host_(dynamic_cast<IIkPlotHost*>(owner)) {}
 
 TIkPlotObject::~TIkPlotObject() {
-    if (OnObjectRemove) OnObjectRemove(this);
+    NotifyRemove();
     TIkPlotObject::LayoutChange();
+}
+
+void TIkPlotObject::NotifyRemove() {
+    // Cleared first: the notification runs once, from the most derived destructor that asks.
+    const TNotifyEvent onRemove = std::exchange(OnObjectRemove, TNotifyEvent());
+    if (onRemove) onRemove(this);
 }
 
 void TIkPlotObject::SetAndChange(double& field, double value) {
@@ -248,6 +255,9 @@ TIkPlotManagerObject::TIkPlotManagerObject(QObject* owner, const TNotifyEvent& o
                     onRename) {}
 
 // ---- TIkPlotLayoutObject
+
+// The layout manager reads the orientation and z-order of a leaving object.
+TIkPlotLayoutObject::~TIkPlotLayoutObject() { NotifyRemove(); }
 
 void TIkPlotLayoutObject::SetHorizontal(bool value) {
     if (value == horizontal_) return;

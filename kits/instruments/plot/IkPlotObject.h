@@ -204,6 +204,9 @@ public:
     void ShutDown();
 
 protected:
+    // Tells the managers the object leaves (once). A subclass whose fields the managers read on
+    // removal calls it from its own destructor, while those fields still belong to a live object.
+    void NotifyRemove();
     // The client point a keyboard-opened menu is centred on; false opens no menu.
     virtual bool GetKeyPopupCenter(TPoint&) const { return false; }
     TIkPlotMouseData MakeMouseData(int x, int y, int screenX, int screenY) const;
@@ -253,6 +256,7 @@ class TIkPlotLayoutObject : public TIkPlotManagerObject {
     Q_CLASSINFO("default:StopPercent", "100")
 public:
     using TIkPlotManagerObject::TIkPlotManagerObject;
+    ~TIkPlotLayoutObject() override;
 
     bool Horizontal() const { return horizontal_; }
     void SetHorizontal(bool value);

@@ -53,10 +53,17 @@ struct Plot : QObject, IIkPlotHost {
     }
 };
 
+// The change count lives in a base made before the channel: the channel's constructor already
+// reports changes.
+struct ChangeCount {
+    int changes = 0;
+};
+
 // An XY channel that records the segments it is asked to draw and counts its changes.
-struct Channel : TIkXYPlotChannel {
+struct Channel : ChangeCount, TIkXYPlotChannel {
     explicit Channel(Plot* p)
-        : TIkXYPlotChannel(p, TNotifyEvent([this](QObject*) { ++changes; }), Nop(), Nop(), Nop()) {
+        : TIkXYPlotChannel(p, TNotifyEvent([count = static_cast<ChangeCount*>(this)](QObject*) { ++count->changes; }),
+                           Nop(), Nop(), Nop()) {
         SetXAxisName("X-Axis 1");
         SetYAxisName("y-axis 1");  // names are matched ignoring case
     }
@@ -64,7 +71,6 @@ struct Channel : TIkXYPlotChannel {
         double x0, y0, x1, y1;
     };
     std::vector<Segment> segments;
-    int changes = 0;
     void DrawSegment(TCanvas* c, bool reversed, bool percent, double x0, double y0, double x1, double y1) override {
         segments.push_back({x0, y0, x1, y1});
         TIkXYPlotChannel::DrawSegment(c, reversed, percent, x0, y0, x1, y1);
@@ -372,7 +378,9 @@ TEST(IkPlotChannel, MarkerShapes) {
         c.SetMarkersStyle(k.style);
         c.DrawMarker(&p.canvas, 0, TColor(0), at);
         EXPECT_EQ(p.At(at.X + k.white.X, at.Y + k.white.Y), kWhite);
-        if (k.red.X != 5) EXPECT_EQ(p.At(at.X + k.red.X, at.Y + k.red.Y), kRed);
+        if (k.red.X != 5) {
+            EXPECT_EQ(p.At(at.X + k.red.X, at.Y + k.red.Y), kRed);
+        }
         EXPECT_EQ(p.At(at.X + k.black.X, at.Y + k.black.Y), 0u);
     }
     // A character marker without a character draws nothing.
