@@ -11,11 +11,6 @@ namespace kova::mainwindow {
 namespace {
 constexpr TColor kPageButtonActive = TColorOf(0x00FF00);
 constexpr TColor kPageButtonIdle = TColorOf(0xFFFFFF);
-
-int TagOf(QObject* sender) {
-    auto* c = dynamic_cast<IComponent*>(sender);
-    return c ? static_cast<int>(c->Tag()) : -1;
-}
 }  // namespace
 
 void TfmMain::RegisterNavigationHandlers() {

@@ -550,7 +550,9 @@ TEST_F(DialogWindows, WindowsRenderInBothLanguages) {
         main->fmPhantomPotent->FindComponentAs<TSkTrackBar>("isGainInB")->SetPosition(-13);
         kovatest::RenderAndSave(main->fmPhantomPotent.get(), "dialogs_phantom_" + suffix);
         main->fmPhantomPotent->hide();
-        if (language == texts::kMenuTagEnglish) EXPECT_EQ(Link().windowTitle(), "Link Selection");
+        if (language == texts::kMenuTagEnglish) {
+            EXPECT_EQ(Link().windowTitle(), "Link Selection");
+        }
     }
 }
 

@@ -197,7 +197,9 @@ TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) 
     bool copySeen = false;
     for (std::size_t i = 0; i < lastBlock; ++i) {
         copySeen = copySeen || FrameLog::Code(all[i]) == protocol::CMD_COPY_CHANNEL;
-        if (copySeen) EXPECT_NE(FrameLog::Code(all[i]), protocol::CMD_GET_LEVELS) << i;
+        if (copySeen) {
+            EXPECT_NE(FrameLog::Code(all[i]), protocol::CMD_GET_LEVELS) << i;
+        }
     }
 
     const auto p = proc.Parameters();

@@ -87,8 +87,11 @@ TEST(Program, CreatesEveryWindowOnceInTableOrder) {
             // A window of the table that exists was created through the creation order, once.
             EXPECT_EQ(CountWindows(name), exists ? 1 : 0) << name;
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith("fm") && w->objectName() != "fmMain") EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName().startsWith("fm") && w->objectName() != "fmMain") {
+                EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+            }
+        }
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     };
     LoopGuard guard;

@@ -467,7 +467,9 @@ TEST_P(FrameCheckTest, OnlyLengthAndEndPairDecide) {
     }
     const auto notes = owner.Notes();
     EXPECT_EQ(notes == std::vector<std::string>{"XOR? " + protocol::ToHex(r)}, GetParam().xorNote);
-    if (!GetParam().xorNote) EXPECT_TRUE(notes.empty());
+    if (!GetParam().xorNote) {
+        EXPECT_TRUE(notes.empty());
+    }
 }
 
 // A reply answers the outstanding frame only with a code that frame is answered with. Others

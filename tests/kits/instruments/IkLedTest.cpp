@@ -53,8 +53,12 @@ TEST(IkLed, EventsAndVeto) {
         EXPECT_EQ(led.InvalidationCount() > before, c.changed) << c.name;
         EXPECT_EQ(prot, c.protectedRan) << c.name;
         EXPECT_EQ(change, c.changeRan) << c.name;
-        if (asked) EXPECT_EQ(askedName, QStringLiteral("Active"));
-        if (prot) EXPECT_EQ(protName, QStringLiteral("Active"));
+        if (asked) {
+            EXPECT_EQ(askedName, QStringLiteral("Active"));
+        }
+        if (prot) {
+            EXPECT_EQ(protName, QStringLiteral("Active"));
+        }
         EXPECT_TRUE(bool(led.OnChange())) << c.name;  // put back after SetActiveNoEvent
     }
 }

@@ -146,7 +146,9 @@ TEST(IkUtils, RotatedTextBoxes) {
         EXPECT_LE(inkMaxX, box.Right + 2) << rot;
         EXPECT_GE(inkMinY, box.Top - 2) << rot;
         EXPECT_LE(inkMaxY, box.Bottom + 2) << rot;
-        if (!upright) EXPECT_GT(inkMaxY - inkMinY, inkMaxX - inkMinX) << rot;
+        if (!upright) {
+            EXPECT_GT(inkMaxY - inkMinY, inkMaxX - inkMinX) << rot;
+        }
     }
     TRect untouched(1, 2, 3, 4);
     DrawRotatedText(&c, text, area, 7, 0, true, clBtnFace, untouched);
