@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
@@ -189,7 +190,7 @@ TEST_F(MainEq, TheEditingKeysMoveTheirFaders) {
         {Qt::Key_Shift, {}, nullptr, 0},       {Qt::Key_A, {}, nullptr, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        SCOPED_TRACE(QKeySequence(int(c.key) | int(c.mods)).toString().toStdString());
         const int f = Fader("isEqFreqInA")->Position(), q = Fader("isEqBwInA")->Position(),
                   g = Fader("isEqGainInA")->Position();
         QTest::keyClick(edit, c.key, c.mods);
