@@ -3,7 +3,7 @@
 // read alone; 1,000 case-insensitive lookups of composed names beside a linear scan; one stretch
 // pass without and with the repaint; a level meter's unchanged and changed positions; page
 // switches, the first switch to an input page beside a later one.
-// Goals: start-up <= 4 x the plain window (about 250 ms), RSS <= 80 MB after the first paint;
+// Goals: start-up <= 4 x the plain window, RSS <= 80 MB after the first paint;
 // 1,000 lookups < 0.2 ms; a stretch pass without paint < 2 ms.
 #include <QApplication>
 #include <QFile>
@@ -67,23 +67,40 @@ double PlainWindowMs() {
 
 QString Key() { return QStringLiteral("kova-bench-%1").arg(getpid()); }
 
+// Each iteration builds the plain window (untimed) and then the main window, so that a change
+// in the machine's load falls on both; the first iteration of each is the cold one, as at a real
+// start.
 void BM_MainWindowStartUp(benchmark::State& state) {
     EnsureApp();
-    double baseline = 0;
-    for (int i = 0; i < 3; ++i) baseline += PlainWindowMs() / 3;
-    double rss = 0;
+    double baseline = 0, startUp = 0, rss = 0, firstBaseline = 0, first = 0;
     for (auto _ : state) {
-        auto main = std::make_unique<TfmMain>(kova::platform::RealClock::instance(), InstanceOptions{Key()});
-        benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
-        rss = RssMb();
-        main->CloseLinks();
+        state.PauseTiming();
+        const double plain = PlainWindowMs();
+        baseline += plain;
+        if (firstBaseline == 0) firstBaseline = plain;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            auto main = std::make_unique<TfmMain>(kova::platform::RealClock::instance(), InstanceOptions{Key()});
+            benchmark::DoNotOptimize(RenderWidget(main.get()).constBits());
+            rss = RssMb();
+            main->CloseLinks();
+        }
+        const double ms = Ms(std::chrono::steady_clock::now() - t0);
+        startUp += ms;
+        if (first == 0) first = ms;
     }
-    state.counters["baseline_plain_ms"] = baseline;
-    state.counters["goal_ms_(4x_baseline)"] = 4 * baseline;
+    const double n = double(state.iterations());
+    state.counters["baseline_plain_ms"] = baseline / n;
+    state.counters["times_baseline"] = startUp / baseline;
+    // The first (cold) iteration on its own.
+    state.counters["first_ms"] = first;
+    state.counters["first_baseline_ms"] = firstBaseline;
+    state.counters["goal_times_baseline"] = 4;
     state.counters["rss_mb_after_paint"] = rss;
     state.counters["goal_rss_mb"] = 80;
 }
-BENCHMARK(BM_MainWindowStartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainWindowStartUp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The root of a definition read on its own: every bound handler is a no-op.
 class ReadRoot : public design::TfmMain {
