@@ -300,9 +300,7 @@ void TMyPEQAllpass::BuildRow(int row) {
     ApplyLayout(row);
   } else if (isVisible()) {
     // Children made after the table is shown are not shown with it.
-    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(freqEdit_[row]),
-                       static_cast<QWidget*>(qEdit_[row]), static_cast<QWidget*>(gainEdit_[row]),
-                       static_cast<QWidget*>(list), static_cast<QWidget*>(button)})
+    for (QWidget* w : std::initializer_list<QWidget*>{label, freqEdit_[row], qEdit_[row], gainEdit_[row], list, button})
       w->setVisible(true);
   }
 }
