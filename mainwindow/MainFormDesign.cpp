@@ -33,13 +33,15 @@ constexpr const char* kText = "clWhite";
 // Button faces: stem -> the five state pictures of the panels kit.
 struct Face {
     const char* stem;
-    const char* key;  // transparent-key colour of the faces
+    const char* key;      // transparent-key colour of the faces
+    const char* caption;  // the caption colour that reads on them
 };
-constexpr Face kPage{"page", "clTeal"};
-constexpr Face kSelect{"select", "clTeal"};
-constexpr Face kMute{"mute", "clOlive"};
-constexpr Face kMatrix{"matrix", "clTeal"};
-constexpr Face kDialog{"dialog", "clOlive"};
+constexpr Face kPage{"page", "clTeal", kText};
+constexpr Face kSelect{"select", "clTeal", kText};
+constexpr Face kMute{"mute", "clOlive", kText};
+constexpr Face kMatrix{"matrix", "clTeal", kText};
+// Light faces, as on the dialog windows' buttons: dark captions.
+constexpr Face kDialog{"dialog", "clOlive", "clBlack"};
 
 class Builder {
 public:
@@ -96,7 +98,7 @@ public:
                      const Face& face, bool faces, int tag = 0) {
         TControl* c = Add("TPkBmpButton", name, parent, l, t, w, h, tag);
         c->SetCaption(caption);
-        Set(c, "Font.Color", kText);
+        Set(c, "Font.Color", face.caption);
         // The faces stretch to the button's own size.
         Set(c, "ButtonSize", "bszStretchToButton");
         // The caption of a face with a lamp at its left starts right of the lamp.

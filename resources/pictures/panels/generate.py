@@ -66,19 +66,20 @@ def face(name, w, h, key, top, bottom, rim, r=4, pressed=False, lamp=None):
 def faces(stem, w, h, key, up, down, hot, stay, rim=(40, 40, 40), lamp_x=None, r=4):
     def lamp(colour):
         return None if lamp_x is None else (lamp_x, h / 2, 3.0, colour)
-    face(stem + "_up.png", w, h, key, up[0], up[1], rim, r=r, lamp=lamp((70, 70, 70)))
+    face(stem + "_up.png", w, h, key, up[0], up[1], rim, r=r, lamp=lamp((30, 30, 30)))
     face(stem + "_down.png", w, h, key, down[0], down[1], rim, r=r, pressed=True, lamp=lamp((255, 60, 40)))
-    face(stem + "_hot.png", w, h, key, hot[0], hot[1], rim, r=r, lamp=lamp((90, 90, 90)))
+    face(stem + "_hot.png", w, h, key, hot[0], hot[1], rim, r=r, lamp=lamp((40, 40, 40)))
     face(stem + "_staydown.png", w, h, key, stay[0], stay[1], rim, r=r, pressed=True, lamp=lamp((255, 60, 40)))
     face(stem + "_disabled.png", w, h, key, (200, 200, 200), (170, 170, 170), (140, 140, 140), r=r)
 
 
 def main():
-    # Mute / polarity style switch with a lamp, olive key.
+    # Mute / polarity style switch with a lamp, olive key. The windows write white captions on
+    # it, so every state's face is dark enough for white text.
     faces("mute", 46, 22, OLIVE,
-          up=((232, 232, 236), (168, 170, 178)),
+          up=((124, 128, 138), (74, 78, 88)),
           down=((120, 30, 30), (200, 60, 50)),
-          hot=((246, 246, 250), (190, 194, 204)),
+          hot=((142, 146, 158), (90, 94, 106)),
           stay=((150, 36, 36), (220, 80, 64)), lamp_x=9)
     # Page and channel selection tab, teal key.
     faces("select", 64, 24, TEAL,
