@@ -12,8 +12,8 @@ std::string SignedOneDecimal(double v) { return (v < 0 ? "-" : "+") + FormatFixe
 }  // namespace
 
 std::string CompRatioText(int position, int max) {
-    if (position >= max || position < 0 || position >= int(CompRatioTexts.size()) - 1) return CompRatioTexts.back();
-    return std::string("1:") + CompRatioTexts[std::size_t(position)];
+    if (position >= max || position < 0 || position >= int(CompressorRatios.size())) return "Limit";
+    return "1:" + FormatFixed(CompressorRatios[std::size_t(position)], 1);
 }
 
 std::string DynamicsLevelText(int position) { return SignedOneDecimal(position * 0.5) + "dB"; }

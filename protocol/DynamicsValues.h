@@ -8,12 +8,8 @@
 
 namespace kova::protocol {
 
-// The texts after "1:" by ratio position; the last one is the limiter.
-inline constexpr std::array<const char*, 16> CompRatioTexts = {"1.0", "1.1", "1.3", "1.5", "1.7",  "2.0",
-                                                               "2.5", "3.0", "3.5", "4.0", "5.0",  "6.0",
-                                                               "8.0", "10.0", "20.0", "Limit"};
-
-// Ratio: "Limit" at the fader's maximum (or outside the table), else "1:" + the ratio text.
+// Ratio: "Limit" at the fader's maximum (or outside the ratio table), else "1:" + the ratio
+// with one decimal ("1:2.5").
 std::string CompRatioText(int position, int max = 15);
 // Threshold: position x 0.5 dB, sign always shown, one decimal: "+20.0dB", "-12.5dB".
 std::string DynamicsLevelText(int position);
