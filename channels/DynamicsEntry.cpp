@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "protocol/ParameterBlock.h"
 #include "protocol/ValueScales.h"
 
 namespace kova::channels {
@@ -71,8 +72,9 @@ std::optional<int> RatioRule(std::string_view text, int max) {
     }
     if (t.empty() || t.back() == '.') return std::nullopt;
     const double v = ReadDecimal(t);
-    for (int i = 0; i <= max && i < int(CompRatioTable.size()); ++i)
-        if (v <= CompRatioTable[std::size_t(i)]) return i;
+    const auto& ratios = protocol::CompressorRatios;
+    for (int i = 0; i <= max && i <= int(ratios.size()); ++i)
+        if (v <= (i < int(ratios.size()) ? ratios[std::size_t(i)] : LimiterEntryBound)) return i;
     return max + 1;
 }
 

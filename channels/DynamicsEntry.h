@@ -12,9 +12,9 @@
 
 namespace kova::channels {
 
-// Compressor ratios by fader position; 15 is the limiter (its value only bounds typed entry).
-inline constexpr std::array<double, 16> CompRatioTable = {1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
-                                                          3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
+// The limiter's position (after the last ratio of protocol::CompressorRatios) takes typed
+// ratios up to this value.
+inline constexpr double LimiterEntryBound = 20.1;
 // Unit suffixes a typed value may end with: the level rules use the first four, the time rule
 // the last four.
 inline constexpr std::array<const char*, 8> UnitSuffixes = {"dB", "DB", "db", "Db", "ms", "Ms", "mS", "MS"};
