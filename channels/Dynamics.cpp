@@ -106,16 +106,24 @@ void TfmMainChannels::SetCompressorParam(int c, int parameter, int value) {
 
 void TfmMainChannels::SyncLinkedCompressor(int c, int parameter, int value) {
     if (!IsOutput(c) || parameter < 0 || parameter > 3) return;
+    SyncLinkedDynamics(c, kCompFaders[parameter], kCompBoxes[parameter], parameter, value);
+}
+
+void TfmMainChannels::SyncLinkedDynamics(int c, const char* faderPrefix, const char* boxPrefix, int parameter,
+                                         int value) {
     FlagScope guard(UiUpdateGuard);
-    const int mask = GetLinkGroupMask(c);
-    for (int m = 8; m < 16; ++m) {
-        if (!(mask & (1 << (m - 8)))) continue;
-        auto* box = FindControlAs<TRoundEdit>(ControlName(kCompBoxes[parameter], m));
-        auto* fader = FindControlAs<TCustomTrackBar>(ControlName(kCompFaders[parameter], m));
-        if (!box || !fader) return;
+    bool missing = false;  // a member without its fader or box ends the walk
+    protocol::ForEachInGroup(c, GetLinkGroupMask(c), [&](int m) {
+        if (missing) return;
+        auto* box = FindControlAs<TRoundEdit>(ControlName(boxPrefix, m));
+        auto* fader = FindControlAs<TCustomTrackBar>(ControlName(faderPrefix, m));
+        if (!box || !fader) {
+            missing = true;
+            return;
+        }
         fader->SetPosition(value);
         box->SetText(ParamText(parameter, value, fader->Max()));
-    }
+    });
 }
 
 // ---- Gate ----
@@ -176,16 +184,7 @@ void TfmMainChannels::SetGateParam(int c, int parameter, int value) {
 
 void TfmMainChannels::SyncLinkedGate(int c, int parameter, int value) {
     if (!IsInput(c) || parameter < 0 || parameter > 2) return;
-    FlagScope guard(UiUpdateGuard);
-    const int mask = GetLinkGroupMask(c);
-    for (int m = 0; m < 8; ++m) {
-        if (!(mask & (1 << m))) continue;
-        auto* box = FindControlAs<TRoundEdit>(ControlName(kGateBoxes[parameter], m));
-        auto* fader = FindControlAs<TCustomTrackBar>(ControlName(kGateFaders[parameter], m));
-        if (!box || !fader) return;
-        fader->SetPosition(value);
-        box->SetText(ParamText(parameter, value));
-    }
+    SyncLinkedDynamics(c, kGateFaders[parameter], kGateBoxes[parameter], parameter, value);
 }
 
 // ---- Typed entry ----

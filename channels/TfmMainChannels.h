@@ -243,6 +243,9 @@ private:
     bool DrawGateCurve(int c, int thresholdPosition);
     void CompFaderChanged(QObject* Sender, int parameter);
     void GateFaderChanged(QObject* Sender, int parameter);
+    // Moves that fader and box on every channel of c's group, without sending; the ratio text
+    // follows the fader's maximum.
+    void SyncLinkedDynamics(int c, const char* faderPrefix, const char* boxPrefix, int parameter, int value);
     // Enter or leaving a compressor or gate value box: the box's rule moves its fader.
     void ApplyDynamicsEntry(QObject* Sender, const char* faderPrefix, DynamicsRule rule);
     void BindDynamicsEntry(std::vector<std::pair<QString, QVariant>>& list);
