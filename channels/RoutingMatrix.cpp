@@ -148,18 +148,18 @@ void TfmMainChannels::UpdateMatrixExclusion() {
         auto* aux = FindControlAs<TPkBmpButton>(AuxButton(j));
         if (!aux) return;
         aux->SetEnabled(true);
+        std::array<TPkBmpButton*, 8> ins{};
         for (int k = 0; k < 8; ++k) {
-            auto* in = FindControlAs<TPkBmpButton>(InputButton(k, j));
-            if (!in) return;
-            in->SetEnabled(true);
+            ins[std::size_t(k)] = FindControlAs<TPkBmpButton>(InputButton(k, j));
+            if (!ins[std::size_t(k)]) return;
+            ins[std::size_t(k)]->SetEnabled(true);
         }
         const int m = UnitControl->GetMatrix(7 + j);
         if (m & (1 << kAuxBit)) {
             for (int k = 0; k < 8; ++k) {
                 if (!(sources & (1 << k))) continue;
-                auto* in = FindControlAs<TPkBmpButton>(InputButton(k, j));
-                in->SetDown(false);
-                in->SetEnabled(false);
+                ins[std::size_t(k)]->SetDown(false);
+                ins[std::size_t(k)]->SetEnabled(false);
             }
         } else if (m & sources) {
             aux->SetEnabled(false);
