@@ -469,6 +469,10 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         FlushPixels();
         return;
     }
+    // The lines stroked by the painter: all of them, or those the fast path below leaves.
+    const std::vector<TPoint>* stroked = &ends;
+    size_t strokedEnds = n;
+    std::vector<TPoint> rest;
     // A solid opaque line without anti-aliasing covers the same pixels wherever it starts: the
     // pixels of each extent are stroked once, on a small picture, and copied for every line of
     // that extent straight into the image. It pays off for many lines only.
@@ -478,7 +482,6 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         const QRgb rgb = PenColor().rgba();
         uchar* bits = const_cast<uchar*>(image_->constBits());  // no detach under the painter
         const qsizetype stride = image_->bytesPerLine();
-        std::vector<TPoint> rest;
         for (size_t i = 0; i < n; i += 2) {
             const LineMask* mask = MaskOf(ends[i + 1].X - ends[i].X, ends[i + 1].Y - ends[i].Y);
             if (!mask) {
@@ -496,18 +499,8 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
             }
         }
         if (rest.empty()) return;
-        painter_->save();
-        painter_->setCompositionMode(PenComposition());
-        painter_->setPen(WidePen());
-        painter_->setBrush(Qt::NoBrush);
-        QPointF line[2];
-        for (size_t i = 0; i < rest.size(); i += 2) {
-            line[0] = QPointF(rest[i].X + 0.5, rest[i].Y + 0.5);
-            line[1] = QPointF(rest[i + 1].X + 0.5, rest[i + 1].Y + 0.5);
-            painter_->drawPolyline(line, 2);
-        }
-        painter_->restore();
-        return;
+        stroked = &rest;
+        strokedEnds = rest.size();
     }
     // The same two-point polylines StrokeThin draws for one line, under one painter set-up.
     painter_->save();
@@ -517,9 +510,9 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     painter_->setPen(p);
     painter_->setBrush(Qt::NoBrush);
     QPointF line[2];
-    for (size_t i = 0; i < n; i += 2) {
-        line[0] = QPointF(ends[i].X + 0.5, ends[i].Y + 0.5);
-        line[1] = QPointF(ends[i + 1].X + 0.5, ends[i + 1].Y + 0.5);
+    for (size_t i = 0; i < strokedEnds; i += 2) {
+        line[0] = QPointF((*stroked)[i].X + 0.5, (*stroked)[i].Y + 0.5);
+        line[1] = QPointF((*stroked)[i + 1].X + 0.5, (*stroked)[i + 1].Y + 0.5);
         painter_->drawPolyline(line, 2);
     }
     painter_->restore();
