@@ -183,8 +183,7 @@ TMyPEQAllpass::TMyPEQAllpass(IComponent* owner, QWidget* parent, const std::vect
   typeNames_ = typeNames;
   bypassCaption_ = DefaultBypassCaption();
   const QString qText = Latin(BandQText(20));
-  QStringList names;
-  for (const QString& n : typeNames) names << n;
+  const QStringList names = TypeNameList();
   for (int row = 0; row < kRows; ++row) {
     RowState& st = state_[row];
     st.freqText = QString::number(row);
@@ -325,9 +324,9 @@ void TMyPEQAllpass::ColourBypass(int row, TColor colour) {
   bypassButton_[row]->TControl::SetColor(colour);
 }
 
-void TMyPEQAllpass::RefillTexts(int row) {
-  QStringList names;
-  for (const QString& n : typeNames_) names << n;
+QStringList TMyPEQAllpass::TypeNameList() const { return QStringList(typeNames_.begin(), typeNames_.end()); }
+
+void TMyPEQAllpass::RefillTexts(int row, const QStringList& names) {
   if (!Built(row)) {
     state_[row].typeNames = names;
     state_[row].bypassCaption = bypassCaption_;
@@ -405,8 +404,9 @@ void TMyPEQAllpass::LayoutRows() {
   PlaceTitles(layout_.W, layout_.H, false);
   laidOut_ = true;
   const int last = std::max(channelNumber_, builtRows_);
+  const QStringList names = TypeNameList();
   for (int row = 0; row < last; ++row) {
-    if (row < channelNumber_) RefillTexts(row);
+    if (row < channelNumber_) RefillTexts(row, names);
     if (Built(row)) ApplyLayout(row);
   }
   if (isVisible()) BuildRowsThrough(layout_.rows - 1);
@@ -619,7 +619,8 @@ void TMyPEQAllpass::SetEqTypeString(const QString& text, int i) { typeNames_.at(
 void TMyPEQAllpass::SetBypassString(const QString& text) { bypassCaption_ = text; }
 
 void TMyPEQAllpass::ChangeLanguage() {
-  for (int row = 0; row < channelNumber_; ++row) RefillTexts(row);
+  const QStringList names = TypeNameList();
+  for (int row = 0; row < channelNumber_; ++row) RefillTexts(row, names);
 }
 
 void TMyPEQAllpass::Change() {

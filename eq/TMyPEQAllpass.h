@@ -186,7 +186,10 @@ private:
   void GainEntry(TBandEdit* box);
   void EditMouseDown(TBandEdit* box, QMouseEvent* e);
   void ShowStored(TBandEdit* box);
-  void RefillTexts(int row);
+  // The type names as the lists take them.
+  QStringList TypeNameList() const;
+  // The row's list refilled with names (its selection kept) and its bypass caption.
+  void RefillTexts(int row, const QStringList& names);
   void ApplyLayout(int row);
   void PlaceTitles(int W, int H, bool constructing);
   void PlaceRow(int row, int W, int H, int top, bool updown);
