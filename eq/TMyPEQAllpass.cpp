@@ -245,7 +245,7 @@ void TMyPEQAllpass::BuildRow(int row) {
   gainEdit_[row]->OnEnter = [this](TBandEdit* b) { GainEntry(b); };
   gainEdit_[row]->OnExit = [this](TBandEdit* b) { GainEntry(b); };
   freqSpin_[row]->OnStep = [this](TBandSpin* s) {
-    freqEdit_[s->Tag]->setText(Latin(BandFrequencyText(1000 * std::pow(protocol::FREQ_GRID_BASE, s->Position()))));
+    freqEdit_[s->Tag]->setText(FrequencyTextOf(s->Position()));
     MakeCurrent(s->Tag);
     Change();
     if (s->isVisible()) s->setFocus();
