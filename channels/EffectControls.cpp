@@ -15,29 +15,32 @@ constexpr int kEffect = protocol::CHANNEL_EFFECT;
 
 int TfmMainChannels::DefaultCameraEntry(int stored) { return stored >= 1 && stored <= 8 ? stored - 1 : -1; }
 
-bool TfmMainChannels::EffectSwitch(QObject* Sender) {
+TPkBmpButton* TfmMainChannels::EffectSwitch(QObject* Sender) {
     auto* button = dynamic_cast<TPkBmpButton*>(Sender);
-    if (!button) return false;
+    if (!button) return nullptr;
     button->SetCaption(QString::fromStdString(LookupText(button->Down() ? "SID_ON" : "SID_OFF")));
-    return true;
+    return button;
 }
 
 void TfmMainChannels::pkbOnOffEffClick(QObject* Sender) {
-    if (!EffectSwitch(Sender)) return;
-    UnitControl->SetEffect(dynamic_cast<TPkBmpButton*>(Sender)->Down() ? 1 : 0, UnitControl->GetEffectVolume());
+    auto* button = EffectSwitch(Sender);
+    if (!button) return;
+    UnitControl->SetEffect(button->Down() ? 1 : 0, UnitControl->GetEffectVolume());
 }
 
 void TfmMainChannels::pkbAutoMixOnOffEffClick(QObject* Sender) {
-    if (!EffectSwitch(Sender)) return;
+    auto* button = EffectSwitch(Sender);
+    if (!button) return;
     protocol::MixGateParams rec = UnitControl->GetAutomix();
-    rec.On = dynamic_cast<TPkBmpButton*>(Sender)->Down() ? 1 : 0;
+    rec.On = button->Down() ? 1 : 0;
     UnitControl->SetAutomix(rec);
 }
 
 void TfmMainChannels::pkbCameraOnOffEffClick(QObject* Sender) {
-    if (!EffectSwitch(Sender)) return;
+    auto* button = EffectSwitch(Sender);
+    if (!button) return;
     protocol::MixGateParams rec = UnitControl->GetCameraTracking();
-    rec.On = dynamic_cast<TPkBmpButton*>(Sender)->Down() ? 1 : 0;
+    rec.On = button->Down() ? 1 : 0;
     UnitControl->SetCameraTracking(rec);
 }
 

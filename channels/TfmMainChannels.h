@@ -23,6 +23,7 @@
 
 class IComponent;
 class TCanvas;
+class TPkBmpButton;
 
 namespace kova::channels {
 
@@ -250,8 +251,9 @@ private:
     void ApplyDynamicsEntry(QObject* Sender, const char* faderPrefix, DynamicsRule rule);
     void BindDynamicsEntry(std::vector<std::pair<QString, QVariant>>& list);
     void RepaintMatrixLines();
-    // Captions an effect switch "On"/"Off" by its state; false when Sender is no button.
-    bool EffectSwitch(QObject* Sender);
+    // Captions an effect switch "On"/"Off" by its state and gives it back; nullptr when Sender
+    // is no button.
+    TPkBmpButton* EffectSwitch(QObject* Sender);
     void StepPreamp(QObject* Sender, int c, const QString& listName, int newValue,
                     StdEnums::TUpDownDirection direction, const QString& mirrorList);
 };
