@@ -339,6 +339,10 @@ struct TableSize {
 };
 TableSize BandTableSize(int c) { return c >= 8 && c < 16 ? TableSize{7, 536, 266} : TableSize{5, 452, 260}; }
 
+// A page editor's band tables stand at this left; its right-hand column starts 10 right of them.
+constexpr int kBandTableLeft = 136;
+int RightColumnLeft(int first) { return kBandTableLeft + BandTableSize(first).width + 10; }
+
 // The band table of channel c at (x, y) with its band buttons over the table's row numbers; on a
 // panel of its own (pkpPeq<suffix>) for the channel pages.
 void BuildBandTable(Builder& b, QWidget* p, int c, int x, int y, bool panel) {
@@ -459,10 +463,10 @@ TControl* BuildPageEditor(Builder& b, QWidget* main, const QString& suffix, int 
     BuildStrip(b, g, first, 8, 24, 276, true);
     const TableSize table = BandTableSize(first);
     const int tableTop = 282 - 2 - table.height;
-    b.Label("lbEq" + suffix, g, 136, std::max(0, tableTop - 16), 300, std::min(15, tableTop), eqTitle);
-    for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, 136, tableTop, true);
+    b.Label("lbEq" + suffix, g, kBandTableLeft, std::max(0, tableTop - 16), 300, std::min(15, tableTop), eqTitle);
+    for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, kBandTableLeft, tableTop, true);
     // The right-hand column: band editor, cut filters (and the inputs' feedback levels).
-    const int x = 136 + table.width + 10;
+    const int x = RightColumnLeft(first);
     const int w = 1066 - x;
     BuildEqEditor(b, g, suffix, x, 4, w);
     BuildCutFilters(b, g, suffix, x, 98, w - 168);
@@ -471,7 +475,7 @@ TControl* BuildPageEditor(Builder& b, QWidget* main, const QString& suffix, int 
 
 void BuildInputEditor(Builder& b, QWidget* main) {
     TControl* g = BuildPageEditor(b, main, QStringLiteral("InA"), 0, QStringLiteral("In1"), QStringLiteral("Input EQ"));
-    const int x = 136 + BandTableSize(0).width + 10;
+    const int x = RightColumnLeft(0);
     b.Label("lbFbtInA", g, x, 206, 300, 16, "Feedback suppression");
     for (int i = 0; i < 5; ++i) {
         TControl* fb = b.Button(QStringLiteral("pkbFbtLevel%1InA").arg(i), g, x + i * 92, 226, 88, 24,
