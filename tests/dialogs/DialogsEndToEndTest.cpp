@@ -10,8 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cctype>
-#include <mutex>
 
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmLinkSel.h"
@@ -28,6 +26,7 @@
 #include "simulator/SimTcpServer.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/FrameBytes.h"
+#include "tests/support/FrameLog.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ModalInput.h"
 
@@ -47,41 +46,7 @@ public:
     }
 };
 
-// The frames the processor received, in order.
-class FrameLog {
-public:
-    explicit FrameLog(sim::SimProcessor& p) {
-        p.SetLogSink([this](const std::string& line) {
-            if (line.rfind("RX ", 0) != 0) return;
-            Bytes f;
-            for (std::size_t i = 3; i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); i += 3)
-                f.push_back(std::uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
-            std::lock_guard lock(mutex_);
-            frames_.push_back(f);
-        });
-    }
-    std::vector<Bytes> Frames() const {
-        std::lock_guard lock(mutex_);
-        return frames_;
-    }
-    std::vector<Bytes> WithCode(int code) const {
-        std::vector<Bytes> out;
-        for (const auto& f : Frames())
-            if (f.size() > 5 && f[5] == code) out.push_back(f);
-        return out;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-    // Code and payload of a frame.
-    static int Code(const Bytes& f) { return f.size() > 5 ? f[5] : -1; }
-    static Bytes Payload(const Bytes& f) { return f.size() > 9 ? Bytes(f.begin() + 6, f.end() - 3) : Bytes{}; }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Bytes> frames_;
-};
+using test::FrameLog;
 
 class DialogsEndToEnd : public ::testing::Test {
 protected:
