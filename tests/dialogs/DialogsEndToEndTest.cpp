@@ -112,18 +112,6 @@ protected:
     }
     void ClickWidget(QWidget* w) { kovatest::ClickThroughWindow(w); }
     QString PageCaption(const QString& name) { return main->FindComponentAs<TControl>(name)->Caption(); }
-    static void Type(QWidget* w, const QString& text) {
-        for (QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClicks(w, QString(ch));
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &press);
-            QApplication::sendEvent(w, &release);
-        }
-    }
 };
 
 TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) {
@@ -194,14 +182,14 @@ TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
     TfmLockSetup& w = *main->fmLockSetup;
     ASSERT_TRUE(w.isVisible());
     // Exit sends nothing.
-    Type(w.edName->Edit(), "zz");
+    kovatest::TypeCharacters(w.edName->Edit(), "zz");
     ClickWidget(w.btnExit);
     ASSERT_TRUE(Quiet());
     EXPECT_TRUE(log.WithCode(protocol::CMD_SET_LOCK).empty());
 
     main->LockSetup->trigger();
     EXPECT_EQ(w.edName->Text(), "5807");
-    Type(w.edName->Edit(), "ab12");
+    kovatest::TypeCharacters(w.edName->Edit(), "ab12");
     EXPECT_EQ(w.edName->Text(), "AB12");
     QTest::keyClick(w.edName->Edit(), Qt::Key_Return);
     ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_SET_LOCK).empty(); }, 0, 50));
@@ -219,13 +207,13 @@ TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
     // The next connection meets the lock: a wrong password does not get in, the right one does.
     main->pkbMenuLinkClick();
     ASSERT_TRUE(Drive([&] { return main->fmLockPassWord->isVisible(); }));
-    Type(main->fmLockPassWord->edName, "XY99");
+    kovatest::TypeCharacters(main->fmLockPassWord->edName, "XY99");
     ClickWidget(main->fmLockPassWord->btnOK);
     ASSERT_TRUE(Drive([&] { return !messages->shown.empty(); }));
     EXPECT_EQ(messages->shown[0].text, "Password Error!!");
     EXPECT_FALSE(main->LevelPollEnabled());
     main->fmLockPassWord->edName->selectAll();
-    Type(main->fmLockPassWord->edName, "AB12");
+    kovatest::TypeCharacters(main->fmLockPassWord->edName, "AB12");
     ClickWidget(main->fmLockPassWord->btnOK);
     ASSERT_TRUE(Connected());
     EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
@@ -247,7 +235,7 @@ TEST_F(DialogsEndToEnd, ChineseChannelNameRoundTripsThroughTheProcessor) {
     main->ChNameList->trigger();
     TfmChNameList& w = *main->fmChNameList;
     w.Boxes[0]->Edit()->selectAll();
-    Type(w.Boxes[0]->Edit(), name);
+    kovatest::TypeCharacters(w.Boxes[0]->Edit(), name);
     ClickWidget(w.btnOK);
     ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_CHANNEL_NAME).empty(); }, 0, 50));
     const auto names = log.WithCode(protocol::CMD_CHANNEL_NAME);
