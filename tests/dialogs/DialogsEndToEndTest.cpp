@@ -23,11 +23,11 @@
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
 #include "simulator/SimFrameAssembler.h"
-#include "simulator/SimTcpServer.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/FrameBytes.h"
 #include "tests/support/FrameLog.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalInput.h"
 
 namespace kova::dialogs {
@@ -35,43 +35,18 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SimMain : public mainwindow::TfmMain {
-public:
-    explicit SimMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-dialogs-e2e-%1").arg(QCoreApplication::applicationPid())}) {}
-    int RunModal(TForm& form) override {
-        kovatest::ShowModalNoWait(form);
-        return 0;
-    }
-};
-
 using test::FrameLog;
 
-class DialogsEndToEnd : public ::testing::Test {
+class DialogsEndToEnd : public kovatest::MainWindowFixture {
 protected:
-    platform::VirtualClock clock;
-    links::hid::test::FakeHidBackend fake;  // no hidraw node of this machine is ever opened
-    ScopedMessageService messages;
-    ScopedFileDialogService files;
-    sim::SimProcessor proc;
     FrameLog log{proc};
-    std::unique_ptr<sim::SimTcpServer> server;
-    std::unique_ptr<SimMain> main;
     QTemporaryDir userDir;
     kovatest::ScopedEnvironment configHome{"XDG_CONFIG_HOME", userDir.filePath("config")};
 
     void SetUp() override {
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")));
-        server = std::make_unique<sim::SimTcpServer>(proc);
-        std::string error;
-        ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
-        main = std::make_unique<SimMain>(clock);
-        main->CreateSecondaryWindows();
-        main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
-        main->ClientSocket.SetPort(server->Port());
-        main->resize(1118, 720);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(Start());
         clock.advance(300);  // the start-up timer clicks the link button
         ASSERT_TRUE(Connected());
     }
@@ -79,20 +54,13 @@ protected:
         for (TForm* f : std::initializer_list<TForm*>{main->fmLinkSel.get(), main->fmLockSetup.get(),
                                                       main->fmChNameList.get(), main->fmPhantomPotent.get()})
             f->hide();
-        main.reset();
-        server.reset();
+        MainWindowFixture::TearDown();
     }
     bool Connected() {
         return Drive([&] {
             return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE &&
                    !main->fmNetwork->isVisible() && !main->fmProcess->isVisible();
         });
-    }
-    // Serves the GUI thread until pred holds, holding the virtual time while a frame awaits its reply.
-    bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        return kovatest::DriveVirtualTime(
-            clock, pred, [this] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); },
-            step, maxSteps);
     }
     // Waits until every frame queued so far has been answered.
     bool Quiet() {
@@ -289,7 +257,7 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     while (!(m = listening.match(QString::fromLatin1(out))).hasMatch() && sim.waitForReadyRead(5000)) out += sim.readAll();
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
 
-    auto main = std::make_unique<SimMain>(clock);
+    auto main = std::make_unique<kovatest::TestMainWindow>(clock);
     main->CreateSecondaryWindows();
     main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
     main->ClientSocket.SetPort(std::uint16_t(m.captured(1).toUInt()));
