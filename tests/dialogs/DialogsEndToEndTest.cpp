@@ -264,12 +264,8 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     main->show();
     // Serves the GUI thread and the virtual clock until pred holds.
     auto drive = [&](const std::function<bool()>& pred) {
-        for (int i = 0; i < 600; ++i) {
-            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            const links::LLink* link = main->ActiveLink();
-            if (!(link && link->Outstanding())) clock.advance(100);
-        }
-        return pred();
+        return kovatest::DriveVirtualTime(
+            clock, pred, [&] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); }, 100, 600);
     };
     auto online = [&] {
         return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE && !main->fmNetwork->isVisible() &&
