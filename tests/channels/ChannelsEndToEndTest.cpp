@@ -18,38 +18,20 @@
 #include "kits/styled/SkTrackBar.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
-#include "simulator/SimTcpServer.h"
-#include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalInput.h"
 
 namespace kova::channels {
 namespace {
 
-class SimMain : public mainwindow::TfmMain {
-public:
-    explicit SimMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-channels-e2e-%1").arg(QCoreApplication::applicationPid())}) {}
-    int RunModal(TForm& form) override {
-        kovatest::ShowModalNoWait(form);
-        return 0;
-    }
-};
-
-class ChannelsEndToEnd : public ::testing::Test {
+class ChannelsEndToEnd : public kovatest::MainWindowFixture {
 protected:
-    platform::VirtualClock clock;
-    links::hid::test::FakeHidBackend fake;  // no hidraw node of this machine is ever opened
-    ScopedMessageService messages;
-    ScopedFileDialogService files;
-    sim::SimProcessor proc{[] {
+    ChannelsEndToEnd() : MainWindowFixture([] {
         sim::SimConfig c;
         c.gateReportEvery = 3;
         return c;
-    }()};
-    std::unique_ptr<sim::SimTcpServer> server;
-    std::unique_ptr<SimMain> main;
+    }()) {}
     QTemporaryDir userDir;
     kovatest::ScopedEnvironment configHome{"XDG_CONFIG_HOME", userDir.filePath("config")};
 
@@ -68,34 +50,18 @@ protected:
     }
 
     void SetUp() override {
+        MainWindowFixture::SetUp();
         proc.SetLogSink([this](const std::string& line) {
             std::lock_guard lock(logMutex);
             frameLog.push_back(line);
         });
         ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")));
-        server = std::make_unique<sim::SimTcpServer>(proc);
-        std::string error;
-        ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
-        main = std::make_unique<SimMain>(clock);
-        main->CreateSecondaryWindows();
-        main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
-        main->ClientSocket.SetPort(server->Port());
-        main->resize(1118, 720);
-        main->show();
-        clock.advance(300);  // the start-up timer clicks the link button
-        ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled(); }));
-        ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible() && !main->fmProcess->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Connect());
     }
     void TearDown() override {
-        main.reset();
-        server.reset();
+        MainWindowFixture::TearDown();
         proc.SetLogSink({});
-    }
-    // Serves the GUI thread until pred holds, holding the virtual time while a frame awaits its reply.
-    bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        return kovatest::DriveVirtualTime(
-            clock, pred, [this] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); },
-            step, maxSteps);
     }
     int Meter(const QString& name) { return main->FindComponentAs<LProgressBar>(name)->GetPosition(); }
     // True when every Gain-page meter shows the processor's latest level report.

@@ -33,20 +33,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Typing into an entry as a keyboard (or an input method's commit) delivers it: one key event per
-// character, carrying the character's text.
-void Type(QWidget* w, const QString& text) {
-    for (QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClicks(w, QString(ch));
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
+using kovatest::TypeCharacters;
 
 struct Sent {
     int code;
@@ -374,7 +361,7 @@ TEST_F(DialogWindows, LockEntryRules) {
         main->sent.clear();
         w.edName->Edit()->selectAll();
         QTest::keyClick(w.edName->Edit(), Qt::Key_Backspace);
-        Type(w.edName->Edit(), c.typed);
+        TypeCharacters(w.edName->Edit(), c.typed);
         EXPECT_EQ(w.edName->Text(), c.shown) << c.typed.toStdString();
         ClickWidget(w.btnOK);
         ASSERT_EQ(main->sent.size(), 1u);
@@ -451,17 +438,17 @@ TEST_F(DialogWindows, NameEntriesCountBytesAndNeverSplitACharacter) {
     QLineEdit* e = w.Boxes[0]->Edit();
     e->selectAll();
     // Five Chinese characters take 10 bytes: the fifth is refused.
-    Type(e, QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7\xe4\xba\x8c"));
+    TypeCharacters(e, QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7\xe4\xba\x8c"));
     EXPECT_EQ(e->text(), QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7"));
     // Seven ASCII characters and one double-byte character would need 9 bytes: refused.
     e->selectAll();
-    Type(e, QString::fromUtf8("Mic-One\xe5\x8f\xb7"));
+    TypeCharacters(e, QString::fromUtf8("Mic-One\xe5\x8f\xb7"));
     EXPECT_EQ(e->text(), "Mic-One");
     // A name set from elsewhere that does not fit is cut before the character it would split.
     const auto bytes = channels::ChannelNameBytes(QString::fromUtf8("Mic-One\xe5\x8f\xb7"));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 8), std::string("Mic-One\0", 8));
     e->selectAll();
-    Type(e, QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7"));
+    TypeCharacters(e, QString::fromUtf8("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7"));
     ClickWidget(w.btnOK);
     ASSERT_EQ(main->sent.size(), 1u);
     const std::string gbk = platform::EncodeAnsi("\xe8\xae\xb2\xe5\x8f\xb0\xe4\xb8\x80\xe5\x8f\xb7");

@@ -10,8 +10,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cctype>
-#include <mutex>
 
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmLinkSel.h"
@@ -25,10 +23,11 @@
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
 #include "simulator/SimFrameAssembler.h"
-#include "simulator/SimTcpServer.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/FrameBytes.h"
+#include "tests/support/FrameLog.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalInput.h"
 
 namespace kova::dialogs {
@@ -36,77 +35,18 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SimMain : public mainwindow::TfmMain {
-public:
-    explicit SimMain(platform::IClock& clock)
-        : TfmMain(clock, mainwindow::InstanceOptions{
-                             QStringLiteral("kova-test-dialogs-e2e-%1").arg(QCoreApplication::applicationPid())}) {}
-    int RunModal(TForm& form) override {
-        kovatest::ShowModalNoWait(form);
-        return 0;
-    }
-};
+using test::FrameLog;
 
-// The frames the processor received, in order.
-class FrameLog {
-public:
-    explicit FrameLog(sim::SimProcessor& p) {
-        p.SetLogSink([this](const std::string& line) {
-            if (line.rfind("RX ", 0) != 0) return;
-            Bytes f;
-            for (std::size_t i = 3; i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); i += 3)
-                f.push_back(std::uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
-            std::lock_guard lock(mutex_);
-            frames_.push_back(f);
-        });
-    }
-    std::vector<Bytes> Frames() const {
-        std::lock_guard lock(mutex_);
-        return frames_;
-    }
-    std::vector<Bytes> WithCode(int code) const {
-        std::vector<Bytes> out;
-        for (const auto& f : Frames())
-            if (f.size() > 5 && f[5] == code) out.push_back(f);
-        return out;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-    // Code and payload of a frame.
-    static int Code(const Bytes& f) { return f.size() > 5 ? f[5] : -1; }
-    static Bytes Payload(const Bytes& f) { return f.size() > 9 ? Bytes(f.begin() + 6, f.end() - 3) : Bytes{}; }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Bytes> frames_;
-};
-
-class DialogsEndToEnd : public ::testing::Test {
+class DialogsEndToEnd : public kovatest::MainWindowFixture {
 protected:
-    platform::VirtualClock clock;
-    links::hid::test::FakeHidBackend fake;  // no hidraw node of this machine is ever opened
-    ScopedMessageService messages;
-    ScopedFileDialogService files;
-    sim::SimProcessor proc;
     FrameLog log{proc};
-    std::unique_ptr<sim::SimTcpServer> server;
-    std::unique_ptr<SimMain> main;
     QTemporaryDir userDir;
     kovatest::ScopedEnvironment configHome{"XDG_CONFIG_HOME", userDir.filePath("config")};
 
     void SetUp() override {
+        MainWindowFixture::SetUp();
         ASSERT_TRUE(QDir().mkpath(userDir.filePath("config")));
-        server = std::make_unique<sim::SimTcpServer>(proc);
-        std::string error;
-        ASSERT_TRUE(server->Start("127.0.0.1", 0, &error)) << error;
-        main = std::make_unique<SimMain>(clock);
-        main->CreateSecondaryWindows();
-        main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
-        main->ClientSocket.SetPort(server->Port());
-        main->resize(1118, 720);
-        main->show();
+        ASSERT_NO_FATAL_FAILURE(Start());
         clock.advance(300);  // the start-up timer clicks the link button
         ASSERT_TRUE(Connected());
     }
@@ -114,20 +54,13 @@ protected:
         for (TForm* f : std::initializer_list<TForm*>{main->fmLinkSel.get(), main->fmLockSetup.get(),
                                                       main->fmChNameList.get(), main->fmPhantomPotent.get()})
             f->hide();
-        main.reset();
-        server.reset();
+        MainWindowFixture::TearDown();
     }
     bool Connected() {
         return Drive([&] {
             return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE &&
                    !main->fmNetwork->isVisible() && !main->fmProcess->isVisible();
         });
-    }
-    // Serves the GUI thread until pred holds, holding the virtual time while a frame awaits its reply.
-    bool Drive(const std::function<bool()>& pred, platform::Millis step = 100, int maxSteps = 600) {
-        return kovatest::DriveVirtualTime(
-            clock, pred, [this] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); },
-            step, maxSteps);
     }
     // Waits until every frame queued so far has been answered.
     bool Quiet() {
@@ -147,18 +80,6 @@ protected:
     }
     void ClickWidget(QWidget* w) { kovatest::ClickThroughWindow(w); }
     QString PageCaption(const QString& name) { return main->FindComponentAs<TControl>(name)->Caption(); }
-    static void Type(QWidget* w, const QString& text) {
-        for (QChar ch : text) {
-            if (ch.unicode() < 0x80) {
-                QTest::keyClicks(w, QString(ch));
-                continue;
-            }
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(w, &press);
-            QApplication::sendEvent(w, &release);
-        }
-    }
 };
 
 TEST_F(DialogsEndToEnd, LinkingIn2ToIn1ReachesTheProcessorInOrderAndIsReadBack) {
@@ -229,14 +150,14 @@ TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
     TfmLockSetup& w = *main->fmLockSetup;
     ASSERT_TRUE(w.isVisible());
     // Exit sends nothing.
-    Type(w.edName->Edit(), "zz");
+    kovatest::TypeCharacters(w.edName->Edit(), "zz");
     ClickWidget(w.btnExit);
     ASSERT_TRUE(Quiet());
     EXPECT_TRUE(log.WithCode(protocol::CMD_SET_LOCK).empty());
 
     main->LockSetup->trigger();
     EXPECT_EQ(w.edName->Text(), "5807");
-    Type(w.edName->Edit(), "ab12");
+    kovatest::TypeCharacters(w.edName->Edit(), "ab12");
     EXPECT_EQ(w.edName->Text(), "AB12");
     QTest::keyClick(w.edName->Edit(), Qt::Key_Return);
     ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_SET_LOCK).empty(); }, 0, 50));
@@ -254,13 +175,13 @@ TEST_F(DialogsEndToEnd, LockEndsTheConnectionAndTheNextOneAsksForThePassword) {
     // The next connection meets the lock: a wrong password does not get in, the right one does.
     main->pkbMenuLinkClick();
     ASSERT_TRUE(Drive([&] { return main->fmLockPassWord->isVisible(); }));
-    Type(main->fmLockPassWord->edName, "XY99");
+    kovatest::TypeCharacters(main->fmLockPassWord->edName, "XY99");
     ClickWidget(main->fmLockPassWord->btnOK);
     ASSERT_TRUE(Drive([&] { return !messages->shown.empty(); }));
     EXPECT_EQ(messages->shown[0].text, "Password Error!!");
     EXPECT_FALSE(main->LevelPollEnabled());
     main->fmLockPassWord->edName->selectAll();
-    Type(main->fmLockPassWord->edName, "AB12");
+    kovatest::TypeCharacters(main->fmLockPassWord->edName, "AB12");
     ClickWidget(main->fmLockPassWord->btnOK);
     ASSERT_TRUE(Connected());
     EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
@@ -282,7 +203,7 @@ TEST_F(DialogsEndToEnd, ChineseChannelNameRoundTripsThroughTheProcessor) {
     main->ChNameList->trigger();
     TfmChNameList& w = *main->fmChNameList;
     w.Boxes[0]->Edit()->selectAll();
-    Type(w.Boxes[0]->Edit(), name);
+    kovatest::TypeCharacters(w.Boxes[0]->Edit(), name);
     ClickWidget(w.btnOK);
     ASSERT_TRUE(Drive([&] { return !log.WithCode(protocol::CMD_CHANNEL_NAME).empty(); }, 0, 50));
     const auto names = log.WithCode(protocol::CMD_CHANNEL_NAME);
@@ -336,19 +257,15 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     while (!(m = listening.match(QString::fromLatin1(out))).hasMatch() && sim.waitForReadyRead(5000)) out += sim.readAll();
     ASSERT_TRUE(m.hasMatch()) << out.toStdString();
 
-    auto main = std::make_unique<SimMain>(clock);
+    auto main = std::make_unique<kovatest::TestMainWindow>(clock);
     main->CreateSecondaryWindows();
     main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
     main->ClientSocket.SetPort(std::uint16_t(m.captured(1).toUInt()));
     main->show();
     // Serves the GUI thread and the virtual clock until pred holds.
     auto drive = [&](const std::function<bool()>& pred) {
-        for (int i = 0; i < 600; ++i) {
-            if (platform::GuiDispatcher::processEventsUntil(pred, std::chrono::milliseconds(20))) return true;
-            const links::LLink* link = main->ActiveLink();
-            if (!(link && link->Outstanding())) clock.advance(100);
-        }
-        return pred();
+        return kovatest::DriveVirtualTime(
+            clock, pred, [&] { const links::LLink* link = main->ActiveLink(); return link && link->Outstanding(); }, 100, 600);
     };
     auto online = [&] {
         return main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE && !main->fmNetwork->isVisible() &&

@@ -7,15 +7,13 @@
 #include <QAbstractItemView>
 #include <QWheelEvent>
 #include <QTest>
-#include <mutex>
-#include <sstream>
 
 #include "channels/LevelReport.h"
 #include "dialogs/DialogTexts.h"
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/panels/PkComboBox.h"
 #include "protocol/CommandCodes.h"
-#include "protocol/LCmd.h"
+#include "tests/support/FrameLog.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace kova::dialogs {
@@ -56,39 +54,14 @@ TEST(DialogTexts, ValueBoxTexts) {
 
 // ---------------------------------------------------------------- the windows
 
-Bytes ParseHex(const std::string& text) {
-    Bytes out;
-    std::istringstream in(text);
-    std::string token;
-    while (in >> token) {
-        if (token.size() != 2 || !std::isxdigit(static_cast<unsigned char>(token[0]))) break;
-        out.push_back(static_cast<std::uint8_t>(std::stoi(token, nullptr, 16)));
-    }
-    return out;
-}
-
 class LiveEditWindowsTest : public kovatest::MainWindowFixture {
 protected:
-    std::mutex rxMutex;
-    std::vector<std::pair<int, Bytes>> rx;  // every frame the processor received
+    test::FrameLog received{proc};  // every frame the processor received
 
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        proc.SetLogSink([this](const std::string& line) {
-            if (line.rfind("RX ", 0) != 0) return;
-            const Bytes frame = ParseHex(line.substr(3));
-            protocol::LCmd cmd;
-            if (protocol::LCmd::Parse(frame, true, cmd) != protocol::FrameError::None) return;
-            const auto payload = cmd.GetPayload();
-            std::lock_guard lock(rxMutex);
-            rx.emplace_back(cmd.GetCode(), Bytes(payload.begin(), payload.end()));
-        });
-    }
+    // The payloads of the frames of this code the processor received.
     std::vector<Bytes> Received(int code) {
-        std::lock_guard lock(rxMutex);
         std::vector<Bytes> out;
-        for (const auto& [c, p] : rx)
-            if (c == code) out.push_back(p);
+        for (const Bytes& f : received.WithCode(code)) out.push_back(test::FrameLog::Payload(f));
         return out;
     }
     std::vector<Bytes> Sent(int code) const {
@@ -112,8 +85,7 @@ protected:
     }
     void ClearTraffic() {
         main->sent.clear();
-        std::lock_guard lock(rxMutex);
-        rx.clear();
+        received.Clear();
     }
     // A user's pick of a list entry: the list drops down and the entry is clicked.
     void Pick(TPkComboBox* box, int index) {

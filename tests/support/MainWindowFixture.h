@@ -73,6 +73,8 @@ protected:
     std::unique_ptr<kova::sim::SimTcpServer> server;
     std::unique_ptr<TestMainWindow> main;
 
+    // config: the simulated processor's, for a test that needs other than the defaults.
+    explicit MainWindowFixture(kova::sim::SimConfig config = {}) : proc(config) {}
     void SetUp() override {
         RegisterStyledKit();
         RegisterPanelKit();

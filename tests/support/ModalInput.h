@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,21 @@ inline void TypeThroughWindow(const QWidget* window, const QString& text) {
     for (QChar ch : text) {
         const char c = ch.toLatin1();
         QTest::keyClick(win, c);
+    }
+}
+
+// Typing into an entry as a keyboard (or an input method's commit) delivers it: one key event per
+// character, carrying the character's text; characters beyond ASCII come as key events of no key.
+inline void TypeCharacters(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClicks(w, QString(ch));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
     }
 }
 

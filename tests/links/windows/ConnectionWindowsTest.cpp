@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <cctype>
 #include <map>
 
 #include "kits/panels/PkRegister.h"
@@ -18,6 +17,7 @@
 #include "simulator/SimTcpServer.h"
 #include "tests/links/LinkTestSupport.h"
 #include "tests/links/hid/FakeHidBackend.h"
+#include "tests/support/FrameLog.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/ModalInput.h"
 
@@ -54,39 +54,7 @@ public:
     void EnterProgramFolder() override {}
 };
 
-// Frames a processor received, as byte vectors.
-class FrameLog {
-public:
-    explicit FrameLog(sim::SimProcessor& p) {
-        p.SetLogSink([this](const std::string& line) {
-            if (line.rfind("RX ", 0) != 0) return;
-            Bytes f;
-            for (std::size_t i = 3; i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); i += 3)
-                f.push_back(std::uint8_t(std::stoi(line.substr(i, 2), nullptr, 16)));
-            std::lock_guard lock(mutex_);
-            frames_.push_back(f);
-        });
-    }
-    std::vector<Bytes> Frames() const {
-        std::lock_guard lock(mutex_);
-        return frames_;
-    }
-    // Frames with this command code.
-    std::vector<Bytes> WithCode(int code) const {
-        std::vector<Bytes> out;
-        for (const auto& f : Frames())
-            if (f.size() > 5 && f[5] == code) out.push_back(f);
-        return out;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        frames_.clear();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<Bytes> frames_;
-};
+using kova::test::FrameLog;
 
 struct Processor {
     explicit Processor(sim::SimConfig config = {}) : proc(config), log(proc) {}
