@@ -148,20 +148,13 @@ void TIkPlotChannelCustom::SetCount(int v) {
 
 // ---- axes
 
-TIkPlotAxis* TIkPlotChannelCustom::FindAxis(const QString& name, bool x) const {
-    if (!Host()) return nullptr;
-    for (TIkPlotAxis* a : x ? Host()->PlotXAxes() : Host()->PlotYAxes())
-        if (a->Name().compare(name, Qt::CaseInsensitive) == 0) return a;
-    return nullptr;
-}
-
 TIkPlotAxis* TIkPlotChannelCustom::XAxis() {
-    if (!xAxis_) xAxis_ = FindAxis(xAxisName_, true);
+    if (!xAxis_) xAxis_ = TIkPlotAxis::FindAxis(Host(), xAxisName_, true);
     return xAxis_;
 }
 
 TIkPlotAxis* TIkPlotChannelCustom::YAxis() {
-    if (!yAxis_) yAxis_ = FindAxis(yAxisName_, false);
+    if (!yAxis_) yAxis_ = TIkPlotAxis::FindAxis(Host(), yAxisName_, false);
     return yAxis_;
 }
 

@@ -323,7 +323,6 @@ private:
     MarkerLook LookOf(int index);
     void ApplyLook(TCanvas* canvas, const MarkerLook& look);
     void DrawMarkerShape(TCanvas* canvas, const MarkerLook& look, TColor backGroundColor, TPoint pixel);
-    TIkPlotAxis* FindAxis(const QString& name, bool x) const;
     void ResetRunning();
     double MarkerExtent(TIkPlotAxis* axis) const;
     TIkPlotAxis* CheckedAxis(int index, bool x);
