@@ -113,9 +113,7 @@ void RegisterPlotClasses() {
     ClassRegistry::Instance().Register<TIkPlot>();
     ClassRegistry::Instance().Register<TIkXYPlot>();
     PropertyRegistry& props = PropertyRegistry::Instance();
-    for (const char* name : {"ToolBarManager", "LegendManager", "TableManager", "XAxisManager", "YAxisManager",
-                             "ChannelManager", "DataViewManager", "DataCursorManager", "LimitManager", "LabelManager"}) {
-        const QString n = QString::fromLatin1(name);
+    for (const QString& n : TIkPlotComponent::StreamedManagerNames()) {
         props.AddOldPropertyReader(&TIkPlotComponent::staticMetaObject, n, [n](QObject* target, const KdfValue& v) {
             if (auto* plot = qobject_cast<TIkPlotComponent*>(target)) plot->ReadManagerCollection(n, v);
         });

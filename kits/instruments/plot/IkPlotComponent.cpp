@@ -345,13 +345,14 @@ TIkPlotObjectManagerCustom* StreamedManager(const TIkPlotMasterManager* m, const
     if (n == "labelmanager") return m->LabelManager();
     return nullptr;
 }
-const QStringList& StreamedNames() {
+}  // namespace
+
+const QStringList& TIkPlotComponent::StreamedManagerNames() {
     static const QStringList names{"ToolBarManager", "LegendManager",   "TableManager",      "XAxisManager",
                                    "YAxisManager",   "ChannelManager",  "DataViewManager",   "DataCursorManager",
                                    "LimitManager",   "LabelManager"};
     return names;
 }
-}  // namespace
 
 void TIkPlotComponent::BeginStreamRead() {
     if (streamReadActive_) return;
@@ -371,7 +372,7 @@ QStringList TIkPlotComponent::WriteDefinedProperties(const QString& indent) cons
             out << indent + QStringLiteral("  end") + (i + 1 == count ? QStringLiteral(">") : QString());
         }
     };
-    for (const QString& name : StreamedNames()) {
+    for (const QString& name : StreamedManagerNames()) {
         TIkPlotObjectManagerCustom* m = StreamedManager(master_.get(), name);
         collection(name, m->Count(), [m](int i) {
             const TIkPlotObject* o = m->Items(i);
