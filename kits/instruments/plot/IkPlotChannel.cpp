@@ -399,6 +399,47 @@ void TIkPlotChannelCustom::SetDataEmpty(int index, bool v) {
     Change();
 }
 
+// ---- draw range and fit extents
+
+void TIkPlotChannelCustom::PrepareDraw() {
+    SetCanDraw(false);
+    if (HasAxes() && Visible() && Count() > 0) {
+        CalcStartIndex();
+        CalcStopIndex();
+        SetCanDraw(true);
+    }
+}
+
+template <class Fn, class Better>
+double TIkPlotChannelCustom::Fit(double start, Fn fn, Better better) {
+    CalcStartIndex();
+    CalcStopIndex();
+    if (!HasAxes() || !Visible() || DrawStopIndex() < DrawStartIndex() || DrawStartIndex() < 0) return start;
+    double result = start;
+    for (int i = DrawStartIndex(); i <= DrawStopIndex(); ++i) {
+        if (!IsDataValid(i)) continue;
+        const double v = fn(i);
+        if (better(v, result)) result = v;
+    }
+    return result;
+}
+
+double TIkPlotChannelCustom::GetFitXMax() {
+    return Fit(-1e300, [this](int i) { return GetXPlusMarker(i); }, [](double a, double b) { return a > b; });
+}
+
+double TIkPlotChannelCustom::GetFitXMin() {
+    return Fit(1e300, [this](int i) { return GetXMinusMarker(i); }, [](double a, double b) { return a < b; });
+}
+
+double TIkPlotChannelCustom::GetFitYMax() {
+    return Fit(-1e300, [this](int i) { return GetYPlusMarker(i); }, [](double a, double b) { return a > b; });
+}
+
+double TIkPlotChannelCustom::GetFitYMin() {
+    return Fit(1e300, [this](int i) { return GetYMinusMarker(i); }, [](double a, double b) { return a < b; });
+}
+
 // ---- marker extents
 
 double TIkPlotChannelCustom::MarkerExtent(TIkPlotAxis* axis) const {
