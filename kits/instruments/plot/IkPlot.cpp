@@ -43,45 +43,9 @@ TIkPlotChannel::TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, con
                                const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
     : TIkPlotChannelCustom(owner, onChange, onInsert, onRemove, onRename) {}
 
-void TIkPlotChannel::CalcStartIndex() { SetStartIndex(0); }
-void TIkPlotChannel::CalcStopIndex() { SetStopIndex(Count() - 1); }
-
-void TIkPlotChannel::PrepareDraw() {
-    SetCanDraw(false);
-    if (HasAxes() && Visible() && Count() > 0) {
-        CalcStartIndex();
-        CalcStopIndex();
-        SetCanDraw(true);
-    }
-}
-
 void TIkPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
     DrawTrace(canvas, XYAxesReversed(), backGroundColor);
     DrawMarkers(canvas, XYAxesReversed(), backGroundColor);
-}
-
-template <class Fn, class Better>
-double TIkPlotChannel::Fit(double start, Fn fn, Better better) {
-    CalcStartIndex();
-    CalcStopIndex();
-    if (!HasAxes() || !Visible()) return start;
-    double result = start;
-    for (int i = DrawStartIndex(); i <= DrawStopIndex(); ++i)
-        if (IsDataValid(i) && better(fn(i), result)) result = fn(i);
-    return result;
-}
-
-double TIkPlotChannel::GetFitXMax() {
-    return Fit(-1e300, [this](int i) { return GetXPlusMarker(i); }, [](double a, double b) { return a > b; });
-}
-double TIkPlotChannel::GetFitXMin() {
-    return Fit(1e300, [this](int i) { return GetXMinusMarker(i); }, [](double a, double b) { return a < b; });
-}
-double TIkPlotChannel::GetFitYMax() {
-    return Fit(-1e300, [this](int i) { return GetYPlusMarker(i); }, [](double a, double b) { return a > b; });
-}
-double TIkPlotChannel::GetFitYMin() {
-    return Fit(1e300, [this](int i) { return GetYMinusMarker(i); }, [](double a, double b) { return a < b; });
 }
 
 // ---- the plots
@@ -113,9 +77,7 @@ void RegisterPlotClasses() {
     ClassRegistry::Instance().Register<TIkPlot>();
     ClassRegistry::Instance().Register<TIkXYPlot>();
     PropertyRegistry& props = PropertyRegistry::Instance();
-    for (const char* name : {"ToolBarManager", "LegendManager", "TableManager", "XAxisManager", "YAxisManager",
-                             "ChannelManager", "DataViewManager", "DataCursorManager", "LimitManager", "LabelManager"}) {
-        const QString n = QString::fromLatin1(name);
+    for (const QString& n : TIkPlotComponent::StreamedManagerNames()) {
         props.AddOldPropertyReader(&TIkPlotComponent::staticMetaObject, n, [n](QObject* target, const KdfValue& v) {
             if (auto* plot = qobject_cast<TIkPlotComponent*>(target)) plot->ReadManagerCollection(n, v);
         });

@@ -13,19 +13,8 @@ class TIkPlotChannel : public TIkPlotChannelCustom {
 public:
     TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
                    const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
-    void CalcStartIndex() override;
-    void CalcStopIndex() override;
-    double GetFitXMax() override;
-    double GetFitXMin() override;
-    double GetFitYMax() override;
-    double GetFitYMin() override;
     void UpdateDataCursor(IIkPlotDataCursorReadout*) override {}
-    void PrepareDraw() override;
     void Draw(TCanvas* canvas, TColor backGroundColor) override;
-
-private:
-    template <class Fn, class Better>
-    double Fit(double start, Fn fn, Better better);
 };
 
 class TIkPlot : public TIkPlotComponent {

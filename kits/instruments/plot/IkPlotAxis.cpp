@@ -253,20 +253,20 @@ void TIkPlotAxis::SetAlignRefAxisName(const QString& v) {
     Change();
 }
 
-TIkPlotAxis* TIkPlotAxis::FindAxis(const QString& name, bool horizontal) const {
-    if (!Host()) return nullptr;
-    for (TIkPlotAxis* a : horizontal ? Host()->PlotXAxes() : Host()->PlotYAxes())
-        if (a->Name().compare(name, Qt::CaseInsensitive) == 0) return a;  // as the plot finds names
+TIkPlotAxis* TIkPlotAxis::FindAxis(const IIkPlotHost* host, const QString& name, bool horizontal) {
+    if (!host) return nullptr;
+    for (TIkPlotAxis* a : horizontal ? host->PlotXAxes() : host->PlotYAxes())
+        if (a->Name().compare(name, Qt::CaseInsensitive) == 0) return a;
     return nullptr;
 }
 
 TIkPlotAxis* TIkPlotAxis::GetCartesianRefAxis() {
-    if (!cartesianRef_) cartesianRef_ = FindAxis(cartesianRefName_, !IsHorz());
+    if (!cartesianRef_) cartesianRef_ = FindAxis(Host(), cartesianRefName_, !IsHorz());
     return cartesianRef_;
 }
 
 TIkPlotAxis* TIkPlotAxis::GetAlignRefAxis() {
-    if (!alignRef_) alignRef_ = FindAxis(alignRefName_, IsHorz());
+    if (!alignRef_) alignRef_ = FindAxis(Host(), alignRefName_, IsHorz());
     return alignRef_;
 }
 

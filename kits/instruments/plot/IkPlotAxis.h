@@ -246,6 +246,9 @@ public:
     void NewTrackingData(double value);
     void ResetFirstAlign() { firstAlignDone_ = false; }
     void UpdateResumeValues();
+    // The host's X (horizontal) or Y axis of that name, ignoring case as the plot finds names;
+    // null without a host or a match.
+    static TIkPlotAxis* FindAxis(const IIkPlotHost* host, const QString& name, bool horizontal);
     // Cartesian and alignment references, looked up by name among the plot's axes and cached.
     QString CartesianChildRefAxisName() const { return cartesianRefName_; }
     void SetCartesianChildRefAxisName(const QString& v);
@@ -322,7 +325,6 @@ private:
     // Depth 0 at the data-side edge, growing away from the data view, at pixel p along the axis.
     TPoint AxisPoint(int along, int depth) const;
 
-    TIkPlotAxis* FindAxis(const QString& name, bool horizontal) const;
     QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
     TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;
     void AlignToIncrement();

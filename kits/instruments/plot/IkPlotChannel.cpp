@@ -148,20 +148,13 @@ void TIkPlotChannelCustom::SetCount(int v) {
 
 // ---- axes
 
-TIkPlotAxis* TIkPlotChannelCustom::FindAxis(const QString& name, bool x) const {
-    if (!Host()) return nullptr;
-    for (TIkPlotAxis* a : x ? Host()->PlotXAxes() : Host()->PlotYAxes())
-        if (a->Name().compare(name, Qt::CaseInsensitive) == 0) return a;
-    return nullptr;
-}
-
 TIkPlotAxis* TIkPlotChannelCustom::XAxis() {
-    if (!xAxis_) xAxis_ = FindAxis(xAxisName_, true);
+    if (!xAxis_) xAxis_ = TIkPlotAxis::FindAxis(Host(), xAxisName_, true);
     return xAxis_;
 }
 
 TIkPlotAxis* TIkPlotChannelCustom::YAxis() {
-    if (!yAxis_) yAxis_ = FindAxis(yAxisName_, false);
+    if (!yAxis_) yAxis_ = TIkPlotAxis::FindAxis(Host(), yAxisName_, false);
     return yAxis_;
 }
 
@@ -404,6 +397,47 @@ void TIkPlotChannelCustom::SetDataNull(int index, bool v) {
 void TIkPlotChannelCustom::SetDataEmpty(int index, bool v) {
     dataList_->SetEmpty(index, v);
     Change();
+}
+
+// ---- draw range and fit extents
+
+void TIkPlotChannelCustom::PrepareDraw() {
+    SetCanDraw(false);
+    if (HasAxes() && Visible() && Count() > 0) {
+        CalcStartIndex();
+        CalcStopIndex();
+        SetCanDraw(true);
+    }
+}
+
+template <class Fn, class Better>
+double TIkPlotChannelCustom::Fit(double start, Fn fn, Better better) {
+    CalcStartIndex();
+    CalcStopIndex();
+    if (!HasAxes() || !Visible() || DrawStopIndex() < DrawStartIndex() || DrawStartIndex() < 0) return start;
+    double result = start;
+    for (int i = DrawStartIndex(); i <= DrawStopIndex(); ++i) {
+        if (!IsDataValid(i)) continue;
+        const double v = fn(i);
+        if (better(v, result)) result = v;
+    }
+    return result;
+}
+
+double TIkPlotChannelCustom::GetFitXMax() {
+    return Fit(-1e300, [this](int i) { return GetXPlusMarker(i); }, [](double a, double b) { return a > b; });
+}
+
+double TIkPlotChannelCustom::GetFitXMin() {
+    return Fit(1e300, [this](int i) { return GetXMinusMarker(i); }, [](double a, double b) { return a < b; });
+}
+
+double TIkPlotChannelCustom::GetFitYMax() {
+    return Fit(-1e300, [this](int i) { return GetYPlusMarker(i); }, [](double a, double b) { return a > b; });
+}
+
+double TIkPlotChannelCustom::GetFitYMin() {
+    return Fit(1e300, [this](int i) { return GetYMinusMarker(i); }, [](double a, double b) { return a < b; });
 }
 
 // ---- marker extents

@@ -276,12 +276,16 @@ public:
     void PopulatePopupMenu(TIkPopupMenu& popupMenu) override;
 
     // ---- draw range, fit extents, data cursor
-    virtual void CalcStartIndex() = 0;
-    virtual void CalcStopIndex() = 0;
-    virtual double GetFitXMax() = 0;
-    virtual double GetFitXMin() = 0;
-    virtual double GetFitYMax() = 0;
-    virtual double GetFitYMin() = 0;
+    // Both channel classes draw every point in order: the range is the whole store.
+    virtual void CalcStartIndex() { SetStartIndex(0); }
+    virtual void CalcStopIndex() { SetStopIndex(Count() - 1); }
+    // The extents of the drawn valid points, markers included.
+    virtual double GetFitXMax();
+    virtual double GetFitXMin();
+    virtual double GetFitYMax();
+    virtual double GetFitYMin();
+    // The channel draws when it has both axes, is visible and holds points.
+    void PrepareDraw() override;
     virtual void UpdateDataCursor(IIkPlotDataCursorReadout* cursor) = 0;
 
     // ---- drawing primitives
@@ -323,8 +327,11 @@ private:
     MarkerLook LookOf(int index);
     void ApplyLook(TCanvas* canvas, const MarkerLook& look);
     void DrawMarkerShape(TCanvas* canvas, const MarkerLook& look, TColor backGroundColor, TPoint pixel);
-    TIkPlotAxis* FindAxis(const QString& name, bool x) const;
     void ResetRunning();
+    // Over the valid points of the draw range: the best of fn(index), or start when there is
+    // nothing to fit.
+    template <class Fn, class Better>
+    double Fit(double start, Fn fn, Better better);
     double MarkerExtent(TIkPlotAxis* axis) const;
     TIkPlotAxis* CheckedAxis(int index, bool x);
     std::unique_ptr<TIkPlotDataCustomList> MakeStore(TIkPlotDataStyle style) const;

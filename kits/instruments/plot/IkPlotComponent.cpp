@@ -259,13 +259,12 @@ void TIkPlotComponent::AddCollisionRect(const TRect& rect) { collisionRects_.pus
 
 bool TIkPlotComponent::CheckCollisionRect(const TRect& rect) {
     if (!collisionRects_.empty()) {
-        const TRect view = DataViewCount() > 0 ? GetDataView(0)->DrawRect() : TRect();
-        for (const TRect& r : collisionRects_) {
-            const QRect a(r.Left, r.Top, r.Width(), r.Height()), b(rect.Left, rect.Top, rect.Width(), rect.Height());
-            const QRect v(view.Left, view.Top, view.Width(), view.Height());
-            if (a.intersects(b)) return false;
-            if (v.united(b) != v) return false;
-        }
+        const TIkPlotDataView* view = PlotFirstDataView();
+        // A box must lie inside the data view and clear of every registered rectangle.
+        const QRect v = ToQRect(view ? view->DrawRect() : TRect()), b = ToQRect(rect);
+        if (v.united(b) != v) return false;
+        for (const TRect& r : collisionRects_)
+            if (ToQRect(r).intersects(b)) return false;
     }
     collisionRects_.push_back(rect);
     return true;
@@ -346,13 +345,14 @@ TIkPlotObjectManagerCustom* StreamedManager(const TIkPlotMasterManager* m, const
     if (n == "labelmanager") return m->LabelManager();
     return nullptr;
 }
-const QStringList& StreamedNames() {
+}  // namespace
+
+const QStringList& TIkPlotComponent::StreamedManagerNames() {
     static const QStringList names{"ToolBarManager", "LegendManager",   "TableManager",      "XAxisManager",
                                    "YAxisManager",   "ChannelManager",  "DataViewManager",   "DataCursorManager",
                                    "LimitManager",   "LabelManager"};
     return names;
 }
-}  // namespace
 
 void TIkPlotComponent::BeginStreamRead() {
     if (streamReadActive_) return;
@@ -372,7 +372,7 @@ QStringList TIkPlotComponent::WriteDefinedProperties(const QString& indent) cons
             out << indent + QStringLiteral("  end") + (i + 1 == count ? QStringLiteral(">") : QString());
         }
     };
-    for (const QString& name : StreamedNames()) {
+    for (const QString& name : StreamedManagerNames()) {
         TIkPlotObjectManagerCustom* m = StreamedManager(master_.get(), name);
         collection(name, m->Count(), [m](int i) {
             const TIkPlotObject* o = m->Items(i);
@@ -540,7 +540,7 @@ void TIkPlotComponent::CalcLayout(TCanvas* canvas) {
         EditRect(o, [&](TRect& r) { r.Top = p, r.Bottom = p + t; });
     });
 
-    TIkPlotDataView* view = DataViewCount() > 0 ? GetDataView(0) : nullptr;
+    TIkPlotDataView* view = PlotFirstDataView();
     if (view) view->SetDrawRect(TRect(dvLeft, dvTop, dvRight, dvBottom));
 
     // Spans along the sides.
@@ -799,8 +799,7 @@ void TIkPlotComponent::SetSelectActive(bool value) {
 }
 
 TPoint TIkPlotComponent::ClientToScreen(TPoint p) const {
-    const QPoint g = mapToGlobal(QPoint(p.X, p.Y));
-    return TPoint(g.x(), g.y());
+    return FromQPoint(mapToGlobal(ToQPoint(p)));
 }
 
 QString TIkPlotComponent::TranslateText(const QString& text) const {

@@ -381,6 +381,8 @@ public:
     void BeginStreamRead();
     // Writes the manager collections ("ToolBarManager = < item ... end>", ...).
     QStringList WriteDefinedProperties(const QString& indent) const override;
+    // The property names of the object kinds' collections, in the order they are written.
+    static const QStringList& StreamedManagerNames();
     // Replaces the objects of one kind by the items of a collection (the kind's property name).
     void ReadManagerCollection(const QString& name, const KdfValue& value);
     void ReadTranslationCollection(const KdfValue& value);

@@ -76,15 +76,6 @@ void TIkXYPlotChannel::NotifyInsert() {
 
 // ---- drawing
 
-void TIkXYPlotChannel::PrepareDraw() {
-    SetCanDraw(false);
-    if (HasAxes() && Visible() && Count() > 0) {
-        CalcStartIndex();
-        CalcStopIndex();
-        SetCanDraw(true);
-    }
-}
-
 void TIkXYPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
     const bool reversed = XYAxesReversed();
     const bool clip = ClipToAxes() && HasAxes();
@@ -103,38 +94,6 @@ void TIkXYPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
     DrawTrace(canvas, reversed, backGroundColor);
     DrawMarkers(canvas, reversed, backGroundColor);
     if (clip) canvas->Restore();
-}
-
-// ---- fit extents
-
-template <class Fn, class Better>
-double TIkXYPlotChannel::Fit(double start, Fn fn, Better better) {
-    CalcStartIndex();
-    CalcStopIndex();
-    if (!HasAxes() || !Visible() || DrawStopIndex() < DrawStartIndex() || DrawStartIndex() < 0) return start;
-    double result = start;
-    for (int i = DrawStartIndex(); i <= DrawStopIndex(); ++i) {
-        if (!IsDataValid(i)) continue;
-        const double v = fn(i);
-        if (better(v, result)) result = v;
-    }
-    return result;
-}
-
-double TIkXYPlotChannel::GetFitXMax() {
-    return Fit(-1e300, [this](int i) { return GetXPlusMarker(i); }, [](double a, double b) { return a > b; });
-}
-
-double TIkXYPlotChannel::GetFitXMin() {
-    return Fit(1e300, [this](int i) { return GetXMinusMarker(i); }, [](double a, double b) { return a < b; });
-}
-
-double TIkXYPlotChannel::GetFitYMax() {
-    return Fit(-1e300, [this](int i) { return GetYPlusMarker(i); }, [](double a, double b) { return a > b; });
-}
-
-double TIkXYPlotChannel::GetFitYMin() {
-    return Fit(1e300, [this](int i) { return GetYMinusMarker(i); }, [](double a, double b) { return a < b; });
 }
 
 // ---- data cursor

@@ -62,23 +62,13 @@ public:
     void OPCUpdateSuspend();
     void OPCUpdateResume();
 
-    void PrepareDraw() override;
     void Draw(TCanvas* canvas, TColor backGroundColor) override;
     void NotifyInsert() override;
-    void CalcStartIndex() override { SetStartIndex(0); }
-    void CalcStopIndex() override { SetStopIndex(Count() - 1); }
-    double GetFitXMax() override;
-    double GetFitXMin() override;
-    double GetFitYMax() override;
-    double GetFitYMin() override;
     void UpdateDataCursor(IIkPlotDataCursorReadout* cursor) override;
 
 private:
     TIkOPCItem* Item(int i) const { return opcItemManager_->GetItem(i); }
     bool Designing() const;
-    // Over the valid points: the best of fn(index), or start when there is nothing to fit.
-    template <class Fn, class Better>
-    double Fit(double start, Fn fn, Better better);
 
     std::unique_ptr<TIkOPCManager> opcManager_;
     std::unique_ptr<TIkOPCItemManager> opcItemManager_;
