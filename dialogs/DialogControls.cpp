@@ -1,10 +1,9 @@
 #include "dialogs/DialogControls.h"
 
 #include "dialogs/DialogEdit.h"
+#include "dialogs/MessageWindows.h"
 
 #include "kits/instruments/base/IkRegister.h"
-#include "kits/panels/PkRegister.h"
-#include "kits/styled/StyledKit.h"
 #include "platform/gui/ClassRegistry.h"
 
 TRadioButton::TRadioButton(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
@@ -48,8 +47,11 @@ void TRadioButton::Paint() {
 namespace kova::dialogs {
 
 void RegisterDialogControls() {
-    RegisterStyledKit();
-    RegisterPanelKit();
+    // Once: the instrument kit adds its property readers again on every call.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterDialogClasses();
     RegisterInstrumentKit();
     ClassRegistry& r = ClassRegistry::Instance();
     if (!r.IsRegistered("TRadioButton")) r.Register<TRadioButton>();

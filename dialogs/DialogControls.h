@@ -24,6 +24,7 @@ private:
 };
 
 namespace kova::dialogs {
-// Registers the dialog controls and the styled, panel and instrument kits. Safe to call again.
+// Registers the dialog controls, the instrument kit and the classes of RegisterDialogClasses
+// (standard controls, panel and styled kits). Safe to call again.
 void RegisterDialogControls();
 }  // namespace kova::dialogs
