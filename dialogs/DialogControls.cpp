@@ -1,10 +1,13 @@
 #include "dialogs/DialogControls.h"
 
 #include "dialogs/DialogEdit.h"
-#include "dialogs/MessageWindows.h"
 
 #include "kits/instruments/base/IkRegister.h"
+#include "kits/panels/PkRegister.h"
+#include "kits/styled/SkKitExtras.h"
+#include "kits/styled/StyledKit.h"
 #include "platform/gui/ClassRegistry.h"
+#include "platform/gui/StdControls.h"
 
 TRadioButton::TRadioButton(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
     resize(113, 17);
@@ -45,6 +48,16 @@ void TRadioButton::Paint() {
 }
 
 namespace kova::dialogs {
+
+void RegisterDialogClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterStandardControls();
+    RegisterPanelKit();
+    RegisterStyledKit();
+    RegisterStyledKitExtras();
+}
 
 void RegisterDialogControls() {
     // Once: the instrument kit adds its property readers again on every call.
