@@ -4,8 +4,10 @@
 
 #include "kits/instruments/base/IkRegister.h"
 #include "kits/panels/PkRegister.h"
+#include "kits/styled/SkKitExtras.h"
 #include "kits/styled/StyledKit.h"
 #include "platform/gui/ClassRegistry.h"
+#include "platform/gui/StdControls.h"
 
 TRadioButton::TRadioButton(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
     resize(113, 17);
@@ -47,9 +49,22 @@ void TRadioButton::Paint() {
 
 namespace kova::dialogs {
 
-void RegisterDialogControls() {
-    RegisterStyledKit();
+void RegisterDialogClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterStandardControls();
     RegisterPanelKit();
+    RegisterStyledKit();
+    RegisterStyledKitExtras();
+}
+
+void RegisterDialogControls() {
+    // Once: the instrument kit adds its property readers again on every call.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterDialogClasses();
     RegisterInstrumentKit();
     ClassRegistry& r = ClassRegistry::Instance();
     if (!r.IsRegistered("TRadioButton")) r.Register<TRadioButton>();

@@ -1,6 +1,7 @@
 #pragma once
 // Controls of the secondary windows that no kit provides: the option button (TRadioButton).
-// RegisterDialogControls registers them and the kits the dialogs' definitions use.
+// RegisterDialogClasses and RegisterDialogControls register the classes the dialogs'
+// definitions use.
 #include "platform/gui/Controls.h"
 
 // An option button: the option buttons of one parent are one exclusive group. Checking one
@@ -24,6 +25,10 @@ private:
 };
 
 namespace kova::dialogs {
-// Registers the dialog controls and the styled, panel and instrument kits. Safe to call again.
+// Registers the standard controls and the panel and styled kits (with its extras), which the
+// message windows' and the document viewers' definitions use (once).
+void RegisterDialogClasses();
+// Registers the dialog controls, the instrument kit and the classes of RegisterDialogClasses
+// (standard controls, panel and styled kits). Safe to call again.
 void RegisterDialogControls();
 }  // namespace kova::dialogs

@@ -4,10 +4,6 @@
 
 #include <QResizeEvent>
 
-#include "kits/panels/PkRegister.h"
-#include "kits/styled/SkKitExtras.h"
-#include "kits/styled/StyledKit.h"
-
 namespace kova::dialogs {
 
 namespace {
@@ -23,16 +19,6 @@ QLabel* MessageLabel(QWidget* parent, const char* name, int x, int y, int w, int
     return l;
 }
 }  // namespace
-
-void RegisterDialogClasses() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    RegisterStandardControls();
-    RegisterPanelKit();
-    RegisterStyledKit();
-    RegisterStyledKitExtras();
-}
 
 void PrepareMessageFrame(TForm* form, int width, int height) {
     form->resize(width, height);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "dialogs/DialogControls.h"
 #include "kits/panels/PkBmpButton.h"
 #include "kits/styled/SkProgressBar.h"
 #include "links/TfmMainLinks.h"
@@ -18,9 +19,6 @@
 #include "platform/gui/StdControls.h"
 
 namespace kova::dialogs {
-
-// Registers the control classes that the dialogs' window definitions use (once).
-void RegisterDialogClasses();
 
 // A dialog frame without title-bar buttons, centred.
 void PrepareMessageFrame(TForm* form, int width, int height);

@@ -29,11 +29,6 @@ public:
     int EffectBusMask = 0;
     protocol::MixGateParams Record{};
 
-    void SetMixGateParams(std::int32_t attackRelease, std::int32_t thresholdMask, std::int16_t on) {
-        Record = protocol::MixGateParams::FromWords(static_cast<std::uint32_t>(attackRelease),
-                                                    static_cast<std::uint32_t>(thresholdMask),
-                                                    static_cast<std::uint16_t>(on));
-    }
     void SetEffectBusMask(int mask) { EffectBusMask = mask; }
     void SetLoading(int flag) { Loading = flag; }
 

@@ -30,10 +30,6 @@ public:
     protocol::EchoParams Echo{};
     protocol::ReverbParams Reverb{};
     void SetLoading(int flag) { Loading = flag; }
-    void SetEchoParams(std::uint32_t word1, std::uint32_t word2) { Echo = protocol::EchoParams::FromWords(word1, word2); }
-    void SetReverbParams(std::uint32_t word1, std::uint32_t word2) {
-        Reverb = protocol::ReverbParams::FromWords(word1, word2);
-    }
 
     void FormShow(QObject* Sender);
     void isEchoGainChange(QObject* Sender);

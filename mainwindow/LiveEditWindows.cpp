@@ -65,8 +65,8 @@ TForm* TfmMain::PreloadCompressor(const protocol::CompressorParams& c) {
 
 TForm* TfmMain::PreloadEffects(const protocol::EchoParams& e, const protocol::ReverbParams& r, int volume) {
     if (!fmRvb) return nullptr;
-    fmRvb->SetEchoParams(e.Word1(), e.Word2());
-    fmRvb->SetReverbParams(r.Word1(), r.Word2());
+    fmRvb->Echo = e;
+    fmRvb->Reverb = r;
     fmRvb->SetLoading(1);
     fmRvb->isEchoGain->SetPosition(e.Gain);
     fmRvb->isEchoRepeat->SetPosition(e.Repeat);
@@ -85,8 +85,7 @@ namespace {
 // The automix and camera windows alike: record and bus mask kept, sliders moved under Loading
 // (left set; the caller clears it once its own controls are filled too).
 void PreloadMixGate(dialogs::TfmMixGate& w, const protocol::MixGateParams& m, int busMask) {
-    w.SetMixGateParams(static_cast<std::int32_t>(m.Word1()), static_cast<std::int32_t>(m.Word2()),
-                       static_cast<std::int16_t>(m.On));
+    w.Record = m;
     w.SetEffectBusMask(busMask);
     w.SetLoading(1);
     w.isThreshold->SetPosition(m.Threshold - 180);

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/links/BenchSupport.h"
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
@@ -30,15 +31,11 @@ namespace {
 
 constexpr int kSteps = 500;
 constexpr unsigned kAckDelayMs = 5;
+// The waits look at their condition every millisecond: the last echo frame is seen by the
+// simulator's thread, which wakes no event loop.
+constexpr bench::Wait kWait{std::chrono::seconds(60), std::chrono::milliseconds(1)};
 
-bool Pump(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= end) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+bool Pump(const std::function<bool()>& done) { return bench::Pump(done, kWait); }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -70,10 +67,7 @@ struct Rig {
         main->tmStartConnect.stop();  // no scan of the machine's ports: the network link only
         main->CreateSecondaryWindows();
         main->ClientSocket.SetPort(server->Port());
-        main->ConnectNet();
-        if (!Pump([&] { return main->LevelPollEnabled(); })) return false;
-        main->StopLevelPoll();
-        return Idle();
+        return bench::Connect(*main, false, kWait) && bench::Quieten(*main, kWait);
     }
     bool Idle() {
         return Pump([&] { return main->ActiveLink() && !main->ActiveLink()->Busy(); });
