@@ -5,6 +5,7 @@
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/ImageCodecs.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMetaProperty>
@@ -23,6 +24,19 @@ void SetIkKitClock(kova::platform::IClock* clock) {
 }
 
 kova::platform::IClock& IkKitClock() { return g_kitClock ? *g_kitClock : kova::platform::RealClock::instance(); }
+
+namespace {
+IkLocalNowSource g_localNow = nullptr;
+
+double SystemLocalNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 days = QDate(1899, 12, 30).daysTo(now.date());
+    return double(days) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+}  // namespace
+
+void SetIkLocalNowSource(IkLocalNowSource source) { g_localNow = source; }
+double IkLocalNow() { return g_localNow ? g_localNow() : SystemLocalNow(); }
 
 // ---------------------------------------------------------------- TIkComponent
 

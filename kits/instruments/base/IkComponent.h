@@ -24,6 +24,14 @@
 void SetIkKitClock(kova::platform::IClock* clock);
 kova::platform::IClock& IkKitClock();
 
+// The local wall-clock date and time as a day number (whole days since 1899-12-30, the fraction
+// is the time of day): what time-stamped plot points and "Now" buttons read. The kit clock above
+// is monotonic and knows no date, so this is a source of its own. nullptr: the system's local
+// time; tests install a fixed source.
+using IkLocalNowSource = double (*)();
+void SetIkLocalNowSource(IkLocalNowSource source);
+double IkLocalNow();
+
 class TIkComponent : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(bool OptionSaveAllProperties READ OptionSaveAllProperties WRITE SetOptionSaveAllProperties)

@@ -47,8 +47,8 @@ QString Thousands(double value) {
     return negative ? "-" + digits : digits;
 }
 
-QString DateTime(const QString& pattern, double dayNumber) {
-    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3e6) return QStringLiteral("Error");
+bool SplitDayNumber(double dayNumber, QDate& date, int& msOfDay) {
+    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3e6) return false;
     double whole = std::trunc(dayNumber);
     double frac = std::fabs(dayNumber - whole);
     long long ms = std::llround(frac * 86400000.0);
@@ -56,7 +56,21 @@ QString DateTime(const QString& pattern, double dayNumber) {
         ms -= 86400000;
         whole += dayNumber < 0 ? -1 : 1;
     }
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
+    date = QDate(1899, 12, 30).addDays(qint64(whole));
+    msOfDay = int(ms);
+    return true;
+}
+
+double JoinDayNumber(const QDate& date, int msOfDay) {
+    const double whole = double(QDate(1899, 12, 30).daysTo(date));
+    const double frac = msOfDay / 86400000.0;
+    return whole < 0 ? whole - frac : whole + frac;
+}
+
+QString DateTime(const QString& pattern, double dayNumber) {
+    QDate date;
+    int ms = 0;
+    if (!SplitDayNumber(dayNumber, date, ms)) return QStringLiteral("Error");
     const int h = int(ms / 3600000), n = int(ms / 60000 % 60), sec = int(ms / 1000 % 60), z = int(ms % 1000);
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     QString out;

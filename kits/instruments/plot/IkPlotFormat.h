@@ -5,6 +5,7 @@
 // Rounding follows the exact binary value, so exact halves go to the even neighbour.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace ikformat {
@@ -17,4 +18,13 @@ QString Thousands(double value);
 // A day number through a pattern of "yyyy", "yy", "mm", "dd", "hh", "nn", "ss", "zzz" and
 // literal characters (quoted text is copied as it stands).
 QString DateTime(const QString& pattern, double dayNumber);
+
+// A day number split into its date and time of day: the whole part is truncated toward zero and
+// the time of day comes from the fraction's magnitude, rounded to the millisecond (a rounding up
+// to a whole day moves one day away from zero). False for a value that is not finite or lies
+// beyond 3,000,000 days; date and msOfDay are then left alone.
+bool SplitDayNumber(double dayNumber, QDate& date, int& msOfDay);
+// The reverse: the day number of date at msOfDay (0..86,399,999) after midnight; before
+// 1899-12-30 the time of day counts away from zero, as SplitDayNumber reads it.
+double JoinDayNumber(const QDate& date, int msOfDay);
 }  // namespace ikformat

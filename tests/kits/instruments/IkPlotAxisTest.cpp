@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IkTestSupport.h"
+#include "kits/instruments/base/IkComponent.h"
 #include "kits/instruments/plot/IkPlotAxis.h"
 #include "kits/instruments/plot/IkPlotFormat.h"
 
@@ -322,4 +323,42 @@ TEST(IkPlotAxis, MinSpanEventsAndReferences) {
     x->NotificationRemove(y.get());
     h.ys.clear();
     EXPECT_EQ(x->GetCartesianRefAxis(), nullptr);
+}
+
+TEST(IkPlotFormat, DayNumbersSplitAndJoin) {
+    struct Case {
+        double day;
+        QDate date;
+        int ms;
+    };
+    const Case cases[] = {
+        {0.0, QDate(1899, 12, 30), 0},
+        {2.5, QDate(1900, 1, 1), 43200000},
+        {-1.25, QDate(1899, 12, 29), 21600000},    // before the epoch: time from the magnitude
+        {1.9999999999, QDate(1900, 1, 1), 0},  // rounds up into the next day
+    };
+    for (const Case& c : cases) {
+        QDate date;
+        int ms = -1;
+        ASSERT_TRUE(ikformat::SplitDayNumber(c.day, date, ms)) << c.day;
+        EXPECT_EQ(date, c.date) << c.day;
+        EXPECT_EQ(ms, c.ms) << c.day;
+    }
+    EXPECT_DOUBLE_EQ(ikformat::JoinDayNumber(QDate(1900, 1, 1), 43200000), 2.5);
+    EXPECT_DOUBLE_EQ(ikformat::JoinDayNumber(QDate(1899, 12, 29), 21600000), -1.25);
+    QDate untouched(2000, 1, 1);
+    int ms = 7;
+    EXPECT_FALSE(ikformat::SplitDayNumber(std::nan(""), untouched, ms));
+    EXPECT_FALSE(ikformat::SplitDayNumber(4e6, untouched, ms));
+    EXPECT_EQ(untouched, QDate(2000, 1, 1));
+    EXPECT_EQ(ms, 7);
+}
+
+TEST(IkPlotFormat, LocalNowSourceIsReplaceable) {
+    const double before = IkLocalNow();
+    EXPECT_GT(before, 45000.0);  // the system's date is after 2023
+    SetIkLocalNowSource([] { return 45678.5; });
+    EXPECT_DOUBLE_EQ(IkLocalNow(), 45678.5);
+    SetIkLocalNowSource(nullptr);
+    EXPECT_GE(IkLocalNow(), before);
 }
