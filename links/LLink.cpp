@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "links/MergeKey.h"
 #include "protocol/LCmd.h"
@@ -111,6 +112,11 @@ void LLink::ThreadMain() {
         {
             std::lock_guard lock(stateMutex_);
             timeout = waitTimeout_;
+            if (held_) {
+                // Wake when the settle time of the held frame ends.
+                const platform::Millis left = SettleEndLocked() - clock_.now();
+                timeout = std::uint32_t(std::clamp<platform::Millis>(left, 0, timeout));
+            }
         }
         platform::AutoResetEvent* events[] = {rxEvent_.get(), txEvent_.get(), stopEvent_.get()};
         const int r = platform::WaitAnyOrReadable(std::span<platform::AutoResetEvent* const>(events),
@@ -133,6 +139,12 @@ void LLink::ThreadMain() {
         } else {
             break;  // stop, or a failed wait
         }
+        bool settled;
+        {
+            std::lock_guard lock(stateMutex_);
+            settled = held_ && SettleEndLocked() <= clock_.now();
+        }
+        if (settled && !stopping_.load()) SendNext();
     }
     // A frame handed over just before the close still goes out (the disconnect command of an
     // idle link reaches the processor); after a lost transport nothing is written.
@@ -204,6 +216,7 @@ void LLink::WritePending() {
         txPending_ = false;
         outstanding_ = true;
         txWrites_ = 1;
+        firstWriteAt_ = lastWriteAt_ = clock_.now();
         out = txBuffer_;
     }
     platform::CriticalSectionLock lock(Lock);
@@ -238,7 +251,7 @@ void LLink::OnWaitTimeout() {
             retryCount_ = 0;
             outstanding_ = false;
             // Given up, but every write of it may still be answered late.
-            if (txWrites_ > 0) surplus_.push_back({ExpectedReply(txBuffer_), txWrites_});
+            if (txWrites_ > 0) surplus_.push_back({ExpectedReply(txBuffer_), txWrites_, platform::kNoDeadline});
             if (surplus_.size() > kSurplusLimit) surplus_.pop_front();
             txWrites_ = 0;
             detail = txBuffer_.size() > 3 ? txBuffer_[3] : 0;
@@ -247,6 +260,10 @@ void LLink::OnWaitTimeout() {
         }
     }
     if (!resend.empty()) {
+        {
+            std::lock_guard state(stateMutex_);
+            lastWriteAt_ = clock_.now();
+        }
         platform::CriticalSectionLock lock(Lock);
         WriteOut(resend.data(), resend.size());
     }
@@ -278,6 +295,13 @@ void LLink::DeliverFrame(std::span<const std::uint8_t> frame) {
     }
     if (kind == ReplyKind::Surplus || kind == ReplyKind::Unpaired) {
         owner_.LogLinkNote(*this, kind == ReplyKind::Surplus ? "SURPLUS " : "UNPAIRED ", frame);
+        bool held;
+        {
+            std::lock_guard lock(stateMutex_);
+            held = held_;
+        }
+        // The last surplus answer a held frame waited for ends its settle time at once.
+        if (held && kind == ReplyKind::Surplus && !stopping_.load()) SendNext();
         return;
     }
     owner_.DeliverLinkFrame(*this, message, frame, ms);
@@ -295,6 +319,8 @@ LLink::ReplyKind LLink::ClassifyLocked(const protocol::LCmd& reply) {
     // A frame handed over by EnqueueFrame and not yet written cannot have been answered.
     const bool waiting = outstanding_ && !txPending_;
     const ReplyExpectation tx = waiting ? ExpectedReply(txBuffer_) : ReplyExpectation{};
+    const platform::Millis now = clock_.now();
+    DropSettledSurplusLocked(now);
     // The oldest surplus answer this reply may be; the processor answers in order, so the
     // answers to earlier writes come before the answer to the outstanding frame.
     auto surplus = surplus_.end();
@@ -314,7 +340,21 @@ LLink::ReplyKind LLink::ClassifyLocked(const protocol::LCmd& reply) {
     if (answer) {
         // Every surplus answer due before this one has come or is lost.
         surplus_.clear();
-        if (txWrites_ > 1) surplus_.push_back({tx, txWrites_ - 1});
+        if (txWrites_ > 1) {
+            // An answer as soon after the last resend as the processor answered the last frame
+            // written once is taken for that resend's own: the first answer was lost, or comes
+            // within the settle time. An answer later than that shows a slow processor that
+            // answered the first write: the resends' answers may then take as long again, so
+            // the settle time is longer by the time between the first and the last write (at
+            // least one time-out) and a second settle time.
+            const platform::Millis settle = waitTimeout_ / kSettleDivisor;
+            const bool prompt = now - lastWriteAt_ <= 2 * promptLatency_ + settle / 4;
+            const platform::Millis slow =
+                prompt ? 0 : std::max<platform::Millis>(lastWriteAt_ - firstWriteAt_, waitTimeout_) + settle;
+            surplus_.push_back({tx, txWrites_ - 1, now + settle + slow});
+        } else {
+            promptLatency_ = now - firstWriteAt_;
+        }
         return ReplyKind::Answer;
     }
     if (surplus != surplus_.end()) {
@@ -332,6 +372,8 @@ void LLink::SendNext() {
         if (txPending_) return;
         outstanding_ = false;
         txWrites_ = 0;
+        held_ = HoldForSettleLocked(clock_.now());
+        if (held_) return;  // busy_ stays set: a frame enqueued now waits in the queue too
         if (queue_.empty()) {
             busy_ = false;
             return;
@@ -342,10 +384,55 @@ void LLink::SendNext() {
         outstanding_ = true;
         retryCount_ = 0;
         txWrites_ = 1;
+        firstWriteAt_ = lastWriteAt_ = clock_.now();
         out = txBuffer_;
     }
     platform::CriticalSectionLock lock(Lock);
     WriteOut(out.data(), out.size());
+}
+
+namespace {
+// Whether one reply code could answer both expectations.
+bool SharesCode(const ReplyExpectation& a, const ReplyExpectation& b) {
+    return AnswersByCode(a, b.code) || AnswersByCode(a, b.alt);
+}
+}  // namespace
+
+void LLink::DropSettledSurplusLocked(platform::Millis now) {
+    std::erase_if(surplus_, [now](const Surplus& s) { return s.until <= now; });
+}
+
+platform::Millis LLink::SettleEndLocked() const {
+    platform::Millis end = platform::kNoDeadline;
+    bool running = false;
+    for (const Surplus& s : surplus_) {
+        if (s.until == platform::kNoDeadline) continue;
+        end = std::min(end, s.until);
+        running = true;
+    }
+    // No settle time left: it is over now.
+    return running ? end : std::numeric_limits<platform::Millis>::min();
+}
+
+bool LLink::HoldForSettleLocked(platform::Millis now) {
+    DropSettledSurplusLocked(now);
+    bool settling = false;
+    for (const Surplus& s : surplus_) settling = settling || s.until != platform::kNoDeadline;
+    if (!settling) return false;
+    // Nothing queued yet: hold, so that a frame enqueued during the settle time waits too.
+    if (queue_.empty()) return true;
+    const ReplyExpectation next = ExpectedReply(queue_.front().bytes);
+    // A command whose answer nothing reads (the restart, the disconnect, ...) goes out at once:
+    // a surplus acknowledge taken for its answer changes nothing, and a step timed after it (the
+    // restart's disconnect 300 ms later) must not find it still waiting.
+    if (next.alt >= 0) return false;
+    for (const Surplus& s : surplus_) {
+        if (s.until == platform::kNoDeadline || !SharesCode(next, s.expect)) continue;
+        // Replies that repeat a number tell the two apart when the numbers differ.
+        const bool numbered = next.echo >= 0 && s.expect.echo >= 0 && next.echo != s.expect.echo;
+        if (!numbered) return true;
+    }
+    return false;
 }
 
 void LLink::HandOverLocked(std::span<const std::uint8_t> frame) {

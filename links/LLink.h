@@ -28,11 +28,24 @@
 // Replies (ReplyMatch.h): a received frame answers the outstanding frame only when its code is
 // one that frame is answered with. The answer is delivered, clears the outstanding frame and
 // sends the next queued one. A frame written n times (resends) may be answered n times; the
-// n - 1 surplus answers are absorbed with a traffic note and never taken for the answer to the
-// next frame. Unsolicited reports (gate levels) and invalid frames are delivered without
-// advancing the queue; any other reply that answers nothing sent is absorbed with a note. A
-// time-out resends only a frame still unanswered, up to MaxRetries, and then posts
-// LINK_ERR_NO_REPLY.
+// n - 1 surplus answers are absorbed with a traffic note. Unsolicited reports (gate levels) and
+// invalid frames are delivered without advancing the queue; any other reply that answers
+// nothing sent is absorbed with a note. A time-out resends only a frame still unanswered, up to
+// MaxRetries, and then posts LINK_ERR_NO_REPLY.
+//
+// Settle time: when a resent frame is answered, the link cannot know whether the answer was to
+// the first write (late; the resend's answer is still to come) or to the resend (the first
+// answer was lost; nothing more comes). An acknowledge names nothing, so a surplus acknowledge
+// and the next frame's own acknowledge look the same. The link therefore holds the next frame
+// for a settle time (a quarter of the time-out) in which a reply that fits the surplus is
+// absorbed; the held frame goes out as soon as every surplus answer has come or the settle time
+// has run out. An answer that came later after the resend than the processor takes to answer
+// shows a slow processor answering the first write; the resend's answer may take as long, so the
+// settle time then also covers the time between the first and the last write (at least one
+// time-out). Then the surplus expectation is dropped, and a reply answers the next frame. A
+// next frame whose answer cannot be confused with the surplus one (another reply code, or
+// another repeated number) is not held. So a lost reply costs one time-out and one settle time,
+// and the frames after it are written once each.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -124,6 +137,8 @@ public:
     // while it delivers a reply, when the outstanding frame cannot change.
     std::vector<std::uint8_t> AnsweredFrame() const;
     int RetryCount() const;
+    // The settle time is the time-out divided by this.
+    static constexpr int kSettleDivisor = 4;
     // How long an unanswered frame is waited for before the link reports it (time-out times the
     // writes and silent time-outs allowed), at the current time-out and retry settings.
     platform::Millis RetryTime() const;
@@ -194,6 +209,13 @@ private:
     // surplus answers.
     ReplyKind ClassifyLocked(const protocol::LCmd& reply);
     void SendNext();
+    // While a resent frame's surplus answers may still come: whether the next frame waits for
+    // them (stateMutex_ held). Drops the surplus expectations whose settle time is over.
+    bool HoldForSettleLocked(platform::Millis now);
+    void DropSettledSurplusLocked(platform::Millis now);
+    // The end of the earliest running settle time; the lowest time when none runs (stateMutex_
+    // held).
+    platform::Millis SettleEndLocked() const;
     // Copies frame into the transmit buffer (stateMutex_ held); the caller then writes it.
     void HandOverLocked(std::span<const std::uint8_t> frame);
 
@@ -239,8 +261,15 @@ private:
     struct Surplus {
         ReplyExpectation expect;
         int count;
+        // Answered resends: the end of the settle time, after which the answers still missing
+        // count as lost. Frames given up on: kNoDeadline (the link is being closed anyway).
+        platform::Millis until;
     };
     std::deque<Surplus> surplus_;
+    platform::Millis firstWriteAt_ = 0;  // when the outstanding frame was first written
+    platform::Millis lastWriteAt_ = 0;   // and when last (resends)
+    platform::Millis promptLatency_ = 0; // how long the last frame written once took to be answered
+    bool held_ = false;  // the next frame waits for a settle time to end (busy_ stays set)
     static constexpr std::size_t kSurplusLimit = 16;
 
     // I/O thread only.

@@ -3,8 +3,12 @@
 // processor's state changes accordingly, and the main window shows the result after the re-read.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +26,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
+#include "protocol/PresetFile.h"
 #include "simulator/SimFrameAssembler.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "tests/support/FrameBytes.h"
@@ -239,6 +244,34 @@ TEST_F(DialogsEndToEnd, ServiceWindowDrivesThePreampAndPhantomDirectly) {
     EXPECT_EQ(main->UnitControl->GetPreamp(2), preamp);
 }
 
+// The kova-sim program in its own process on a free loopback port, its frame log (standard
+// output) collected as it comes.
+class SimProgram {
+public:
+    explicit SimProgram(const QStringList& faults) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(KOVA_SIM_PROGRAM, QStringList{"--address", "127.0.0.1", "--port", "0"} + faults);
+        if (!process.waitForStarted(5000)) return;
+        QRegularExpressionMatch m;
+        const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
+        while (!(m = listening.match(QString::fromLatin1(out))).hasMatch() && process.waitForReadyRead(5000))
+            out += process.readAll();
+        if (m.hasMatch()) port = std::uint16_t(m.captured(1).toUInt());
+    }
+    ~SimProgram() {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+    // The log so far.
+    const QByteArray& Log() {
+        out += process.readAll();
+        return out;
+    }
+    QProcess process;
+    QByteArray out;
+    std::uint16_t port = 0;
+};
+
 // The editor against the kova-sim program itself (its own process, its frame log on standard
 // output), as a person tries it: link In2 to In1 from the menu.
 TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
@@ -247,20 +280,13 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     ScopedMessageService messages;
     QTemporaryDir userDir;
     kovatest::ScopedEnvironment configHome("XDG_CONFIG_HOME", userDir.filePath("config"));
-    QProcess sim;
-    sim.setProcessChannelMode(QProcess::MergedChannels);
-    sim.start(KOVA_SIM_PROGRAM, {"--address", "127.0.0.1", "--port", "0"});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    QByteArray out;
-    QRegularExpressionMatch m;
-    const QRegularExpression listening("listening on 127\\.0\\.0\\.1:(\\d+)");
-    while (!(m = listening.match(QString::fromLatin1(out))).hasMatch() && sim.waitForReadyRead(5000)) out += sim.readAll();
-    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    SimProgram sim({});
+    ASSERT_NE(sim.port, 0) << sim.out.toStdString();
 
     auto main = std::make_unique<kovatest::TestMainWindow>(clock);
     main->CreateSecondaryWindows();
     main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
-    main->ClientSocket.SetPort(std::uint16_t(m.captured(1).toUInt()));
+    main->ClientSocket.SetPort(sim.port);
     main->show();
     // Serves the GUI thread and the virtual clock until pred holds.
     auto drive = [&](const std::function<bool()>& pred) {
@@ -281,16 +307,65 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     EXPECT_EQ(main->FindComponentAs<TControl>("pkbMenuInB")->Caption(), "2=1");
     const std::string linkFrame = "RX " + sim::HexText(test::SpellFrame(true, 1, protocol::CMD_LINK, Bytes{0, 0x03}));
     const std::string memberFrame = "RX " + sim::HexText(test::SpellFrame(true, 1, protocol::CMD_LINK, Bytes{1, 0x00}));
-    ASSERT_TRUE(drive([&] {
-        out += sim.readAll();
-        return out.contains(QByteArray::fromStdString(memberFrame));
-    }));
-    const qsizetype first = out.indexOf(QByteArray::fromStdString(linkFrame));
+    ASSERT_TRUE(drive([&] { return sim.Log().contains(QByteArray::fromStdString(memberFrame)); }));
+    const qsizetype first = sim.out.indexOf(QByteArray::fromStdString(linkFrame));
     EXPECT_GE(first, 0) << linkFrame;
-    EXPECT_LT(first, out.indexOf(QByteArray::fromStdString(memberFrame)));
+    EXPECT_LT(first, sim.out.indexOf(QByteArray::fromStdString(memberFrame)));
+}
+
+// A preset-file push from the File menu against a processor that loses every 50th reply, in real
+// time (the link's own time-outs are what is tested): each lost reply costs one resend, and the
+// push completes on the same connection with the processor holding the file.
+TEST(DialogsWithSimProgram, PresetFilePushCompletesOverALinkThatLosesReplies) {
+    links::hid::test::FakeHidBackend fake;
+    ScopedMessageService messages;
+    ScopedFileDialogService files;
+    QTemporaryDir userDir;
+    kovatest::ScopedEnvironment configHome("XDG_CONFIG_HOME", userDir.filePath("config"));
+    SimProgram sim({"--drop-every", "50"});
+    ASSERT_NE(sim.port, 0) << sim.out.toStdString();
+
+    auto main = std::make_unique<kovatest::TestMainWindow>(platform::RealClock::instance());
+    main->CreateSecondaryWindows();
+    main->fmNetwork->Scan.PortLister = [] { return std::vector<std::string>{}; };
+    main->ClientSocket.SetPort(sim.port);
+    main->show();
+    auto idleOnline = [&] {
+        return main->Online && main->LevelPollEnabled() && main->PendingOperation == links::PENDING_NONE &&
+               main->BulkMode == 0 && !main->fmNetwork->isVisible() && !main->fmProcess->isVisible();
+    };
+    ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(idleOnline, std::chrono::seconds(60)));
+    const links::LinkId connection = main->ActiveLink()->Id();
+
+    auto block = protocol::DefaultParameterBlock();
+    block.Inputs[5].Gain = 31;
+    block.Outputs[2].Delay = 700;
+    block.Effect.Automix.ChannelMask = 0x15;
+    const QString path = userDir.filePath("push.prs");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const auto bytes = protocol::BuildPresetFile(block);
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    const qsizetype logBefore = sim.Log().size();
+    files->Answer(path);
+    const auto start = std::chrono::steady_clock::now();
+    main->Open->trigger();
+    ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil([&] { return main->BulkMode != 0; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(idleOnline, std::chrono::seconds(120)));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const qsizetype written = sim.Log().mid(logBefore).count("RX ");
+    std::cout << "push over a link losing every 50th reply: " << seconds << " s, " << written
+              << " frames received by the processor\n";
+
+    ASSERT_NE(main->ActiveLink(), nullptr);
+    EXPECT_EQ(main->ActiveLink()->Id(), connection);
+    EXPECT_TRUE(main->UnitControl->Params.Inputs[5].Gain == 31);
+    EXPECT_EQ(main->UnitControl->Params.Outputs[2].Delay, 700);
+    EXPECT_TRUE(messages->shown.empty());
+    EXPECT_NE(main->fmNetwork->lblScan->text(), "Link Broken");
     main.reset();
-    sim.terminate();
-    EXPECT_TRUE(sim.waitForFinished(5000));
 }
 
 }  // namespace

@@ -496,13 +496,23 @@ TEST_F(PipelineTest, ReplyWithAnotherCodeAnswersNothing) {
     EXPECT_EQ(owner.Delivered(), (std::vector<Bytes>{gate, levels}));
 }
 
-// A reply later than the time-out: the frame is resent, and both writes are answered. The
-// second answer is absorbed, never taken for the answer to the next frame.
+// A frame resent after the time-out (at 1000 ms) is answered once or twice: its first answer was
+// late, or lost. The link cannot tell which from an acknowledge, so after the answer it holds
+// the next frame for the settle time (a quarter of the time-out, longer for a slow processor): a
+// reply that fits within it is the surplus answer and is absorbed; after it, a reply answers the
+// next frame. A next frame whose answer differs (another code, another repeated number) is not
+// held.
+struct Arrival {
+    Bytes reply;
+    platform::Millis at;  // after the resend
+    bool answers;         // taken as an answer (delivered), else absorbed as surplus
+};
+
 struct LateCase {
     const char* name;
     Bytes first, second;
-    std::vector<Bytes> replies;       // in the order they arrive, after the resend of first
-    std::vector<bool> answers;        // per reply: taken as an answer (delivered)
+    std::vector<Arrival> replies;
+    platform::Millis secondWrittenAt;  // after the resend
 };
 
 class LateReplyTest : public PipelineTest, public ::testing::WithParamInterface<LateCase> {};
@@ -510,18 +520,30 @@ class LateReplyTest : public PipelineTest, public ::testing::WithParamInterface<
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateReplyTest,
     ::testing::Values(
-        LateCase{"AcknowledgeTwice", Cmd(52, {0, 1, 0}), Cmd(53, {0, 1}), {Reply(1), Reply(1), Reply(1)},
-                 {true, false, true}},
-        LateCase{"BlockTwice", Cmd(39, {3}), Cmd(39, {4}), {Reply(36, {3}), Reply(36, {3}), Reply(36, {4})},
-                 {true, false, true}},
+        // The first answer was late: the resend's comes in the settle time and releases the next
+        // frame at once.
+        LateCase{"AcknowledgeTwice", Cmd(52, {0, 1, 0}), Cmd(53, {0, 1}),
+                 {{Reply(1), 0, true}, {Reply(1), 10, false}, {Reply(1), 20, true}}, 10},
+        // The first answer was lost: nothing comes in the settle time, the next frame goes out at
+        // its end, and the next acknowledge answers it.
+        LateCase{"FirstAcknowledgeLostResendAnswered", Cmd(52, {0, 1, 0}), Cmd(53, {0, 1}),
+                 {{Reply(1), 0, true}, {Reply(1), 400, true}}, 250},
+        // A slow processor: the answer comes 500 ms after the resend, so it answers the first
+        // write, and the resend's answer may take as long again; it comes 1000 ms later and
+        // releases the next frame.
+        LateCase{"SlowProcessorAcknowledgesTwice", Cmd(52, {0, 1, 0}), Cmd(53, {0, 1}),
+                 {{Reply(1), 500, true}, {Reply(1), 1500, false}, {Reply(1), 1510, true}}, 1500},
+        LateCase{"BlockTwice", Cmd(39, {3}), Cmd(39, {4}),
+                 {{Reply(36, {3}), 0, true}, {Reply(36, {3}), 10, false}, {Reply(36, {4}), 20, true}}, 0},
         // The resend's answer was lost: the next block's own number identifies its answer.
-        LateCase{"BlockOnceThenNext", Cmd(39, {3}), Cmd(39, {4}), {Reply(36, {3}), Reply(36, {4})}, {true, true}},
+        LateCase{"BlockOnceThenNext", Cmd(39, {3}), Cmd(39, {4}),
+                 {{Reply(36, {3}), 0, true}, {Reply(36, {4}), 10, true}}, 0},
         // A query after a setting: the setting's second acknowledge cannot answer it.
-        LateCase{"AcknowledgeThenQuery", Cmd(52, {0, 1, 0}), Cmd(20), {Reply(1), Reply(1), Reply(20, {4})},
-                 {true, false, true}}),
+        LateCase{"AcknowledgeThenQuery", Cmd(52, {0, 1, 0}), Cmd(20),
+                 {{Reply(1), 0, true}, {Reply(1), 10, false}, {Reply(20, {4}), 20, true}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(LateReplyTest, SurplusAnswerIsAbsorbed) {
+TEST_P(LateReplyTest, SurplusAnswerIsAbsorbedWithinTheSettleTime) {
     const LateCase& c = GetParam();
     LNetProc link(owner);
     ASSERT_TRUE(link.Open());
@@ -532,23 +554,50 @@ TEST_P(LateReplyTest, SurplusAnswerIsAbsorbed) {
     link.EnqueueFrame(c.second, true);
     AdvanceTo(1000);
     AwaitWrites(2);  // the resend
-    std::size_t delivered = 0, writes = 2;
+    std::size_t delivered = 0;
     for (std::size_t i = 0; i < c.replies.size(); ++i) {
         SCOPED_TRACE(i);
+        const Arrival& a = c.replies[i];
+        AdvanceTo(1000 + a.at);
         const std::size_t notes = owner.Notes().size();
-        link.Receive(c.replies[i].data(), c.replies[i].size());
-        if (c.answers[i]) {
+        link.Receive(a.reply.data(), a.reply.size());
+        if (a.answers) {
             AwaitDelivered(++delivered);
-            if (i + 1 < c.replies.size()) AwaitWrites(++writes);  // the second frame goes out
         } else {
             ASSERT_TRUE(WaitFor([&] { return owner.Notes().size() == notes + 1; }));
-            EXPECT_EQ(owner.Notes().back(), "SURPLUS " + protocol::ToHex(c.replies[i]));
+            EXPECT_EQ(owner.Notes().back(), "SURPLUS " + protocol::ToHex(a.reply));
+            ASSERT_TRUE(clock.waitForSleepers(1));
         }
     }
     ASSERT_TRUE(WaitFor([&] { return !link.Busy(); }));
     EXPECT_EQ(owner.Delivered().size(), delivered);
+    ASSERT_EQ(owner.WriteCount(), 3u);  // nothing resent after the first frame's answer
     EXPECT_EQ(owner.Writes().back().bytes, c.second);
-    EXPECT_EQ(owner.WriteCount(), 3u);  // nothing resent after the first frame's answer
+    EXPECT_EQ(WriteTimes().back(), 1000 + c.secondWrittenAt);
+}
+
+// A frame enqueued while the link holds for the settle time waits for it too.
+TEST_F(PipelineTest, FrameEnqueuedDuringTheSettleTimeWaitsForIt) {
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetKeepAliveSuppressed(true);
+    link.SetTimeout(1000);
+    link.EnqueueFrame(Cmd(52, {0, 1, 0}), true);
+    AwaitWrites(1);
+    AdvanceTo(1000);
+    AwaitWrites(2);
+    link.Receive(Reply(1).data(), Reply(1).size());
+    AwaitDelivered(1);
+    EXPECT_TRUE(link.Busy());
+    AdvanceTo(1100);
+    link.EnqueueFrame(Cmd(53, {0, 1}), true);
+    EXPECT_EQ(link.QueueLength(), 1u);
+    AdvanceTo(1300);
+    ASSERT_EQ(owner.WriteCount(), 3u);
+    EXPECT_EQ(WriteTimes().back(), 1250);
+    link.Receive(Reply(1).data(), Reply(1).size());
+    AwaitDelivered(2);
+    ASSERT_TRUE(WaitFor([&] { return !link.Busy(); }));
 }
 
 // A frame the link gave up on may still be answered, once per write: those answers are absorbed.

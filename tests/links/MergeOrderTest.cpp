@@ -4,16 +4,11 @@
 // time), so the send queue fills and merges. After each burst the processor's parameter block
 // must equal that of a second processor that received every frame unmerged and in order, and
 // the editor's own model.
-#include <random>
-
 #include "protocol/PresetImage.h"
 #include "tests/links/VirtualLinkSupport.h"
 
 namespace kova::links::test {
 namespace {
-
-using protocol::MixGateParams;
-using protocol::PeqBand;
 
 // Empty when equal, else the offsets of the first differing bytes of the two preset images.
 std::string Difference(const protocol::ParameterBlock& a, const protocol::ParameterBlock& b) {
@@ -32,52 +27,6 @@ protected:
 
     void FeedReference() {
         for (; fed < main->sent.size(); ++fed) reference.HandleFrame(main->sent[fed]);
-    }
-
-    // Makes one random edit through the model's setters, as the windows do.
-    void RandomEdit(std::mt19937& rng) {
-        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        protocol::LUnitControl& m = *main->UnitControl;
-        const int input = pick(0, 7), output = pick(8, 15);
-        const int anyChannel = pick(0, 2) == 0 ? 18 : pick(0, 15);
-        switch (pick(0, 10)) {
-            case 0: m.SetGain(anyChannel, static_cast<std::uint16_t>(pick(0, 400))); break;
-            case 1: m.SetMute(anyChannel, static_cast<std::uint8_t>(pick(0, 1))); break;
-            case 2: m.SetPhantomPower(input, static_cast<std::uint8_t>(pick(0, 1))); break;
-            case 3: m.SetPreamp(input, static_cast<std::uint8_t>(pick(0, 3))); break;
-            case 4: {
-                const int ch = pick(0, 1) ? input : output;
-                const int band = pick(0, ch < 8 ? 4 : 6);
-                const PeqBand b{static_cast<std::int16_t>(pick(-120, 120)), static_cast<std::int16_t>(pick(20, 300)),
-                                static_cast<std::uint8_t>(pick(0, 60)), static_cast<std::uint8_t>(pick(0, 3))};
-                m.SetPeqBand(ch, band, b, pick(0, 1) != 0);
-                break;
-            }
-            case 5: m.SetMatrix(18, static_cast<std::uint16_t>(pick(0, 255))); break;
-            case 6: m.SetMatrix(output, static_cast<std::uint16_t>(pick(0, 255))); break;
-            case 7:
-            case 8: {
-                const MixGateParams g{static_cast<std::uint16_t>(pick(0, 50)), static_cast<std::uint16_t>(pick(0, 50)),
-                                      static_cast<std::uint16_t>(pick(0, 80)), static_cast<std::uint16_t>(pick(0, 255)),
-                                      static_cast<std::uint16_t>(pick(0, 1))};
-                if (pick(0, 1))
-                    m.SetAutomix(g);
-                else
-                    m.SetCameraTracking(g);
-                break;
-            }
-            case 9: m.SetDelay(output, static_cast<std::uint16_t>(pick(0, 2000))); break;
-            case 10: {
-                // Link or unlink a pair of neighbouring channels (inputs or outputs).
-                const bool inputs = pick(0, 1) != 0;
-                const int a = pick(0, 3) * 2, b = a + 1, base = inputs ? 0 : 8;
-                const bool link = pick(0, 1) != 0;
-                const auto own = [](int k) { return static_cast<std::uint16_t>(1u << k); };
-                m.SetLinkMask(base + a, link ? own(a) | own(b) : own(a));
-                m.SetLinkMask(base + b, link ? own(a) | own(b) : own(b));
-                break;
-            }
-        }
     }
 };
 
@@ -99,7 +48,7 @@ TEST_P(MergeOrderTest, ProcessorEndsAsIfEveryFrameWereSentInOrder) {
         SCOPED_TRACE(sequence);
         std::uniform_int_distribution<int> edits(4, 40), gap(0, 4);
         for (int i = edits(rng); i > 0; --i) {
-            RandomEdit(rng);
+            RandomEdit(*main->UnitControl, rng);
             Run([] { return false; }, gap(rng));
         }
         ASSERT_TRUE(Run([&] { return Idle(); }, 60'000));

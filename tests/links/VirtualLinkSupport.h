@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <random>
 
 #include "simulator/SimSession.h"
 #include "tests/links/MainOperationsTestSupport.h"
@@ -29,6 +30,13 @@ public:
     // When set: every reply comes half as long again as this link's time-out after its frame
     // (the link is the one writing, so it lives while it is read).
     std::atomic<const LLink*> lateLink{nullptr};
+    // Faults for the replies to the frame written now, given that frame's number (1, 2, ...
+    // counting resends) and the writing link's time-out (called on the link thread); none: the
+    // delay above only.
+    std::function<sim::FaultOptions(unsigned write, std::uint32_t timeout)> faultPlan;
+    std::atomic<const LLink*> faultLink{nullptr};
+    // Frames written (resends included).
+    std::atomic<unsigned> writes{0};
     // Changes a reply before it is handed over (a processor answering wrongly); none: as sent.
     std::function<Bytes(Bytes)> replyFilter;
     // Every frame handed to SendCommand, in order, before any merging.
@@ -38,8 +46,11 @@ public:
     bool WriteHidOutputReport(std::span<const std::uint8_t> report) override {
         const LLink* late = lateLink.load();
         const unsigned delay = late ? late->GetTimeout() * 3 / 2 : replyDelay ? replyDelay() : 0;
+        const unsigned write = ++writes;
+        sim::FaultOptions faults{.delayMs = delay};
+        if (const LLink* planned = faultLink.load(); planned && faultPlan) faults = faultPlan(write, planned->GetTimeout());
         std::lock_guard lock(mutex_);
-        endpoint_.SetFaults({.delayMs = delay});
+        endpoint_.SetFaults(faults);
         endpoint_.OnFrame(report.subspan(1), SimAt(vclock_.now()));
         return true;
     }
@@ -65,23 +76,27 @@ private:
     sim::SimFrameEndpoint endpoint_;
 };
 
-class VirtualLinkTest : public ::testing::Test {
-protected:
+// A virtual clock, a simulated processor and the editor's connection share driving it, with a
+// scratch folder. A test may make more than one (a fault-free reference run beside a faulty one).
+class VirtualRig {
+public:
     platform::VirtualClock clock;
     sim::SimProcessor proc;
     std::unique_ptr<VirtualMain> main;
     std::filesystem::path dir;
 
-    void SetUp() override {
+    VirtualRig() {
         main = std::make_unique<VirtualMain>(clock, proc);
         char tmpl[] = "/tmp/kova-virtual-XXXXXX";
         dir = ::mkdtemp(tmpl);
     }
-    void TearDown() override {
+    ~VirtualRig() {
         main.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+    VirtualRig(const VirtualRig&) = delete;
+    VirtualRig& operator=(const VirtualRig&) = delete;
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     // Waits until the link thread (if any) is parked with nothing to do and the GUI queue has
@@ -137,6 +152,65 @@ protected:
     bool Broken() const { return main->Has("broken") && !main->Online; }
     // Replies later than the link's time-out: half as long again.
     void LateReplies() { main->lateLink = main->ActiveLink(); }
+    // From now on the replies to each frame get the faults plan gives them.
+    void PlanFaults(std::function<sim::FaultOptions(unsigned write, std::uint32_t timeout)> plan) {
+        main->faultPlan = std::move(plan);
+        main->faultLink = main->ActiveLink();
+    }
 };
+
+class VirtualLinkTest : public ::testing::Test, public VirtualRig {
+protected:
+    using VirtualRig::Run;  // not gtest's own Run
+};
+
+// Makes one random edit through the model's setters, as the windows do: gain, mute, phantom
+// power and preamp, PEQ bands, the effect matrix with the automix and camera masks, delays,
+// channel linking.
+inline void RandomEdit(protocol::LUnitControl& m, std::mt19937& rng) {
+    using protocol::MixGateParams;
+    using protocol::PeqBand;
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int input = pick(0, 7), output = pick(8, 15);
+    const int anyChannel = pick(0, 2) == 0 ? 18 : pick(0, 15);
+    switch (pick(0, 10)) {
+        case 0: m.SetGain(anyChannel, static_cast<std::uint16_t>(pick(0, 400))); break;
+        case 1: m.SetMute(anyChannel, static_cast<std::uint8_t>(pick(0, 1))); break;
+        case 2: m.SetPhantomPower(input, static_cast<std::uint8_t>(pick(0, 1))); break;
+        case 3: m.SetPreamp(input, static_cast<std::uint8_t>(pick(0, 3))); break;
+        case 4: {
+            const int ch = pick(0, 1) ? input : output;
+            const int band = pick(0, ch < 8 ? 4 : 6);
+            const PeqBand b{static_cast<std::int16_t>(pick(-120, 120)), static_cast<std::int16_t>(pick(20, 300)),
+                            static_cast<std::uint8_t>(pick(0, 60)), static_cast<std::uint8_t>(pick(0, 3))};
+            m.SetPeqBand(ch, band, b, pick(0, 1) != 0);
+            break;
+        }
+        case 5: m.SetMatrix(18, static_cast<std::uint16_t>(pick(0, 255))); break;
+        case 6: m.SetMatrix(output, static_cast<std::uint16_t>(pick(0, 255))); break;
+        case 7:
+        case 8: {
+            const MixGateParams g{static_cast<std::uint16_t>(pick(0, 50)), static_cast<std::uint16_t>(pick(0, 50)),
+                                  static_cast<std::uint16_t>(pick(0, 80)), static_cast<std::uint16_t>(pick(0, 255)),
+                                  static_cast<std::uint16_t>(pick(0, 1))};
+            if (pick(0, 1))
+                m.SetAutomix(g);
+            else
+                m.SetCameraTracking(g);
+            break;
+        }
+        case 9: m.SetDelay(output, static_cast<std::uint16_t>(pick(0, 2000))); break;
+        case 10: {
+            // Link or unlink a pair of neighbouring channels (inputs or outputs).
+            const bool inputs = pick(0, 1) != 0;
+            const int a = pick(0, 3) * 2, b = a + 1, base = inputs ? 0 : 8;
+            const bool link = pick(0, 1) != 0;
+            const auto own = [](int k) { return static_cast<std::uint16_t>(1u << k); };
+            m.SetLinkMask(base + a, link ? own(a) | own(b) : own(a));
+            m.SetLinkMask(base + b, link ? own(a) | own(b) : own(b));
+            break;
+        }
+    }
+}
 
 }  // namespace kova::links::test
