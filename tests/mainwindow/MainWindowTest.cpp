@@ -594,9 +594,7 @@ TEST_P(InterruptedTransferTest, MessageNamesTheTransferBeforeLinkBroken) {
     Connect();
     const auto text = [&](const char* key) { return QString::fromStdString(main->LookupText(key)); };
 
-    protocol::ParameterBlock pushed = protocol::DefaultParameterBlock();
-    QString file;
-    const char* key;
+    std::vector<std::uint8_t> bytes;
     if (c.download) {
         // Ten presets: 26 blocks each, far more than the connection lasts.
         protocol::UnitInfoBytes info{};
@@ -609,29 +607,22 @@ TEST_P(InterruptedTransferTest, MessageNamesTheTransferBeforeLinkBroken) {
             memories[p][1] = 0xFF;  // in use
             memories[p][2] = 0;
         }
-        const auto bytes = protocol::BuildUnitFile(info, used, memories);
-        file = "venue 2.unt";
-        QFile f(Path("venue 2.unt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        f.close();
-        key = "SID_INFO_DOWNLOAD_BROKEN";
-        files->Answer(Path("venue 2.unt"));
-        main->Download->trigger();
+        bytes = protocol::BuildUnitFile(info, used, memories);
     } else {
+        protocol::ParameterBlock pushed = protocol::DefaultParameterBlock();
         pushed.Inputs[5].Gain = 31;
         pushed.Outputs[2].Delay = 700;
         pushed.Effect.Automix.ChannelMask = 0x15;
-        const auto bytes = protocol::BuildPresetFile(pushed);
-        file = "stage left.prs";
-        QFile f(Path("stage left.prs"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        f.close();
-        key = "SID_INFO_PUSH_BROKEN";
-        files->Answer(Path("stage left.prs"));
-        main->Open->trigger();
+        bytes = protocol::BuildPresetFile(pushed);
     }
+    const QString file = c.download ? "venue 2.unt" : "stage left.prs";
+    const char* key = c.download ? "SID_INFO_DOWNLOAD_BROKEN" : "SID_INFO_PUSH_BROKEN";
+    QFile f(Path(file.toUtf8().constData()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    f.close();
+    files->Answer(f.fileName());
+    (c.download ? main->Download : main->Open)->trigger();
     const std::size_t mark = main->modal.size();
     const unsigned before = proc.Stats().framesReceived;
     ASSERT_TRUE(Drive([&] { return !main->Online && main->fmNetwork->lblScan->text() == text("SID_LINK_BROKEN"); }));
