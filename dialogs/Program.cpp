@@ -31,6 +31,9 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options) {
         QCoreApplication::exec();
     } catch (...) {
         HandleException(std::current_exception());
+        // A start-up (or a run) that failed must not look like success to the shell or the
+        // desktop launcher that started the program.
+        return 1;
     }
     return 0;
 }

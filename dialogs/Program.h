@@ -1,8 +1,8 @@
 #pragma once
 // The program: the application object and its title, the kits, the main window and then every
 // secondary window once, in their fixed order, the message loop. An exception that escapes the
-// creation or the loop is shown through the message service; the program returns 0 in every
-// case.
+// creation or the loop is shown through the message service, and the program then returns 1;
+// otherwise it returns 0.
 #include <QString>
 #include <functional>
 
@@ -21,7 +21,8 @@ struct ProgramOptions {
     std::function<void(mainwindow::TfmMain&)> Started;
 };
 
-// Runs the program; uses the application object that exists, else makes its own. Returns 0.
+// Runs the program; uses the application object that exists, else makes its own. Returns 0
+// when it ended normally (also a second copy that ends at once), 1 after an exception.
 int RunProgram(int argc, char** argv, const ProgramOptions& options = {});
 
 }  // namespace kova::dialogs

@@ -10,6 +10,7 @@
 // the processor restarts and the link is closed.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "links/TfmMainLinks.h"
 #include "protocol/Commands.h"
@@ -79,6 +80,7 @@ void TfmMainLinks::OpenPresetFile() {
     if (push) {
         BulkMode = BULK_FILE_PUSH;
         filePushAcks_ = 0;
+        transferFile_ = std::filesystem::path(*path).filename().string();
         StopLevelPoll();
     }
     UnitControl->LoadPreset(image);
@@ -251,6 +253,7 @@ void TfmMainLinks::DownloadUnit() {
     ResetLevelMeters();
     SetLinkTimeout(10000);
     transfer_ = Transfer::Download;
+    transferFile_ = std::filesystem::path(*path).filename().string();
     PendingOperation = PENDING_UNIT_DOWNLOAD;
     SendSimple(DeviceId, CMD_FACTORY_DEFAULT, true);
 
@@ -308,7 +311,7 @@ void TfmMainLinks::EndDownload() {
     // The processor restarts with what it received; the link is closed 300 ms later and the
     // connection dialog reports it broken, ready for a new scan.
     SendCommand(CM_MCS_MCU_RESET(DeviceId), true);
-    restartAfterDownload_ = true;
+    restartPlanned_ = true;
     tmDisconnect.start(300, TimerKind::OneShot);
 }
 

@@ -165,7 +165,7 @@ void TfmMainLinks::HandleReply(const LinkMessage& message) {
         tmComScan.start(1, TimerKind::OneShot);
         return;
     }
-    if (UsbLink) SetDeviceId(reply.GetId());
+    if (UsbLink && TakesReplyId(message, reply.GetId())) SetDeviceId(reply.GetId());
 
     const std::vector<std::uint8_t> payloadCopy(reply.GetPayload().begin(), reply.GetPayload().end());
     const std::span<const std::uint8_t> payload(payloadCopy);
@@ -225,6 +225,8 @@ void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
         ConnFinishAttempt(0);
     }
     if (Online) {
+        // Taken before the connection's state is reset below.
+        const std::string interrupted = InterruptedTransferText();
         if (ConnHasScanResult()) {
             Disconnect();
         } else {
@@ -237,8 +239,27 @@ void TfmMainLinks::HandleLinkLost(const LinkMessage& message) {
             StopLevelPoll();
             ResetLevelMeters();
         }
+        if (!interrupted.empty()) {
+            // Said before the connection dialog comes up: the processor may now hold a half-
+            // written preset or unit, and only the user knows whether to send it again.
+            ProgressClose();
+            ShowInformationModal(interrupted);
+        }
         ShowLinkBroken();
     }
+}
+
+std::string TfmMainLinks::InterruptedTransferText() const {
+    const char* key = nullptr;
+    if (BulkMode == BULK_FILE_PUSH)
+        key = "SID_INFO_PUSH_BROKEN";
+    else if (transfer_ == Transfer::Download)
+        key = "SID_INFO_DOWNLOAD_BROKEN";
+    if (!key) return {};
+    std::string text = LookupText(key);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, transferFile_);
+    return text;
 }
 
 void TfmMainLinks::ShowLinkBroken() {
@@ -271,6 +292,29 @@ void TfmMainLinks::SetDeviceId(int id) {
     ShowDeviceIdLabel("ID : " + std::to_string(id));
     NetworkSetupShowDeviceId();
     if (LLink* link = ActiveLink()) link->SetDeviceId(id);
+}
+
+void TfmMainLinks::ChangeDeviceId(int id, bool send) {
+    const int replaced = DeviceId;
+    SetDeviceId(id);
+    if (!send) return;
+    if (UsbLink && ActiveLink() == UsbLink.get() && DeviceId != replaced) {
+        idChange_ = IdChange::Sent;
+        replacedId_ = replaced;
+    }
+    SendCommand(CM_MCS_CMD(DeviceId, CMD_SET_ID, id), true);
+}
+
+bool TfmMainLinks::TakesReplyId(const LinkMessage& message, int id) {
+    if (idChange_ != IdChange::None) {
+        const bool answersSetId = message.Answered.size() > 5 && message.Answered[5] == CMD_SET_ID;
+        if (answersSetId) idChange_ = IdChange::Acknowledged;
+        // Until then only replies to frames written before the acknowledge, its own included
+        // (it may come from the old ID), or unsolicited reports, which answer no frame.
+        if (answersSetId || idChange_ == IdChange::Sent || message.Answered.empty()) return false;
+        idChange_ = IdChange::None;  // the answer to a frame written after the acknowledge
+    }
+    return id != replacedId_;
 }
 
 // ---------------------------------------------------------------- links
@@ -405,7 +449,7 @@ void TfmMainLinks::Disconnect() {
 
 void TfmMainLinks::tmDisconnectTimer() {
     tmDisconnect.stop();
-    const bool restarted = std::exchange(restartAfterDownload_, false);
+    const bool restarted = std::exchange(restartPlanned_, false);
     if (ComLink || UsbLink || NetLink) {
         Disconnect();
         if (restarted)

@@ -141,6 +141,13 @@ public:
     // Adopts a device ID of 1..250 that differs from the current one: label, network-setup
     // window, keep-alive address of the active link.
     void SetDeviceId(int id);
+    // The ID windows' change of the device ID: adopts id (SetDeviceId) and, with send set, tells
+    // the processor (CMD_SET_ID [id], addressed to the new ID, merging forbidden). Over USB,
+    // where a reply's ID is taken as the processor's, the replies to frames written before the
+    // processor acknowledged the change still carry the old ID: from the send until a frame
+    // written after that acknowledge is answered, no reply's ID is taken, and the replaced ID is
+    // not taken again on this connection (a late answer from before the change).
+    void ChangeDeviceId(int id, bool send);
 
     // ---- Connection ----
     void ConnectCom();
@@ -396,11 +403,21 @@ private:
     // returns the number of presets it holds, else -1 with LastFileError set.
     int CheckUnitFile(std::span<const std::uint8_t> file);
     void EndDownload();
+    // Whether the ID of a reply received over USB is taken as the processor's (ChangeDeviceId).
+    bool TakesReplyId(const LinkMessage& message, int id);
+    enum class IdChange { None, Sent, Acknowledged };
+    IdChange idChange_ = IdChange::None;
+    int replacedId_ = 0;  // the ID a change replaced on this connection; 0: none
     // The connection dialog, opened on "Link Broken" with its bar reset.
     void ShowLinkBroken();
-    // Set when a whole-unit download restarted the processor: the disconnect that follows
-    // opens the connection dialog instead of going OffLine without a word.
-    bool restartAfterDownload_ = false;
+    // Set when a whole-unit download or a factory reset restarted the processor: the disconnect
+    // that follows opens the connection dialog instead of going OffLine without a word.
+    bool restartPlanned_ = false;
+    // The message that a transfer writing into the processor (a preset-file push, a whole-unit
+    // download) was cut off and the processor may hold part of it; empty when none is under way.
+    std::string InterruptedTransferText() const;
+    // The name of the file being pushed or downloaded (its last path component).
+    std::string transferFile_;
     // Starts, restarts (progressed) or stops the operation watchdog after a step.
     void WatchOperation(bool progressed);
 

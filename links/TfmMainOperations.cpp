@@ -55,6 +55,9 @@ void TfmMainLinks::ResetOperations() {
     transfer_ = Transfer::None;
     stateRead_ = false;
     tmOperationWatch.stop();
+    // An ID change belongs to its connection: the next one takes the processor's ID afresh.
+    idChange_ = IdChange::None;
+    replacedId_ = 0;
 }
 
 // ---------------------------------------------------------------- operation watchdog
@@ -136,7 +139,10 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
             PendingOperation = PENDING_NONE;
             SetLinkTimeout(5000);
             SendCommand(CM_MCS_MCU_RESET(DeviceId), true);
-            // The processor restarts; the USB device stays held for the next connection.
+            // The processor restarts; the USB device stays held for the next connection. The
+            // link is closed 300 ms later and the connection dialog reports it broken, ready for
+            // a new scan.
+            restartPlanned_ = true;
             tmDisconnect.start(300, TimerKind::OneShot);
             break;
         case PENDING_PRESET_READ:

@@ -549,6 +549,13 @@ void SimProcessor::StoreMemory(int preset) {
 }
 
 void SimProcessor::RecallMemory(int preset) {
+  if (preset == 0) {
+    // The factory preset: what a preset holds takes the factory values; the memories, and the
+    // settings no preset carries (memory mode, test signal, delay unit, EQ bypass), stay.
+    currentPreset_ = 0;
+    p::ReadPresetImage(p::SerializePresetImage(p::DefaultParameterBlock()), params_);
+    return;
+  }
   if (preset < 1 || preset > 21) return;
   currentPreset_ = static_cast<std::uint8_t>(preset);
   const auto& memory = memories_[preset - 1].bytes;

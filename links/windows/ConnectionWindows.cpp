@@ -350,9 +350,9 @@ void TfmIdSelect::bnSetClick() {
         main_.ShowInformationModal(main_.LookupText("SID_ID_NUMBER_ERROR"));
         return;
     }
-    main_.SetDeviceId(v);
+    const bool send = gnIdNumer->isEnabled();
+    main_.ChangeDeviceId(v, send);
     Close();
-    if (gnIdNumer->isEnabled()) main_.SendCommand(CM_MCS_CMD(main_.DeviceId, CMD_SET_ID, v), true);
 }
 
 // ================================================================ TfmNetworkSetup
@@ -493,8 +493,7 @@ void TfmNetworkSetup::bnSetClick() {
         main_.ShowInformationModal(main_.LookupText("SID_ID_NUMBER_ERROR"));
         ShowDeviceId();
     } else if (v != main_.DeviceId) {
-        main_.SetDeviceId(v);
-        main_.SendCommand(CM_MCS_CMD(main_.DeviceId, CMD_SET_ID, v), true);
+        main_.ChangeDeviceId(v, true);
     }
     if (rbManualSetting->isChecked()) {
         std::uint32_t octets[4];

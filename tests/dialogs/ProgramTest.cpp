@@ -1,8 +1,8 @@
 // The program's entry point run as the program runs it: every window of the program exists once
 // when the message loop starts, created in the fixed order; a window whose construction throws
-// stops the creation, is shown through the message service, and the loop is never entered; a
-// second copy still creates its windows and ends at the loop's first turn; the application
-// title keeps "V1.2".
+// stops the creation, is shown through the message service, the loop is never entered and the
+// program ends with status 1; a second copy still creates its windows and ends at the loop's
+// first turn with status 0; the application title keeps "V1.2".
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -123,7 +123,8 @@ TEST(Program, CreatesEveryWindowOnceInTableOrder) {
 }
 
 // A construction that throws: its message is shown, no later window is created, the loop is not
-// entered, and the program returns 0. Also for a thrown object that is no exception class.
+// entered, and the program returns 1 (a failure, for the shell that started it). Also for a
+// thrown object that is no exception class.
 TEST(Program, ThrowingConstructionShowsItsMessageAndEndsWithoutTheLoop) {
     const struct {
         const char* window;
@@ -155,7 +156,7 @@ TEST(Program, ThrowingConstructionShowsItsMessageAndEndsWithoutTheLoop) {
         probe.setSingleShot(true);
         QObject::connect(&probe, &QTimer::timeout, [&] { loopRan = true; });
         probe.start(0);
-        EXPECT_EQ(RunProgram(0, nullptr, options), 0);
+        EXPECT_EQ(RunProgram(0, nullptr, options), 1);
         EXPECT_FALSE(started);
         EXPECT_FALSE(loopRan);
         probe.stop();

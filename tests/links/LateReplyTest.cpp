@@ -89,7 +89,8 @@ TEST_F(LateReplyTest, FactoryReset) {
     EXPECT_FALSE(proc.PresetUsed(2));
     EXPECT_TRUE(proc.Parameters() == protocol::DefaultParameterBlock());
     EXPECT_EQ(main->ActiveLink(), nullptr);
-    EXPECT_FALSE(main->Has("dialog shown"));  // the planned end, not a lost link
+    // The restart ends the link: the connection dialog reports it, once.
+    EXPECT_EQ(main->Count("dialog shown"), 1);
 }
 
 TEST_F(LateReplyTest, PresetFilePush) {

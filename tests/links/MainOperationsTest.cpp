@@ -69,6 +69,34 @@ TEST_P(StoreRecallTest, RecallSendsTheNumberGivenAndReadsTheRecalledSettings) {
     EXPECT_TRUE(main->Has("refresh"));
 }
 
+// Preset 0 is the factory preset: the recall reads back the factory values of everything a
+// preset holds, and the stored presets stay.
+TEST_P(StoreRecallTest, RecallOfPresetZeroReadsTheFactoryPreset) {
+    MakeProcessor();
+    StoreOnProcessor(4, [](protocol::ParameterBlock& p) { p.Inputs[4].Gain = 66; p.Outputs[1].Delay = 96; }, "Four");
+    Connect(GetParam());
+    ASSERT_EQ(main->CurrentPreset, 4);
+    main->MemorizeClick(2);
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    ASSERT_TRUE(main->RecallPreset(0));
+    EXPECT_EQ(main->CurrentPreset, 0);
+    ASSERT_TRUE(WaitFor([&] { return main->LevelPollEnabled(); }));
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    std::vector<int> expected = {106, 32};
+    expected.insert(expected.end(), 26, 39);
+    expected.push_back(18);
+    EXPECT_EQ(CodesAfter(), expected);
+    EXPECT_EQ(After()[1], Hex(Cmd(32, {0})));
+    protocol::ParameterBlock factory = protocol::DefaultParameterBlock();
+    factory.MemoryMode = 2;  // a setting, not part of a preset
+    EXPECT_TRUE(proc->Parameters() == factory);
+    EXPECT_TRUE(main->UnitControl->Params == proc->Parameters());
+    EXPECT_EQ(proc->CurrentPreset(), 0);
+    EXPECT_TRUE(proc->PresetUsed(4));
+    EXPECT_EQ(main->PendingOperation, PENDING_NONE);
+    EXPECT_EQ(main->lastProgress, 26);
+}
+
 TEST_P(StoreRecallTest, FactoryResetRestartsTheProcessorAndDisconnectsAfter300Ms) {
     MakeProcessor();
     StoreOnProcessor(2, [](protocol::ParameterBlock& p) { p.Inputs[0].Gain = 5; }, "Two");
@@ -83,7 +111,12 @@ TEST_P(StoreRecallTest, FactoryResetRestartsTheProcessorAndDisconnectsAfter300Ms
     clock.advance(1);
     EXPECT_EQ(Link(), nullptr);
     EXPECT_FALSE(main->Online);
+    // Not silently OffLine: the connection dialog comes up reporting the broken link, its bar
+    // reset, ready for a new scan.
     EXPECT_TRUE(main->Has("broken"));
+    EXPECT_TRUE(main->Has("scan bar 0"));
+    EXPECT_TRUE(main->Has("dialog shown"));
+    EXPECT_EQ(main->Count("dialog shown"), 1);
     // The disconnect command was written before the link closed: the processor has it, to ID 1.
     ASSERT_TRUE(WaitFor([&] { return CodesAfter().size() >= 3; }));
     EXPECT_EQ(CodesAfter(), (std::vector<int>{35, 4, 17}));

@@ -18,6 +18,8 @@
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
+#include "protocol/Commands.h"
+#include "protocol/PresetFile.h"
 #include "simulator/SimHidDevice.h"
 #include "simulator/SimPty.h"
 #include "simulator/SimTcpServer.h"
@@ -283,8 +285,16 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
         std::lock_guard lock(recallsMutex);
         return !recalls.empty() && main->PendingOperation == links::PENDING_NONE;
     }));
-    std::lock_guard lock(recallsMutex);
-    EXPECT_EQ(recalls, std::vector<int>{0});
+    {
+        std::lock_guard lock(recallsMutex);
+        EXPECT_EQ(recalls, std::vector<int>{0});
+    }
+    // The factory preset is live on both sides; the stored preset stays.
+    ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled() && main->UnitControl->Params == proc.Parameters(); }));
+    EXPECT_TRUE(proc.Parameters() == protocol::DefaultParameterBlock());
+    EXPECT_EQ(proc.CurrentPreset(), 0);
+    EXPECT_TRUE(proc.PresetUsed(5));
+    ASSERT_TRUE(Drive([&] { return main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText() != "+5.0dB"; }));
 }
 
 // The ID/IP dialogs lock both groups while online over serial or network, never over USB and
@@ -555,6 +565,119 @@ TEST_F(MainWindowTest, LongerChineseTextsFitTheirWindows) {
     for (const char* key : {"SID_UPLOAD_PRESET", "SID_DOWNLOAD_PRESET", "SID_STORE_PRESET", "SID_LOAD_PRESET"})
         EXPECT_TRUE(Fits(main->fmProcess->StatusBar, zh(key))) << key;
     ASSERT_TRUE(Drive([&] { return main->LevelPollEnabled(); }));
+}
+
+// A transfer into the processor cut off by the processor closing the connection after 200
+// answered frames (the handshake's included): before the connection dialog reports the broken
+// link, a message names the transfer and its file and says that the processor may hold part of
+// it.
+struct CutTransfer {
+    const char* name;
+    bool download;  // else a preset-file push
+    bool chinese;
+};
+
+class InterruptedTransferTest : public MainWindowTest, public ::testing::WithParamInterface<CutTransfer> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterruptedTransferTest,
+                         ::testing::Values(CutTransfer{"PushEnglish", false, false},
+                                           CutTransfer{"DownloadEnglish", true, false},
+                                           CutTransfer{"PushChinese", false, true},
+                                           CutTransfer{"DownloadChinese", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(InterruptedTransferTest, MessageNamesTheTransferBeforeLinkBroken) {
+    const CutTransfer& c = GetParam();
+    faults.closeAfter = 200;
+    Start();
+    if (c.chinese) main->ChineseSimplified->trigger();
+    Connect();
+    const auto text = [&](const char* key) { return QString::fromStdString(main->LookupText(key)); };
+
+    std::vector<std::uint8_t> bytes;
+    if (c.download) {
+        // Ten presets: 26 blocks each, far more than the connection lasts.
+        protocol::UnitInfoBytes info{};
+        std::vector<std::uint8_t> used(21, 0);
+        std::vector<protocol::PresetMemoryRecord> memories(21);
+        for (int p = 0; p < 10; ++p) {
+            used[p] = 1;
+            memories[p].fill(static_cast<std::uint8_t>(0x20 + p));
+            memories[p][0] = static_cast<std::uint8_t>(p + 1);
+            memories[p][1] = 0xFF;  // in use
+            memories[p][2] = 0;
+        }
+        bytes = protocol::BuildUnitFile(info, used, memories);
+    } else {
+        protocol::ParameterBlock pushed = protocol::DefaultParameterBlock();
+        pushed.Inputs[5].Gain = 31;
+        pushed.Outputs[2].Delay = 700;
+        pushed.Effect.Automix.ChannelMask = 0x15;
+        bytes = protocol::BuildPresetFile(pushed);
+    }
+    const QString file = c.download ? "venue 2.unt" : "stage left.prs";
+    const char* key = c.download ? "SID_INFO_DOWNLOAD_BROKEN" : "SID_INFO_PUSH_BROKEN";
+    QFile f(Path(file.toUtf8().constData()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    f.close();
+    files->Answer(f.fileName());
+    (c.download ? main->Download : main->Open)->trigger();
+    const std::size_t mark = main->modal.size();
+    const unsigned before = proc.Stats().framesReceived;
+    ASSERT_TRUE(Drive([&] { return !main->Online && main->fmNetwork->lblScan->text() == text("SID_LINK_BROKEN"); }));
+    const unsigned received = proc.Stats().framesReceived - before;
+
+    // The message first, then the connection dialog over it.
+    ASSERT_GE(main->modal.size(), mark + 2);
+    EXPECT_EQ(std::vector<std::string>(main->modal.end() - 2, main->modal.end()),
+              (std::vector<std::string>{"fmInformation", "fmNetwork"}));
+    const QString message = main->fmInformation->lbMessage->text();
+    EXPECT_EQ(message, text(key).replace("%1", file));
+    EXPECT_TRUE(message.contains(file));
+    EXPECT_TRUE(main->fmInformation->isVisible());
+    EXPECT_TRUE(Fits(main->fmInformation->lbMessage));
+    EXPECT_TRUE(main->fmNetwork->isVisible());
+    EXPECT_FALSE(main->fmProcess->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_EQ(main->pkbMenuLink->Caption(), text("SID_OFFLINE"));
+    kovatest::RenderAndSave(main->fmInformation.get(),
+                            QString("texts/%1_%2_interrupted").arg(c.chinese ? "zh" : "en", c.download ? "download" : "push"));
+    // What the message means: the processor got part of the transfer.
+    if (c.download) {
+        EXPECT_EQ(proc.RestartCount(), 0u);
+        EXPECT_TRUE(proc.PresetUsed(1));
+        EXPECT_FALSE(proc.PresetUsed(10));
+    } else {
+        EXPECT_GT(received, 0u);
+        EXPECT_LT(received, unsigned(links::PRESET_LOAD_COMMAND_COUNT));
+    }
+    Click(main->fmInformation->btnOK);
+    EXPECT_FALSE(main->fmInformation->isVisible());
+    EXPECT_TRUE(main->fmNetwork->isVisible());
+}
+
+// The factory default ends as the download does: 300 ms after its acknowledge the processor has
+// restarted, the link is closed and the connection dialog reports it broken (not a silent
+// OffLine). A planned restart interrupts no transfer: no message.
+TEST_F(MainWindowTest, FactoryDefaultEndsWithTheConnectionDialogReportingTheBrokenLink) {
+    proc.HandleFrame(protocol::LCmd::Serialize(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 2), true).ToVector());
+    ASSERT_TRUE(proc.PresetUsed(2));
+    Start();
+    Connect();
+    main->FactoryDefault->trigger();
+    ASSERT_TRUE(main->Shown("fmFactory"));
+    Click(main->fmFactory->btnOK);
+    ASSERT_TRUE(Drive([&] { return proc.RestartCount() == 1u; }));
+    ASSERT_TRUE(Drive([&] { return !main->Online && main->fmNetwork->lblScan->text() == "Link Broken"; }));
+    EXPECT_TRUE(main->fmNetwork->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), main->fmNetwork);
+    EXPECT_EQ(main->pkbMenuLink->Caption(), "OffLine");
+    EXPECT_EQ(main->ActiveLink(), nullptr);
+    EXPECT_FALSE(proc.PresetUsed(2));
+    EXPECT_TRUE(proc.Parameters() == protocol::DefaultParameterBlock());
+    EXPECT_FALSE(main->Shown("fmInformation"));
+    kovatest::RenderAndSave(main->fmNetwork, "mainwindow_factory_default_link_broken");
 }
 
 }  // namespace

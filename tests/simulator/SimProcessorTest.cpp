@@ -306,7 +306,37 @@ TEST(SimProcessor, StoreAndRecallAPreset) {
   EXPECT_EQ(proc.Parameters().Inputs[0].Gain, 5);
   // Out-of-range numbers are acknowledged and do nothing.
   EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_STORE_PRESET, {22}))), Hex(Ack()));
+  EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_RECALL_PRESET, {22}))), Hex(Ack()));
+  EXPECT_EQ(proc.Parameters().Inputs[0].Gain, 5);
+  EXPECT_EQ(proc.CurrentPreset(), 7);
+}
+
+// Preset 0 is the factory preset: its recall brings the factory values of everything a preset
+// holds into the live settings; the memories and the settings outside a preset stay.
+TEST(SimProcessor, RecallOfPresetZeroLoadsTheFactoryPreset) {
+  SimProcessor proc;
+  auto x = Direct(proc);
+  x(HostFrame(p::CM_MCS_GAIN(1, 0, 300)));
+  PlayStoreRecall(x);
+  ASSERT_TRUE(proc.PresetUsed(3));
+  const Bytes memory = proc.PresetMemory(3);
+  x(HostFrame(p::CM_MCS_GAIN(1, 4, 222)));
+  x(HostFrame(p::CM_MCS_DELAY(1, 9, 480)));
+  x(HostFrame(1, p::CMD_MEMORY_MODE, {2}));
+  ASSERT_NE(proc.Parameters(), p::DefaultParameterBlock());
+
   EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_RECALL_PRESET, {0}))), Hex(Ack()));
+  EXPECT_EQ(proc.CurrentPreset(), 0);
+  p::ParameterBlock expected = p::DefaultParameterBlock();
+  expected.MemoryMode = 2;
+  EXPECT_EQ(proc.Parameters(), expected);
+  EXPECT_TRUE(proc.PresetUsed(3));
+  EXPECT_EQ(proc.PresetMemory(3), memory);
+  EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_GET_CURRENT_PRESET))), Hex(DeviceFrame(1, 20, {0})));
+  // The stored preset recalls as before.
+  x(HostFrame(1, p::CMD_RECALL_PRESET, {3}));
+  EXPECT_EQ(proc.Parameters().Inputs[0].Gain, 300);
+  EXPECT_EQ(proc.CurrentPreset(), 3);
 }
 
 TEST(SimProcessor, WholeUnitUploadAndDownloadCarryEveryMemory) {
