@@ -313,16 +313,22 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     EXPECT_LT(first, sim.out.indexOf(QByteArray::fromStdString(memberFrame)));
 }
 
-// A preset-file push from the File menu against a processor that loses every 50th reply, in real
-// time (the link's own time-outs are what is tested): each lost reply costs one resend, and the
-// push completes on the same connection with the processor holding the file.
-TEST(DialogsWithSimProgram, PresetFilePushCompletesOverALinkThatLosesReplies) {
+// A preset-file push from the File menu, in real time (the link's own time-outs are what is
+// tested), against the kova-sim program started with faults. The push must complete on the
+// connection it started on, with the editor's model holding the file. Returns the seconds it
+// took and the frames the processor received meanwhile.
+struct PushOutcome {
+    double seconds = 0;
+    qsizetype frames = 0;
+};
+
+void PushPresetFile(const QStringList& faults, PushOutcome& outcome) {
     links::hid::test::FakeHidBackend fake;
     ScopedMessageService messages;
     ScopedFileDialogService files;
     QTemporaryDir userDir;
     kovatest::ScopedEnvironment configHome("XDG_CONFIG_HOME", userDir.filePath("config"));
-    SimProgram sim({"--drop-every", "50"});
+    SimProgram sim(faults);
     ASSERT_NE(sim.port, 0) << sim.out.toStdString();
 
     auto main = std::make_unique<kovatest::TestMainWindow>(platform::RealClock::instance());
@@ -354,18 +360,27 @@ TEST(DialogsWithSimProgram, PresetFilePushCompletesOverALinkThatLosesReplies) {
     main->Open->trigger();
     ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil([&] { return main->BulkMode != 0; }, std::chrono::seconds(5)));
     ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(idleOnline, std::chrono::seconds(120)));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const qsizetype written = sim.Log().mid(logBefore).count("RX ");
-    std::cout << "push over a link losing every 50th reply: " << seconds << " s, " << written
-              << " frames received by the processor\n";
+    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.frames = sim.Log().mid(logBefore).count("RX ");
 
     ASSERT_NE(main->ActiveLink(), nullptr);
     EXPECT_EQ(main->ActiveLink()->Id(), connection);
-    EXPECT_TRUE(main->UnitControl->Params.Inputs[5].Gain == 31);
+    EXPECT_EQ(main->UnitControl->Params.Inputs[5].Gain, 31);
     EXPECT_EQ(main->UnitControl->Params.Outputs[2].Delay, 700);
     EXPECT_TRUE(messages->shown.empty());
     EXPECT_NE(main->fmNetwork->lblScan->text(), "Link Broken");
-    main.reset();
+}
+
+// Against a processor that loses every 50th reply: each lost reply costs one resend (one
+// time-out), and the push completes; printed beside the same push without faults.
+TEST(DialogsWithSimProgram, PresetFilePushCompletesOverALinkThatLosesReplies) {
+    PushOutcome clean, lossy;
+    ASSERT_NO_FATAL_FAILURE(PushPresetFile({}, clean));
+    ASSERT_NO_FATAL_FAILURE(PushPresetFile({"--drop-every", "50"}, lossy));
+    std::cout << "preset push without faults: " << clean.seconds << " s, " << clean.frames
+              << " frames; losing every 50th reply: " << lossy.seconds << " s, " << lossy.frames << " frames\n";
+    // About six replies are lost; each may cost one more write.
+    EXPECT_LE(lossy.frames, clean.frames + 10);
 }
 
 }  // namespace
