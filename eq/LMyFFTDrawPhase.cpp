@@ -37,7 +37,10 @@ void TPlotList::AssignCopyOf(const TPlotList& other) {
 bool TPlotList::AddOrReplace(const double* x, const double* y, int n, int id, TColor colour, TMyPlotStyle style) {
   n = std::max(0, n);
   if (TPlotListMember* m = Find(id)) {
-    m->XValues.assign(x, x + n);
+    if (m->NumPoints != n || !std::equal(x, x + n, m->XValues.begin())) {
+      m->XValues.assign(x, x + n);
+      ++m->XVersion;
+    }
     m->YValues.assign(y, y + n);
     m->NumPoints = n;
     return true;

@@ -247,9 +247,18 @@ void LMyFFTDrawPhase::BuildPath(TPlotListMember& m) {
   m.PathMoves.clear();
   const int W = curvePage_.Width(), H = curvePage_.Height();
   const int n = m.NumPoints;
-  std::vector<int> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
+  // The x pixels are kept per mapping and x values; the y pixels follow every change.
+  const std::uint64_t xKey = MappingKey() ^ (m.XVersion * 0x9E3779B97F4A7C15ull);
+  if (!caching_ || m.XPixelKey != xKey || m.XPixels.size() != static_cast<std::size_t>(n)) {
+    m.XPixels.resize(static_cast<std::size_t>(n));
+    m.XPixelOk.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) m.XPixelOk[i] = ToPixel(FFTScreenX(m.XValues[i]), m.XPixels[i]);
+    m.XPixelKey = caching_ ? xKey : 0;
+  }
+  const std::vector<int>& px = m.XPixels;
+  std::vector<int> py(static_cast<std::size_t>(n));
   std::vector<char> ok(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ok[i] = ToPixel(FFTScreenX(m.XValues[i]), px[i]) && ToPixel(FFTScreenY(m.YValues[i]), py[i]);
+  for (int i = 0; i < n; ++i) ok[i] = m.XPixelOk[i] && ToPixel(FFTScreenY(m.YValues[i]), py[i]);
   int from = 0, to = n - 1;
   if (caching_ && n > 0 && std::is_sorted(m.XValues.begin(), m.XValues.end())) {
     // Segments whose two ends lie two or more pixels left of the page (or right of it) cannot
@@ -286,10 +295,41 @@ void LMyFFTDrawPhase::StrokePath(const TPlotListMember& m, TCanvas* c) {
 }
 
 // The selected band's fill: a grey of alpha 30 between the curve and the 0 line (peak and
-// shelves) or the bottom edge (all others).
+// shelves) or the bottom edge (all others). The figure (outline pixels and path) is worked out
+// once per version of the band's curve, mapping and closing, and drawn from there onto the base
+// page and onto every presented copy.
 void LMyFFTDrawPhase::DrawFill(TCanvas* c, const double* y, int n, bool outlineClosing) {
   const int W = curvePage_.Width(), H = curvePage_.Height();
   if (W <= 0 || H <= 0 || n <= 0) return;
+  std::uint64_t key = 0;
+  if (caching_ && y == curveY_.data()) {
+    key = MappingKey();
+    for (double v : {double(fillVersion_), double(n), double(paramCode_), paramGain_ >= 0 ? 1.0 : 0.0}) HashValue(key, v);
+    key |= 1;
+  }
+  if (key == 0 || fill_.key != key || !fill_.path) BuildFill(y, n, key);
+  const ARGB grey = ArgbOf(30, 128, 128, 128);
+  const TGPSolidBrush brush(grey);
+  TGPGraphics g(c->Painter());
+  // The outline: one-pixel lines of the same translucent grey through the curve's points (and the
+  // closing lines when asked), each pixel blended once.
+  if (QImage* img = c->Image()) {
+    const TPoint org = c->WindowOrg();
+    const TRect clip = c->ClipRect();
+    const QPoint at(-org.X, -org.Y);
+    const QRect clipRect(clip.Left - org.X, clip.Top - org.Y, clip.Width(), clip.Height());
+    if (outlineClosing || fill_.curvePoints == fill_.outline.size()) {
+      BlendPolyline(*img, fill_.outline, at, clipRect, 30, 128);
+    } else {
+      const std::vector<QPoint> curve(fill_.outline.begin(), fill_.outline.begin() + std::ptrdiff_t(fill_.curvePoints));
+      BlendPolyline(*img, curve, at, clipRect, 30, 128);
+    }
+  }
+  g.FillPath(&brush, fill_.path.get());
+}
+
+void LMyFFTDrawPhase::BuildFill(const double* y, int n, std::uint64_t key) {
+  const int W = curvePage_.Width(), H = curvePage_.Height();
   // Consecutive points on the same pixel add nothing to the outline or the filled area.
   std::vector<TGPPoint> pts;
   pts.reserve(static_cast<std::size_t>(n));
@@ -311,36 +351,27 @@ void LMyFFTDrawPhase::DrawFill(TCanvas* c, const double* y, int n, bool outlineC
   } else if (paramCode_ >= 3) {
     closing = {{PointFOf(x20k, y0), PointFOf(x20k, ybottom)}, {PointFOf(x20k, ybottom), PointFOf(x10, ybottom)}};
   }
-  TGPGraphicsPath path(FillModeAlternate);
-  path.AddLines(pts.data(), int(pts.size()));
-  for (const auto& line : closing) path.AddLine(line.first, line.second);
-  const ARGB grey = ArgbOf(30, 128, 128, 128);
-  const TGPSolidBrush brush(grey);
-  TGPGraphics g(c->Painter());
-  // The outline: one-pixel lines of the same translucent grey through the curve's points (and the
-  // closing lines when asked), each pixel blended once.
-  std::vector<QPoint> outline;
-  outline.reserve(pts.size() + 2 * closing.size());
-  for (const TGPPoint& q : pts) outline.emplace_back(q.X, q.Y);
-  if (outlineClosing)
-    for (const auto& line : closing) {
-      outline.emplace_back(TruncPixel(line.first.X), TruncPixel(line.first.Y));
-      outline.emplace_back(TruncPixel(line.second.X), TruncPixel(line.second.Y));
-    }
-  if (QImage* img = c->Image()) {
-    const TPoint org = c->WindowOrg();
-    const TRect clip = c->ClipRect();
-    BlendPolyline(*img, outline, QPoint(-org.X, -org.Y),
-                  QRect(clip.Left - org.X, clip.Top - org.Y, clip.Width(), clip.Height()), 30, 128);
+  auto path = std::make_shared<TGPGraphicsPath>(FillModeAlternate);
+  path->AddLines(pts.data(), int(pts.size()));
+  for (const auto& line : closing) path->AddLine(line.first, line.second);
+  fill_.outline.clear();
+  fill_.outline.reserve(pts.size() + 2 * closing.size());
+  for (const TGPPoint& q : pts) fill_.outline.emplace_back(q.X, q.Y);
+  fill_.curvePoints = fill_.outline.size();
+  for (const auto& line : closing) {
+    fill_.outline.emplace_back(TruncPixel(line.first.X), TruncPixel(line.first.Y));
+    fill_.outline.emplace_back(TruncPixel(line.second.X), TruncPixel(line.second.Y));
   }
-  g.FillPath(&brush, &path);
+  fill_.path = std::move(path);
+  fill_.key = key;
 }
 
 void LMyFFTDrawPhase::DrawCurveFill(int code, const double* y, int n) {
   (void)code;  // the closing follows the code of the last DrawParam
   n = std::clamp(n, 0, kResponsePoints);
   std::copy(y, y + n, curveY_.begin());
-  if (Showing() && curvePage_.Canvas()) DrawFill(curvePage_.Canvas(), y, n, true);
+  ++fillVersion_;
+  if (Showing() && curvePage_.Canvas()) DrawFill(curvePage_.Canvas(), curveY_.data(), n, true);
 }
 
 }  // namespace kova::eq
