@@ -1,14 +1,13 @@
 // A program for the start-up and resident-memory benchmarks, started as a process of its own:
 //   kova-startup-probe editor [--exit-after-paint] [--connect PORT]
-//     the real program (dialogs::RunProgram: every window, the message loop); with --connect it
-//     talks to a processor on 127.0.0.1:PORT over TCP instead of scanning for one;
+//     the real program (dialogs::RunProgram: every window, the message loop) without its scan
+//     for a processor (which would open the machine's serial ports); with --connect it talks to
+//     a processor on 127.0.0.1:PORT over TCP;
 //   kova-startup-probe plain [--exit-after-paint]
 //     a plain Qt program: one window of 2,000 label and button children.
 // Each prints "painted" on its first paint of the main window, and the editor prints "online"
 // once the handshake has ended and the level poll runs. Standard output is flushed at once.
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/support/PlainWindow.h"
 #include "dialogs/Program.h"
 
 namespace {
@@ -61,12 +61,7 @@ int main(int argc, char** argv) {
     if (mode == "plain") {
         QApplication app(argc, argv);
         QWidget w;
-        w.resize(1115, 671);
-        for (int i = 0; i < 2000; ++i) {
-            QWidget* c = (i % 2) ? static_cast<QWidget*>(new QLabel(QStringLiteral("Label %1").arg(i), &w))
-                                 : static_cast<QWidget*>(new QPushButton(QStringLiteral("B%1").arg(i), &w));
-            c->setGeometry((i * 37) % 1080, (i * 13) % 650, 40, 18);
-        }
+        kova::bench::MakePlainWindow(w);
         watcher.window = &w;
         app.installEventFilter(&watcher);
         w.show();
@@ -82,8 +77,9 @@ int main(int argc, char** argv) {
     options.Started = [&](kova::mainwindow::TfmMain& main) {
         watcher.window = &main;
         QCoreApplication::instance()->installEventFilter(&watcher);
+        // No scan for a processor: it would open the machine's own serial ports.
+        main.tmStartConnect.stop();
         if (port > 0) {
-            main.tmStartConnect.stop();
             main.ClientSocket.SetPort(port);
             main.ConnectNet();
             QObject::connect(&online, &QTimer::timeout, [&main, &online] {

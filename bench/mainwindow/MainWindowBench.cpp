@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "bench/support/ChildProcess.h"
+#include "bench/support/PlainWindow.h"
 #include "channels/LProgressBar.h"
 #include "mainwindow/HandlerStubs.h"
 #include "mainwindow/MainFormDesign.h"
@@ -64,12 +65,7 @@ double PlainWindowMs() {
     const auto t0 = std::chrono::steady_clock::now();
     {
         QWidget w;
-        w.resize(1115, 671);
-        for (int i = 0; i < 2000; ++i) {
-            QWidget* c = (i % 2) ? static_cast<QWidget*>(new QLabel(QStringLiteral("Label %1").arg(i), &w))
-                                 : static_cast<QWidget*>(new QPushButton(QStringLiteral("B%1").arg(i), &w));
-            c->setGeometry((i * 37) % 1080, (i * 13) % 650, 40, 18);
-        }
+        kova::bench::MakePlainWindow(w);
         RenderWidget(&w);
     }
     return Ms(std::chrono::steady_clock::now() - t0);

@@ -18,14 +18,20 @@ namespace {
 constexpr double kDbPerNeper = 4.342944819032518;  // 10 / ln(10)
 constexpr double kLn2 = 0.6931471805599453;
 
-// |B|^2 / |A|^2 at one point, the complex sums accumulated from their constant terms.
+// A(e^jw) and B(e^jw) at one point, the complex sums accumulated from their constant terms.
+struct PointSums {
+  double are, aim, bre, bim;
+};
+[[gnu::always_inline]] inline PointSums SumsAt(const BiquadCoefficients& c, double c1, double s1, double c2, double s2) {
+  return {(c.a0 + c.a1 * c1) + c.a2 * c2, (0.0 + c.a1 * s1) + c.a2 * s2, (c.b0 + c.b1 * c1) + c.b2 * c2,
+          (0.0 + c.b1 * s1) + c.b2 * s2};
+}
+
+// |B|^2 / |A|^2 at one point.
 [[gnu::always_inline]] inline double PowerRatio(const BiquadCoefficients& c, double c1, double s1, double c2,
                                                 double s2) {
-  const double are = (c.a0 + c.a1 * c1) + c.a2 * c2;
-  const double aim = (0.0 + c.a1 * s1) + c.a2 * s2;
-  const double bre = (c.b0 + c.b1 * c1) + c.b2 * c2;
-  const double bim = (0.0 + c.b1 * s1) + c.b2 * s2;
-  return (bre * bre + bim * bim) / (are * are + aim * aim);
+  const PointSums p = SumsAt(c, c1, s1, c2, s2);
+  return (p.bre * p.bre + p.bim * p.bim) / (p.are * p.are + p.aim * p.aim);
 }
 
 // 10 log10(r) for a positive normal r, without branches: r = z 2^e with z in [sqrt(2)/2, sqrt(2)),
@@ -117,11 +123,8 @@ struct PhaseParts {
 };
 [[gnu::always_inline]] inline PhaseParts PhaseOf(const BiquadCoefficients& c, double c1, double s1, double c2,
                                                  double s2) {
-  const double are = (c.a0 + c.a1 * c1) + c.a2 * c2;
-  const double aim = (0.0 + c.a1 * s1) + c.a2 * s2;
-  const double bre = (c.b0 + c.b1 * c1) + c.b2 * c2;
-  const double bim = (0.0 + c.b1 * s1) + c.b2 * s2;
-  return {are * bim - aim * bre, are * bre + aim * bim};
+  const PointSums p = SumsAt(c, c1, s1, c2, s2);
+  return {p.are * p.bim - p.aim * p.bre, p.are * p.bre + p.aim * p.bim};
 }
 
 // The corrections of the reference loop without branches, each step adding 0 or a half turn;
