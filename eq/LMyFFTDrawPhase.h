@@ -35,6 +35,8 @@ enum TSampleRate { n48000, n96000, n192000 };
 Q_ENUM_NS(TSampleRate)
 }  // namespace FftEnums
 
+class TGPGraphicsPath;
+
 namespace kova::eq {
 
 using FftEnums::TFFTNumber;
@@ -57,6 +59,12 @@ struct TPlotListMember {
   std::uint64_t PathKey = 0;
   std::vector<QPoint> Path;  // in drawing order; a point with `move` set starts a new line
   std::vector<char> PathMoves;
+  // The x values' pixels for one mapping (they change far less often than the y values: a
+  // response curve keeps its frequency points), and a counter of changes to the x values.
+  std::uint64_t XVersion = 0;
+  std::uint64_t XPixelKey = 0;
+  std::vector<int> XPixels;
+  std::vector<char> XPixelOk;
 };
 
 // The plots, newest first (index 0 is the head).
@@ -517,6 +525,7 @@ private:
   void DrawMarkerShape(TCanvas* c, int px, int py, int kind, int slot, TColor colour, int penWidth);
   void ShowParam(TCanvas* c, int code, double gain, double x, float freq, double q, TColor colour, bool fromRepaint);
   void DrawFill(TCanvas* c, const double* y, int n, bool outlineClosing);
+  void BuildFill(const double* y, int n, std::uint64_t key);
   void DrawCursorLine(TCanvas* c, bool dotted);
   void DrawCaptionText(TCanvas* c);
   void ApplyLogFormat(bool xAxis);
@@ -571,6 +580,16 @@ private:
   double paramQ_ = 0;
   TColor paramColor_ = clBlack;
   std::vector<double> curveY_ = std::vector<double>(kResponsePoints, 0.0);
+  // The selected band's fill geometry for one version of curveY_, one mapping and one closing:
+  // the base page and each presented copy draw the same figure.
+  struct FillGeometry {
+    std::uint64_t key = 0;
+    std::vector<QPoint> outline;         // the curve's pixels, then the closing lines' ends
+    std::size_t curvePoints = 0;         // how many of the outline are the curve's
+    std::shared_ptr<TGPGraphicsPath> path;
+  };
+  FillGeometry fill_;
+  std::uint64_t fillVersion_ = 0;
   bool parameterDisplay_ = false;
   double lineX_ = 0;
   int linePixelX_ = 0;

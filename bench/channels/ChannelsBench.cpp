@@ -8,9 +8,9 @@
 //  - LinkedGainDrag: a 60 Hz drag of input 1's Gain-page fader for 2 s while inputs 1-4 are
 //    linked, against the simulated processor over TCP with every reply 50 ms late: gain frames
 //    on the wire, whether the last position reached all four channels on the processor, time per
-//    move (handler, model, group faders, hand-over to the link). Baseline, same run: the same
-//    drag of an unlinked input; 120 frames (one per move, without merging); one frame per reply
-//    delay (2000 / 50 + 1). Goal: frames no more than one per reply delay (merging keeps the
+//    move (handler, model, group faders, hand-over to the link, the shown window's repaint). Ten
+//    samples, alternating with the baseline, same run: the same drag of an unlinked input; 120
+//    frames (one per move, without merging); one frame per reply delay (2000 / 50 + 1). Goal: frames no more than one per reply delay (merging keeps the
 //    latest), the last value everywhere, a move well inside the 16.7 ms of a 60 Hz frame.
 #include <QApplication>
 #include <QPaintEvent>
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -232,34 +233,58 @@ DragResult Drag(const DragSpec& spec) {
     return r;
 }
 
-// A 2 s drag at 60 Hz of the Gain-page fader of input `first`, whose group holds `group` inputs.
+// A 2 s drag at 60 Hz of the Gain-page fader of input `first` on the shown Gain page, whose
+// group holds `group` inputs.
 DragResult Drag(int first, int group) {
     DragSpec spec;
     spec.fader = QStringLiteral("isGainBackupIn") + QChar('A' + first);
     spec.hexCode = "34";
     spec.first = first;
     spec.group = group;
+    spec.page = "pkbMenuGain";
     spec.holds = [](const protocol::ParameterBlock& b, int c, int p) { return b.Inputs[c].Gain == p + 280; };
     return Drag(spec);
 }
 
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Ten samples, the linked drag and the unlinked one alternating, each a process-wide fresh
+// window and simulator: medians and worst cases over the samples.
 void BM_LinkedGainDrag(benchmark::State& state) {
     EnsureApp();
+    std::vector<double> linkedMean, aloneMean, linkedMax;
+    int maxFrames = 0, aloneFrames = 0;
+    bool arrived = true;
     for (auto _ : state) {
         const DragResult linked = Drag(0, 4);
         const DragResult alone = Drag(4, 1);
-        state.counters["frames_on_wire"] = linked.frames;
-        state.counters["last_value_on_all_4"] = linked.arrived ? 1 : 0;
-        state.counters["move_mean_us"] = linked.meanMoveUs;
-        state.counters["move_max_us"] = linked.maxMoveUs;
-        state.counters["baseline_unlinked_move_mean_us"] = alone.meanMoveUs;
-        state.counters["baseline_unlinked_frames"] = alone.frames;
-        state.counters["baseline_frames_without_merging"] = 120;
-        state.counters["goal_max_frames"] = 2000 / 50 + 1;
-        state.counters["goal_move_us"] = 16667;
+        linkedMean.push_back(linked.meanMoveUs);
+        linkedMax.push_back(linked.maxMoveUs);
+        aloneMean.push_back(alone.meanMoveUs);
+        maxFrames = std::max(maxFrames, linked.frames);
+        aloneFrames = std::max(aloneFrames, alone.frames);
+        arrived = arrived && linked.arrived;
     }
+    const double median = MedianOf(linkedMean), baseline = MedianOf(aloneMean);
+    state.counters["samples"] = double(linkedMean.size());
+    state.counters["frames_on_wire_max"] = maxFrames;
+    state.counters["last_value_on_all_4"] = arrived ? 1 : 0;
+    state.counters["move_mean_us_median"] = median;
+    state.counters["move_max_us_worst"] = linkedMean.empty() ? 0 : *std::max_element(linkedMax.begin(), linkedMax.end());
+    state.counters["baseline_unlinked_move_mean_us_median"] = baseline;
+    state.counters["ratio_to_unlinked"] = baseline > 0 ? median / baseline : 0;
+    state.counters["baseline_unlinked_frames_max"] = aloneFrames;
+    state.counters["baseline_frames_without_merging"] = 120;
+    state.counters["goal_max_frames"] = 2000 / 50 + 1;
+    state.counters["goal_move_us"] = 16667;
+    state.SetLabel(maxFrames <= 2000 / 50 + 1 && arrived && median < 16667 ? "shown Gain page | goals met"
+                                                                           : "shown Gain page | goal NOT met");
 }
-BENCHMARK(BM_LinkedGainDrag)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkedGainDrag)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

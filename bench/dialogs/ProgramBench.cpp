@@ -1,16 +1,22 @@
 // The program's start-up: from the entry point to the first paint of the main window, with
 // every window of the program created (window definitions read, the two protocol documents laid
 // out), beside the main window alone (constructed and painted, no secondary window) measured in
-// the same run, and the two document viewers alone. No goal figure is set: the figures are
-// reported.
+// the same run, and the two document viewers alone. No goal figure is set for these: the figures
+// are reported.
+// ExecToFirstPaint: the real program started as a process (offscreen platform) until its main
+// window's first paint, beside a plain Qt program making 2,000 widgets started the same way, ten
+// runs of each alternating. Goal: the program's median <= 2x the plain program's.
 #include <QApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <memory>
 #include <unistd.h>
 
+#include "bench/support/ChildProcess.h"
 #include "dialogs/Program.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Headless.h"
@@ -90,6 +96,52 @@ void BM_DocumentViewers(benchmark::State& state) {
     state.SetLabel("goal: none given (reported)");
 }
 BENCHMARK(BM_DocumentViewers)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Exec to first paint of one probe run; -1 when it did not paint.
+double ExecToPaintMs(const char* mode) {
+    bench::ChildProcess child(KOVA_STARTUP_PROBE, {mode, "--exit-after-paint"});
+    return child.Running() ? child.AwaitLine("painted") : -1;
+}
+
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_ExecToFirstPaint(benchmark::State& state) {
+    std::vector<double> program, plain, ratios;
+    bool programFirst = false;
+    // One untimed run of each, so that neither carries the first load of the libraries from disk.
+    ExecToPaintMs("plain");
+    ExecToPaintMs("editor");
+    for (auto _ : state) {
+        programFirst = !programFirst;
+        double a = 0, b = 0;
+        if (programFirst) {
+            a = ExecToPaintMs("editor");
+            b = ExecToPaintMs("plain");
+        } else {
+            b = ExecToPaintMs("plain");
+            a = ExecToPaintMs("editor");
+        }
+        if (a < 0 || b < 0) return state.SkipWithError("a probe did not paint");
+        program.push_back(a);
+        plain.push_back(b);
+        ratios.push_back(a / b);
+        state.SetIterationTime(a / 1000.0);
+    }
+    constexpr double kGoal = 2.0;
+    const double ratio = MedianOf(program) / MedianOf(plain);
+    state.counters["program_ms_median"] = MedianOf(program);
+    state.counters["plain_ms_median"] = MedianOf(plain);
+    state.counters["ratio"] = ratio;
+    state.counters["ratio_per_pair_median"] = MedianOf(ratios);
+    state.counters["goal_ratio"] = kGoal;
+    state.SetLabel(ratio <= kGoal ? "anchor: plain Qt program, 2,000 widgets | goal met"
+                                  : "anchor: plain Qt program, 2,000 widgets | goal NOT met");
+}
+BENCHMARK(BM_ExecToFirstPaint)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

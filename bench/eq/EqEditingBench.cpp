@@ -4,10 +4,13 @@
 //   the longest time from a move until the frame that shows it (virtual, in ms) and the longest
 //   real time one move with its timers took. Baseline, same run: the same drag with the curve
 //   recomputed at every 1 ms timer run (no frame pacing). Goal: one update per displayed frame.
-// - loading a whole unit into all 19 graphs (bands, high-pass and low-pass of every channel, the
-//   effect channel's bands, every overlay copy refreshed). Baseline, same run: the same
-//   calculations with no graph attached (the arithmetic alone). Goal: inside the full refresh's
-//   30 ms.
+//   Virtual time cannot show slow drawing, so the real CPU time of the drag stands beside it, per
+//   move and per displayed frame against the frame's length (goal: below it, the drag keeps up).
+// - loading a whole unit into the 19 graphs as the main window holds them: the graphs of the
+//   shown page draw, the others only mark themselves to draw when shown (bands, high-pass and
+//   low-pass of every channel, the effect channel's bands, every overlay copy refreshed). The
+//   figure names how many graphs were shown. Baseline, same run: the same calculations with no
+//   graph attached (the arithmetic alone). Goal: inside the full refresh's 30 ms.
 #include <QApplication>
 #include <QMouseEvent>
 #include <benchmark/benchmark.h>
@@ -106,6 +109,10 @@ void Drag(benchmark::State& state, bool paced) {
     state.counters["updates/frame"] = updatesPerFrame / n;
     state.counters["goal_updates/frame"] = 1;
     state.counters["cpu_ms/drag"] = cpuMs / n;
+    state.counters["cpu_us/move"] = 1000.0 * cpuMs / n / kMoves;
+    // CPU per displayed frame beside the frame's length: over 1.0 the drawing falls behind.
+    state.counters["cpu_per_frame/frame_ms"] = (cpuMs / n / (double(kMoves) / frameMs)) / frameMs;
+    state.counters["goal_cpu_per_frame/frame_ms"] = 1;
     state.counters["max_gap_ms"] = maxGap;
     state.counters["max_step_ms"] = maxStepMs;
     state.counters["commands/move"] = sentPerMove / n;
@@ -125,7 +132,9 @@ void LoadUnit(benchmark::State& state, bool graphs) {
     main.show();
     QApplication::processEvents();
     std::array<eq::IResponseGraph*, 19> attached{};
+    int shown = 0;
     for (int i = 0; i < 19; ++i) {
+        if (auto* w = dynamic_cast<QWidget*>(main.CurvePlots[i]->Graph())) shown += w->isVisible();
         attached[i] = main.CurvePlots[i]->Graph();
         if (!graphs) main.CurvePlots[i]->SetGraph(nullptr);
     }
@@ -143,7 +152,9 @@ void LoadUnit(benchmark::State& state, bool graphs) {
     }
     for (int i = 0; i < 19; ++i) main.CurvePlots[i]->SetGraph(attached[i]);
     state.counters["goal_ms"] = 30;
-    state.SetLabel(graphs ? "19 graphs drawn" : "baseline: calculators alone");
+    state.counters["graphs_shown"] = graphs ? shown : 0;
+    state.SetLabel(graphs ? "19 graphs attached, the shown ones drawn, the hidden ones marked"
+                          : "baseline: calculators alone");
     main.CloseLinks();
 }
 void BM_LoadUnit_Baseline_NoGraphs(benchmark::State& state) { LoadUnit(state, false); }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <thread>
 #include <vector>
@@ -60,80 +61,98 @@ inline double Percentile(std::vector<double> v, double p) {
 
 // ---- Baselines: the transport alone, measured in the same run as the figure beside it ----
 
-// Median round trip of one 9-byte frame over a descriptor pair, echoed by a thread. Both sides
-// sleep in a blocking poll() until their bytes arrive, as the link's threads do: neither spins,
-// so that pinned to one core the echo thread is not starved.
-inline double RoundTripMicros(int a, int b, int count = 2000) {
-    std::atomic<bool> stop{false};
-    std::thread echo([&] {
-        std::uint8_t buf[64];
-        while (!stop.load()) {
-            pollfd p{b, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = ::read(b, buf, sizeof buf);
-            if (n > 0) [[maybe_unused]] auto w = ::write(b, buf, static_cast<std::size_t>(n));
-        }
-    });
-    std::vector<double> samples;
-    const std::uint8_t msg[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
-    for (int i = 0; i < count; ++i) {
+// One 9-byte frame's round trip over a descriptor pair, echoed by a thread that lives as long
+// as the probe. Both sides sleep in a blocking poll() until their bytes arrive, as the link's
+// threads do: neither spins, so that pinned to one core the echo thread is not starved. A probe
+// kept beside a link benchmark measures the transport's floor interleaved with each sample.
+class TransportFloor {
+public:
+    // Takes ownership of both descriptors.
+    TransportFloor(int a, int b) : a_(a), b_(b), echo_([this] { Echo(); }) {}
+    ~TransportFloor() {
+        stop_ = true;
+        echo_.join();
+        ::close(a_);
+        ::close(b_);
+    }
+    TransportFloor(const TransportFloor&) = delete;
+    TransportFloor& operator=(const TransportFloor&) = delete;
+
+    // Microseconds for one round trip; 0 when the echo did not come back within a second.
+    double Once() {
+        const std::uint8_t msg[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
         const auto t0 = Clock::now();
-        if (::write(a, msg, sizeof msg) != sizeof msg) break;
+        if (::write(a_, msg, sizeof msg) != sizeof msg) return 0;
         std::size_t got = 0;
         std::uint8_t buf[64];
-        bool failed = false;
         while (got < sizeof msg) {
-            pollfd p{a, POLLIN, 0};
-            if (::poll(&p, 1, 1000) <= 0) {
-                failed = true;
-                break;
-            }
-            const ssize_t n = ::read(a, buf, sizeof buf);
+            pollfd p{a_, POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0) return 0;
+            const ssize_t n = ::read(a_, buf, sizeof buf);
             if (n > 0) got += static_cast<std::size_t>(n);
         }
-        if (failed) break;
-        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     }
-    stop = true;
-    echo.join();
-    std::sort(samples.begin(), samples.end());
-    return samples.empty() ? 0 : samples[samples.size() / 2];
-}
 
-// Over a real loopback TCP connection with TCP_NODELAY, as the network link uses.
-inline double TcpRoundTripMicros() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener, 1);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    const int server = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
-    const int one = 1;
-    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const double rtt = RoundTripMicros(client, server);
-    ::close(client);
-    ::close(server);
-    return rtt;
-}
+    // The median of count round trips.
+    double Median(int count) {
+        std::vector<double> samples;
+        for (int i = 0; i < count; ++i) {
+            const double us = Once();
+            if (us <= 0) break;
+            samples.push_back(us);
+        }
+        std::sort(samples.begin(), samples.end());
+        return samples.empty() ? 0 : samples[samples.size() / 2];
+    }
 
-// Over a pseudo-terminal whose slave is opened as the serial link opens its port.
-inline double PtyRoundTripMicros() {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ::grantpt(master);
-    ::unlockpt(master);
-    const int slave = links::OpenSerialPort(::ptsname(master), 115200, 8, 0, 0);
-    const double rtt = RoundTripMicros(slave, master);
-    ::close(slave);
-    ::close(master);
-    return rtt;
-}
+    // A loopback TCP connection with TCP_NODELAY, as the network link uses.
+    static std::unique_ptr<TransportFloor> Tcp() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener, 1);
+        socklen_t len = sizeof addr;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        const int server = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        const int one = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return std::make_unique<TransportFloor>(client, server);
+    }
+
+    // A pseudo-terminal whose slave is opened as the serial link opens its port.
+    static std::unique_ptr<TransportFloor> Pty() {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master);
+        ::unlockpt(master);
+        const int slave = links::OpenSerialPort(::ptsname(master), 115200, 8, 0, 0);
+        return std::make_unique<TransportFloor>(slave, master);
+    }
+
+private:
+    void Echo() {
+        std::uint8_t buf[64];
+        while (!stop_.load()) {
+            pollfd p{b_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = ::read(b_, buf, sizeof buf);
+            if (n > 0) [[maybe_unused]] auto w = ::write(b_, buf, static_cast<std::size_t>(n));
+        }
+    }
+    int a_, b_;
+    std::atomic<bool> stop_{false};
+    std::thread echo_;
+};
+
+// Median round trip over a fresh loopback TCP connection, and over a fresh pseudo-terminal.
+inline double TcpRoundTripMicros() { return TransportFloor::Tcp()->Median(2000); }
+inline double PtyRoundTripMicros() { return TransportFloor::Pty()->Median(2000); }
 
 // The goal for every link figure: each round trip within this many transport round trips.
 inline constexpr double kRoundTripGoalFactor = 3.0;
@@ -147,6 +166,19 @@ inline void ReportAgainstBaseline(benchmark::State& state, double figureMicros, 
     state.counters["x_baseline"] = rttMicros > 0 && roundTrips > 0 ? figureMicros / roundTrips / rttMicros : 0;
     state.counters["goal_x_baseline"] = kRoundTripGoalFactor;
     state.counters["goal_met"] = rttMicros > 0 && figureMicros <= kRoundTripGoalFactor * roundTrips * rttMicros;
+}
+
+// Judges figures measured pair by pair with the transport's floor (each sample beside a floor
+// probe taken right after it): the per-pair ratios' median and p99 against the goal factor.
+inline void ReportPairedRatios(benchmark::State& state, const std::vector<double>& ratios) {
+    std::vector<double> v = ratios;
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, std::size_t(p * (v.size() - 1) + 0.5))]; };
+    state.counters["pairs"] = double(v.size());
+    state.counters["x_floor_per_pair_median"] = at(0.5);
+    state.counters["x_floor_per_pair_p99"] = at(0.99);
+    state.counters["goal_x_floor"] = kRoundTripGoalFactor;
+    state.counters["paired_goal_met"] = !v.empty() && at(0.5) <= kRoundTripGoalFactor;
 }
 
 // A main window (TfmMainLinks or a class derived from it) that counts the acknowledges it

@@ -1,9 +1,12 @@
 // Link benchmarks against the simulated processor on loopback:
 //  - EditToWire: an edit on an idle TCP link until the processor has the frame (median, p99),
-//    beside half a loopback round trip;
+//    beside half a loopback round trip; the p99 judged too (goal <= 1 ms);
 //  - RoundTrip: one setting and its acknowledge, over TCP and over a pseudo-terminal, from the
 //    send until the reply has been handled on the GUI thread, beside one transport round trip;
 //  - Handshake over TCP and over a pseudo-terminal, beside round trips x transport round trip;
+//  The round trip and the handshake also take the transport's floor interleaved with each
+//  sample (a probe on a connection of the same kind, right after it): the ratio per pair is
+//  judged, since the floor itself varies several-fold within one loop on a loaded machine;
 //  - FaderStorm: 1000 edits in one second against a processor taking 20 ms per reply, of one
 //    channel and alternating two channels: frames on the wire, and whether every channel's
 //    final value arrived; the drain time beside frames x reply delay.
@@ -76,6 +79,8 @@ void BM_EditToWireIdleTcp(benchmark::State& state) {
     main.CloseLinks();
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
+    state.counters["goal_p99_us"] = 1000;
+    state.counters["p99_goal_met"] = Percentile(samples, 0.99) <= 1000;
     // One way: half a round trip.
     bench::ReportAgainstBaseline(state, Percentile(samples, 0.5), 0.5, bench::TcpRoundTripMicros());
 }
@@ -92,6 +97,10 @@ struct Endpoint {
     }
     // The transport's own round trip, measured now.
     double RoundTripMicros() const { return serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros(); }
+    // A probe on a connection of the same kind, for floors interleaved with the samples.
+    std::unique_ptr<bench::TransportFloor> Floor() const {
+        return serial ? bench::TransportFloor::Pty() : bench::TransportFloor::Tcp();
+    }
     bool serial;
     Processor p;
     sim::SimTcpServer server;
@@ -103,7 +112,8 @@ void BM_Handshake(benchmark::State& state) {
     const bool serial = state.range(0) != 0;
     Endpoint e(serial);
     if (!e.ok) return state.SkipWithError("no processor");
-    std::vector<double> ms;
+    std::vector<double> ms, ratios;
+    const auto floor = e.Floor();
     for (auto _ : state) {
         links::TfmMainLinks main;
         e.Aim(main);
@@ -113,7 +123,10 @@ void BM_Handshake(benchmark::State& state) {
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
         main.CloseLinks();
+        const double pairFloor = floor->Median(kHandshakeRoundTrips);
+        if (pairFloor > 0) ratios.push_back(elapsed * 1000.0 / (kHandshakeRoundTrips * pairFloor));
     }
+    bench::ReportPairedRatios(state, ratios);
     const double rtt = e.RoundTripMicros();
     state.counters["handshake_ms"] = Percentile(ms, 0.5);
     state.counters["baseline_ms"] = kHandshakeRoundTrips * rtt / 1000.0;
@@ -129,7 +142,8 @@ void BM_RoundTrip(benchmark::State& state) {
     e.Aim(main);
     if (!bench::Connect(main, serial) || !bench::Quieten(main)) return state.SkipWithError("no handshake");
     main.SetKeepAliveSuppressed(true);
-    std::vector<double> samples;
+    std::vector<double> samples, ratios;
+    const auto floor = e.Floor();
     int gain = 0;
     for (auto _ : state) {
         const int before = main.acks;
@@ -141,8 +155,11 @@ void BM_RoundTrip(benchmark::State& state) {
         state.SetIterationTime(us / 1e6);
         // The link turns idle on its own thread right after the delivery.
         while (main.ActiveLink()->Busy()) std::this_thread::yield();
+        const double pairFloor = floor->Once();
+        if (pairFloor > 0) ratios.push_back(us / pairFloor);
     }
     main.CloseLinks();
+    bench::ReportPairedRatios(state, ratios);
     const double rtt = e.RoundTripMicros();
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "bench/links/BenchSupport.h"
@@ -102,6 +103,12 @@ struct Setup {
         files.push_back(path);
         return path;
     }
+    // The transport's floor right after a sample: the median of a few round trips on a
+    // connection of the same kind, kept beside the sample.
+    void SampleFloor() {
+        if (!floor) floor = serial ? bench::TransportFloor::Pty() : bench::TransportFloor::Tcp();
+        floors.push_back(floor->Median(64));
+    }
     bool serial;
     Processor p;
     sim::SimTcpServer server;
@@ -109,10 +116,13 @@ struct Setup {
     bool ok = false;
     std::string dir;
     std::vector<std::string> files;
+    std::unique_ptr<bench::TransportFloor> floor;
+    std::vector<double> floors;  // microseconds, one per sample
 };
 
 // Each frame is one round trip: the time stands beside frames x the transport's round trip
-// (measured now, in the same run) and beside the goal, as well as beside the serial line.
+// (measured now, in the same run) and beside the goal, as well as beside the serial line; and
+// each sample beside frames x the floor measured right after it (the ratio per pair judged).
 void Report(benchmark::State& state, const std::vector<double>& ms, const Setup& s, double frames) {
     const double median = bench::Percentile(ms, 0.5);
     state.counters["median_ms"] = median;
@@ -122,6 +132,11 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const Setup&
     const double rtt = s.serial ? bench::PtyRoundTripMicros() : bench::TcpRoundTripMicros();
     state.counters["baseline_ms"] = frames * rtt / 1000.0;
     bench::ReportAgainstBaseline(state, median * 1000.0, frames, rtt);
+    // Each sample against the floor taken right after it.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ms.size() && i < s.floors.size(); ++i)
+        if (s.floors[i] > 0) ratios.push_back(ms[i] * 1000.0 / (frames * s.floors[i]));
+    bench::ReportPairedRatios(state, ratios);
 }
 
 void BM_PresetFilePush(benchmark::State& state) {
@@ -140,6 +155,7 @@ void BM_PresetFilePush(benchmark::State& state) {
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
+        s.SampleFloor();
         main.StopLevelPoll();
     }
     Report(state, ms, s, links::PRESET_LOAD_COMMAND_COUNT + 2);
@@ -168,6 +184,7 @@ void BM_UnitUpload(benchmark::State& state) {
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
+        s.SampleFloor();
         main.tmUpload.stop();
         main.StopLevelPoll();
     }
@@ -204,6 +221,7 @@ void BM_UnitDownload(benchmark::State& state) {
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
+        s.SampleFloor();
         // The link closes 300 ms after the restart.
         if (!Pump([&] { return main.ActiveLink() == nullptr; }, kWait)) return state.SkipWithError("no disconnect");
     }

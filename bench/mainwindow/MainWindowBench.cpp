@@ -3,8 +3,12 @@
 // read alone; 1,000 case-insensitive lookups of composed names beside a linear scan; one stretch
 // pass without and with the repaint; a level meter's unchanged and changed positions; page
 // switches, the first switch to an input page beside a later one.
-// Goals: start-up <= 4 x the plain window, RSS <= 80 MB after the first paint;
-// 1,000 lookups < 0.2 ms; a stretch pass without paint < 2 ms.
+// Goals: start-up <= 4 x the plain window; 1,000 lookups < 0.2 ms; a stretch pass without paint
+// < 2 ms. The start-up's RSS figure is this benchmark process's (reported, no goal).
+// RealProgramOnline: the real program started as a process (offscreen platform) and connected to
+// the simulated processor over TCP: its resident memory once online beside a plain Qt program of
+// 2,000 widgets started the same way (goal <= 2x), and its CPU over 20 s online with the level
+// poll running (goal < 2 % of one core).
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -15,8 +19,12 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
+#include "bench/support/ChildProcess.h"
+#include "bench/support/PlainWindow.h"
 #include "channels/LProgressBar.h"
 #include "mainwindow/HandlerStubs.h"
 #include "mainwindow/MainFormDesign.h"
@@ -26,6 +34,9 @@
 #include "platform/gui/Headless.h"
 #include "platform/gui/WindowDefinition.h"
 #include "protocol/ParameterBlock.h"
+#ifdef KOVA_STARTUP_PROBE
+#include "simulator/SimTcpServer.h"
+#endif
 
 using namespace kova::mainwindow;
 
@@ -54,12 +65,7 @@ double PlainWindowMs() {
     const auto t0 = std::chrono::steady_clock::now();
     {
         QWidget w;
-        w.resize(1115, 671);
-        for (int i = 0; i < 2000; ++i) {
-            QWidget* c = (i % 2) ? static_cast<QWidget*>(new QLabel(QStringLiteral("Label %1").arg(i), &w))
-                                 : static_cast<QWidget*>(new QPushButton(QStringLiteral("B%1").arg(i), &w));
-            c->setGeometry((i * 37) % 1080, (i * 13) % 650, 40, 18);
-        }
+        kova::bench::MakePlainWindow(w);
         RenderWidget(&w);
     }
     return Ms(std::chrono::steady_clock::now() - t0);
@@ -97,8 +103,7 @@ void BM_MainWindowStartUp(benchmark::State& state) {
     state.counters["first_ms"] = first;
     state.counters["first_baseline_ms"] = firstBaseline;
     state.counters["goal_times_baseline"] = 4;
-    state.counters["rss_mb_after_paint"] = rss;
-    state.counters["goal_rss_mb"] = 80;
+    state.counters["bench_process_rss_mb_after_paint"] = rss;
 }
 BENCHMARK(BM_MainWindowStartUp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -395,5 +400,41 @@ void BM_FirstInputPageSwitch(benchmark::State& state) {
     state.counters["baseline_switch_with_rows_ms"] = warm / double(state.iterations());
 }
 BENCHMARK(BM_FirstInputPageSwitch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#ifdef KOVA_STARTUP_PROBE
+void BM_RealProgramOnline(benchmark::State& state) {
+    kova::sim::SimProcessor proc;
+    kova::sim::SimTcpServer server(proc);
+    if (!server.Start("127.0.0.1", 0)) return state.SkipWithError("no simulated processor");
+    constexpr double kRssGoal = 2.0, kIdleGoalPercent = 2.0;
+    double programRss = 0, plainRss = 0, idlePercent = 0;
+    for (auto _ : state) {
+        {
+            kova::bench::ChildProcess plain(KOVA_STARTUP_PROBE, {"plain"});
+            if (plain.AwaitLine("painted") < 0) return state.SkipWithError("the plain program did not paint");
+            plainRss = plain.RssMiB();
+        }
+        kova::bench::ChildProcess program(KOVA_STARTUP_PROBE, {"editor", "--connect", std::to_string(server.Port())});
+        if (program.AwaitLine("online") < 0) return state.SkipWithError("the program did not come online");
+        programRss = program.RssMiB();
+        const double cpu0 = program.CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        idlePercent = 100.0 * (program.CpuSeconds() - cpu0) / wall;
+        state.SetIterationTime(wall);
+    }
+    const double ratio = plainRss > 0 ? programRss / plainRss : 0;
+    state.counters["rss_mib_online"] = programRss;
+    state.counters["plain_rss_mib"] = plainRss;
+    state.counters["rss_ratio"] = ratio;
+    state.counters["goal_rss_ratio"] = kRssGoal;
+    state.counters["idle_cpu_percent"] = idlePercent;
+    state.counters["goal_idle_cpu_percent"] = kIdleGoalPercent;
+    state.SetLabel(std::string("RSS ") + (ratio <= kRssGoal ? "goal met" : "goal NOT met") + ", idle CPU " +
+                   (idlePercent < kIdleGoalPercent ? "goal met" : "goal NOT met"));
+}
+BENCHMARK(BM_RealProgramOnline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -16,7 +16,8 @@ struct BiquadCoefficients {
   double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
 };
 
-// The evaluation loops of the magnitude response. All give the same values within 1e-9 dB;
+// The evaluation loops of the magnitude and phase responses. All give the same values within
+// 1e-9 dB and 1e-8 phase units (1e-7 degree);
 // Scalar is the plain loop, the others are chosen at run time by what the processor offers.
 enum class ResponseKernel { Scalar, Vector, Avx2 };
 std::vector<ResponseKernel> AvailableResponseKernels();
@@ -26,7 +27,10 @@ void SetActiveResponseKernel(ResponseKernel kernel);
 
 // Magnitude response in dB at every axis point: 20 log10(|B| / |A|).
 void EvaluateMagnitude(const BiquadCoefficients& c, double* out, ResponseKernel kernel);
-// Phase response in phase units with the half-turn corrections of the section's type code.
+// Phase response in phase units with the half-turn corrections of the section's type code, with
+// the given loop (all within 1e-8 units of each other) or the active one.
+void EvaluatePhase(const BiquadCoefficients& c, int type, double frequency, double gain, double* out,
+                   ResponseKernel kernel);
 void EvaluatePhase(const BiquadCoefficients& c, int type, double frequency, double gain, double* out);
 
 class FilterBlock {

@@ -1,6 +1,9 @@
 #include "platform/gui/GraphicsObjects.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QThread>
+#include <unordered_map>
 #include <cmath>
 
 TPen::TPen(QObject* parent) : TPersistent(parent) {}
@@ -152,11 +155,13 @@ QString MapFontFamily(const QString& name) {
     return name.isEmpty() ? QStringLiteral("DejaVu Sans") : name;
 }
 
-QFont TFont::ToQFont() const {
-    QFont f(MapFontFamily(name_));
-    f.setFamilies({MapFontFamily(name_), QStringLiteral("DejaVu Sans"),
+namespace {
+
+QFont MakeQFont(const QString& name, int height, TFontStyles style, TFontPitch pitch) {
+    QFont f(MapFontFamily(name));
+    f.setFamilies({MapFontFamily(name), QStringLiteral("DejaVu Sans"),
                    QStringLiteral("WenQuanYi Micro Hei")});
-    int px = height_;
+    int px = height;
     if (px < 0) {
         px = -px;
     } else if (px > 0) {
@@ -166,12 +171,41 @@ QFont TFont::ToQFont() const {
         px = 11;
     }
     f.setPixelSize(std::max(1, px));
-    f.setBold(style_.testFlag(fsBold));
-    f.setItalic(style_.testFlag(fsItalic));
-    f.setUnderline(style_.testFlag(fsUnderline));
-    f.setStrikeOut(style_.testFlag(fsStrikeOut));
-    if (pitch_ == fpFixed) f.setFixedPitch(true);
+    f.setBold(style.testFlag(fsBold));
+    f.setItalic(style.testFlag(fsItalic));
+    f.setUnderline(style.testFlag(fsUnderline));
+    f.setStrikeOut(style.testFlag(fsStrikeOut));
+    if (pitch == fpFixed) f.setFixedPitch(true);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferFullHinting);
     return f;
+}
+
+}  // namespace
+
+// Controls with the same font attributes share one QFont by value (it is implicitly shared), so
+// that a window's hundreds of controls do not each make and resolve a font of their own. The
+// table lives on the GUI thread only and is never destroyed (no font outlives the application
+// through a static destructor); other threads make their font each time.
+QFont TFont::ToQFont() const {
+    const bool fixed = pitch_ == fpFixed;
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return MakeQFont(name_, height_, style_, pitch_);
+    struct Key {
+        QString name;
+        int height;
+        int style;
+        bool fixed;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return qHash(k.name) ^ (std::size_t(k.height) * 31u) ^ (std::size_t(k.style) << 20) ^ (k.fixed ? 0x9E37u : 0u);
+        }
+    };
+    static auto* shared = new std::unordered_map<Key, QFont, KeyHash>();
+    Key key{name_, height_, int(style_.toInt()), fixed};
+    auto it = shared->find(key);
+    if (it == shared->end()) it = shared->emplace(std::move(key), MakeQFont(name_, height_, style_, pitch_)).first;
+    return it->second;
 }

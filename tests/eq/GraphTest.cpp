@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 namespace kova::eq {
@@ -394,6 +396,49 @@ TEST(Graph, CachedPictureEqualsUncached) {
   for (int y = 0; y < cached.height(); ++y)
     for (int x = 0; x < cached.width(); ++x) diff += cached.pixel(x, y) != plain.pixel(x, y);
   EXPECT_EQ(diff, 0);
+}
+
+// The selected band's fill kept from one drawing to the next follows what shapes it: a new
+// closing (code), the gain's side, the value range; each presented picture equals the one drawn
+// with the caches off.
+std::vector<QImage> FillScript(bool caching) {
+  ShownGraph s;
+  s->SetCaching(caching);
+  Plot p(s.g.get());
+  FillSampleChannel(p, 4);
+  std::vector<QImage> shots;
+  const auto shot = [&] {
+    s->UpdateCurvePage();
+    shots.push_back(s->PresentedImage().copy());
+  };
+  p.ShowBandDetail(0, 1, -7.5f, 2.0f, true);
+  shot();
+  for (int code : {1, 2, 5}) {
+    s->DrawParam(code, -7.5, AxisPosition(400), 400.0f, 2.0, clYellow);
+    shot();
+  }
+  s->DrawParam(1, 6.0, AxisPosition(400), 400.0f, 2.0, clYellow);
+  shot();
+  s->SetYMax(12);
+  shot();
+  s->SetYMin(-30);
+  shot();
+  return shots;
+}
+
+TEST(Graph, KeptFillFollowsCodeGainSideAndRange) {
+  const std::vector<QImage> cached = FillScript(true), plain = FillScript(false);
+  ASSERT_EQ(cached.size(), plain.size());
+  for (std::size_t k = 0; k < cached.size(); ++k) {
+    ASSERT_EQ(cached[k].size(), plain[k].size());
+    int diff = 0;
+    for (int y = 0; y < cached[k].height(); ++y)
+      for (int x = 0; x < cached[k].width(); ++x) diff += cached[k].pixel(x, y) != plain[k].pixel(x, y);
+    EXPECT_EQ(diff, 0) << "picture " << k;
+  }
+  // The fill closed to the bottom (code 5) and each range change give new pictures (codes 0-2
+  // close along the 0 line; their extra closing lines lie left of the page).
+  for (std::size_t k : {3u, 5u, 6u}) EXPECT_NE(cached[k], cached[k - 1]) << "picture " << k;
 }
 
 }  // namespace

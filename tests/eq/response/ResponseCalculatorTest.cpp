@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace kova::eq {
 namespace {
@@ -213,6 +214,51 @@ TEST(FilterBlock, EvaluationLoopsAgree) {
     EvaluateMagnitude(BiquadCoefficients{}, out.data(), k);
     for (double v : out) ASSERT_EQ(v, 0.0);
   }
+}
+
+// The phase loops against the reference loop (the library's arctangent, corrections as branches)
+// within 1e-8 units (1e-7 degree), for every code's design and with every type's corrections
+// applied to each coefficient set, in particular at the branch points: where the plain
+// arctangent changes sign (through 0, or through +-9 where Re(A conj B) passes 0) a half-turn
+// correction flips, and where it is exactly +-0, +-9 or NaN.
+TEST(FilterBlock, PhaseLoopsAgreeAtTheBranchPoints) {
+  std::vector<BiquadCoefficients> sets;
+  for (int code = 1; code <= 17; ++code)
+    for (double f0 : {20.0, 1000.0, 15000.0})
+      for (double gain : {-7.5, 7.5})
+        for (double q : {0.4, 128.0}) sets.push_back(*FilterBlock::Design(code, f0, gain, q, 0.9f, 0.4f));
+  // B = z^-1 A: the phase is -w, whose tangent passes through infinity at 24 kHz.
+  sets.push_back({0, 1, 0.5, 1, 0.5, 0});
+  // B = A and B = -A: a tangent of exactly +0 or -0 everywhere; A = 0: NaN everywhere.
+  sets.push_back({1, -0.3, 0.2, 1, -0.3, 0.2});
+  sets.push_back({-1, 0.3, -0.2, 1, -0.3, 0.2});
+  sets.push_back({1, 0, 0, 0, 0, 0});
+  int flips = 0;
+  for (const BiquadCoefficients& c : sets) {
+    ResponseArray raw;
+    EvaluatePhase(c, FILTER_PEAK, 1000, 0, raw.data(), ResponseKernel::Scalar);
+    std::vector<int> flipsHere;
+    for (int i = 1; i < kResponsePoints; ++i)
+      if (std::signbit(raw[i]) != std::signbit(raw[i - 1])) flipsHere.push_back(i);
+    flips += int(flipsHere.size());
+    for (int type = 1; type <= 17; ++type)
+      for (double gain : {-3.0, 0.0, 3.0}) {
+        ResponseArray want, got;
+        EvaluatePhase(c, type, 1000, gain, want.data(), ResponseKernel::Scalar);
+        for (ResponseKernel k : AvailableResponseKernels()) {
+          EvaluatePhase(c, type, 1000, gain, got.data(), k);
+          for (int i = 0; i < kResponsePoints; ++i) {
+            if (std::isnan(want[i])) {
+              ASSERT_TRUE(std::isnan(got[i])) << "kernel " << int(k) << " type " << type << " at " << i;
+              continue;
+            }
+            ASSERT_NEAR(got[i], want[i], 1e-8) << "kernel " << int(k) << " type " << type << " gain " << gain
+                                               << " at " << i << " (raw " << raw[i] << ")";
+          }
+        }
+      }
+  }
+  EXPECT_GT(flips, 50);  // the branch points were reached
 }
 
 // A magnitude section whose numerator equals its denominator keeps no response array; what it

@@ -1,0 +1,94 @@
+// A program for the start-up and resident-memory benchmarks, started as a process of its own:
+//   kova-startup-probe editor [--exit-after-paint] [--connect PORT]
+//     the real program (dialogs::RunProgram: every window, the message loop) without its scan
+//     for a processor (which would open the machine's serial ports); with --connect it talks to
+//     a processor on 127.0.0.1:PORT over TCP;
+//   kova-startup-probe plain [--exit-after-paint]
+//     a plain Qt program: one window of 2,000 label and button children.
+// Each prints "painted" on its first paint of the main window, and the editor prints "online"
+// once the handshake has ended and the level poll runs. Standard output is flushed at once.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "bench/support/PlainWindow.h"
+#include "dialogs/Program.h"
+
+namespace {
+
+void Say(const char* what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+}
+
+// Reports the first paint of the watched window or of a control in it (and ends the program
+// when asked); installed on the application, it sees every widget's paint.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(bool exitAfter) : exitAfter_(exitAfter) {}
+    QWidget* window = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (e->type() == QEvent::Paint && !done_ && window && w && w->window() == window) {
+            done_ = true;
+            Say("painted");
+            if (exitAfter_) QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool exitAfter_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    bool exitAfter = false;
+    int port = 0;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--exit-after-paint")) exitAfter = true;
+        else if (!std::strcmp(argv[i], "--connect") && i + 1 < argc) port = std::atoi(argv[++i]);
+    }
+    FirstPaint watcher(exitAfter);
+    if (mode == "plain") {
+        QApplication app(argc, argv);
+        QWidget w;
+        kova::bench::MakePlainWindow(w);
+        watcher.window = &w;
+        app.installEventFilter(&watcher);
+        w.show();
+        return app.exec();
+    }
+    if (mode != "editor") {
+        std::fprintf(stderr, "usage: %s editor|plain [--exit-after-paint] [--connect PORT]\n", argv[0]);
+        return 2;
+    }
+    kova::dialogs::ProgramOptions options;
+    options.Instance.key = QStringLiteral("kova-startup-probe-%1").arg(getpid());
+    QTimer online;
+    options.Started = [&](kova::mainwindow::TfmMain& main) {
+        watcher.window = &main;
+        QCoreApplication::instance()->installEventFilter(&watcher);
+        // No scan for a processor: it would open the machine's own serial ports.
+        main.tmStartConnect.stop();
+        if (port > 0) {
+            main.ClientSocket.SetPort(port);
+            main.ConnectNet();
+            QObject::connect(&online, &QTimer::timeout, [&main, &online] {
+                if (!main.LevelPollEnabled()) return;
+                online.stop();
+                Say("online");
+            });
+            online.start(20);
+        }
+    };
+    return kova::dialogs::RunProgram(argc, argv, options);
+}
