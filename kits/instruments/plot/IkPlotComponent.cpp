@@ -133,16 +133,16 @@ void TIkPlotComponent::SetDataFileFormat(TIkPlotDataFileFormat v) {
 int TIkPlotComponent::AddAnnotation() {
     const int index = master_->AddAnnotation();
     TIkPlotAnnotation* a = GetAnnotation(index);
-    a->BrushStyle = annotationDefaultBrushStyle_;
-    a->BrushColor = annotationDefaultBrushColor_;
-    a->PenStyle = annotationDefaultPenStyle_;
-    a->PenColor = annotationDefaultPenColor_;
-    a->PenWidth = annotationDefaultPenWidth_;
-    a->Reference = annotationDefaultReference_;
-    a->ReferencePositionX = annotationDefaultRefPosX_;
-    a->ReferencePositionY = annotationDefaultRefPosY_;
-    a->ReferenceSizeX = annotationDefaultRefSizeX_;
-    a->ReferenceSizeY = annotationDefaultRefSizeY_;
+    a->SetBrushStyle(annotationDefaultBrushStyle_);
+    a->SetBrushColor(annotationDefaultBrushColor_);
+    a->SetPenStyle(annotationDefaultPenStyle_);
+    a->SetPenColor(annotationDefaultPenColor_);
+    a->SetPenWidth(annotationDefaultPenWidth_);
+    a->SetReference(annotationDefaultReference_);
+    a->SetReferencePositionX(annotationDefaultRefPosX_);
+    a->SetReferencePositionY(annotationDefaultRefPosY_);
+    a->SetReferenceSizeX(annotationDefaultRefSizeX_);
+    a->SetReferenceSizeY(annotationDefaultRefSizeY_);
     a->Font()->Assign(annotationDefaultFont_.get());
     return index;
 }
@@ -246,12 +246,26 @@ void TIkPlotComponent::ImageListAdd(int index, QImage& bitmap, TColor transparen
     } else if ((size.cx >= w || size.cy >= h) && w != size.cx && h != size.cy) {
         throw EIkError("Image Width and Height must be the same as other images, or both smaller, or both larger");
     }
-    list.push_back(bitmap);
+    QImage stored = bitmap.convertToFormat(QImage::Format_ARGB32);
+    if (transparentColor != clNone) {
+        const QRgb key = ToQColor(transparentColor).rgb() & 0xFFFFFF;
+        for (int y = 0; y < stored.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stored.scanLine(y));
+            for (int x = 0; x < stored.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+    }
+    list.push_back(stored);
     InvalidateChange();
 }
 
 int TIkPlotComponent::ImageListCount(int index) const { return int(imageLists_[index].size()); }
 TSize TIkPlotComponent::ImageListSize(int index) const { return imageListSizes_[index]; }
+
+QImage TIkPlotComponent::ImageListImage(int index, int imageIndex) const {
+    if (index < 0 || index > 2 || imageIndex < 0 || imageIndex >= int(imageLists_[index].size())) return {};
+    return imageLists_[index][size_t(imageIndex)];
+}
 
 // ---- collision rectangles
 

@@ -359,11 +359,14 @@ public:
     void CalcLayout(TCanvas* canvas);
     void ClearAllData() { master_->ClearAllData(); }
 
-    // Throw EIkError "ImageList Index must be 0-2" and the size message.
+    // Throw EIkError "ImageList Index must be 0-2" and the size message. A list keeps its
+    // pictures with the transparent colour's pixels made transparent (clNone: none).
     void ImageListClear(int index);
     void ImageListAdd(int index, QImage& bitmap, TColor transparentColor);
     int ImageListCount(int index) const;
     TSize ImageListSize(int index) const;
+    // One picture of a list; a null image for a list or index out of range.
+    QImage ImageListImage(int index, int imageIndex) const;
 
     // Rectangles of Cartesian axes in the current paint.
     void AddCollisionRect(const TRect& rect) override;

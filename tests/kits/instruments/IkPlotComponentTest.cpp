@@ -68,9 +68,10 @@ TEST_F(PlotTest, NewXYPlotHasTheDefaultObjectsInPlace) {
     EXPECT_EQ(plot.LimitCount() + plot.TableCount() + plot.AnnotationCount(), 0);
     EXPECT_EQ(plot.GetLabel(0)->Name(), "Title");
     EXPECT_EQ(plot.GetLabel(0)->Caption(), "Untitled");
-    // Every declared default holds; the annotation font is white where a font's own default is
-    // the window text colour, so a definition carries that colour.
-    EXPECT_EQ(CheckDeclaredDefaults(&plot), QStringList{"AnnotationDefaultFont.Color"});
+    // Every declared default holds; the annotation font is white and the title's Arial 14 bold
+    // white where a font's own defaults differ, so a definition carries those.
+    EXPECT_EQ(CheckDeclaredDefaults(&plot), (QStringList{"TitleFont.Color", "TitleFont.Height", "TitleFont.Name",
+                                                         "TitleFont.Style", "AnnotationDefaultFont.Color"}));
     EXPECT_EQ(plot.GetToolBar(0)->Name(), "Toolbar 1");
     EXPECT_EQ(plot.GetDataCursor(0)->Name(), "Cursor 1");
     EXPECT_EQ(plot.GetChannel(0)->Name(), "Channel 1");

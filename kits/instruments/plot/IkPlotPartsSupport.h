@@ -1,0 +1,50 @@
+// What the legend, table, label, limit and annotation share: the scroll buttons of the legend and
+// the table, the plot that owns an object, and the image-list pictures the label and the
+// annotation draw.
+#pragma once
+
+#include "kits/instruments/plot/IkPlotObject.h"
+
+#include <QImage>
+
+class TIkPlotComponent;
+
+// A scroll button of a legend or a table: a raised (sunken while pressed) face with an arrow
+// triangle, black when enabled and grey when not.
+class TIkPlotScrollButton : public TIkPlotButton {
+    Q_OBJECT
+public:
+    // Auto-repeating, never selected itself; up points the arrow upwards.
+    TIkPlotScrollButton(QObject* owner, bool up);
+    bool Up() const { return up_; }
+    void Draw(TCanvas* canvas, TColor backGroundColor) override;
+
+private:
+    bool up_;
+};
+
+class TIkPlotLegendButton : public TIkPlotScrollButton {
+    Q_OBJECT
+public:
+    using TIkPlotScrollButton::TIkPlotScrollButton;
+};
+
+class TIkPlotTableButton : public TIkPlotScrollButton {
+    Q_OBJECT
+public:
+    using TIkPlotScrollButton::TIkPlotScrollButton;
+};
+
+// The plot component that owns an object, or null (an object of a bare owner in a test).
+TIkPlotComponent* IkPlotOwnerOf(const TIkPlotObject* object);
+
+// Image index of one of the plot's three image lists (transparent where its key colour was), or
+// a null image when the plot, the list or the index does not exist.
+QImage IkPlotListImage(const TIkPlotObject* object, int listIndex, int imageIndex);
+
+// A picture drawn as a disabled control shows it: grey levels, lightened, transparency kept.
+QImage IkGreyedImage(const QImage& image);
+
+// Draws a picture with its top-left corner at (x, y); keyed, its bottom-left pixel's colour is
+// transparent (an own bitmap's automatic key), else its alpha channel decides.
+void IkDrawPicture(TCanvas* canvas, const QImage& picture, int x, int y, bool keyed);
