@@ -3,6 +3,7 @@
 #include "kits/instruments/base/IkMath.h"
 #include "kits/instruments/base/IkUtils.h"
 #include "kits/instruments/plot/IkPlotComponent.h"
+#include "platform/gui/ClassRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,28 @@ void TIkPlotAnnotation::ImageLoadFromFile(const QString& fileName) {
 int TIkPlotAnnotation::PolyPointAdd(double x, double y) {
     polyPoints_.push_back({x, y});
     return int(polyPoints_.size()) - 1;
+}
+
+namespace {
+void WriteAll(const QObject* o, const QString& prefix, QStringList& out) {
+    const PropertyRegistry& reg = PropertyRegistry::Instance();
+    for (const QMetaProperty& p : reg.Published(o->metaObject())) {
+        const QString name = QString::fromLatin1(p.name());
+        if (name == QLatin1String("Name") || !reg.IsStored(o, p)) continue;
+        if (p.metaType().flags() & QMetaType::PointerToQObject) {
+            if (const QObject* sub = p.read(o).value<QObject*>()) WriteAll(sub, prefix + name + QLatin1Char('.'), out);
+            continue;
+        }
+        if (!p.isWritable()) continue;
+        out << prefix + name + QStringLiteral(" = ") + GetPropertyText(o, name);
+    }
+}
+}  // namespace
+
+QStringList TIkPlotAnnotation::WriteAllProperties() const {
+    QStringList out;
+    WriteAll(this, QString(), out);
+    return out;
 }
 
 // ---- references and conversions

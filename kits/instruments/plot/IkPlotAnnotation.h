@@ -188,6 +188,10 @@ public:
     bool CanSize() const;
     bool CanMove() const { return userCanMove_; }
 
+    // Every stored property as "path = value" lines, those at their defaults too (font included),
+    // so that the lines read into an annotation made with other defaults give back this one.
+    QStringList WriteAllProperties() const;
+
     void NotificationRemove(TIkPlotObject* sender) override;
     void NotificationRename(TIkPlotObject* sender) override;
     void NotificationSetFocus(TIkPlotObject* sender) override;

@@ -326,3 +326,36 @@ TEST_F(PlotTest, AnnotationTextAndPicturesFromTheImageLists) {
     s.plot.RenderImage();
     EXPECT_FALSE(picture->Showing());
 }
+
+TEST_F(PlotTest, AnnotationWrittenInFullReadsBackWhateverThePlotsDefaults) {
+    TIkXYPlot source;
+    TIkPlotAnnotation* a = source.GetAnnotation(source.AddAnnotation());
+    a->SetStyle(ipasTextBox);
+    a->SetText(QStringLiteral("Gain 增益"));
+    a->SetX(12.5);
+    a->SetBrushColor(clNavy);  // the rest stays at the defaults: pen width 1, white pen, solid
+    const QStringList lines = a->WriteAllProperties();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PenWidth = 1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("PenColor = clWhite")));
+
+    // A plot whose annotation defaults all differ.
+    TIkXYPlot target;
+    target.SetAnnotationDefaultPenWidth(0);
+    target.SetAnnotationDefaultPenColor(clRed);
+    target.SetAnnotationDefaultBrushStlye(bsClear);
+    target.SetAnnotationDefaultReference(iprtChannel);
+    target.AnnotationDefaultFont()->SetColor(clYellow);
+    auto read = [&](const QStringList& text) {
+        TIkPlotAnnotation* b = target.GetAnnotation(target.AddAnnotation());
+        for (const QString& line : text) {
+            const int eq = line.indexOf(QStringLiteral(" = "));
+            SetPropertyText(b, line.left(eq), line.mid(eq + 3));
+        }
+        return b;
+    };
+    EXPECT_EQ(read(lines)->WriteAllProperties(), lines);
+    // Written by difference from the declared defaults, the values at their defaults are lost.
+    TIkPlotAnnotation* partial = read(WriteProperties(a));
+    EXPECT_EQ(partial->PenWidth(), 0);
+    EXPECT_EQ(partial->PenColor(), clRed);
+}
