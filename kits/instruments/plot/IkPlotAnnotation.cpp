@@ -47,25 +47,17 @@ void TIkPlotAnnotation::SetChannelName(const QString& v) {
 }
 
 void TIkPlotAnnotation::SetImage(const TBitmap* bitmap) {
-    if (!bitmap) {
-        image_.reset();
-    } else {
-        if (!image_) image_ = std::make_unique<TBitmap>();
-        image_->Assign(bitmap);
-    }
+    image_.Set(bitmap);
     Change();
 }
 
 void TIkPlotAnnotation::ImageClear() {
-    if (!image_) return;
-    image_.reset();
-    Change();
+    if (image_.Clear()) Change();
 }
 
 void TIkPlotAnnotation::ImageLoadFromFile(const QString& fileName) {
-    TBitmap loaded;
-    loaded.LoadFromFile(fileName);
-    SetImage(&loaded);
+    image_.LoadFromFile(fileName);
+    Change();
 }
 
 int TIkPlotAnnotation::PolyPointAdd(double x, double y) {
@@ -190,7 +182,7 @@ void TIkPlotAnnotation::ApplyPenAndBrush(TCanvas* canvas, TColor backGroundColor
 }
 
 QImage TIkPlotAnnotation::Picture() const {
-    if (image_ && !image_->Empty()) return image_->Image();
+    if (!image_.Empty()) return image_.Bitmap()->Image();
     const int list = fImageListIndex == 0 ? 0 : fImageListIndex == 1 ? 1 : 2;
     QImage picture = IkPlotListImage(this, list, fImageIndex);
     if (!picture.isNull() && !Enabled()) picture = IkGreyedImage(picture);
@@ -343,7 +335,7 @@ void TIkPlotAnnotation::DrawShape(TCanvas* canvas, TColor bg) {
             const TRect r(c.X - picture.width() / 2, c.Y - picture.height() / 2,
                           c.X - picture.width() / 2 + picture.width(), c.Y - picture.height() / 2 + picture.height());
             if (!meets(r)) return;
-            IkDrawPicture(canvas, picture, r.Left, r.Top, image_ && !image_->Empty());
+            IkDrawPicture(canvas, picture, r.Left, r.Top, !image_.Empty());
             clickRect_ = r;
             break;
         }

@@ -155,7 +155,7 @@ public:
     TFont* Font() const { return font_.get(); }
 
     // The annotation's own picture, or null; set, clear and load as a label's.
-    TBitmap* Image() const { return image_.get(); }
+    TBitmap* Image() const { return image_.Bitmap(); }
     void SetImage(const TBitmap* bitmap);
     void ImageClear();
     void ImageLoadFromFile(const QString& fileName);
@@ -241,6 +241,6 @@ private:
     double mouseDownWidth_ = 0, mouseDownHeight_ = 0;
     int mouseDownPositionPixelsX_ = 0, mouseDownPositionPixelsY_ = 0;
     TRect mouseDownRect_;
-    std::unique_ptr<TBitmap> image_;
+    TIkPlotOwnPicture image_;
     double mouseDownXValue_ = 0, mouseDownYValue_ = 0, mouseDownX2Value_ = 0, mouseDownY2Value_ = 0;
 };

@@ -22,31 +22,23 @@ TIkPlotLabel::TIkPlotLabel(QObject* owner, const TNotifyEvent& onChange, const T
 TIkPlotLabel::~TIkPlotLabel() = default;
 
 void TIkPlotLabel::SetImage(const TBitmap* bitmap) {
-    if (!bitmap) {
-        image_.reset();
-    } else {
-        if (!image_) image_ = std::make_unique<TBitmap>();
-        image_->Assign(bitmap);
-    }
+    image_.Set(bitmap);
     Change();
 }
 
 void TIkPlotLabel::ImageClear() {
-    if (!image_) return;
-    image_.reset();
-    Change();
+    if (image_.Clear()) Change();
 }
 
 void TIkPlotLabel::ImageLoadFromFile(const QString& fileName) {
-    TBitmap loaded;
-    loaded.LoadFromFile(fileName);
-    SetImage(&loaded);
+    image_.LoadFromFile(fileName);
+    Change();
 }
 
 QImage TIkPlotLabel::Picture() const {
     QImage picture;
-    if (image_ && !image_->Empty()) {
-        picture = image_->Image();
+    if (!image_.Empty()) {
+        picture = image_.Bitmap()->Image();
     } else {
         picture = IkPlotListImage(this, fImageListIndex, fImageIndex);
         if (!picture.isNull() && !Enabled()) picture = IkGreyedImage(picture);
@@ -84,7 +76,7 @@ void TIkPlotLabel::Draw(TCanvas* canvas, TColor backGroundColor) {
         int x = (r.Left + r.Right) / 2 - w / 2;
         if (fAlignment == iahLeft) x = r.Left + marginLeftPixels_;
         if (fAlignment == iahRight) x = r.Right - marginRightPixels_ - w;
-        IkDrawPicture(canvas, picture, x, r.Top + marginTopPixels_, image_ && !image_->Empty());
+        IkDrawPicture(canvas, picture, x, r.Top + marginTopPixels_, !image_.Empty());
         return;
     }
     canvas->Brush()->SetStyle(bsClear);

@@ -44,7 +44,7 @@ public:
 public:
     TFont* Font() const { return font_.get(); }
     // The label's own picture, or null.
-    TBitmap* Image() const { return image_.get(); }
+    TBitmap* Image() const { return image_.Bitmap(); }
     // Copies the bitmap into the label's own (null removes it); always repaints.
     void SetImage(const TBitmap* bitmap);
     // Removes the label's own picture; without one nothing happens.
@@ -67,7 +67,7 @@ private:
     QImage Picture() const;
 
     std::unique_ptr<TFont> font_;
-    std::unique_ptr<TBitmap> image_;
+    TIkPlotOwnPicture image_;
     int requiredWidth_ = 0;
     int marginTopPixels_ = 0, marginBottomPixels_ = 0, marginLeftPixels_ = 0, marginRightPixels_ = 0;
 };

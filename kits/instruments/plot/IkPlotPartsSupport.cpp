@@ -2,6 +2,7 @@
 
 #include "kits/instruments/base/IkUtils.h"
 #include "kits/instruments/plot/IkPlotComponent.h"
+#include "platform/gui/Picture.h"
 
 TIkPlotScrollButton::TIkPlotScrollButton(QObject* owner, bool up)
     : TIkPlotButton(owner, {}, {}, {}, {}), up_(up) {
@@ -61,4 +62,30 @@ void IkDrawPicture(TCanvas* canvas, const QImage& picture, int x, int y, bool ke
     const TColor key = TColorOf(uint32_t(qRed(rgb)) | uint32_t(qGreen(rgb)) << 8 | uint32_t(qBlue(rgb)) << 16);
     const int w = picture.width(), h = picture.height();
     canvas->DrawTransparent(TRect(x, y, x + w, y + h), picture, TRect(0, 0, w, h), key);
+}
+
+TIkPlotOwnPicture::TIkPlotOwnPicture() = default;
+TIkPlotOwnPicture::~TIkPlotOwnPicture() = default;
+
+bool TIkPlotOwnPicture::Empty() const { return !bitmap_ || bitmap_->Empty(); }
+
+void TIkPlotOwnPicture::Set(const TBitmap* bitmap) {
+    if (!bitmap) {
+        bitmap_.reset();
+        return;
+    }
+    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
+    bitmap_->Assign(bitmap);
+}
+
+bool TIkPlotOwnPicture::Clear() {
+    if (!bitmap_) return false;
+    bitmap_.reset();
+    return true;
+}
+
+void TIkPlotOwnPicture::LoadFromFile(const QString& fileName) {
+    TBitmap loaded;
+    loaded.LoadFromFile(fileName);
+    Set(&loaded);
 }

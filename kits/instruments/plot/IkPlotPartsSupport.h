@@ -6,6 +6,9 @@
 #include "kits/instruments/plot/IkPlotObject.h"
 
 #include <QImage>
+#include <memory>
+
+class TBitmap;
 
 class TIkPlotComponent;
 
@@ -48,3 +51,21 @@ QImage IkGreyedImage(const QImage& image);
 // Draws a picture with its top-left corner at (x, y); keyed, its bottom-left pixel's colour is
 // transparent (an own bitmap's automatic key), else its alpha channel decides.
 void IkDrawPicture(TCanvas* canvas, const QImage& picture, int x, int y, bool keyed);
+
+// An object's own picture (a label's, an annotation's): a copy of the bitmap it was given.
+class TIkPlotOwnPicture {
+public:
+    TIkPlotOwnPicture();
+    ~TIkPlotOwnPicture();
+    TBitmap* Bitmap() const { return bitmap_.get(); }
+    bool Empty() const;
+    // Copies the bitmap (null removes the picture).
+    void Set(const TBitmap* bitmap);
+    // Removes the picture; false when there was none.
+    bool Clear();
+    // Throws the picture loader's EImageError for a missing or unreadable file.
+    void LoadFromFile(const QString& fileName);
+
+private:
+    std::unique_ptr<TBitmap> bitmap_;
+};

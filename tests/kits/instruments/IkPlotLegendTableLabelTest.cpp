@@ -389,6 +389,22 @@ TEST_F(PlotTest, LabelShowsAPictureOfAnImageListAndFallsBackToItsCaption) {
     title->SetImageIndex(0);
     title->SetImageListIndex(3);
     EXPECT_TRUE(ColourBox(plot.RenderImage(), title->DrawRect(), clRed).isEmpty());
+    // The label's own picture comes first; its bottom-left pixel's colour is transparent.
+    title->SetImageListIndex(1);
+    TBitmap own(12, 12);
+    own.MutableImage().fill(QColor(0, 255, 0));
+    for (int y = 3; y < 9; ++y)
+        for (int x = 3; x < 9; ++x) own.MutableImage().setPixel(x, y, qRgb(0, 0, 255));
+    title->SetImage(&own);
+    img = kovatest::RenderAndSave(&plot, QStringLiteral("ik_plot_label_own_picture"));
+    r = title->DrawRect();
+    EXPECT_EQ(ColourBox(img, r, clBlue).width(), 6);
+    EXPECT_TRUE(ColourBox(img, r, clLime).isEmpty());
+    EXPECT_TRUE(ColourBox(img, r, clRed).isEmpty());
+    EXPECT_ANY_THROW(title->ImageLoadFromFile(QStringLiteral("/nonexistent/picture.png")));
+    title->ImageClear();
+    EXPECT_EQ(title->Image(), nullptr);
+    EXPECT_FALSE(ColourBox(plot.RenderImage(), title->DrawRect(), clRed).isEmpty());
 }
 
 TEST_F(PlotTest, LabelMarginsAndVerticalAlignment) {
