@@ -358,6 +358,13 @@ public:
     void ReCalcLayout();
     void CalcLayout(TCanvas* canvas);
     void ClearAllData() { master_->ClearAllData(); }
+    // Tracking of every X axis and then every Y axis on or off (zooming and dragging switch it off).
+    void EnableAllTracking();
+    void DisableAllTracking() override;
+    // The local date and time now as a day number.
+    double GetNow() const;
+    // One image of a list (images keep their transparent pixels as alpha).
+    const QImage& ImageListImage(int list, int index) const;
 
     // Throw EIkError "ImageList Index must be 0-2" and the size message.
     void ImageListClear(int index);
@@ -386,6 +393,11 @@ public:
     // Replaces the objects of one kind by the items of a collection (the kind's property name).
     void ReadManagerCollection(const QString& name, const KdfValue& value);
     void ReadTranslationCollection(const KdfValue& value);
+    // The "ImageList0".."ImageList2" blocks: the list's image size, then each image as PNG.
+    // Reading replaces the list; malformed data throws EIkError "Failed to read ImageList data
+    // from stream" and leaves the list empty.
+    QByteArray WriteImageList(int index) const;
+    void ReadImageList(int index, const QByteArray& data);
 
     // ---- input (public for the tests that drive the plot object by object)
     TIkPlotObject* GetObjectAtMouse(const TIkPlotMouseData& data);
