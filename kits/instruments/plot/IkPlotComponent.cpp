@@ -39,6 +39,10 @@ int VirtualKeyOf(int qtKey) {
         case Qt::Key_F10: return IK_VK_F10;
         case Qt::Key_Menu: return IK_VK_APPS;
         case Qt::Key_Escape: return 27;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
         default: return qtKey;
     }
 }
