@@ -7,7 +7,10 @@
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 
+#include "platform/gui/StdControls.h"
+
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -328,4 +331,39 @@ TEST_F(Interactive, ZoomBoxAndUserZoomStopTracking) {
     const double min = x->Min();
     c->AddXY(500, 500);
     EXPECT_EQ(x->Min(), min);
+}
+
+TEST_F(PlotTest, TranslateFormRewritesTextsThroughPublishedNames) {
+    TIkPlot plot;
+    TIkPlotMasterManager* m = plot.Master();
+    TForm form;
+    form.setWindowTitle("Plot Editor");
+    auto* label = new TLabel(&form, &form);
+    label->SetCaption("Channels");
+    // An editor control of a library above this one: reached through its published names only.
+    auto* radio = new TLabel(&form, &form);
+    radio->SetCaption("Style");
+    radio->setProperty("Items", QStringList{"Scroll", "Zoom", "Other"});
+    QMenu* menu = new QMenu(&form);
+    menu->addAction("Zoom");
+    m->TranslateForm(&form);  // no pairs: nothing changes
+    EXPECT_EQ(label->Caption(), "Channels");
+    plot.AddTranslation("Plot Editor", "绘图编辑器");
+    plot.AddTranslation("Channels", "通道");
+    plot.AddTranslation("Style", "样式");
+    plot.AddTranslation("Scroll", "滚动");
+    plot.AddTranslation("Zoom", "缩放");
+    m->TranslateForm(&form);
+    EXPECT_EQ(form.windowTitle(), "绘图编辑器");
+    EXPECT_EQ(label->Caption(), "通道");
+    EXPECT_EQ(radio->Caption(), "样式");
+    EXPECT_EQ(radio->property("Items").toStringList(), (QStringList{"滚动", "缩放", "Other"}));
+    EXPECT_EQ(menu->actions().at(0)->text(), "缩放");
+    m->TranslateForm(nullptr);
+    // The editor's page indexes stay with the master between openings.
+    m->SetDataViewGridLinesCustomPageControlIndex(3);
+    m->SetMainPageControlIndex(2);
+    EXPECT_EQ(m->DataViewGridLinesCustomPageControlIndex(), 3);
+    EXPECT_EQ(m->MainPageControlIndex(), 2);
+    EXPECT_EQ(m->LegendPageControlIndex(), 0);
 }
