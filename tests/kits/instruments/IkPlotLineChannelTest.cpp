@@ -5,6 +5,7 @@
 
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <QImage>
 #include <cmath>
@@ -370,4 +371,61 @@ TEST_F(PlotTest, PixelListRefusesColumnsOutsideTheAxis) {
     c.SetInterpolationStyle(ipistCubicSpline);
     c.Add({{10, 5}});  // two equal X: the spline routine refuses them
     EXPECT_NO_THROW(c.Paint(p));
+}
+
+// A line plot with a channel in each style, in English and in Chinese axis titles; the pictures
+// go to the test output for a look.
+TEST_F(PlotTest, LineStylesOnALinePlot) {
+    for (bool chinese : {false, true}) {
+        TIkPlot plot;
+        plot.SetBounds(0, 0, 640, 400);
+        TIkPlotAxis* x = plot.GetXAxis(0);
+        TIkPlotAxis* y = plot.GetYAxis(0);
+        for (TIkPlotAxis* a : {x, y}) {
+            a->SetTrackingEnabled(false);
+            a->SetTitleShow(true);
+        }
+        x->SetTitle(chinese ? QStringLiteral("时间 (秒)") : QStringLiteral("Time (s)"));
+        y->SetTitle(chinese ? QStringLiteral("电平") : QStringLiteral("Level"));
+        x->SetMinSpan(0, 100);
+        y->SetMinSpan(0, 100);
+        for (int i = 1; i < 4; ++i) plot.AddChannel();
+        TIkPlotChannel* trace = plot.GetChannel(0);
+        TIkPlotChannel* steps = plot.GetChannel(1);
+        TIkPlotChannel* digital = plot.GetChannel(2);
+        TIkPlotChannel* bars = plot.GetChannel(3);
+        for (TIkPlotChannel* c : {trace, steps, digital, bars}) {
+            c->SetXAxisTrackingEnabled(false);
+            c->SetYAxisTrackingEnabled(false);
+        }
+        trace->SetColor(clWhite);
+        for (int i = 0; i < 20000; ++i) trace->AddXY(i * 0.005, 70 + 15 * std::sin(i * 0.01) + 5 * std::sin(i * 1.3));
+        steps->SetColor(clYellow);
+        steps->SetInterpolationStyle(ipistDifferential);
+        steps->SetFillEnabled(true);
+        steps->SetFillUseChannelColor(false);
+        steps->SetFillColor(TColorOf(0x404000));
+        steps->SetFillReference(30);
+        for (int i = 0; i < 10; ++i) steps->AddXY(i * 10, 35 + (i % 3) * 5);
+        digital->SetColor(clLime);
+        digital->SetDigitalEnabled(true);
+        digital->SetDigitalReferenceLow(5);
+        digital->SetDigitalReferenceHigh(20);
+        for (int i = 0; i < 20; ++i) digital->AddXY(i * 5, (i / 3) % 2);
+        bars->SetColor(clAqua);
+        bars->SetTraceVisible(false);
+        bars->SetBarEnabled(true);
+        bars->SetBarWidth(3);
+        bars->SetBarReference(0);
+        for (int i = 1; i < 10; ++i) bars->AddXY(i * 10 + 5, 3 + i);
+        const QImage img = kovatest::RenderAndSave(&plot, chinese ? "TIkPlotChannel_styles_zh" : "TIkPlotChannel_styles");
+        plot.ReCalcLayout();
+        auto px = [&](double vx, double vy) {
+            return iktest::Px(img, x->PositionToPixels(vx), y->PositionToPixels(vy));
+        };
+        EXPECT_EQ(px(65, 8), clAqua);                 // a bar
+        EXPECT_EQ(px(15, 32), TColorOf(0x404000));    // the step fill above its reference
+        EXPECT_EQ(px(25, 20), clLime);                // the digital high level
+        EXPECT_EQ(px(17.5, 27), TColorOf(0));         // below the fill's reference
+    }
 }
