@@ -345,6 +345,10 @@ public:
     void DrawMarker(TCanvas* canvas, int index, TColor backGroundColor, TPoint pixel);
     TRect ValueRectToPixels(double x0, double y0, double x1, double y1);
     bool HasAxes();
+    // With ClipToAxes and both axes: saves the canvas and narrows its clip to the axes' pixel
+    // ranges (ends included); the caller restores it when this returns true.
+    bool ClipCanvasToAxes(TCanvas* canvas, bool reversed);
+    static TPenStyle TracePenStyle(TIkPlotLineStyle style);
     // The pixel ends of the segment DrawSegment draws (not reversed), or false when it draws none.
     bool SegmentPixels(bool reversed, bool percent, double x0, double y0, double x1, double y1, TPoint& a, TPoint& b);
 

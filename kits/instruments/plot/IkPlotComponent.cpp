@@ -251,89 +251,27 @@ void TIkPlotComponent::ImageListAdd(int index, QImage& bitmap, TColor transparen
     } else if ((size.cx >= w || size.cy >= h) && w != size.cx && h != size.cy) {
         throw EIkError("Image Width and Height must be the same as other images, or both smaller, or both larger");
     }
-    // The transparent colour becomes the mask: those pixels are stored fully transparent.
-    QImage masked = bitmap.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = ToQColor(transparentColor).rgb() & 0xFFFFFF;
-    for (int y = 0; y < masked.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
-        for (int x = 0; x < masked.width(); ++x)
-            if ((row[x] & 0xFFFFFF) == key) row[x] = 0;
+    QImage stored = bitmap.convertToFormat(QImage::Format_ARGB32);
+    if (transparentColor != clNone) {
+        const QRgb key = ToQColor(transparentColor).rgb() & 0xFFFFFF;
+        for (int y = 0; y < stored.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stored.scanLine(y));
+            for (int x = 0; x < stored.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
     }
-    list.push_back(masked);
+    list.push_back(stored);
     InvalidateChange();
 }
 
-const QImage& TIkPlotComponent::ImageListImage(int list, int index) const {
-    if (list < 0 || list > 2) throw EIkError("ImageList Index must be 0-2");
-    return imageLists_[list].at(size_t(index));
-}
-
-QByteArray TIkPlotComponent::WriteImageList(int index) const {
-    QByteArray out("KIL1");
-    auto put = [&out](quint32 v) {
-        for (int k = 0; k < 4; ++k) out.append(char((v >> (8 * k)) & 0xFF));
-    };
-    put(quint32(imageListSizes_[index].cx));
-    put(quint32(imageListSizes_[index].cy));
-    put(quint32(imageLists_[index].size()));
-    for (const QImage& image : imageLists_[index]) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG")) throw EIkError("Failed to write ImageList data to stream");
-        put(quint32(png.size()));
-        out += png;
-    }
-    return out;
-}
-
-void TIkPlotComponent::ReadImageList(int index, const QByteArray& data) {
-    if (index < 0 || index > 2) throw EIkError("ImageList Index must be 0-2");
-    imageLists_[index].clear();
-    qsizetype pos = 4;
-    auto fail = [&]() {
-        imageLists_[index].clear();
-        return EIkError("Failed to read ImageList data from stream");
-    };
-    auto get = [&](quint32& v) {
-        if (pos + 4 > data.size()) return false;
-        v = 0;
-        for (int k = 0; k < 4; ++k) v |= quint32(quint8(data[pos + k])) << (8 * k);
-        pos += 4;
-        return true;
-    };
-    quint32 w = 0, h = 0, count = 0;
-    if (!data.startsWith("KIL1") || !get(w) || !get(h) || !get(count) || w == 0 || h == 0 || w > 4096 || h > 4096)
-        throw fail();
-    std::vector<QImage> images;
-    for (quint32 i = 0; i < count; ++i) {
-        quint32 length = 0;
-        if (!get(length) || length > quint32(data.size() - pos)) throw fail();
-        QImage image;
-        if (!image.loadFromData(reinterpret_cast<const uchar*>(data.constData() + pos), int(length), "PNG"))
-            throw fail();
-        pos += length;
-        images.push_back(image.convertToFormat(QImage::Format_ARGB32));
-    }
-    imageListSizes_[index] = TSize(int(w), int(h));
-    imageLists_[index] = std::move(images);
-    InvalidateChange();
-}
-
-void TIkPlotComponent::EnableAllTracking() {
-    for (TIkPlotAxis* a : PlotXAxes()) a->SetTrackingEnabled(true);
-    for (TIkPlotAxis* a : PlotYAxes()) a->SetTrackingEnabled(true);
-}
-
-void TIkPlotComponent::DisableAllTracking() {
-    for (TIkPlotAxis* a : PlotXAxes()) a->SetTrackingEnabled(false);
-    for (TIkPlotAxis* a : PlotYAxes()) a->SetTrackingEnabled(false);
-}
-
-double TIkPlotComponent::GetNow() const { return IkLocalNow(); }
 
 int TIkPlotComponent::ImageListCount(int index) const { return int(imageLists_[index].size()); }
 TSize TIkPlotComponent::ImageListSize(int index) const { return imageListSizes_[index]; }
+
+QImage TIkPlotComponent::ImageListImage(int index, int imageIndex) const {
+    if (index < 0 || index > 2 || imageIndex < 0 || imageIndex >= int(imageLists_[index].size())) return {};
+    return imageLists_[index][size_t(imageIndex)];
+}
 
 // ---- collision rectangles
 
@@ -517,6 +455,70 @@ void TIkPlotComponent::ReadTranslationCollection(const KdfValue& value) {
     }
     master_->TranslationManager()->ReadFromStream(pairs);
 }
+
+QByteArray TIkPlotComponent::WriteImageList(int index) const {
+    QByteArray out("KIL1");
+    auto put = [&out](quint32 v) {
+        for (int k = 0; k < 4; ++k) out.append(char((v >> (8 * k)) & 0xFF));
+    };
+    put(quint32(imageListSizes_[index].cx));
+    put(quint32(imageListSizes_[index].cy));
+    put(quint32(imageLists_[index].size()));
+    for (const QImage& image : imageLists_[index]) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) throw EIkError("Failed to write ImageList data to stream");
+        put(quint32(png.size()));
+        out += png;
+    }
+    return out;
+}
+
+void TIkPlotComponent::ReadImageList(int index, const QByteArray& data) {
+    if (index < 0 || index > 2) throw EIkError("ImageList Index must be 0-2");
+    imageLists_[index].clear();
+    qsizetype pos = 4;
+    auto fail = [&]() {
+        imageLists_[index].clear();
+        return EIkError("Failed to read ImageList data from stream");
+    };
+    auto get = [&](quint32& v) {
+        if (pos + 4 > data.size()) return false;
+        v = 0;
+        for (int k = 0; k < 4; ++k) v |= quint32(quint8(data[pos + k])) << (8 * k);
+        pos += 4;
+        return true;
+    };
+    quint32 w = 0, h = 0, count = 0;
+    if (!data.startsWith("KIL1") || !get(w) || !get(h) || !get(count) || w == 0 || h == 0 || w > 4096 || h > 4096)
+        throw fail();
+    std::vector<QImage> images;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 length = 0;
+        if (!get(length) || length > quint32(data.size() - pos)) throw fail();
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(data.constData() + pos), int(length), "PNG"))
+            throw fail();
+        pos += length;
+        images.push_back(image.convertToFormat(QImage::Format_ARGB32));
+    }
+    imageListSizes_[index] = TSize(int(w), int(h));
+    imageLists_[index] = std::move(images);
+    InvalidateChange();
+}
+
+void TIkPlotComponent::EnableAllTracking() {
+    for (TIkPlotAxis* a : PlotXAxes()) a->SetTrackingEnabled(true);
+    for (TIkPlotAxis* a : PlotYAxes()) a->SetTrackingEnabled(true);
+}
+
+void TIkPlotComponent::DisableAllTracking() {
+    for (TIkPlotAxis* a : PlotXAxes()) a->SetTrackingEnabled(false);
+    for (TIkPlotAxis* a : PlotYAxes()) a->SetTrackingEnabled(false);
+}
+
+double TIkPlotComponent::GetNow() const { return IkLocalNow(); }
 
 // ---- layout
 

@@ -363,14 +363,15 @@ public:
     void DisableAllTracking() override;
     // The local date and time now as a day number.
     double GetNow() const;
-    // One image of a list (images keep their transparent pixels as alpha).
-    const QImage& ImageListImage(int list, int index) const;
 
-    // Throw EIkError "ImageList Index must be 0-2" and the size message.
+    // Throw EIkError "ImageList Index must be 0-2" and the size message. A list keeps its
+    // pictures with the transparent colour's pixels made transparent (clNone: none).
     void ImageListClear(int index);
     void ImageListAdd(int index, QImage& bitmap, TColor transparentColor);
     int ImageListCount(int index) const;
     TSize ImageListSize(int index) const;
+    // One picture of a list; a null image for a list or index out of range.
+    QImage ImageListImage(int index, int imageIndex) const;
 
     // Rectangles of Cartesian axes in the current paint.
     void AddCollisionRect(const TRect& rect) override;

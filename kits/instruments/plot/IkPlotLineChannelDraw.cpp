@@ -7,33 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-TPenStyle LineStyleToPen(TIkPlotLineStyle s) {
-    switch (s) {
-        case iplsSolid: return psSolid;
-        case iplsDash: return psDash;
-        case iplsDot: return psDot;
-        case iplsDashDot: return psDashDot;
-        case iplsDashDotDot: return psDashDotDot;
-    }
-    return psSolid;
-}
-}  // namespace
-
 void TIkPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
     const bool reversed = XYAxesReversed();
-    const bool clip = ClipToAxes() && HasAxes();
-    if (clip) {
-        TIkPlotAxis* xa = XAxis();
-        TIkPlotAxis* ya = YAxis();
-        int x0 = xa->MinPixels(), x1 = xa->MaxPixels(), y0 = ya->MinPixels(), y1 = ya->MaxPixels();
-        if (reversed) {
-            std::swap(x0, y0);
-            std::swap(x1, y1);
-        }
-        canvas->Save();
-        canvas->IntersectClipRect(TRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1));
-    }
+    const bool clip = ClipCanvasToAxes(canvas, reversed);
     // One faulty channel must not stop the plot's paint: what it raises while drawing is dropped.
     try {
         DrawFill(canvas, reversed, backGroundColor);
@@ -54,7 +30,7 @@ void TIkPlotChannel::DrawTrace(TCanvas* canvas, bool reversed, TColor backGround
     TPen* pen = canvas->Pen();
     pen->SetColor(Color());
     canvas->Brush()->SetStyle(bsClear);
-    pen->SetStyle(LineStyleToPen(TraceLineStyle()));
+    pen->SetStyle(TracePenStyle(TraceLineStyle()));
     pen->SetWidth(TraceLineWidth() == 1 ? 0 : TraceLineWidth());
     canvas->SetBkColor(backGroundColor);
     if (digitalEnabled_) {

@@ -429,3 +429,54 @@ TEST_F(PlotTest, LineStylesOnALinePlot) {
         EXPECT_EQ(px(17.5, 27), TColorOf(0));         // below the fill's reference
     }
 }
+
+namespace {
+struct Readout : IIkPlotDataCursorReadout {
+    TIkPlotDataCursorStyle style = ipcsValueXY;
+    double p1 = 50, p2 = 50;
+    TIkPlotDataView* view = nullptr;
+    TIkPlotDataPointStatus status = ipdpsEmpty;
+    double x = 0, y = 0;
+    QString text;
+    TIkPlotDataCursorStyle Style() const override { return style; }
+    double Pointer1Position() const override { return p1; }
+    double Pointer2Position() const override { return p2; }
+    TIkPlotDataView* DataView() const override { return view; }
+    void SetValues(TIkPlotDataPointStatus s, double vy, double vx) override {
+        status = s;
+        y = vy;
+        x = vx;
+    }
+    void SetCursorDisplayText(const QString& t) override { text = t; }
+};
+}  // namespace
+
+TEST_F(PlotTest, LineChannelCursorReadout) {
+    LinePlot p;
+    Line c(&p);
+    c.Add({{0, 0}, {100, 100}});
+    Readout r;
+    r.view = &p.view;
+    c.UpdateDataCursor(&r);  // the middle of the view: X 50, Y interpolated
+    EXPECT_EQ(r.status, ipdpsValid);
+    EXPECT_NEAR(r.x, 50, 1e-9);
+    EXPECT_NEAR(r.y, 50, 1e-9);
+    EXPECT_EQ(r.text, c.DataCursorXText() + ", " + c.DataCursorYText());
+    r.style = ipcsInverseDeltaX;  // both pointers together
+    c.UpdateDataCursor(&r);
+    EXPECT_EQ(r.text, "Infinite");
+    r.style = ipcsDeltaX;
+    r.p2 = 75;
+    c.UpdateDataCursor(&r);
+    EXPECT_NEAR(r.x, 25, 1e-9);
+    // Digital traces read High and Low; beyond the data a straight trace reads Empty.
+    c.SetDigitalEnabled(true);
+    r.style = ipcsValueY;
+    c.UpdateDataCursor(&r);
+    EXPECT_EQ(r.text, "Low");
+    c.SetDigitalEnabled(false);
+    c.DeletePoints(1);
+    c.UpdateDataCursor(&r);
+    EXPECT_EQ(r.status, ipdpsEmpty);
+    EXPECT_EQ(r.text, "Empty");
+}
