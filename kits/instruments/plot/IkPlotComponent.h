@@ -358,11 +358,6 @@ public:
     void ReCalcLayout();
     void CalcLayout(TCanvas* canvas);
     void ClearAllData() { master_->ClearAllData(); }
-    // Tracking of every X axis and then every Y axis on or off (zooming and dragging switch it off).
-    void EnableAllTracking();
-    void DisableAllTracking() override;
-    // The local date and time now as a day number.
-    double GetNow() const;
 
     // Throw EIkError "ImageList Index must be 0-2" and the size message. A list keeps its
     // pictures with the transparent colour's pixels made transparent (clNone: none).
@@ -377,6 +372,12 @@ public:
     void AddCollisionRect(const TRect& rect) override;
     bool CheckCollisionRect(const TRect& rect) override;
     TIkPlotDataView* PlotFirstDataView() const override { return DataViewCount() > 0 ? GetDataView(0) : nullptr; }
+
+    // Tracking of every X axis and then every Y axis on or off (zooming and dragging switch it off).
+    void EnableAllTracking();
+    void DisableAllTracking() override;
+    // The local date and time now as a day number.
+    double GetNow() const;
 
     // ---- object notifications (from the master)
     virtual void DoObjectInserted(QObject* object);
