@@ -166,6 +166,10 @@ void TIkWinComponent::SaveImageToMetaFile(const QString& fileName) {
 
 QByteArray TIkWinComponent::GetBytesJPEG(int compression, bool progressive) {
     LockHold hold(this);
+    return GetJPEGImage(compression, progressive);
+}
+
+QByteArray TIkWinComponent::GetJPEGImage(int compression, bool progressive) {
     CheckJpegCompression(compression);
     return EncodeJpeg(RenderImage().convertToFormat(QImage::Format_RGB32), compression, progressive);
 }

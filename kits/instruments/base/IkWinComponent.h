@@ -44,6 +44,8 @@ public:
     void SaveImageToPNG(const QString& fileName, int compression);
     QByteArray GetBytesJPEG(int compression, bool progressive);
     QByteArray GetBytesPNG(int compression);
+    // The picture as a new compressed JPEG file image (the caller keeps it); without the lock.
+    QByteArray GetJPEGImage(int compression, bool progressive);
     // The picture as a scalable vector file (SVG) with the creator "Vomrek" and no description.
     void SaveImageToMetaFile(const QString& fileName);
 
@@ -54,6 +56,29 @@ public:
     void OPCRemoveAllItems() { opcItems_->Clear(); }
     void OPCDeleteItem(int index) { opcItems_->Delete(index); }
     TIkOPCItem* OPCItem(int index) const { return opcItems_->GetItem(index); }
+    void OPCItemActivate(int index) { OPCItem(index)->Activate(); }
+    void OPCItemDeactivate(int index) { OPCItem(index)->Deactivate(); }
+    void OPCItemUpdateResume(int index) { OPCItem(index)->UpdateResume(); }
+    void OPCItemUpdateSuspend(int index) { OPCItem(index)->UpdateSuspend(); }
+    void OPCItemLoaded(int index) { OPCItem(index)->Loaded(); }
+    // Sends the value through the item.
+    void SetOPCItemData(int index, const QVariant& value) { OPCItem(index)->SetData(value); }
+    void SetOPCItemComputerName(int index, const QString& v) { OPCItem(index)->SetComputerName(v); }
+    void SetOPCItemServerName(int index, const QString& v) { OPCItem(index)->SetServerName(v); }
+    void SetOPCItemItemName(int index, const QString& v) { OPCItem(index)->SetItemName(v); }
+    void SetOPCItemPropertyName(int index, const QString& v) { OPCItem(index)->SetPropertyName(v); }
+    void SetOPCItemAutoConnect(int index, bool v) { OPCItem(index)->SetAutoConnect(v); }
+    void SetOPCItemUpdateRate(int index, int v) { OPCItem(index)->SetUpdateRate(v); }
+    QString GetOPCItemComputerName(int index) const { return OPCItem(index)->ComputerName(); }
+    QString GetOPCItemServerName(int index) const { return OPCItem(index)->ServerName(); }
+    QString GetOPCItemItemName(int index) const { return OPCItem(index)->ItemName(); }
+    QString GetOPCItemPropertyName(int index) const { return OPCItem(index)->PropertyName(); }
+    bool GetOPCItemAutoConnect(int index) const { return OPCItem(index)->AutoConnect(); }
+    int GetOPCItemUpdateRate(int index) const { return OPCItem(index)->UpdateRate(); }
+    QVariant GetOPCItemData(int index) const { return OPCItem(index)->Data(); }
+    uint16_t GetOPCItemQuality(int index) const { return OPCItem(index)->Quality(); }
+    // A day number.
+    double GetOPCItemTimeStamp(int index) const { return OPCItem(index)->TimeStamp(); }
     // Sends a changed property to every active item bound to it; false (and nothing sent) while
     // a value received from OPC is being applied.
     bool OPCOutputData(const QString& propertyName, const QVariant& value) override;

@@ -37,17 +37,6 @@ Channel* TypedChannel(const TIkPlotComponent* plot, int index) {
 
 }  // namespace
 
-// ---- the plot channel
-
-TIkPlotChannel::TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
-                               const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
-    : TIkPlotChannelCustom(owner, onChange, onInsert, onRemove, onRename) {}
-
-void TIkPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
-    DrawTrace(canvas, XYAxesReversed(), backGroundColor);
-    DrawMarkers(canvas, XYAxesReversed(), backGroundColor);
-}
-
 // ---- the plots
 
 TIkPlot::TIkPlot(IComponent* owner, QWidget* parent) : TIkPlotComponent(owner, parent) {
@@ -81,6 +70,16 @@ void RegisterPlotClasses() {
         props.AddOldPropertyReader(&TIkPlotComponent::staticMetaObject, n, [n](QObject* target, const KdfValue& v) {
             if (auto* plot = qobject_cast<TIkPlotComponent*>(target)) plot->ReadManagerCollection(n, v);
         });
+    }
+    for (int i = 0; i < 3; ++i) {
+        props.AddOldPropertyReader(&TIkPlotComponent::staticMetaObject, QStringLiteral("ImageList%1").arg(i),
+                                   [i](QObject* target, const KdfValue& v) {
+                                       auto* plot = qobject_cast<TIkPlotComponent*>(target);
+                                       if (!plot) return;
+                                       if (v.kind != KdfValue::Binary)
+                                           throw EIkError("Failed to read ImageList data from stream");
+                                       plot->ReadImageList(i, v.bytes);
+                                   });
     }
     props.AddOldPropertyReader(&TIkPlotComponent::staticMetaObject, QStringLiteral("TranslationManager"),
                                [](QObject* target, const KdfValue& v) {

@@ -5,17 +5,8 @@
 #pragma once
 
 #include "kits/instruments/plot/IkPlotComponent.h"
+#include "kits/instruments/plot/IkPlotLineChannel.h"
 #include "kits/instruments/plot/IkPlotXYChannel.h"
-
-// The channel class of TIkPlot: joins its points in order, as an XY channel does.
-class TIkPlotChannel : public TIkPlotChannelCustom {
-    Q_OBJECT
-public:
-    TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
-                   const TNotifyEvent& onRemove, const TNotifyEvent& onRename);
-    void UpdateDataCursor(IIkPlotDataCursorReadout*) override {}
-    void Draw(TCanvas* canvas, TColor backGroundColor) override;
-};
 
 class TIkPlot : public TIkPlotComponent {
     Q_OBJECT

@@ -113,6 +113,10 @@ void TIkPlotAxis::SetSpan(double v) {
 }
 
 void TIkPlotAxis::SetMinSpan(double newMin, double newSpan) {
+    if (scaleType_ == ipstLog10) {
+        if (!(newMin > 0)) newMin = 1;
+        if (!(newSpan > 0)) newSpan = 1;
+    }
     const double oldMin = min_, oldSpan = span_;
     blockMinSpanEvents_ = true;
     SetMin(newMin);
@@ -200,7 +204,7 @@ void TIkPlotAxis::NewTrackingData(double v) {
         }
         case iptsExpandCollapse:
         case iptsExpandCollapseFast:
-            // Fitting to the channels' data needs the plot's channel list: the plot does it.
+            FitTo(fTrackingStyle == iptsExpandCollapseFast);
             AlignToIncrement();
             break;
         case iptsExpandMinMax: {
@@ -316,11 +320,10 @@ int TIkPlotAxis::TickListAdd(double position, const QString& label, TIkPlotTickT
 // ---- mapping
 
 void TIkPlotAxis::ZoomToPixelRect(const TRect& rect) {
-    const double a = IsHorz() ? PixelsToPosition(rect.Left) : PixelsToPosition(rect.Bottom);
-    const double b = IsHorz() ? PixelsToPosition(rect.Right) : PixelsToPosition(rect.Top);
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    SetMin(lo);
-    SetSpan(hi - lo);
+    int a = IsHorz() ? rect.Left : rect.Bottom, b = IsHorz() ? rect.Right : rect.Top;
+    if (fReverseScale) std::swap(a, b);
+    const double newMin = PixelsToPosition(a);
+    SetMinSpan(newMin, PixelsToPosition(b) - newMin);
 }
 
 int TIkPlotAxis::PositionToPixels(double value) const {

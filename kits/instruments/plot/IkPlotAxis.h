@@ -260,6 +260,29 @@ public:
     void NotificationRename(TIkPlotObject* sender) override;
     // Takes the rectangle's extent along this axis as the new Min and Span.
     void ZoomToPixelRect(const TRect& rect);
+    // Span times value about the middle (a log axis: Min / 10^value, Span * 10^value). Throws
+    // "Linear Scale Zoom Factor must be Greater than Zero" for a value not above 0 (linear).
+    void Zoom(double value);
+    // The range of the data of the plot's channels bound to this axis, with the tracking margins;
+    // the fast form reads the channels' running statistics.
+    void ZoomToFit();
+    void ZoomToFitFast();
+    // Span divided by 10^factor about the middle; Min moved by fraction spans (kept inside
+    // ScrollMin..ScrollMax when ScrollMinMaxEnabled).
+    void ZoomBy(double factor);
+    void ScrollBy(double fraction);
+
+    // ---- input: drag, wheel and keys scroll or zoom (Ctrl exchanges the two for the mouse)
+    void DoMouseLeft(const TIkPlotMouseData& data) override;
+    void DoMouseMove(const TIkPlotMouseData& data) override;
+    void DoMouseUp(const TIkPlotMouseData& data) override;
+    bool DoMouseWheel(int wheelDelta, TShiftState shift, int x, int y) override;
+    bool ikKeyDown(int& charCode, TShiftState shift, TIkPopupMenu& popupMenu) override;
+    void DoMouseHint(const TIkPlotMouseData& data, TIkHintData& hint) override;
+    TCursor GetMouseCursor(TPoint point) override;
+    void NotificationSetFocus(TIkPlotObject* sender) override;
+    void PopulatePopupMenu(TIkPopupMenu& popupMenu) override;
+    bool MouseDragging() const { return mouseDragging_; }
     double MinorIncrement() const { return minorIncrement_; }
 
     // Mapping between values and pixels (valid after CalcScaleRect).
@@ -328,6 +351,11 @@ private:
     QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
     TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;
     void AlignToIncrement();
+    void FitTo(bool fast);
+    TIkPlotAxisMode EffectiveMode(TShiftState shift) const;
+    bool mouseDragging_ = false;
+    int mouseDownX_ = 0, mouseDownY_ = 0;
+    double mouseDownMin_ = 0, mouseDownSpan_ = 0;
     bool blockMinSpanEvents_ = false;
     bool trackingEnabled_ = true, firstAlignDone_ = false;
     double previousMin_ = 0, previousSpan_ = 100, previousLabelsMinLength_ = 0;

@@ -36,8 +36,7 @@ const QVariant& TIkVariantArray::At(int i, int j) const {
     return Elements[size_t((i - Low(0)) * n2 + (j - Low(1)))];
 }
 
-namespace {
-double VariantToDouble(const QVariant& v) {
+double IkVariantToDouble(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
@@ -46,6 +45,7 @@ double VariantToDouble(const QVariant& v) {
     return d;
 }
 
+namespace {
 void CopyStoredDefaults(const TIkPlotDataCustomList& from, TIkPlotDataCustomList& to) {
     to.StoredTraceLineColor = from.StoredTraceLineColor;
     to.StoredTraceLineWidth = from.StoredTraceLineWidth;
@@ -126,7 +126,8 @@ void TIkPlotChannelCustom::SetYAxisName(const QString& v) {
 
 void TIkPlotChannelCustom::SetLogFileName(const QString& v) {
     if (v == logFileName_) return;
-    if (loggingActive_) throw EIkError("Can not change LogFileName while logging is active");
+    if (loggingActive_)
+        throw EIkError(TranslateText(QStringLiteral("Log File Name can not be changed while logging is active.")));
     logFileName_ = v;
 }
 
@@ -227,6 +228,14 @@ int TIkPlotChannelCustom::AddPoint(double x, double y, bool null, bool empty) {
             if (!null && !empty && ya) ya->NewTrackingData(y);
         }
     }
+    if (loggingActive_) {
+        ++logBufferCount_;
+        if (logBufferCount_ >= logBufferSize_ || logBufferSize_ < 2) {
+            Change();
+            FlushLog();
+            return index;
+        }
+    }
     Change();
     return index;
 }
@@ -243,14 +252,14 @@ void TIkPlotChannelCustom::AddXYArrays(const TIkVariantArray& xData, const TIkVa
     if (xData.Low(0) != yData.Low(0)) throw EIkError("X-Data and Y-Data low bound dimension must match");
     if (xData.High(0) != yData.High(0)) throw EIkError("X-Data and Y-Data hogh bound dimension must match");
     for (int i = xData.Low(0); i <= xData.High(0); ++i)
-        AddPoint(VariantToDouble(xData.At(i)), VariantToDouble(yData.At(i)), false, false);
+        AddPoint(IkVariantToDouble(xData.At(i)), IkVariantToDouble(yData.At(i)), false, false);
 }
 
 void TIkPlotChannelCustom::AddXYArray(const TIkVariantArray& data) {
     if (data.DimCount() != 2) throw EIkError("Array Must Be 2 Dimensional");
     if (data.High(0) - data.Low(0) != 1) throw EIkError("Array First Dimension Must Be 2 Elements");
     for (int j = data.Low(1); j <= data.High(1); ++j)
-        AddPoint(VariantToDouble(data.At(data.Low(0), j)), VariantToDouble(data.At(data.High(0), j)), false, false);
+        AddPoint(IkVariantToDouble(data.At(data.Low(0), j)), IkVariantToDouble(data.At(data.High(0), j)), false, false);
 }
 
 void TIkPlotChannelCustom::ResetRunning() {
@@ -264,8 +273,15 @@ void TIkPlotChannelCustom::ResetRunning() {
 void TIkPlotChannelCustom::Clear() {
     ResetRunning();
     startIndex_ = stopIndex_ = -1;
-    dataList_->Clear();
-    Change();
+    // The final flush may report lost points; the channel is cleared all the same.
+    struct ClearAtExit {
+        TIkPlotChannelCustom* c;
+        ~ClearAtExit() {
+            c->dataList_->Clear();
+            c->Change();
+        }
+    } clearAtExit{this};
+    if (loggingActive_) LogDeactivate();
 }
 
 void TIkPlotChannelCustom::DeletePoints(int size) {

@@ -40,6 +40,10 @@ struct TIkVariantArray {
     const QVariant& At(int i, int j) const;
 };
 
+// A variant element as a number; throws EIkError "Could not convert variant of type (...) into
+// type (Double)".
+double IkVariantToDouble(const QVariant& v);
+
 // A point in axis values.
 struct TIkPlotValuePoint {
     double X = 0, Y = 0;
@@ -270,6 +274,41 @@ public:
     double GetYPlusMarker(int index);
     double GetYMinusMarker(int index);
 
+    // ---- logging and the channel's files
+    // Throw "Log File Name not Defined", "Logging Already Active"; with append the file must exist.
+    void LogActivate(bool append);
+    // Throws "Logging not Active"; flushes what is pending.
+    void LogDeactivate();
+    // Appends the pending points to the log, oldest first. When more are pending than the store
+    // holds, the points that exist are written, the count is reset and "Index out of Bounds" is
+    // raised once.
+    void FlushLog();
+    int LogBufferCount() const { return logBufferCount_; }
+    // "X<separator>Y" lines (empty points left out, null points as "Null"), numbers with ".".
+    void SaveDataToFile(const QString& fileName);
+    // Tab-separated when the first line holds a tab, else comma-separated; "," is read as the
+    // decimal point only in tab-separated files.
+    void LoadDataFromFile(const QString& fileName, bool clearPreviousData);
+    QChar LoadingSeparator() const { return loadingSeparator_; }
+    void SavePropertiesToFile(const QString& fileName);
+    void LoadPropertiesFromFile(const QString& fileName);
+    // The plot's column separator: a tab or a comma.
+    QChar ColumnSeparator() const;
+
+    // ---- data points under the mouse
+    int SelectDataIndex() const { return selectDataIndex_; }
+    TRect SelectHitTestRect() const { return selectHitTestRect_; }
+    bool SelectMouseDown() const { return selectMouseDown_; }
+    bool ikHitTest(const TIkPlotMouseData& data) override;
+    void DoMouseHint(const TIkPlotMouseData& data, TIkHintData& hint) override;
+    void DoMouseLeft(const TIkPlotMouseData& data) override;
+    void DoMouseMove(const TIkPlotMouseData& data) override;
+    void DoMouseUp(const TIkPlotMouseData& data) override;
+    TCursor GetMouseCursor(TPoint point) override;
+    void NotificationSetFocus(TIkPlotObject* sender) override;
+    // The rectangle a data point answers the mouse in: its bar with bars shown, else its marker.
+    virtual bool DataPointHitRect(int index, TRect& rect);
+
     // ---- notifications
     void NotificationRemove(TIkPlotObject* sender) override;
     void NotificationRename(TIkPlotObject* sender) override;
@@ -306,6 +345,10 @@ public:
     void DrawMarker(TCanvas* canvas, int index, TColor backGroundColor, TPoint pixel);
     TRect ValueRectToPixels(double x0, double y0, double x1, double y1);
     bool HasAxes();
+    // With ClipToAxes and both axes: saves the canvas and narrows its clip to the axes' pixel
+    // ranges (ends included); the caller restores it when this returns true.
+    bool ClipCanvasToAxes(TCanvas* canvas, bool reversed);
+    static TPenStyle TracePenStyle(TIkPlotLineStyle style);
     // The pixel ends of the segment DrawSegment draws (not reversed), or false when it draws none.
     bool SegmentPixels(bool reversed, bool percent, double x0, double y0, double x1, double y1, TPoint& a, TPoint& b);
 
@@ -344,6 +387,12 @@ private:
     QString titleText_, yAxisName_, xAxisName_;
     bool xAxisTrackingEnabled_ = true, yAxisTrackingEnabled_ = true, loggingActive_ = false;
     int logBufferCount_ = 0;
+    QChar loadingSeparator_;
+    int selectDataIndex_ = -1, selectMouseDownIndex_ = -1, mouseDownDataIndex_ = -1;
+    TRect selectHitTestRect_, selectDownRect_;
+    bool selectMouseDown_ = false;
+    double mouseDownValueX_ = 0, mouseDownValueY_ = 0;
+    int mouseDownPixelX_ = 0, mouseDownPixelY_ = 0;
     bool markersAllowIndividual_ = false;
     int markersTurnOffLimit_ = 0;
     TRect legendRect_;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-TPenStyle LinePenStyle(TIkPlotLineStyle s) {
+TPenStyle TIkPlotChannelCustom::TracePenStyle(TIkPlotLineStyle s) {
     switch (s) {
         case iplsSolid: return psSolid;
         case iplsDash: return psDash;
@@ -19,6 +18,22 @@ TPenStyle LinePenStyle(TIkPlotLineStyle s) {
     return psSolid;
 }
 
+bool TIkPlotChannelCustom::ClipCanvasToAxes(TCanvas* canvas, bool reversed) {
+    if (!ClipToAxes() || !HasAxes()) return false;
+    TIkPlotAxis* xa = XAxis();
+    TIkPlotAxis* ya = YAxis();
+    int x0 = xa->MinPixels(), x1 = xa->MaxPixels(), y0 = ya->MinPixels(), y1 = ya->MaxPixels();
+    if (reversed) {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    canvas->Save();
+    // The scale's end pixels are on the scale: the rectangle includes them.
+    canvas->IntersectClipRect(TRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1));
+    return true;
+}
+
+namespace {
 int ThinWidth(int w) { return w == 1 ? 0 : w; }
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
@@ -222,7 +237,7 @@ void TIkPlotChannelCustom::DrawTrace(TCanvas* canvas, bool reversed, TColor back
     TPen* pen = canvas->Pen();
     pen->SetColor(Color());
     canvas->Brush()->SetStyle(bsClear);
-    pen->SetStyle(LinePenStyle(TraceLineStyle()));
+    pen->SetStyle(TracePenStyle(TraceLineStyle()));
     pen->SetWidth(ThinWidth(TraceLineWidth()));
     if (DrawStopIndex() <= DrawStartIndex()) return;
     const TIkPlotDataCustomList& list = *DataList();
@@ -247,7 +262,7 @@ void TIkPlotChannelCustom::DrawTrace(TCanvas* canvas, bool reversed, TColor back
         }
         if (havePrevious) {
             const TColor color = list.GetTraceLineColor(i);
-            const TPenStyle style = LinePenStyle(list.GetTraceLineStyle(i));
+            const TPenStyle style = TracePenStyle(list.GetTraceLineStyle(i));
             const int width = ThinWidth(list.GetTraceLineWidth(i));
             if (color != batchColor || style != batchStyle || width != batchWidth) {
                 batch.Flush();

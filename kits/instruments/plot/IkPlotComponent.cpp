@@ -5,6 +5,7 @@
 #include "platform/gui/ClassRegistry.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <algorithm>
@@ -38,6 +39,10 @@ int VirtualKeyOf(int qtKey) {
         case Qt::Key_F10: return IK_VK_F10;
         case Qt::Key_Menu: return IK_VK_APPS;
         case Qt::Key_Escape: return 27;
+        case Qt::Key_PageUp: return 0x21;
+        case Qt::Key_PageDown: return 0x22;
+        case Qt::Key_End: return 0x23;
+        case Qt::Key_Home: return 0x24;
         default: return qtKey;
     }
 }
@@ -133,16 +138,16 @@ void TIkPlotComponent::SetDataFileFormat(TIkPlotDataFileFormat v) {
 int TIkPlotComponent::AddAnnotation() {
     const int index = master_->AddAnnotation();
     TIkPlotAnnotation* a = GetAnnotation(index);
-    a->BrushStyle = annotationDefaultBrushStyle_;
-    a->BrushColor = annotationDefaultBrushColor_;
-    a->PenStyle = annotationDefaultPenStyle_;
-    a->PenColor = annotationDefaultPenColor_;
-    a->PenWidth = annotationDefaultPenWidth_;
-    a->Reference = annotationDefaultReference_;
-    a->ReferencePositionX = annotationDefaultRefPosX_;
-    a->ReferencePositionY = annotationDefaultRefPosY_;
-    a->ReferenceSizeX = annotationDefaultRefSizeX_;
-    a->ReferenceSizeY = annotationDefaultRefSizeY_;
+    a->SetBrushStyle(annotationDefaultBrushStyle_);
+    a->SetBrushColor(annotationDefaultBrushColor_);
+    a->SetPenStyle(annotationDefaultPenStyle_);
+    a->SetPenColor(annotationDefaultPenColor_);
+    a->SetPenWidth(annotationDefaultPenWidth_);
+    a->SetReference(annotationDefaultReference_);
+    a->SetReferencePositionX(annotationDefaultRefPosX_);
+    a->SetReferencePositionY(annotationDefaultRefPosY_);
+    a->SetReferenceSizeX(annotationDefaultRefSizeX_);
+    a->SetReferenceSizeY(annotationDefaultRefSizeY_);
     a->Font()->Assign(annotationDefaultFont_.get());
     return index;
 }
@@ -246,12 +251,27 @@ void TIkPlotComponent::ImageListAdd(int index, QImage& bitmap, TColor transparen
     } else if ((size.cx >= w || size.cy >= h) && w != size.cx && h != size.cy) {
         throw EIkError("Image Width and Height must be the same as other images, or both smaller, or both larger");
     }
-    list.push_back(bitmap);
+    QImage stored = bitmap.convertToFormat(QImage::Format_ARGB32);
+    if (transparentColor != clNone) {
+        const QRgb key = ToQColor(transparentColor).rgb() & 0xFFFFFF;
+        for (int y = 0; y < stored.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(stored.scanLine(y));
+            for (int x = 0; x < stored.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+    }
+    list.push_back(stored);
     InvalidateChange();
 }
 
+
 int TIkPlotComponent::ImageListCount(int index) const { return int(imageLists_[index].size()); }
 TSize TIkPlotComponent::ImageListSize(int index) const { return imageListSizes_[index]; }
+
+QImage TIkPlotComponent::ImageListImage(int index, int imageIndex) const {
+    if (index < 0 || index > 2 || imageIndex < 0 || imageIndex >= int(imageLists_[index].size())) return {};
+    return imageLists_[index][size_t(imageIndex)];
+}
 
 // ---- collision rectangles
 
@@ -363,6 +383,13 @@ void TIkPlotComponent::BeginStreamRead() {
 
 QStringList TIkPlotComponent::WriteDefinedProperties(const QString& indent) const {
     QStringList out;
+    for (int i = 0; i < 3; ++i) {
+        if (imageLists_[i].empty()) continue;
+        KdfValue block;
+        block.kind = KdfValue::Binary;
+        block.bytes = WriteImageList(i);
+        out << indent + QStringLiteral("ImageList%1 = ").arg(i) + block.ToText();
+    }
     auto collection = [&](const QString& name, int count, auto item) {
         if (count == 0) return;
         out << indent + name + QStringLiteral(" = <");
@@ -428,6 +455,70 @@ void TIkPlotComponent::ReadTranslationCollection(const KdfValue& value) {
     }
     master_->TranslationManager()->ReadFromStream(pairs);
 }
+
+QByteArray TIkPlotComponent::WriteImageList(int index) const {
+    QByteArray out("KIL1");
+    auto put = [&out](quint32 v) {
+        for (int k = 0; k < 4; ++k) out.append(char((v >> (8 * k)) & 0xFF));
+    };
+    put(quint32(imageListSizes_[index].cx));
+    put(quint32(imageListSizes_[index].cy));
+    put(quint32(imageLists_[index].size()));
+    for (const QImage& image : imageLists_[index]) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) throw EIkError("Failed to write ImageList data to stream");
+        put(quint32(png.size()));
+        out += png;
+    }
+    return out;
+}
+
+void TIkPlotComponent::ReadImageList(int index, const QByteArray& data) {
+    if (index < 0 || index > 2) throw EIkError("ImageList Index must be 0-2");
+    imageLists_[index].clear();
+    qsizetype pos = 4;
+    auto fail = [&]() {
+        imageLists_[index].clear();
+        return EIkError("Failed to read ImageList data from stream");
+    };
+    auto get = [&](quint32& v) {
+        if (pos + 4 > data.size()) return false;
+        v = 0;
+        for (int k = 0; k < 4; ++k) v |= quint32(quint8(data[pos + k])) << (8 * k);
+        pos += 4;
+        return true;
+    };
+    quint32 w = 0, h = 0, count = 0;
+    if (!data.startsWith("KIL1") || !get(w) || !get(h) || !get(count) || w == 0 || h == 0 || w > 4096 || h > 4096)
+        throw fail();
+    std::vector<QImage> images;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 length = 0;
+        if (!get(length) || length > quint32(data.size() - pos)) throw fail();
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(data.constData() + pos), int(length), "PNG"))
+            throw fail();
+        pos += length;
+        images.push_back(image.convertToFormat(QImage::Format_ARGB32));
+    }
+    imageListSizes_[index] = TSize(int(w), int(h));
+    imageLists_[index] = std::move(images);
+    InvalidateChange();
+}
+
+void TIkPlotComponent::EnableAllTracking() {
+    for (TIkPlotAxis* a : PlotXAxes()) a->SetTrackingEnabled(true);
+    for (TIkPlotAxis* a : PlotYAxes()) a->SetTrackingEnabled(true);
+}
+
+void TIkPlotComponent::DisableAllTracking() {
+    for (TIkPlotAxis* a : PlotXAxes()) a->SetTrackingEnabled(false);
+    for (TIkPlotAxis* a : PlotYAxes()) a->SetTrackingEnabled(false);
+}
+
+double TIkPlotComponent::GetNow() const { return IkLocalNow(); }
 
 // ---- layout
 
@@ -1070,6 +1161,9 @@ void TIkPlotComponent::PopupMenuAt(TIkPopupMenu& menu, int screenX, int screenY)
     for (const TIkMenuItem& item : menu.Items) {
         if (!item.Visible) continue;
         QAction* action = qmenu->addAction(item.Caption);
+        action->setCheckable(item.Checked);
+        action->setChecked(item.Checked);
+        action->setEnabled(item.Enabled);
         const std::function<void()> onClick = item.OnClick;
         connect(action, &QAction::triggered, this, [onClick] {
             if (onClick) GuardedCall(onClick);

@@ -359,16 +359,25 @@ public:
     void CalcLayout(TCanvas* canvas);
     void ClearAllData() { master_->ClearAllData(); }
 
-    // Throw EIkError "ImageList Index must be 0-2" and the size message.
+    // Throw EIkError "ImageList Index must be 0-2" and the size message. A list keeps its
+    // pictures with the transparent colour's pixels made transparent (clNone: none).
     void ImageListClear(int index);
     void ImageListAdd(int index, QImage& bitmap, TColor transparentColor);
     int ImageListCount(int index) const;
     TSize ImageListSize(int index) const;
+    // One picture of a list; a null image for a list or index out of range.
+    QImage ImageListImage(int index, int imageIndex) const;
 
     // Rectangles of Cartesian axes in the current paint.
     void AddCollisionRect(const TRect& rect) override;
     bool CheckCollisionRect(const TRect& rect) override;
     TIkPlotDataView* PlotFirstDataView() const override { return DataViewCount() > 0 ? GetDataView(0) : nullptr; }
+
+    // Tracking of every X axis and then every Y axis on or off (zooming and dragging switch it off).
+    void EnableAllTracking();
+    void DisableAllTracking() override;
+    // The local date and time now as a day number.
+    double GetNow() const;
 
     // ---- object notifications (from the master)
     virtual void DoObjectInserted(QObject* object);
@@ -386,6 +395,11 @@ public:
     // Replaces the objects of one kind by the items of a collection (the kind's property name).
     void ReadManagerCollection(const QString& name, const KdfValue& value);
     void ReadTranslationCollection(const KdfValue& value);
+    // The "ImageList0".."ImageList2" blocks: the list's image size, then each image as PNG.
+    // Reading replaces the list; malformed data throws EIkError "Failed to read ImageList data
+    // from stream" and leaves the list empty.
+    QByteArray WriteImageList(int index) const;
+    void ReadImageList(int index, const QByteArray& data);
 
     // ---- input (public for the tests that drive the plot object by object)
     TIkPlotObject* GetObjectAtMouse(const TIkPlotMouseData& data);

@@ -1,5 +1,8 @@
 #include "kits/instruments/plot/IkPlotMaster.h"
 
+#include <QMenu>
+#include <QWidget>
+
 namespace {
 IIkPlotEditorHost* g_editorHost = nullptr;
 }
@@ -236,4 +239,37 @@ void TIkPlotMasterManager::ObjectFocused(QObject* sender) {
     for (TIkPlotObjectManagerCustom* m : KindManagers())
         if (m) m->NotificationSetFocus(o);
     if (layoutManager_) layoutManager_->NotificationSetFocus(o);
+}
+
+// ---- translation of a window
+
+void TIkPlotMasterManager::TranslateForm(QObject* form) const {
+    if (!form || !translationManager_ || translationManager_->Count() == 0) return;
+    const TIkPlotTranslationManager& t = *translationManager_;
+    auto text = [&t](QObject* o, const char* property) {
+        const QVariant v = o->property(property);
+        if (v.isValid() && v.typeId() == QMetaType::QString) o->setProperty(property, t.FindReplacement(v.toString()));
+    };
+    if (auto* w = qobject_cast<QWidget*>(form)) w->setWindowTitle(t.FindReplacement(w->windowTitle()));
+    text(form, "Caption");
+    std::vector<QObject*> parts;
+    if (auto* c = dynamic_cast<IComponent*>(form)) {
+        for (int i = 0; i < c->ComponentCount(); ++i) parts.push_back(c->Components(i)->asObject());
+        // Popup menus belong to the window without being its components.
+        for (QMenu* menu : form->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) parts.push_back(menu);
+    } else {
+        for (QObject* o : form->findChildren<QObject*>()) parts.push_back(o);
+    }
+    for (QObject* o : parts) {
+        text(o, "Caption");
+        text(o, "Text");
+        const QVariant items = o->property("Items");
+        if (items.isValid() && items.typeId() == QMetaType::QStringList) {
+            QStringList list = items.toStringList();
+            for (QString& item : list) item = t.FindReplacement(item);
+            o->setProperty("Items", list);
+        }
+        if (auto* menu = qobject_cast<QMenu*>(o))
+            for (QAction* a : menu->actions()) a->setText(t.FindReplacement(a->text()));
+    }
 }

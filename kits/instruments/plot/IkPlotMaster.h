@@ -86,6 +86,31 @@ public:
     void ObjectChanged(QObject* sender);
     void ObjectFocused(QObject* sender);
 
+    // Replaces the texts of a window through the translation list: its title, then for each of
+    // its components in order its published Caption and Text, each line of its published Items,
+    // and the captions of a popup menu's top-level items. Nothing without a window or pairs.
+    void TranslateForm(QObject* form) const;
+
+    // The active page of each of the editor window's page controls, kept between openings.
+#define IK_MASTER_PAGE_INDEX(Name) \
+    int Name##PageControlIndex() const { return f##Name##PageControlIndex; } \
+    void Set##Name##PageControlIndex(int v) { f##Name##PageControlIndex = v; }
+    IK_MASTER_PAGE_INDEX(Main)
+    IK_MASTER_PAGE_INDEX(Control)
+    IK_MASTER_PAGE_INDEX(Channel)
+    IK_MASTER_PAGE_INDEX(XAxis)
+    IK_MASTER_PAGE_INDEX(XAxisLabels)
+    IK_MASTER_PAGE_INDEX(YAxis)
+    IK_MASTER_PAGE_INDEX(YAxisLabels)
+    IK_MASTER_PAGE_INDEX(DataCursor)
+    IK_MASTER_PAGE_INDEX(Limit)
+    IK_MASTER_PAGE_INDEX(Label)
+    IK_MASTER_PAGE_INDEX(Legend)
+    IK_MASTER_PAGE_INDEX(Table)
+    IK_MASTER_PAGE_INDEX(DataView)
+    IK_MASTER_PAGE_INDEX(DataViewGridLinesCustom)
+#undef IK_MASTER_PAGE_INDEX
+
     // The kind managers in the fan-out order of removal and renaming.
     std::vector<TIkPlotObjectManagerCustom*> KindManagers() const;
 
@@ -113,5 +138,10 @@ private:
     TIkPlotObjectManager* objectManager_ = nullptr;
     TIkPlotChannelCustomClass channelClass_ = nullptr;
     bool xyAxesReverse_ = false;
+    int fMainPageControlIndex = 0, fControlPageControlIndex = 0, fChannelPageControlIndex = 0,
+        fXAxisPageControlIndex = 0, fXAxisLabelsPageControlIndex = 0, fYAxisPageControlIndex = 0,
+        fYAxisLabelsPageControlIndex = 0, fDataCursorPageControlIndex = 0, fLimitPageControlIndex = 0,
+        fLabelPageControlIndex = 0, fLegendPageControlIndex = 0, fTablePageControlIndex = 0,
+        fDataViewPageControlIndex = 0, fDataViewGridLinesCustomPageControlIndex = 0;
     TNotifyEvent hInsert_, hRemove_, hRename_, hChange_;
 };

@@ -45,6 +45,7 @@ struct TIkMenuItem {
     QString Caption;
     QString AString;  // remembers what the item stands for (a channel's name)
     bool Visible = true;
+    bool Checked = false, Enabled = true;
     std::function<void()> OnClick;
 };
 

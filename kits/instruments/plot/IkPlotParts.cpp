@@ -16,25 +16,7 @@ void TIkPlotToolBar::DoSelectButtonClick() {
     Change();
 }
 
-TIkPlotLabel::TIkPlotLabel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
-                           const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
-    : TIkPlotLayoutObject(owner, onChange, onInsert, onRemove, onRename), font_(std::make_unique<TFont>()) {
-    SetHorizontal(true);
-}
-
-TIkPlotLabel::~TIkPlotLabel() = default;
-
 void TIkPlotDataCursor::NotificationRemove(TIkPlotObject* sender) {
-    if (sender == static_cast<TIkPlotObject*>(dataView_)) dataView_ = nullptr;
-}
-
-TIkPlotAnnotation::TIkPlotAnnotation(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
-                                     const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
-    : TIkPlotManagerObject(owner, onChange, onInsert, onRemove, onRename), font_(std::make_unique<TFont>()) {}
-
-TIkPlotAnnotation::~TIkPlotAnnotation() = default;
-
-void TIkPlotAnnotation::NotificationRemove(TIkPlotObject* sender) {
     if (sender == static_cast<TIkPlotObject*>(dataView_)) dataView_ = nullptr;
 }
 

@@ -78,19 +78,7 @@ void TIkXYPlotChannel::NotifyInsert() {
 
 void TIkXYPlotChannel::Draw(TCanvas* canvas, TColor backGroundColor) {
     const bool reversed = XYAxesReversed();
-    const bool clip = ClipToAxes() && HasAxes();
-    if (clip) {
-        TIkPlotAxis* xa = XAxis();
-        TIkPlotAxis* ya = YAxis();
-        int x0 = xa->MinPixels(), x1 = xa->MaxPixels(), y0 = ya->MinPixels(), y1 = ya->MaxPixels();
-        if (reversed) {
-            std::swap(x0, y0);
-            std::swap(x1, y1);
-        }
-        canvas->Save();
-        // The scale's end pixels are on the scale: the rectangle includes them.
-        canvas->IntersectClipRect(TRect(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1));
-    }
+    const bool clip = ClipCanvasToAxes(canvas, reversed);
     DrawTrace(canvas, reversed, backGroundColor);
     DrawMarkers(canvas, reversed, backGroundColor);
     if (clip) canvas->Restore();

@@ -264,3 +264,45 @@ TEST(IkThemes, SchemeFilesLoadAndApply) {
 }
 
 }  // namespace
+
+TEST(IkOpc, ItemOperationsByIndex) {
+    FakeOpc fake;
+    auto library = fake.Library();
+    library.SignalSuspend = [&fake](int h) { fake.signals_[h].suspended = true; };
+    LibraryScope scope(library);
+    TIkLedRectangle led;
+    const int i = led.OPCAddItem();
+    led.SetOPCItemPropertyName(i, QStringLiteral("CenterLabelText"));
+    led.SetOPCItemServerName(i, QStringLiteral("Srv"));
+    led.SetOPCItemItemName(i, QStringLiteral("Caption"));
+    led.SetOPCItemComputerName(i, QStringLiteral("Box"));
+    led.SetOPCItemUpdateRate(i, 250);
+    led.SetOPCItemAutoConnect(i, false);
+    EXPECT_EQ(led.GetOPCItemServerName(i), "Srv");
+    EXPECT_EQ(led.GetOPCItemComputerName(i), "Box");
+    EXPECT_EQ(led.GetOPCItemItemName(i), "Caption");
+    EXPECT_EQ(led.GetOPCItemPropertyName(i), "CenterLabelText");
+    EXPECT_EQ(led.GetOPCItemUpdateRate(i), 250);
+    EXPECT_FALSE(led.GetOPCItemAutoConnect(i));
+    led.OPCItemActivate(i);
+    ASSERT_TRUE(led.OPCItem(i)->Active());
+    const int h = led.OPCItem(i)->SignalHandle();
+    EXPECT_EQ(fake.signals_[h].rate, 250);
+    led.OPCItemUpdateSuspend(i);
+    EXPECT_TRUE(fake.signals_[h].suspended);
+    led.OPCItemUpdateResume(i);
+    EXPECT_FALSE(fake.signals_[h].suspended);
+    fake.Deliver(h, QVariant(QStringLiteral("x")));
+    EXPECT_EQ(led.GetOPCItemData(i).toString(), "x");
+    EXPECT_EQ(led.GetOPCItemQuality(i), 0xC0);
+    EXPECT_EQ(led.GetOPCItemTimeStamp(i), 45000.5);
+    led.SetOPCItemData(i, QVariant(QStringLiteral("out")));
+    ASSERT_FALSE(fake.sent.empty());
+    EXPECT_EQ(fake.sent.back().second.toString(), "out");
+    led.OPCItemDeactivate(i);
+    EXPECT_FALSE(led.OPCItem(i)->Active());
+    EXPECT_EQ(ErrorOf([&] { led.OPCItemActivate(5); }), "List index out of bounds (5)");
+    // The picture as a JPEG image: the same bytes as the locked export, the same range check.
+    EXPECT_EQ(led.GetJPEGImage(80, false), led.GetBytesJPEG(80, false));
+    EXPECT_EQ(ErrorOf([&] { led.GetJPEGImage(0, true); }), "Compression must be in the range of 1-100");
+}

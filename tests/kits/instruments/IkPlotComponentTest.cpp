@@ -7,6 +7,7 @@
 #include "kits/instruments/plot/IkPlot.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/WindowDefinition.h"
+#include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -14,125 +15,10 @@
 #include <QTest>
 #include <memory>
 
-using kova::platform::VirtualClock;
+using iktest::kTransferPlot;
+using iktest::Px;
 
 namespace {
-
-// The compressor transfer plot as the main window's definition sets it up.
-const char* const kTransferPlot = R"(object ipComp: TIkXYPlot
-  Width = 587
-  Height = 230
-  UserCanEditObjects = False
-  BorderStyle = ibsNone
-  ToolBarManager = <
-    item
-      Name = 'Toolbar 1'
-      Visible = False
-      Horizontal = True
-      ZOrder = 3
-    end>
-  LegendManager = <
-    item
-      Name = 'Legend 1'
-      Visible = False
-      Enabled = False
-      PopupEnabled = False
-      CanFocus = False
-      ZOrder = 2
-    end>
-  XAxisManager = <
-    item
-      Name = 'X-Axis 1'
-      Enabled = False
-      PopupEnabled = False
-      CanFocus = False
-      Horizontal = True
-      Min = -100.0
-      Span = 120.0
-      DesiredStart = 20.0
-      DesiredIncrement = 20.0
-      Title = 'X-Axis 1'
-      TrackingEnabled = False
-      LabelsFont.Color = clYellow
-    end>
-  YAxisManager = <
-    item
-      Name = 'Y-Axis 1'
-      Enabled = False
-      PopupEnabled = False
-      CanFocus = False
-      Min = -100.0
-      Span = 120.0
-      DesiredStart = 20.0
-      DesiredIncrement = 10.0
-      Title = 'Y-Axis 1'
-      TrackingEnabled = False
-      LabelsFont.Color = clYellow
-    end>
-  ChannelManager = <
-    item
-      Name = 'Channel 1'
-      Color = clWhite
-      TraceLineWidth = 2
-      XAxisName = 'X-Axis 1'
-      YAxisName = 'Y-Axis 1'
-    end
-    item
-      Name = 'Channel 2'
-      Color = 8421631
-      TraceLineStyle = iplsDot
-      TraceLineWidth = 5
-      MarkersVisible = True
-      MarkersSize = 5
-      MarkersPenWidth = 3
-      XAxisName = 'X-Axis 1'
-      YAxisName = 'Y-Axis 1'
-    end>
-  DataViewManager = <
-    item
-      Name = 'Data View 1'
-      Layer = 0
-      PopupEnabled = False
-      CanFocus = False
-      GridXAxisName = 'X-Axis 1'
-      GridYAxisName = 'Y-Axis 1'
-    end>
-  DataCursorManager = <
-    item
-      Name = 'Cursor 1'
-      Visible = False
-    end>
-  LabelManager = <
-    item
-      Name = 'Title'
-      Visible = False
-      Horizontal = True
-      ZOrder = 2
-      Caption = 'Untitled'
-      MarginBottom = 0
-    end>
-end
-)";
-
-struct PlotTest : ::testing::Test {
-    VirtualClock clock{1000};
-    void SetUp() override {
-        SetIkKitClock(&clock);
-        RegisterInstrumentKit();
-    }
-    void TearDown() override { SetIkKitClock(nullptr); }
-
-    std::unique_ptr<TIkXYPlot> ReadTransferPlot(const QString& text = QString::fromLatin1(kTransferPlot)) {
-        IComponent* c = CreateComponentFromText(text, QStringLiteral("transfer.kdf"));
-        auto* plot = dynamic_cast<TIkXYPlot*>(c);
-        EXPECT_NE(plot, nullptr);
-        return std::unique_ptr<TIkXYPlot>(plot);
-    }
-    static void SeedCompressor(TIkXYPlot* p) {
-        for (auto [x, y] : {std::pair{20.0, 20.0}, {-10.0, -10.0}, {-100.0, -100.0}}) p->GetChannel(0)->AddXY(x, y);
-        p->GetChannel(1)->AddXY(19.8, 20.4);
-    }
-};
 
 // A plot object that the tests place anywhere: hit inside its rectangle, with a hint text.
 class TProbeObject : public TIkPlotLimit {
@@ -166,10 +52,6 @@ TProbeObject* AddProbe(TIkPlotComponent* plot, TRect rect, const QString& hint =
     return o;
 }
 
-TColor Px(const QImage& img, int x, int y) {
-    const QRgb c = img.pixel(x, y);
-    return TColorOf(uint32_t(qRed(c)) | uint32_t(qGreen(c)) << 8 | uint32_t(qBlue(c)) << 16);
-}
 
 // ---------------------------------------------------------------- master manager
 
@@ -186,9 +68,10 @@ TEST_F(PlotTest, NewXYPlotHasTheDefaultObjectsInPlace) {
     EXPECT_EQ(plot.LimitCount() + plot.TableCount() + plot.AnnotationCount(), 0);
     EXPECT_EQ(plot.GetLabel(0)->Name(), "Title");
     EXPECT_EQ(plot.GetLabel(0)->Caption(), "Untitled");
-    // Every declared default holds; the annotation font is white where a font's own default is
-    // the window text colour, so a definition carries that colour.
-    EXPECT_EQ(CheckDeclaredDefaults(&plot), QStringList{"AnnotationDefaultFont.Color"});
+    // Every declared default holds; the annotation font is white and the title's Arial 14 bold
+    // white where a font's own defaults differ, so a definition carries those.
+    EXPECT_EQ(CheckDeclaredDefaults(&plot), (QStringList{"TitleFont.Color", "TitleFont.Height", "TitleFont.Name",
+                                                         "TitleFont.Style", "AnnotationDefaultFont.Color"}));
     EXPECT_EQ(plot.GetToolBar(0)->Name(), "Toolbar 1");
     EXPECT_EQ(plot.GetDataCursor(0)->Name(), "Cursor 1");
     EXPECT_EQ(plot.GetChannel(0)->Name(), "Channel 1");

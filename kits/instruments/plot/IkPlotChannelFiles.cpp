@@ -1,0 +1,124 @@
+// A channel's own files: the log of new points, the two-column data file and the properties file.
+// Numbers are written with "." whatever the locale, so that a comma-separated file stays readable.
+#include "kits/instruments/base/IkPropertyFile.h"
+#include "kits/instruments/plot/IkPlotChannel.h"
+#include "kits/instruments/plot/IkPlotComponent.h"
+#include "platform/core/TextCodec.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+QString NumberText(double v) { return FloatToStr(v, QLatin1Char('.')); }
+
+QByteArray Ansi(const QString& text) {
+    const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+}  // namespace
+
+QChar TIkPlotChannelCustom::ColumnSeparator() const {
+    const auto* plot = qobject_cast<const TIkPlotComponent*>(Owner());
+    return plot && plot->DataFileColumnSeparator() == ipdfcsComma ? QLatin1Char(',') : QLatin1Char('\t');
+}
+
+// ---- logging
+
+void TIkPlotChannelCustom::LogActivate(bool append) {
+    if (logFileName_.trimmed().isEmpty()) throw EIkError("Log File Name not Defined");
+    if (loggingActive_) throw EIkError("Logging Already Active");
+    QFile f(logFileName_);
+    const bool ok = append ? f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
+                           : f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!ok) throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(logFileName_, f.errorString()));
+    f.close();
+    loggingActive_ = true;
+    logBufferCount_ = 0;
+}
+
+void TIkPlotChannelCustom::LogDeactivate() {
+    if (!loggingActive_) throw EIkError("Logging not Active");
+    loggingActive_ = false;
+    if (logBufferCount_ > 0) FlushLog();
+}
+
+void TIkPlotChannelCustom::FlushLog() {
+    const int pending = logBufferCount_;
+    // More pending than the store holds (a ring smaller than the buffer): the points that
+    // exist are written and the count starts again, so later points are logged as usual.
+    const int written = std::min(pending, Count());
+    logBufferCount_ = 0;
+    const QChar sep = ColumnSeparator();
+    QByteArray out;
+    for (int i = Count() - written; i < Count(); ++i) {
+        QByteArray line = Ansi(NumberText(GetDataX(i)) + sep + NumberText(GetDataY(i)));
+        line.truncate(255);
+        out += line + "\r\n";
+    }
+    QFile f(logFileName_);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !f.seek(f.size()) || f.write(out) != out.size())
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(logFileName_, f.errorString()));
+    f.close();
+    if (written < pending) throw EIkError("Index out of Bounds");
+}
+
+// ---- data file
+
+void TIkPlotChannelCustom::SaveDataToFile(const QString& fileName) {
+    const QChar sep = ColumnSeparator();
+    QStringList lines;
+    for (int i = 0; i < Count(); ++i) {
+        if (GetDataEmpty(i)) continue;
+        lines << NumberText(GetDataX(i)) + sep +
+                     (GetDataNull(i) ? QStringLiteral("Null") : NumberText(GetDataY(i)));
+    }
+    SaveLinesToFile(fileName, lines);
+}
+
+void TIkPlotChannelCustom::LoadDataFromFile(const QString& fileName, bool clearPreviousData) {
+    if (loggingActive_) LogDeactivate();
+    const QStringList lines = LoadLinesFromFile(fileName);
+    if (clearPreviousData) Clear();
+    const bool tab = !lines.isEmpty() && lines.first().contains(QLatin1Char('\t'));
+    loadingSeparator_ = tab ? QLatin1Char('\t') : QLatin1Char(',');
+    auto number = [tab](QString text) {
+        if (tab) text.replace(QLatin1Char(','), QLatin1Char('.'));
+        return StrToFloat(text, QLatin1Char('.'));
+    };
+    for (const QString& line : lines) {
+        QString xText, yText;
+        SplitAt(line, QString(loadingSeparator_), xText, yText);
+        if (xText.isEmpty()) continue;
+        if (yText.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+            AddPoint(number(xText), 0, true, false);
+        else
+            AddPoint(number(xText), number(yText), false, false);
+    }
+}
+
+// ---- properties file
+
+void TIkPlotChannelCustom::SavePropertiesToFile(const QString& fileName) {
+    try {
+        const auto* plot = qobject_cast<const TIkPlotComponent*>(Owner());
+        QStringList lines{QStringLiteral("File Type = Plot Channel Config")};
+        WritePropertiesToList(this, QStringLiteral("Channel"), lines, plot && plot->DifferentialPropertySave(),
+                              {QStringLiteral("Channel.Name")});
+        SaveLinesToFile(fileName, lines);
+    } catch (const std::exception& e) {
+        throw EIkError(QStringLiteral("Error Saving Properties - ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TIkPlotChannelCustom::LoadPropertiesFromFile(const QString& fileName) {
+    try {
+        QStringList lines = LoadLinesFromFile(fileName);
+        QString type;
+        if (!ExtractValue(QStringLiteral("File Type"), type, lines) ||
+            type.compare(QLatin1String("Plot Channel Config"), Qt::CaseInsensitive) != 0)
+            throw EIkError("Incompatible Plot Channel Configuration File Type");
+        ReadPropertiesFromList(this, QStringLiteral("Channel"), lines);
+    } catch (const std::exception& e) {
+        throw EIkError(QStringLiteral("Error Loading Properties - ") + QString::fromUtf8(e.what()));
+    }
+}
