@@ -743,3 +743,62 @@ TEST_F(MainEq, EditedPagesRenderInBothLanguages) {
 
 }  // namespace
 }  // namespace kova::mainwindow
+
+namespace kova::mainwindow {
+namespace {
+
+// Pixels of a colour inside a widget's rectangle of the grabbed picture of `root`.
+int PixelsOf(const QImage& image, QWidget* root, QWidget* w, QRgb colour) {
+    const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == colour) ++n;
+    return n;
+}
+
+// The grabbed picture of a widget, a picture of the main window's page area cut to it.
+QImage Part(const QImage& image, QWidget* root, QWidget* w) { return image.copy(QRect(w->mapTo(root, QPoint(0, 0)), w->size())); }
+
+// After a full refresh the shown effect page marks band 1 as the channel pages do (its row drawn
+// in the highlight colour, its button as the channel's band-1 button), and each page's band
+// editor shows its selected band's values, also after a second refresh on that page.
+TEST_F(MainEq, AfterARefreshEveryPageShowsBandOneSelectedInTableButtonAndEditor) {
+    P().Effect.PeqBands[0] = {150, 140, 30, 0};  // +3.0 dB, 500 Hz, Q index 30
+    P().Inputs[0].PeqBands[0] = {150, 140, 30, 0};
+    P().Outputs[2].PeqBands[0] = {90, 200, 10, 0};
+    main->RefreshAllControls();
+    for (const char* tag : {"en", "zh"}) {
+        if (QByteArray(tag) == "zh") main->SelectLanguage(texts::kMenuTagChineseSimplified);
+        QWidget* root = main->PageRoot();
+        Page("pkbMenuInA");
+        const QImage input = kovatest::RenderAndSave(root, QStringLiteral("main_eq_input1_refreshed_%1").arg(tag));
+        Page("pkbMenuEff");
+        main->RefreshAllControls();  // a refresh while the page is shown
+        const QImage effect = kovatest::RenderAndSave(root, QStringLiteral("main_eq_effect_refreshed_%1").arg(tag));
+        const QRgb green = 0x00B000;
+        for (const auto& [image, s] : {std::pair{input, QStringLiteral("InA")}, std::pair{effect, QStringLiteral("Eff")}}) {
+            SCOPED_TRACE(s.toStdString());
+            auto* table = Table(s);
+            EXPECT_GT(PixelsOf(image, root, table->FrequencyBox(0), green), 10);
+            EXPECT_EQ(PixelsOf(image, root, table->FrequencyBox(1), green), 0);
+            EXPECT_EQ(Text("cvdEqFreq" + s), " 500.0Hz");
+            EXPECT_EQ(Text("cvdEqGain" + s), "+3.0dB");
+            EXPECT_EQ(Text("cvdEqBw" + s), QString::asprintf("%3.2f", protocol::QTable[30]));
+        }
+        // The effect's band buttons look as the input's in the same state.
+        for (const char* n : {"pkbEq1", "pkbEq2"})
+            EXPECT_EQ(Part(effect, root, Get<TControl>(n + QStringLiteral("Eff"))),
+                      Part(input, root, Get<TControl>(n + QStringLiteral("InA"))))
+                << n;
+        // An output page refreshed while shown: its editor follows the new band 1 too.
+        Page("pkbMenuOut3");
+        Click("pkbEq4Out3");
+        main->RefreshAllControls();
+        EXPECT_EQ(Text("cvdEqGainOut1"), "-3.0dB");
+        EXPECT_EQ(Table("Out3")->GetNowIndex(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace kova::mainwindow

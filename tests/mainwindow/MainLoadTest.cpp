@@ -479,16 +479,23 @@ TEST_F(MainLoad, ChannelEditorLoadsThePagesChannelAndItsCurrentBand) {
     EXPECT_TRUE(Down("pkbPhaseOut1"));
     EXPECT_EQ(Caption("pkbPhaseOut1"), "Inverse");
 
-    // The other pages: the effect page records 18, the rest change nothing.
+    // The other pages change nothing; the effect page records 18 and loads only its own band
+    // editor with the band its table has current.
     main->ResetCounts();
     for (int page : {16, 17, 19, 20, 21}) {
         main->LoadChannelEditor(page);
         EXPECT_EQ(main->EditorChannel, 15) << page;
     }
+    EXPECT_EQ(main->bandEditorLoads, 0);
+    P().Effect.PeqBands[3] = {100, 150, 20, 0};
+    Get<eq::TMyPEQAllpass>("peqPeqEff")->SetNowIndex(3);
     main->LoadChannelEditor(18);
     EXPECT_EQ(main->EditorChannel, 18);
     EXPECT_EQ(Text("cvdGainOut1"), "-8.0dB");
-    EXPECT_EQ(main->bandEditorLoads, 0);
+    EXPECT_EQ(main->bandEditorLoads, 1);
+    EXPECT_EQ(main->bandEditor.channel, 18);
+    EXPECT_DOUBLE_EQ(main->bandEditor.gain, -2.0);
+    EXPECT_DOUBLE_EQ(main->bandEditor.freq, protocol::IndexToFrequency(150));
 
     // No band selected: band 1's values, disabled; the selection stays.
     P().Inputs[5].PeqBands[0] = {100, 170, 40, 0};
