@@ -270,6 +270,61 @@ TEST_F(LiveEditWindowsTest, CopyOfflineReachesTheDestinationsGroupAndKeepsTheLin
     EXPECT_EQ(EditsSent(), 0);
 }
 
+// Out3 linked to Out2: a copy of Out1 onto Out2 reaches Out3 too, one acknowledged command per
+// channel, the destination first, then the state is read back once; the group stays alike.
+TEST_F(LiveEditWindowsTest, CopyWhileConnectedIntoALinkedGroupReachesEveryMember) {
+    auto p = proc.Parameters();
+    p.Outputs[0].Gain = 330;
+    p.Outputs[0].Delay = 480;
+    p.Outputs[0].Compressor.Ratio = 9;
+    p.Outputs[1].LinkMask = 0x06;  // Out2 leads Out3
+    p.Outputs[2].LinkMask = 0x00;
+    p.Outputs[2].Delay = 20;
+    p.Outputs[2].Compressor.Ratio = 2;
+    p.Outputs[3].Delay = 30;  // not in the group
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    ClearTraffic();
+    const int refreshes = main->refreshes;
+    main->Copy->trigger();
+    TfmCopy& w = *main->fmCopy;
+    ASSERT_EQ(w.cbOutSource->ItemIndex(), 0);
+    ASSERT_EQ(w.cbOutDestination->ItemIndex(), 1);
+    Click(w.bnOutChCopy);
+    ASSERT_TRUE(Drive([&] { return main->refreshes > refreshes && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(Received(protocol::CMD_COPY_CHANNEL), (std::vector<Bytes>{{8, 9}, {8, 10}}));
+    // Each copy after the previous one's answer, the re-read after the last: on the wire the
+    // second copy comes before the first frame of the re-read.
+    std::vector<int> order;
+    for (const Bytes& f : received.Frames()) {
+        const int code = test::FrameLog::Code(f);
+        if (code == protocol::CMD_COPY_CHANNEL || code == protocol::CMD_GET_PRESET_TABLE) order.push_back(code);
+    }
+    EXPECT_EQ(order, (std::vector<int>{protocol::CMD_COPY_CHANNEL, protocol::CMD_COPY_CHANNEL, protocol::CMD_GET_PRESET_TABLE}));
+    const auto after = proc.Parameters();
+    for (int o : {1, 2}) {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(after.Outputs[o].Gain, 330);
+        EXPECT_EQ(after.Outputs[o].Delay, 480);
+        EXPECT_EQ(after.Outputs[o].Compressor.Ratio, 9);
+        EXPECT_EQ(main->UnitControl->GetGain(8 + o), 330);
+    }
+    EXPECT_EQ(after.Outputs[1].LinkMask, 0x06);
+    EXPECT_EQ(after.Outputs[2].LinkMask, 0x00);
+    EXPECT_EQ(after.Outputs[3].Delay, 30);
+    EXPECT_TRUE(main->UnitControl->Params == after);
+    EXPECT_TRUE(main->LevelPollEnabled());
+    // Out2 onto Out3 inside the group: the source is not copied onto itself.
+    ClearTraffic();
+    const int again = main->refreshes;
+    w.cbOutSource->SetItemIndex(1);
+    w.cbOutDestination->SetItemIndex(2);
+    Click(w.bnOutChCopy);
+    ASSERT_TRUE(Drive([&] { return main->refreshes > again && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(Received(protocol::CMD_COPY_CHANNEL), (std::vector<Bytes>{{9, 10}}));
+}
+
 TEST_F(LiveEditWindowsTest, GroupVolumeSendsTheWholeRecord) {
     auto p = proc.Parameters();
     p.OutputGroup = {100, 0, 0};
