@@ -541,6 +541,41 @@ TEST_F(LiveEditWindowsTest, ReverbAndEchoSendTheirWholeRecords) {
     EXPECT_EQ(proc.Parameters().Effect.On, 1);
 }
 
+// The input lamps of the automix and camera windows: 12 x 12 round lamps drawn over the dark
+// group box, whose corners (outside the circle) show the box behind them, lit and dark.
+TEST_F(LiveEditWindowsTest, InputLampsSitOnTheGroupBoxWithoutASquare) {
+    Start(false);
+    auto& params = main->UnitControl->Params;
+    params.Effect.SourceMask = 0xFF;
+    for (TForm* form : std::initializer_list<TForm*>{main->fmAutoMix.get(), main->fmCamera.get()}) {
+        for (const bool chinese : {false, true}) {
+            (chinese ? main->ChineseSimplified : main->English)->trigger();
+            form->Show();
+            if (form == main->fmAutoMix.get()) main->fmAutoMix->ShowChannelActivity(1, true);
+            if (form == main->fmCamera.get()) main->fmCamera->ShowChannelActivity(1, true);
+            const QImage image = kovatest::RenderAndSave(
+                form, QStringLiteral("dialogs_lamps_%1_%2").arg(form->Name(), chinese ? "zh" : "en"));
+            for (char letter = 'A'; letter <= 'H'; ++letter) {
+                const QString name = QStringLiteral("iledIn") + QChar(letter);
+                SCOPED_TRACE(form->Name().toStdString() + " " + name.toStdString());
+                auto* lamp = form->FindComponentAs<TControl>(name);
+                ASSERT_NE(lamp, nullptr);
+                EXPECT_EQ(lamp->size(), QSize(12, 12));
+                const QPoint at = lamp->mapTo(form, QPoint(0, 0));
+                // The box behind the lamp, just left of it.
+                const QRgb behind = image.pixel(at.x() - 3, at.y() + 6);
+                EXPECT_LT(qGray(behind), 128) << "the group box is dark";
+                for (const QPoint corner : {QPoint(0, 0), QPoint(11, 0), QPoint(0, 11), QPoint(11, 11)})
+                    EXPECT_EQ(image.pixel(at + corner), behind) << corner.x() << "," << corner.y();
+                // The lamp itself is drawn in its middle.
+                EXPECT_NE(image.pixel(at + QPoint(6, 6)), behind);
+            }
+            form->Hide();
+        }
+    }
+    main->English->trigger();
+}
+
 TEST_F(LiveEditWindowsTest, WindowsInBothLanguages) {
     Start(false);
     main->fmComp->isRatio->SetPosition(10);  // a curve of its own
