@@ -108,6 +108,7 @@ public:
     // Gives every language-dependent text of the window the text of its key; false when a
     // family member is missing (the captions set so far stay).
     bool ApplyCaptions();
+    void AlignBandTableHeadings();
     void SelectLanguage(int menuTag);
 
     // ---- Secondary windows of this shell (owned) ----
