@@ -10,6 +10,10 @@ namespace kova::eq {
 
 class LMyFFTDraw : public LMyFFTDrawPhase {
   Q_OBJECT
+  // Its value axis is always in dB without a scale: the two label properties of the response
+  // graph are not published (a window definition that sets them is refused).
+  Q_PROPERTY(QString YLabel READ YLabel DESIGNABLE false)
+  Q_PROPERTY(double YLabelScale READ YLabelScale DESIGNABLE false)
 public:
   explicit LMyFFTDraw(IComponent* owner = nullptr, QWidget* parent = nullptr)
       : LMyFFTDrawPhase(owner, parent, Variant::Plain) {}

@@ -368,6 +368,20 @@ void TMyPEQAllpass::PlaceRow(int row, int W, int H, int top, bool updown) {
   bypassButton_[row]->SetBounds(4 * W + 78, t0, std::max(1, W - 14), kEditHeight);
 }
 
+int TMyPEQAllpass::ColumnCentre(int k) const {
+  // The spans PlaceRow gives the row's controls.
+  const int W = (Width() - 68) / 5;
+  const int boxW = updownVisable_ ? W - 20 : W;
+  switch (k) {
+    case 0: return 12 + 10;
+    case 1: return 40 + boxW / 2;
+    case 2: return W + 48 + boxW / 2;
+    case 3: return 2 * W + 56 + boxW / 2;
+    case 4: return 3 * W + 64 + (W + 8) / 2;
+    default: return 4 * W + 78 + std::max(1, W - 14) / 2;
+  }
+}
+
 // ---------------------------------------------------------------- layout
 
 void TMyPEQAllpass::Paint() { TPkGroupBox::Paint(); }

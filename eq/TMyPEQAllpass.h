@@ -162,6 +162,9 @@ public:
   TPkComboBox* TypeList(int row) const;
   TPkButton* BypassButton(int row) const;
   TPkLabel* NumberLabel(int row) const;
+  // The horizontal middle, in the table's pixels, of column k of the rows at the table's
+  // current width: 0 the band number, 1 frequency, 2 Q, 3 gain, 4 type, 5 bypass. Builds nothing.
+  int ColumnCentre(int k) const;
   TPkLabel* TitleCaption(int i) const { return titles_.at(i); }
   // How many rows have their controls (always the first ones). A table builds a row's controls
   // only when the row is shown, worked on through its controls or asked for: the main window

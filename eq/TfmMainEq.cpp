@@ -690,11 +690,13 @@ bool TfmMainEq::MapMouse(LMyFFTDrawPhase* graph, int X, int Y, double& xv, doubl
     return true;
 }
 
+// The value under the pointer is compared with the marker's gain as drawn: no offset for bands
+// below 0 dB, so a press hits a marker where it is seen and a drag keeps it under the pointer.
 bool TfmMainEq::MarkerNear(LMyFFTDrawPhase* graph, TMyPEQAllpass* table, int n, double s, double xr, double a) const {
     const TPoint pos = graph->GetBlockPos(n);
     const int markerX = int(std::trunc(pos.X * s));
     const double g = n >= 10 ? 0.0 : -table->GetGainValue(n);
-    const double v = std::trunc(a) + graph->YMin() + (g > 0 ? 1 : 0);
+    const double v = std::trunc(a) + graph->YMin();
     const int d = int(std::trunc(std::fabs(v - g)));
     return std::abs(int(std::trunc(xr * s)) - markerX) < 5 && d < 2;
 }
@@ -745,8 +747,7 @@ void TfmMainEq::fftDrawInAMouseMove(QObject* Sender, TShiftState Shift, int X, i
         return;
     }
     const int n = SelectedCurveBlock;
-    const double g = -table->GetGainValue(n);
-    const double v = std::clamp(graph->YMin() + a + (g > 0 ? 1 : 0), -12.0, 12.0);
+    const double v = std::clamp(graph->YMin() + a, -12.0, 12.0);
     const double gain = std::trunc(-10.0 * v) * 0.1;
     auto f = float(std::pow(10.0, std::log10(48000.0) * xv / 4096.0));
     f = float(protocol::IndexToFrequency(protocol::FrequencyToIndex(f)));

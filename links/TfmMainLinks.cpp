@@ -604,15 +604,27 @@ std::string TfmMainLinks::ConnectedTitle() const {
 
 void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
     if (source == destination) return;
+    const int group = protocol::LinkGroupMask(destination, [this](int ch) { return UnitControl->GetLinkMask(ch); });
     if (Online) {
-        // The processor copies onto the destination alone; the acknowledge starts the re-read.
-        if (refresh) PendingOperation = PENDING_REREAD;
+        // The processor copies onto the one channel each command names. A copy into a link
+        // group must reach every member, or the group would hold differing members that the
+        // next linked edit overwrites one from another: the destination first, then the other
+        // members in ascending order, each sent once the previous one is acknowledged
+        // (HandleAcknowledge); the acknowledge of the last starts the re-read. The link window
+        // (refresh not set) copies onto a channel about to join a group: that channel alone.
+        copyQueue_.clear();
+        copySource_ = source;
+        if (refresh) {
+            PendingOperation = PENDING_REREAD;
+            protocol::ForEachInGroup(destination, group, [&](int ch) {
+                if (ch != destination && ch != source) copyQueue_.push_back(ch);
+            });
+        }
         SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, source, destination), true);
         WatchOperation(true);
         return;
     }
     // Offline the model copies onto every channel of the destination's group.
-    const int group = protocol::LinkGroupMask(destination, [this](int ch) { return UnitControl->GetLinkMask(ch); });
     protocol::ForEachInGroup(destination, group, [&](int ch) { UnitControl->CopyChannel(source, ch); });
     if (refresh) RefreshAllControls();
 }

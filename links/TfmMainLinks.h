@@ -166,10 +166,11 @@ public:
     std::string ConnectedTitle() const;
 
     // ---- Channel copy and link change (the re-read of the whole state after them) ----
-    // Nothing when source equals destination. Online: with refresh set, makes the acknowledge
-    // re-read the state (PENDING_REREAD), then sends CMD_COPY_CHANNEL [source][destination]
-    // (merging forbidden). Offline: copies in the model onto every channel of the destination's
-    // link group, then reloads every control when refresh is set.
+    // Nothing when source equals destination. Online: sends CMD_COPY_CHANNEL [source][destination]
+    // (merging forbidden); with refresh set, then one for each other member of the destination's
+    // link group in ascending order, each after the previous acknowledge, and the last
+    // acknowledge re-reads the state (PENDING_REREAD). Offline: copies in the model onto every
+    // channel of the destination's link group, then reloads every control when refresh is set.
     void CopyChannel(int source, int destination, bool refresh);
     // Online: stops the level poll, makes the acknowledge re-read the state, sends CMD_KEEPALIVE
     // (merging forbidden) and focuses the connection button. Offline: reloads every control.
@@ -428,6 +429,9 @@ private:
     int downloadSlotsDone_ = 0;
     // The handshake's state read, or the read after a recall or a re-read, is under way.
     bool stateRead_ = false;
+    // A copy into a link group: the members still to be copied onto, and the source.
+    std::vector<int> copyQueue_;
+    int copySource_ = 0;
     // The frame the reply being handled answers (HandleReply).
     const std::vector<std::uint8_t>* answered_ = nullptr;
 

@@ -50,6 +50,7 @@ int TfmMainLinks::AnsweredCode() const {
 
 void TfmMainLinks::ResetOperations() {
     PendingOperation = PENDING_NONE;
+    copyQueue_.clear();
     BulkMode = 0;
     filePushAcks_ = 0;
     transfer_ = Transfer::None;
@@ -103,6 +104,13 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
     if (pending == PENDING_REREAD) {
         // Its own command: the channel copy, or the keep-alive of a link change.
         if (answered != CMD_COPY_CHANNEL && answered != CMD_KEEPALIVE) return;
+        if (answered == CMD_COPY_CHANNEL && !copyQueue_.empty()) {
+            // The next member of the destination's link group.
+            const int next = copyQueue_.front();
+            copyQueue_.erase(copyQueue_.begin());
+            SendCommand(CM_MCS_CMD(DeviceId, CMD_COPY_CHANNEL, copySource_, next), true);
+            return;
+        }
         PendingOperation = PENDING_NONE;
         stateRead_ = true;
         SetLinkTimeout(5000);

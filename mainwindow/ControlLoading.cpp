@@ -311,6 +311,9 @@ bool TfmMain::LoadCompPlot(int c) {
 void TfmMain::LoadChannelEditor(int page) {
     if (page == PAGE_EFFECT) {
         EditorChannel = CHANNEL_EFFECT;
+        // The effect page's band editor belongs to the effect channel alone: it shows the band
+        // its table has selected, like a channel page's editor.
+        LoadSelectedBandEditor(CHANNEL_EFFECT);
         return;
     }
     if (!IsChannelPage(page)) return;
@@ -323,9 +326,13 @@ void TfmMain::LoadChannelEditor(int page) {
         else
             LoadOutputPageEditor(c);
     }
+    LoadSelectedBandEditor(c);
+}
+
+void TfmMain::LoadSelectedBandEditor(int c) {
     auto* table = FindComponentAs<eq::TMyPEQAllpass>("peqPeq" + ChannelSuffix(c));
     if (!table) return;
-    const int bands = c < 8 ? 5 : 7;
+    const int bands = c >= 8 && c < 16 ? 7 : 5;
     const int b = table->GetNowIndex();
     // With no band selected the faders show band 1, disabled, and the selection stays as it is.
     const bool valid = b >= 0 && b < bands;
@@ -371,6 +378,10 @@ void TfmMain::SelectFirstEqBands() {
         auto* button = FindComponentAs<TPkBmpButton>("pkbEq1" + s);
         if (!table || !button) return;
         button->SetDown(true);
+        // The table colours a row only when its current row changes; the effect table, which
+        // the clearing before a refresh leaves alone, may still hold row 0 uncoloured (as it
+        // was created). Passing through "no band" colours row 0 in every case.
+        table->SetNowIndex(15);
         table->SetNowIndex(0);
         if (eq::Plot* plot = CurvePlots[static_cast<std::size_t>(c)]) {
             plot->PlaceMarker(0, gain, eq::kMarkerBand);
@@ -425,6 +436,10 @@ void TfmMain::RefreshAllControls() {
     }
     UpdatePeqCurve(CHANNEL_EFFECT);
     SelectFirstEqBands();
+    // The band editors show the bands just selected, not values of the state before the
+    // refresh: the effect page's, and the channel page editor's for the channel it edits.
+    LoadSelectedBandEditor(CHANNEL_EFFECT);
+    if (IsChannelPage(EditorChannel)) LoadSelectedBandEditor(EditorChannel);
     if (IsChannelPage(CurrentPage))
         RefreshChannelOverlays(PageChannel);  // the graph the page shows
     else if (CurrentPage == PAGE_GAIN)

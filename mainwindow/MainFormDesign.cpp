@@ -463,7 +463,7 @@ TControl* BuildPageEditor(Builder& b, QWidget* main, const QString& suffix, int 
     BuildStrip(b, g, first, 8, 24, 276, true);
     const TableSize table = BandTableSize(first);
     const int tableTop = 282 - 2 - table.height;
-    b.Label("lbEq" + suffix, g, kBandTableLeft, std::max(0, tableTop - 16), 300, std::min(15, tableTop), eqTitle);
+    b.Label("lbEq" + suffix, g, kBandTableLeft, std::max(0, tableTop - 16), table.width, std::min(15, tableTop), eqTitle);
     for (int c = first; c < first + 8; ++c) BuildBandTable(b, g, c, kBandTableLeft, tableTop, true);
     // The right-hand column: band editor, cut filters (and the inputs' feedback levels).
     const int x = RightColumnLeft(first);
@@ -841,7 +841,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
         TControl* set = b.Button(bl.set, bg, 80, 22, 75, 25, "Setup", kDialog, false);
         b.On(set, "OnClick", QString::fromLatin1(bl.set) + "Click");
     }
-    b.Label("lbEqEff", g, 610, 4, 300, 16, "Aux EQ");
+    b.Label("lbEqEff", g, 610, 4, BandTableSize(18).width, 16, "Aux EQ");
     BuildBandTable(b, g, 18, 610, 20, false);
     BuildEqEditor(b, g, "Eff", 366, 178, 238);
 }

@@ -1,5 +1,10 @@
 #include "mainwindow/TfmMain.h"
 
+#include <QImage>
+
+#include "eq/TMyPEQAllpass.h"
+#include "platform/gui/Canvas.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -347,6 +352,7 @@ void TfmMain::FormCreate() {
     ChineseTraditional->setChecked(false);
     English->setChecked(true);
     ApplyCaptions();
+    AlignBandTableHeadings();
     // 8. Controls from the model.
     StartupLoading = 1;
     ClearEqSelection();
@@ -390,6 +396,45 @@ void TfmMain::FormClose(QObject*, TCloseAction& Action) {
         return;
     }
     Action = 0;  // refused: nothing changes
+}
+
+namespace {
+
+// Spaces the words of a heading so that each word's middle stands over the middle of its column
+// (centres in the label's pixels), measured in the label's own font as its canvas draws it.
+QString SpaceOverColumns(const TControl& label, const QStringList& words, const std::vector<int>& centres) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font()->Assign(label.Font());
+    QString out;
+    for (int i = 0; i < words.size(); ++i) {
+        const int half = canvas.TextWidth(words[i]) / 2;
+        auto miss = [&](const QString& lead) { return std::abs(canvas.TextWidth(lead) + half - centres[std::size_t(i)]); };
+        QString lead = out + QString(i > 0 ? 1 : 0, QLatin1Char(' '));
+        while (miss(lead + QLatin1Char(' ')) < miss(lead)) lead += QLatin1Char(' ');
+        out = lead + words[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+// The band-table headings: one word per column (band, frequency, Q, gain, type, bypass), each
+// centred on its column of the table below, whichever table width the page has.
+void TfmMain::AlignBandTableHeadings() {
+    const std::pair<const char*, const char*> headings[] = {
+        {"lbEqInA", "peqPeqInA"}, {"lbEqOut1", "peqPeqOut1"}, {"lbEqEff", "peqPeqEff"}};
+    for (const auto& [labelName, tableName] : headings) {
+        auto* label = FindComponentAs<TControl>(QString::fromLatin1(labelName));
+        auto* table = FindComponentAs<eq::TMyPEQAllpass>(QString::fromLatin1(tableName));
+        if (!label || !table) continue;
+        const QStringList words = label->Caption().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 6) continue;
+        const int offset = table->mapTo(this, QPoint(0, 0)).x() - label->mapTo(this, QPoint(0, 0)).x();
+        std::vector<int> centres;
+        for (int k = 0; k < 6; ++k) centres.push_back(offset + table->ColumnCentre(k));
+        label->SetCaption(SpaceOverColumns(*label, words, centres));
+    }
 }
 
 bool TfmMain::ApplyCaptions() {
@@ -547,6 +592,7 @@ void TfmMain::SelectLanguage(int menuTag) {
     ChineseSimplified->setChecked(menuTag == texts::kMenuTagChineseSimplified);
     English->setChecked(menuTag == texts::kMenuTagEnglish);
     ApplyCaptions();
+    AlignBandTableHeadings();
 }
 
 // ---------------------------------------------------------------- menu and buttons

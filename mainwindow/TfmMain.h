@@ -108,6 +108,7 @@ public:
     // Gives every language-dependent text of the window the text of its key; false when a
     // family member is missing (the captions set so far stay).
     bool ApplyCaptions();
+    void AlignBandTableHeadings();
     void SelectLanguage(int menuTag);
 
     // ---- Secondary windows of this shell (owned) ----
@@ -188,6 +189,9 @@ public:
     // The shared page editor for a page (channel pages load the channel; the effect page only
     // records channel 18).
     void LoadChannelEditor(int page);
+    // Loads the band editor of channel c's group (0-15, 18) with the band c's table has selected
+    // (band 1's values, disabled, when none is).
+    void LoadSelectedBandEditor(int c);
     void LoadInputControls(int c);
     void LoadEffectControls();
     void LoadOutputControls(int c);

@@ -1,4 +1,7 @@
 #include "platform/gui/Canvas.h"
+#include <QHash>
+#include <QFontDatabase>
+#include <QRawFont>
 
 #include "platform/gui/Picture.h"
 
@@ -769,9 +772,42 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
 // ---- text ----
 
 namespace {
-QFont CanvasFont(const TFont* f, bool antialias) {
+// Whether a text holds CJK ideographs, kana, hangul or full-width forms.
+bool HasCjk(const QString& text) {
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
+            (u >= 0xFF00 && u <= 0xFFEF) || ch.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// Whether the face that draws a font's CJK glyphs has a bold weight of its own.
+bool CjkFaceHasBold(const QFont& font) {
+    static QHash<QString, bool> known;
+    const QString family = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese).familyName();
+    auto it = known.find(family);
+    if (it != known.end()) return *it;
+    bool bold = false;
+    for (const QString& style : QFontDatabase::styles(family))
+        bold = bold || QFontDatabase::weight(family, style) >= QFont::DemiBold;
+    known.insert(family, bold);
+    return bold;
+}
+
+// The font a text is measured and drawn with. Latin text keeps the pixel rules (no smoothing
+// unless the canvas asks for it); a text with CJK glyphs is drawn with grey-scale smoothing, since
+// their strokes break up without it, and at regular weight where the CJK face has no bold of its
+// own (a synthetic bold smears them).
+QFont CanvasFont(const TFont* f, bool antialias, const QString& text) {
     QFont q = f->ToQFont();
-    q.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
+    const bool cjk = HasCjk(text);
+    if (antialias || cjk)
+        q.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    else
+        q.setStyleStrategy(QFont::NoAntialias);
+    if (cjk && q.bold() && !CjkFaceHasBold(q)) q.setBold(false);
     return q;
 }
 
@@ -812,14 +848,14 @@ int TCanvas::TextWidth(const QString& text) const { return TextExtent(text).cx; 
 int TCanvas::TextHeight(const QString& text) const { return TextExtent(text).cy; }
 
 TSize TCanvas::TextExtent(const QString& text) const {
-    QFontMetrics fm(CanvasFont(font_.get(), textAntialias_));
+    QFontMetrics fm(CanvasFont(font_.get(), textAntialias_, text));
     return {fm.horizontalAdvance(text), fm.height()};
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
     Begin();
     if (!painter_) return;
-    const QFont f = CanvasFont(font_.get(), textAntialias_);
+    const QFont f = CanvasFont(font_.get(), textAntialias_, text);
     QFontMetrics fm(f);
     const int w = fm.horizontalAdvance(text), h = fm.height();
     if (textAlign_ & TA_UPDATECP) {
@@ -873,7 +909,7 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         }
         return 0;
     }
-    const QFont f = CanvasFont(font_.get(), textAntialias_);
+    const QFont f = CanvasFont(font_.get(), textAntialias_, input);
     QFontMetrics fm(f);
     const int lineH = fm.height();
     const bool single = fmt & DT_SINGLELINE;

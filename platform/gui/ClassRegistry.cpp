@@ -1,5 +1,7 @@
 #include "platform/gui/ClassRegistry.h"
 
+#include <algorithm>
+
 #include "platform/gui/WindowDefinition.h"
 
 #include <QMetaClassInfo>
@@ -108,11 +110,19 @@ PropertyRegistry::ClassCache& PropertyRegistry::CacheOf(const QMetaObject* meta)
         const QMetaObject* m = *it;
         for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
             QMetaProperty p = m->property(i);
-            if (!p.isDesignable()) continue;
+            auto same = [&](const QMetaProperty& q) {
+                return QString::fromLatin1(q.name()).compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0;
+            };
+            // A subclass that redeclares a property DESIGNABLE false withdraws it: the class
+            // does not publish what its base does.
+            if (!p.isDesignable()) {
+                out.erase(std::remove_if(out.begin(), out.end(), same), out.end());
+                continue;
+            }
             // A redeclared property (same name in a subclass) replaces the base's entry.
             bool replaced = false;
             for (QMetaProperty& q : out) {
-                if (QString::fromLatin1(q.name()).compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0) {
+                if (same(q)) {
                     q = p;
                     replaced = true;
                 }

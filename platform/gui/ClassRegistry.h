@@ -3,7 +3,8 @@
 // reader hooks for old property names).
 //
 // Published properties are the Q_PROPERTYs declared by our own classes (every class in the
-// meta-object chain below the Qt classes), except those marked DESIGNABLE false. A property's
+// meta-object chain below the Qt classes), except those marked DESIGNABLE false (a subclass that
+// redeclares a base's property DESIGNABLE false withdraws it from its own list). A property's
 // declared default stands beside it as Q_CLASSINFO("default:<Name>", "<value text>") in the
 // same value syntax as window definitions; it may also be registered in code with SetDefault.
 // A property without a declared default is always written (like the framework's ordinal

@@ -2,7 +2,8 @@
 """Draws the figures of the protocol document as PNG files (run from this folder).
 
 The figures carry only field names, byte values and offsets, so both documents (English and
-Chinese) show the same pictures; each is 630 pixels wide, the width of the document's column.
+Chinese) show the same pictures; their titles and notes are sentences of the documents, in each
+document's language. Each figure is 630 x 80 pixels, the width of the document's column.
 Only the Python standard library is used: the letters come from the 5 x 7 font below.
 """
 import struct
@@ -107,25 +108,25 @@ def byte_row(c, y, fields, offsets=None, widths=None, height=34, head=None):
         x += w
 
 
+HEIGHT = 80
+ROW_TOP = 10
+
+
 def frame_figure():
-    c = Canvas(WIDTH, 112)
-    c.text(8, 8, "COMMAND FRAME: HOST > PROCESSOR")
+    c = Canvas(WIDTH, HEIGHT)
     fields = ["10", "02", "00", "ID", "LEN", "CODE", "PAYLOAD", "10", "03", "XOR"]
     offsets = ["0", "1", "2", "3", "4", "5", "6..", "LEN+5", "LEN+6", "LEN+7"]
     head = [1, 1, 0, 0, 0, 0, 0, 1, 1, 0]
-    byte_row(c, 34, fields, offsets, [1, 1, 1, 1, 1.2, 1.2, 2.6, 1.2, 1.2, 1.2], head=head)
-    c.text(8, 96, "LEN = PAYLOAD BYTES + 1    FRAME = LEN + 8 BYTES", 1, GREY)
+    byte_row(c, ROW_TOP, fields, offsets, [1, 1, 1, 1, 1.2, 1.2, 2.6, 1.2, 1.2, 1.2], head=head)
     c.save("frame.png")
 
 
 def reply_figure():
-    c = Canvas(WIDTH, 112)
-    c.text(8, 8, "REPLY FRAME: PROCESSOR > HOST")
+    c = Canvas(WIDTH, HEIGHT)
     fields = ["10", "02", "DEV ID", "--", "LEN", "CODE", "DATA", "10", "03", "XOR"]
     offsets = ["0", "1", "2", "3", "4", "5", "6..", "LEN+5", "LEN+6", "LEN+7"]
     head = [1, 1, 0, 0, 0, 0, 0, 1, 1, 0]
-    byte_row(c, 34, fields, offsets, [1, 1, 1.3, 1, 1.2, 1.2, 2.3, 1.2, 1.2, 1.2], head=head)
-    c.text(8, 96, "ACK = CODE 01    BYTE 3 AND THE XOR ARE NOT CHECKED BY THE HOST", 1, GREY)
+    byte_row(c, ROW_TOP, fields, offsets, [1, 1, 1.3, 1, 1.2, 1.2, 2.3, 1.2, 1.2, 1.2], head=head)
     c.save("reply.png")
 
 
@@ -135,12 +136,10 @@ def example_figure():
     for b in frame:
         xor ^= b
     frame.append(xor)
-    c = Canvas(WIDTH, 112)
-    c.text(8, 8, "EXAMPLE: GAIN OF OUTPUT 1 (CH 8) = 280, DEVICE ID 1")
+    c = Canvas(WIDTH, HEIGHT)
     fields = ["%02X" % b for b in frame]
     offsets = ["DLE", "STX", "HOST", "ID", "LEN", "CODE", "CH", "LO", "HI", "DLE", "ETX", "XOR"]
-    byte_row(c, 34, fields, offsets, head=[1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0])
-    c.text(8, 96, "280 = 0118 HEX, SENT LOW BYTE FIRST: 18 01", 1, GREY)
+    byte_row(c, ROW_TOP, fields, offsets, head=[1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0])
     c.save("example.png")
 
 

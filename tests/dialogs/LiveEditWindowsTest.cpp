@@ -270,6 +270,61 @@ TEST_F(LiveEditWindowsTest, CopyOfflineReachesTheDestinationsGroupAndKeepsTheLin
     EXPECT_EQ(EditsSent(), 0);
 }
 
+// Out3 linked to Out2: a copy of Out1 onto Out2 reaches Out3 too, one acknowledged command per
+// channel, the destination first, then the state is read back once; the group stays alike.
+TEST_F(LiveEditWindowsTest, CopyWhileConnectedIntoALinkedGroupReachesEveryMember) {
+    auto p = proc.Parameters();
+    p.Outputs[0].Gain = 330;
+    p.Outputs[0].Delay = 480;
+    p.Outputs[0].Compressor.Ratio = 9;
+    p.Outputs[1].LinkMask = 0x06;  // Out2 leads Out3
+    p.Outputs[2].LinkMask = 0x00;
+    p.Outputs[2].Delay = 20;
+    p.Outputs[2].Compressor.Ratio = 2;
+    p.Outputs[3].Delay = 30;  // not in the group
+    proc.SetParameters(p);
+    Start();
+    Connect();
+    ClearTraffic();
+    const int refreshes = main->refreshes;
+    main->Copy->trigger();
+    TfmCopy& w = *main->fmCopy;
+    ASSERT_EQ(w.cbOutSource->ItemIndex(), 0);
+    ASSERT_EQ(w.cbOutDestination->ItemIndex(), 1);
+    Click(w.bnOutChCopy);
+    ASSERT_TRUE(Drive([&] { return main->refreshes > refreshes && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(Received(protocol::CMD_COPY_CHANNEL), (std::vector<Bytes>{{8, 9}, {8, 10}}));
+    // Each copy after the previous one's answer, the re-read after the last: on the wire the
+    // second copy comes before the first frame of the re-read.
+    std::vector<int> order;
+    for (const Bytes& f : received.Frames()) {
+        const int code = test::FrameLog::Code(f);
+        if (code == protocol::CMD_COPY_CHANNEL || code == protocol::CMD_GET_PRESET_TABLE) order.push_back(code);
+    }
+    EXPECT_EQ(order, (std::vector<int>{protocol::CMD_COPY_CHANNEL, protocol::CMD_COPY_CHANNEL, protocol::CMD_GET_PRESET_TABLE}));
+    const auto after = proc.Parameters();
+    for (int o : {1, 2}) {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(after.Outputs[o].Gain, 330);
+        EXPECT_EQ(after.Outputs[o].Delay, 480);
+        EXPECT_EQ(after.Outputs[o].Compressor.Ratio, 9);
+        EXPECT_EQ(main->UnitControl->GetGain(8 + o), 330);
+    }
+    EXPECT_EQ(after.Outputs[1].LinkMask, 0x06);
+    EXPECT_EQ(after.Outputs[2].LinkMask, 0x00);
+    EXPECT_EQ(after.Outputs[3].Delay, 30);
+    EXPECT_TRUE(main->UnitControl->Params == after);
+    EXPECT_TRUE(main->LevelPollEnabled());
+    // Out2 onto Out3 inside the group: the source is not copied onto itself.
+    ClearTraffic();
+    const int again = main->refreshes;
+    w.cbOutSource->SetItemIndex(1);
+    w.cbOutDestination->SetItemIndex(2);
+    Click(w.bnOutChCopy);
+    ASSERT_TRUE(Drive([&] { return main->refreshes > again && main->PendingOperation == links::PENDING_NONE; }));
+    EXPECT_EQ(Received(protocol::CMD_COPY_CHANNEL), (std::vector<Bytes>{{9, 10}}));
+}
+
 TEST_F(LiveEditWindowsTest, GroupVolumeSendsTheWholeRecord) {
     auto p = proc.Parameters();
     p.OutputGroup = {100, 0, 0};
@@ -484,6 +539,41 @@ TEST_F(LiveEditWindowsTest, ReverbAndEchoSendTheirWholeRecords) {
     EXPECT_EQ(Received(protocol::CMD_EFFECT).back(), (Bytes{1, 0}));
     EXPECT_EQ(proc.Parameters().Effect.Volume, 0);
     EXPECT_EQ(proc.Parameters().Effect.On, 1);
+}
+
+// The input lamps of the automix and camera windows: 12 x 12 round lamps drawn over the dark
+// group box, whose corners (outside the circle) show the box behind them, lit and dark.
+TEST_F(LiveEditWindowsTest, InputLampsSitOnTheGroupBoxWithoutASquare) {
+    Start(false);
+    auto& params = main->UnitControl->Params;
+    params.Effect.SourceMask = 0xFF;
+    for (TForm* form : std::initializer_list<TForm*>{main->fmAutoMix.get(), main->fmCamera.get()}) {
+        for (const bool chinese : {false, true}) {
+            (chinese ? main->ChineseSimplified : main->English)->trigger();
+            form->Show();
+            if (form == main->fmAutoMix.get()) main->fmAutoMix->ShowChannelActivity(1, true);
+            if (form == main->fmCamera.get()) main->fmCamera->ShowChannelActivity(1, true);
+            const QImage image = kovatest::RenderAndSave(
+                form, QStringLiteral("dialogs_lamps_%1_%2").arg(form->Name(), chinese ? "zh" : "en"));
+            for (char letter = 'A'; letter <= 'H'; ++letter) {
+                const QString name = QStringLiteral("iledIn") + QChar(letter);
+                SCOPED_TRACE(form->Name().toStdString() + " " + name.toStdString());
+                auto* lamp = form->FindComponentAs<TControl>(name);
+                ASSERT_NE(lamp, nullptr);
+                EXPECT_EQ(lamp->size(), QSize(12, 12));
+                const QPoint at = lamp->mapTo(form, QPoint(0, 0));
+                // The box behind the lamp, just left of it.
+                const QRgb behind = image.pixel(at.x() - 3, at.y() + 6);
+                EXPECT_LT(qGray(behind), 128) << "the group box is dark";
+                for (const QPoint corner : {QPoint(0, 0), QPoint(11, 0), QPoint(0, 11), QPoint(11, 11)})
+                    EXPECT_EQ(image.pixel(at + corner), behind) << corner.x() << "," << corner.y();
+                // The lamp itself is drawn in its middle.
+                EXPECT_NE(image.pixel(at + QPoint(6, 6)), behind);
+            }
+            form->Hide();
+        }
+    }
+    main->English->trigger();
 }
 
 TEST_F(LiveEditWindowsTest, WindowsInBothLanguages) {

@@ -191,6 +191,29 @@ TEST_F(MessageWindowsTest, NextShowingAfterALanguageSwitchHasTheNewCaptions) {
 // ---------------------------------------------------------------- viewers
 
 TEST_F(MessageWindowsTest, ViewerColumnFollowsTheWindowWidth) {
+    // The figures hold field names, bytes and offsets only; each is named and explained by the
+    // document's own sentences just above and below it, in its language.
+    for (const auto& [doc, word] : {std::pair{"rs232-en.html", QStringLiteral("<p><b>Figure %1. ")},
+                                    std::pair{"rs232-zh.html", QStringLiteral("<p><b>图 %1　")}}) {
+        QFile f(ResourceRoot() + "/docs/" + doc);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << doc;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int n = 1; n <= 3; ++n) {
+            const int at = int(lines.indexOf(QStringLiteral("<p>@figure %1</p>").arg(n)));
+            ASSERT_GT(at, 0) << doc << n;
+            EXPECT_TRUE(lines[at - 1].startsWith(word.arg(n))) << doc << " " << lines[at - 1].toStdString();
+            EXPECT_TRUE(lines[at + 1].startsWith(QStringLiteral("<p>")) && !lines[at + 1].contains(QStringLiteral("@figure")));
+        }
+    }
+    for (const char* png : {"frame.png", "reply.png", "example.png"}) {
+        QFile f(ResourceRoot() + "/docs/" + png);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << png;
+        const QByteArray head = f.read(24);  // the signature and the header chunk's size fields
+        ASSERT_EQ(head.size(), 24);
+        auto be = [&](int i) { return (uchar(head[i]) << 24) | (uchar(head[i + 1]) << 16) | (uchar(head[i + 2]) << 8) | uchar(head[i + 3]); };
+        EXPECT_EQ(be(16), kDocumentColumnWidth) << png;
+        EXPECT_EQ(be(20), 80) << png;
+    }
     for (TfmRs232CodeViewer* v : {static_cast<TfmRs232CodeViewer*>(main->fmRs232Code.get()),
                                   static_cast<TfmRs232CodeViewer*>(main->fmRs232CodeEnglish.get())}) {
         v->show();

@@ -304,6 +304,23 @@ TEST(GraphVariants, PlainCaptionsAndLabels) {
   LMyFFTDrawPhase phase;
   SetGraphView(phase, true);
   EXPECT_EQ(phase.YAxisLabels()[0].text, "+180");
+  // The plain graph publishes neither value-label property; the other two graphs both.
+  const struct {
+    const QMetaObject* meta;
+    bool labels;
+  } classes[] = {{&LMyFFTDraw::staticMetaObject, false},
+                 {&LMyFFTDrawPhase::staticMetaObject, true},
+                 {&LMyFFTDrawHpLp6dB::staticMetaObject, true}};
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.meta->className());
+    for (const char* name : {"YLabel", "YLabelScale"}) {
+      EXPECT_EQ(PropertyRegistry::Instance().Find(c.meta, QString::fromLatin1(name)).isValid(), c.labels) << name;
+      bool listed = false;
+      for (const QMetaProperty& p : PropertyRegistry::Instance().Published(c.meta)) listed |= QByteArray(p.name()) == name;
+      EXPECT_EQ(listed, c.labels) << name;
+    }
+    EXPECT_TRUE(PropertyRegistry::Instance().Find(c.meta, QStringLiteral("YMax")).isValid());
+  }
   RegisterEqKit();
   EXPECT_TRUE(ClassRegistry::Instance().IsRegistered(QStringLiteral("LMyFFTDraw")));
   EXPECT_TRUE(ClassRegistry::Instance().IsRegistered(QStringLiteral("LMyFFTDrawHpLp6dB")));

@@ -574,23 +574,64 @@ TEST_F(MainEq, ADragSendsEveryMoveAndRedrawsOncePerFrame) {
     kovatest::RenderAndSave(Get<TControl>("pkgFftInA"), "main_eq_drag_after");
 }
 
+// Within 0x20 of a colour in every component (the selected band's translucent fill tints what
+// lies on its side of the curve).
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 0x20 && std::abs(qGreen(a) - qGreen(b)) <= 0x20 && std::abs(qBlue(a) - qBlue(b)) <= 0x20;
+}
+
+// The held marker stays under the pointer at every gain, above and below 0 dB alike: the gain
+// reached, the marker drawn at the pointer (its colour's pixels in the grabbed graph), and a
+// press where the marker is drawn finds it again.
 TEST_F(MainEq, DragDetails) {
     Page("pkbMenuInA");
     auto* g = Graph("InA");
     auto* t = Table("InA");
-    // Below 0 dB the same height gives 1 dB less.
+    const double dbPerPixel = (g->YMax() - g->YMin()) / g->GetPlotHeight();
+    const eq::ColorRef c = eq::BandColorOf(0);
+    const QRgb markerColour = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    const double targets[] = {-12.0, -9.0, -6.5, -3.0, -1.0, -0.4, 0.0, 0.4, 1.0, 3.0, 6.5, 9.0, 12.0};
     QPoint m = Marker(g, 0);
+    for (const double target : targets) {
+        SCOPED_TRACE(target);
+        QTest::mousePress(g, Qt::LeftButton, {}, m);
+        ASSERT_EQ(main->SelectedCurveBlock, 0);
+        const QPoint to(m.x() + 1, std::min(RowOf(g, target), g->CurvePageRect().Bottom - 1));
+        Move(g, to, Qt::LeftButton);
+        QTest::mouseRelease(g, Qt::LeftButton, {}, to);
+        Settle();
+        EXPECT_NEAR(t->GetGainValue(0), target, dbPerPixel + 0.1);
+        m = Marker(g, 0);
+        EXPECT_LE(std::abs(m.y() - to.y()), 1);
+        // The marker as drawn: the middle of its colour's pixels near the pointer (the extent,
+        // since the curve is drawn through the marker).
+        const QImage& image = g->PresentedImage();
+        QRect drawn;
+        for (int y = to.y() - 8; y <= to.y() + 8; ++y)
+            for (int x = to.x() - 8; x <= to.x() + 8; ++x)
+                if (image.rect().contains(x, y) && Near(image.pixel(x, y), markerColour)) drawn |= QRect(x, y, 1, 1);
+        EXPECT_GE(drawn.height(), 5);
+        EXPECT_LE(std::abs((drawn.top() + drawn.bottom()) / 2.0 - to.y()), 2.0);
+        EXPECT_LE(std::abs((drawn.left() + drawn.right()) / 2.0 - to.x()), 3.0);
+        // A press on the drawn marker holds it again.
+        QTest::mousePress(g, Qt::LeftButton, {}, drawn.center());
+        EXPECT_EQ(main->SelectedCurveBlock, 0);
+        QTest::mouseRelease(g, Qt::LeftButton, {}, drawn.center());
+        if (target == -6.5 || target == -12.0) kovatest::RenderAndSave(Get<TControl>("pkgFftInA"), QStringLiteral("main_eq_drag_to_%1dB").arg(target));
+    }
+    // Across 0 dB pixel by pixel the gain moves by at most one pixel's worth each step.
+    m = Marker(g, 0);
     QTest::mousePress(g, Qt::LeftButton, {}, m);
-    Move(g, QPoint(m.x() + 2, RowOf(g, 5.0)), Qt::LeftButton);
-    const double above = t->GetGainValue(0);
-    Move(g, QPoint(m.x() + 2, RowOf(g, -5.0)), Qt::LeftButton);
-    const double reached = t->GetGainValue(0);  // decided while the band was still above 0 dB
-    Move(g, QPoint(m.x() + 3, RowOf(g, -5.0)), Qt::LeftButton);
-    const double below = t->GetGainValue(0);
-    QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(m.x() + 3, RowOf(g, -5.0)));
-    EXPECT_NEAR(above, 5.0, 0.2);
-    EXPECT_NEAR(reached, -5.0, 0.2);
-    EXPECT_NEAR(below, reached - 1.0, 1e-9);
+    double last = NAN;
+    for (int y = RowOf(g, 1.5); y <= RowOf(g, -1.5); ++y) {
+        Move(g, QPoint(m.x(), y), Qt::LeftButton);
+        const double now = t->GetGainValue(0);
+        if (!std::isnan(last)) {
+            EXPECT_LE(std::abs(now - last), dbPerPixel + 0.1 + 1e-9) << y;
+        }
+        last = now;
+    }
+    QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(m.x(), RowOf(g, -1.5)));
     // A bypassed band is drawn flat while its marker follows the mouse.
     Settle();
     t->SetBypassValue(2, true);
@@ -738,6 +779,65 @@ TEST_F(MainEq, EditedPagesRenderInBothLanguages) {
         Fader("isHighCutFreqOut1")->SetPosition(220);
         Settle();
         kovatest::RenderAndSave(main->PageRoot(), QStringLiteral("main_eq_output3_%1").arg(tag));
+    }
+}
+
+}  // namespace
+}  // namespace kova::mainwindow
+
+namespace kova::mainwindow {
+namespace {
+
+// Pixels of a colour inside a widget's rectangle of the grabbed picture of `root`.
+int PixelsOf(const QImage& image, QWidget* root, QWidget* w, QRgb colour) {
+    const QRect r(w->mapTo(root, QPoint(0, 0)), w->size());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == colour) ++n;
+    return n;
+}
+
+// The grabbed picture of a widget, a picture of the main window's page area cut to it.
+QImage Part(const QImage& image, QWidget* root, QWidget* w) { return image.copy(QRect(w->mapTo(root, QPoint(0, 0)), w->size())); }
+
+// After a full refresh the shown effect page marks band 1 as the channel pages do (its row drawn
+// in the highlight colour, its button as the channel's band-1 button), and each page's band
+// editor shows its selected band's values, also after a second refresh on that page.
+TEST_F(MainEq, AfterARefreshEveryPageShowsBandOneSelectedInTableButtonAndEditor) {
+    P().Effect.PeqBands[0] = {150, 140, 30, 0};  // +3.0 dB, 500 Hz, Q index 30
+    P().Inputs[0].PeqBands[0] = {150, 140, 30, 0};
+    P().Outputs[2].PeqBands[0] = {90, 200, 10, 0};
+    main->RefreshAllControls();
+    for (const char* tag : {"en", "zh"}) {
+        if (QByteArray(tag) == "zh") main->SelectLanguage(texts::kMenuTagChineseSimplified);
+        QWidget* root = main->PageRoot();
+        Page("pkbMenuInA");
+        const QImage input = kovatest::RenderAndSave(root, QStringLiteral("main_eq_input1_refreshed_%1").arg(tag));
+        Page("pkbMenuEff");
+        main->RefreshAllControls();  // a refresh while the page is shown
+        const QImage effect = kovatest::RenderAndSave(root, QStringLiteral("main_eq_effect_refreshed_%1").arg(tag));
+        const QRgb green = 0x00B000;
+        for (const auto& [image, s] : {std::pair{input, QStringLiteral("InA")}, std::pair{effect, QStringLiteral("Eff")}}) {
+            SCOPED_TRACE(s.toStdString());
+            auto* table = Table(s);
+            EXPECT_GT(PixelsOf(image, root, table->FrequencyBox(0), green), 10);
+            EXPECT_EQ(PixelsOf(image, root, table->FrequencyBox(1), green), 0);
+            EXPECT_EQ(Text("cvdEqFreq" + s), " 500.0Hz");
+            EXPECT_EQ(Text("cvdEqGain" + s), "+3.0dB");
+            EXPECT_EQ(Text("cvdEqBw" + s), QString::asprintf("%3.2f", protocol::QTable[30]));
+        }
+        // The effect's band buttons look as the input's in the same state.
+        for (const char* n : {"pkbEq1", "pkbEq2"})
+            EXPECT_EQ(Part(effect, root, Get<TControl>(n + QStringLiteral("Eff"))),
+                      Part(input, root, Get<TControl>(n + QStringLiteral("InA"))))
+                << n;
+        // An output page refreshed while shown: its editor follows the new band 1 too.
+        Page("pkbMenuOut3");
+        Click("pkbEq4Out3");
+        main->RefreshAllControls();
+        EXPECT_EQ(Text("cvdEqGainOut1"), "-3.0dB");
+        EXPECT_EQ(Table("Out3")->GetNowIndex(), 0);
     }
 }
 

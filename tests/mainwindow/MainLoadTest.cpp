@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
+
 #include "eq/TMyPEQAllpass.h"
 #include "kits/panels/PkComboBox.h"
 #include "kits/styled/RoundEdit.h"
@@ -479,16 +480,23 @@ TEST_F(MainLoad, ChannelEditorLoadsThePagesChannelAndItsCurrentBand) {
     EXPECT_TRUE(Down("pkbPhaseOut1"));
     EXPECT_EQ(Caption("pkbPhaseOut1"), "Inverse");
 
-    // The other pages: the effect page records 18, the rest change nothing.
+    // The other pages change nothing; the effect page records 18 and loads only its own band
+    // editor with the band its table has current.
     main->ResetCounts();
     for (int page : {16, 17, 19, 20, 21}) {
         main->LoadChannelEditor(page);
         EXPECT_EQ(main->EditorChannel, 15) << page;
     }
+    EXPECT_EQ(main->bandEditorLoads, 0);
+    P().Effect.PeqBands[3] = {100, 150, 20, 0};
+    Get<eq::TMyPEQAllpass>("peqPeqEff")->SetNowIndex(3);
     main->LoadChannelEditor(18);
     EXPECT_EQ(main->EditorChannel, 18);
     EXPECT_EQ(Text("cvdGainOut1"), "-8.0dB");
-    EXPECT_EQ(main->bandEditorLoads, 0);
+    EXPECT_EQ(main->bandEditorLoads, 1);
+    EXPECT_EQ(main->bandEditor.channel, 18);
+    EXPECT_DOUBLE_EQ(main->bandEditor.gain, -2.0);
+    EXPECT_DOUBLE_EQ(main->bandEditor.freq, protocol::IndexToFrequency(150));
 
     // No band selected: band 1's values, disabled; the selection stays.
     P().Inputs[5].PeqBands[0] = {100, 170, 40, 0};
@@ -536,6 +544,59 @@ TEST_F(MainLoad, BandSelectionIsClearedBeforeAndBandOneSelectedAfterARefresh) {
     EXPECT_EQ(Get<eq::TMyPEQAllpass>("peqPeqEff")->GetNowIndex(), 0);
     EXPECT_TRUE(Down("pkbEq1Out7"));
     EXPECT_EQ(main->sent, 0);
+}
+
+// ---------------------------------------------------------------- band-table headings
+
+// Each heading word is drawn centred over its column of the band table below it, on the input,
+// output and effect pages and in both languages: the ink of the grabbed heading falls into six
+// runs whose middles lie within 3 px of the middles of row 1's controls.
+TEST_F(MainLoad, BandTableHeadingsStandOverTheirColumns) {
+    main->resize(1115, 720);
+    const struct {
+        const char* page;
+        const char* heading;
+        const char* table;
+    } pages[] = {{"pkbMenuInC", "lbEqInA", "peqPeqInC"}, {"pkbMenuOut2", "lbEqOut1", "peqPeqOut2"}, {"pkbMenuEff", "lbEqEff", "peqPeqEff"}};
+    for (const bool chinese : {false, true}) {
+        (chinese ? main->ChineseSimplified : main->English)->trigger();
+        for (const auto& p : pages) {
+            SCOPED_TRACE(std::string(p.heading) + (chinese ? " zh" : " en"));
+            ClickPage(p.page);
+            const QImage image = kovatest::RenderAndSave(
+                main.get(), QStringLiteral("main_headings_%1_%2").arg(QLatin1String(p.page), chinese ? "zh" : "en"));
+            auto* label = Get<TControl>(p.heading);
+            auto* table = Get<eq::TMyPEQAllpass>(p.table);
+            const QRect r(label->mapTo(main.get(), QPoint(0, 0)), label->size());
+            // Ink: pixels near the heading's text colour.
+            const QColor text = ToQColor(label->Font()->Color());
+            auto ink = [&](int x) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    const QRgb v = image.pixel(x, y);
+                    if (std::abs(qRed(v) - text.red()) + std::abs(qGreen(v) - text.green()) + std::abs(qBlue(v) - text.blue()) < 150)
+                        return true;
+                }
+                return false;
+            };
+            // Runs of ink columns; gaps of up to 5 px stay inside a word.
+            std::vector<std::pair<int, int>> runs;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (!ink(x)) continue;
+                if (!runs.empty() && x - runs.back().second <= 6)
+                    runs.back().second = x;
+                else
+                    runs.push_back({x, x});
+            }
+            ASSERT_EQ(runs.size(), 6u) << label->Caption().toStdString();
+            const QWidget* columns[] = {table->NumberLabel(0), table->FrequencyBox(0), table->QBox(0),
+                                        table->GainBox(0),     table->TypeList(0),    table->BypassButton(0)};
+            for (int k = 0; k < 6; ++k) {
+                const double want = columns[k]->mapTo(main.get(), QPoint(0, 0)).x() + columns[k]->width() / 2.0;
+                const double got = (runs[std::size_t(k)].first + runs[std::size_t(k)].second) / 2.0;
+                EXPECT_LE(std::abs(got - want), 3.0) << "column " << k;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- pictures

@@ -1,6 +1,7 @@
 // Pixel probes of the canvas's GDI rules.
 #include "TestTypes.h"
 
+#include "platform/gui/Headless.h"
 #include "platform/gui/Picture.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,47 @@ TEST(Canvas, TextOutPaintsItsCellWhenOpaqueAndOnlyInkWhenTransparent) {
     for (int y = ink.top(); y <= ink.bottom(); ++y)
         for (int x = ink.left(); x <= ink.right(); ++x) red |= At(img, x, y) == clRed;
     EXPECT_TRUE(red);
+}
+
+// Chinese text is drawn smoothed in grey levels, Latin text keeps its two colours; a bold
+// Chinese text is drawn as the regular one (the CJK face has no bold of its own), never smeared.
+TEST(Canvas, ChineseTextIsSmoothedAndNeverSyntheticallyBold) {
+    struct Drawn {
+        QImage image;
+        int greys = 0;
+    };
+    auto draw = [](const QString& text, bool bold, bool dt) {
+        Drawn d{WhiteImage(120, 30)};
+        {
+            TCanvas c(&d.image);
+            c.Brush()->SetStyle(bsClear);
+            c.Font()->SetName(QStringLiteral("Tahoma"));
+            c.Font()->SetHeight(-12);
+            if (bold) c.Font()->SetStyle(TFontStyles(fsBold));
+            if (dt) {
+                TRect r{2, 2, 118, 28};
+                c.DrawText(text, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+            } else {
+                c.TextOut(2, 4, text);
+            }
+        }
+        for (int y = 0; y < d.image.height(); ++y)
+            for (int x = 0; x < d.image.width(); ++x) {
+                const int g = qGray(d.image.pixel(x, y));
+                d.greys += g > 24 && g < 232;
+            }
+        return d;
+    };
+    for (const bool dt : {false, true}) {
+        SCOPED_TRACE(dt ? "DrawText" : "TextOut");
+        const Drawn zh = draw(QStringLiteral("均衡复位"), false, dt);
+        const Drawn zhBold = draw(QStringLiteral("均衡复位"), true, dt);
+        const Drawn en = draw(QStringLiteral("EQ Reset"), false, dt);
+        EXPECT_GT(zh.greys, 20);
+        EXPECT_EQ(en.greys, 0);
+        EXPECT_EQ(zhBold.image, zh.image);
+        SaveTestImage(zh.image, QString::fromLatin1(dt ? "canvas_chinese_drawtext" : "canvas_chinese_textout"));
+    }
 }
 
 TEST(Canvas, TextHeightIsTheFontCellHeightWhateverTheText) {
