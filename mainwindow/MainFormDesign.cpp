@@ -147,6 +147,14 @@ public:
         Set(c, "Text", QStringLiteral("'%1'").arg(text));
         return c;
     }
+    // A lamp button whose caption fits beside its lamp in both languages: a narrower lamp and
+    // less spacing than the kit's defaults (the buttons' places are fixed).
+    TControl* LampButton(const QString& name, QWidget* parent, int l, int t, int w, int h, int tag = 0) {
+        TControl* c = Add("TLbPowerButton", name, parent, l, t, w, h, tag);
+        Set(c, "LedWidth", 9);
+        Set(c, "Spacing", 3);
+        return c;
+    }
     // A level meter: input meters 1/2/6 Max 9, output meters 1/3/4 Max 8.
     TControl* Meter(const QString& name, QWidget* parent, int l, int t, int w, int h, bool input) {
         TControl* c = Add("LProgressBar", name, parent, l, t, w, h);
@@ -279,7 +287,7 @@ void BuildChannelGraph(Builder& b, QWidget* main, int c) {
         for (int o = 0; o < 8; ++o) {
             if (o == (in ? c : c - 8)) continue;
             const QString other = in ? QString(QChar('A' + o)) : QString::number(o + 1);
-            TControl* led = b.Add("TLbPowerButton", "lbbShow" + other + s, sel, x, 1, 48, 18, in ? o : 8 + o);
+            TControl* led = b.LampButton("lbbShow" + other + s, sel, x, 1, 48, 18, in ? o : 8 + o);
             led->SetCaption(in ? QStringLiteral("In%1").arg(o + 1) : QStringLiteral("Out%1").arg(o + 1));
             const QString handler = in ? (c == 0 ? "lbbShowBInAClick" : "lbbShowA" + s + "Click")
                                        : (c == 8 ? "lbbShow2Out1Click" : "lbbShow1" + s + "Click");
@@ -287,16 +295,18 @@ void BuildChannelGraph(Builder& b, QWidget* main, int c) {
             x += 49;
         }
     }
-    TControl* byp = b.Add("TLbPowerButton", "lbbEqBypass" + s, g, 776, 1, 79, 19, c);
+    TControl* byp = b.LampButton("lbbEqBypass" + s, g, 776, 1, 79, 19, c);
+    b.Set(byp, "Font.Height", -10);
     byp->SetCaption("Bypass EQ");
     b.On(byp, "OnClick", c == 18 ? "lbbEqBypassEffClick" : "lbbEqBypassInAClick");
     TControl* rst = b.Add("TLbDemoButton", "lbbEqReset" + s, g, 857, 1, 74, 19, c);
     rst->SetCaption("Reset EQ");
     b.Set(rst, "FontLeave.Height", -12);
     b.Set(rst, "FontEnter.Height", -12);
+    b.Set(rst, "BevelWidth", 1);  // room for the caption's height
     b.On(rst, "OnClick", "lbbEqResetInAClick");
-    TControl* all = b.Add("TLbPowerButton", "lbbEqShowAll" + s, g, 934, 1, 81, 19, c);
-    b.Set(all, "Font.Height", -10);
+    TControl* all = b.LampButton("lbbEqShowAll" + s, g, 934, 1, 81, 19, c);
+    b.Set(all, "Font.Height", -9);
     all->SetCaption("Show All");
     b.On(all, "OnClick", "lbbEqShowAllInAClick");
     TControl* rg = b.Button("rbShowGain" + s, g, 1017, 1, 42, 19, "Mag", kSelect, true, c);
@@ -508,7 +518,7 @@ void BuildGainPage(Builder& b, QWidget* main) {
         TControl* sel = b.Group(kind == 0 ? "pkgFftShowChIn" : "pkgFftShowChOut", fft, kind == 0 ? 130 : 662, 1, 400, 20);
         for (int o = 0; o < 8; ++o) {
             const QString id = kind == 0 ? QString(QChar('A' + o)) : QString::number(o + 1);
-            TControl* led = b.Add("TLbPowerButton", "lbbShow" + id + "Gain", sel, 2 + o * 49, 1, 48, 18, kind * 8 + o);
+            TControl* led = b.LampButton("lbbShow" + id + "Gain", sel, 2 + o * 49, 1, 48, 18, kind * 8 + o);
             led->SetCaption(kind == 0 ? QStringLiteral("In%1").arg(o + 1) : QStringLiteral("Out%1").arg(o + 1));
             b.On(led, "OnClick", kind == 0 ? "lbbShowAGainClick" : "lbbShow1GainClick");
         }

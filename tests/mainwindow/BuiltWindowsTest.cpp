@@ -10,7 +10,10 @@
 #include <functional>
 #include <set>
 
+#include "kits/panels/LbButtons.h"
 #include "kits/panels/PkBmpButton.h"
+#include "kits/panels/PkPanels.h"
+#include "platform/gui/Canvas.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
 #include "links/windows/ConnectionWindows.h"
@@ -436,6 +439,114 @@ TEST_F(BuiltWindows, StretchedPagesKeepTheirControlsApart) {
                 EXPECT_EQ(r3.left(), r4.left());
             }
         }
+    }
+}
+
+// ---------------------------------------------------------------- captions
+
+// The size a text takes in a font, measured as the controls measure it.
+TSize TextSize(const TFont* font, const QString& text) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas c(&scratch);
+    c.SetFont(font);
+    return c.TextExtent(text);
+}
+
+// Why a control's caption does not fit it ("" when it fits).
+QString CaptionMisfit(TControl* c) {
+    const QString text = c->Caption();
+    if (text.trimmed().isEmpty()) return {};
+    auto tooLarge = [&](const TFont* font, int width, int height) -> QString {
+        const TSize ext = TextSize(font, text);
+        if (ext.cx <= width && ext.cy <= height) return {};
+        return QStringLiteral("\"%1\" needs %2 x %3 in %4 x %5").arg(text).arg(ext.cx).arg(ext.cy).arg(width).arg(height);
+    };
+    if (auto* b = dynamic_cast<TPkBmpButton*>(c)) {
+        const int side = b->Margin() >= 0 ? b->Margin() + 2 : 4;
+        return tooLarge(b->Font(), b->width() - side, b->height());
+    }
+    if (auto* l = dynamic_cast<TLabel*>(c)) {
+        // The page editors' band-table title row belongs to the band-table headings.
+        if (l->AutoSize() || QStringList{"lbEqInA", "lbEqOut1", "lbEqEff"}.contains(l->Name())) return {};
+        return tooLarge(l->Font(), l->WordWrap() ? INT_MAX : l->width(), l->WordWrap() ? INT_MAX : l->height());
+    }
+    if (auto* p = dynamic_cast<TLbPowerButton*>(c)) {
+        // The control lays its text out beside its lamp: the text stays inside its frame and
+        // clear of the lamp.
+        const int in = p->BevelWidth() + p->OutlineWidth();
+        const QRect inner = QRect(0, 0, p->width(), p->height()).adjusted(in, in, -in, -in);
+        const TRect t = p->TextBounds(), led = p->ImageRect();
+        const QRect textRect(QPoint(t.Left, t.Top), QPoint(t.Right - 1, t.Bottom - 1));
+        const QRect ledRect(QPoint(led.Left, led.Top), QPoint(led.Right - 1, led.Bottom - 1));
+        // (the text may touch the bevel's inner ring, where the glyphs' side bearings fall)
+        if (inner.adjusted(-1, -1, 1, 1).contains(textRect) && textRect.left() >= ledRect.right()) return {};
+        return QStringLiteral("\"%1\" laid out at %2,%3 %4 x %5 beside its lamp at %6,%7 in %8 x %9")
+            .arg(text)
+            .arg(textRect.x())
+            .arg(textRect.y())
+            .arg(textRect.width())
+            .arg(textRect.height())
+            .arg(ledRect.x())
+            .arg(ledRect.y())
+            .arg(p->width())
+            .arg(p->height());
+    }
+    if (auto* d = dynamic_cast<TLbDemoButton*>(c)) {
+        const int in = 2 * (d->BevelWidth() + d->OutlineWidth());
+        QString why = tooLarge(d->FontLeave(), d->width() - in, d->height() - in);
+        return why.isEmpty() ? tooLarge(d->FontEnter(), d->width() - in, d->height() - in) : why;
+    }
+    if (auto* g = dynamic_cast<TPkCustomGroupBox*>(c)) return tooLarge(g->CaptionFont(), g->width() - 16, g->height());
+    return {};
+}
+
+// Every button, label and group caption of every window fits its control, in both languages,
+// with the fonts the program ships and pins.
+TEST_F(BuiltWindows, CaptionsFitTheirControlsInBothLanguages) {
+    set.ShowMain();
+    for (const bool chinese : {false, true}) {
+        set.SetLanguage(chinese);
+        int checked = 0;
+        for (TForm* w : set.Windows()) {
+            if (w != set.main.get()) set.ShowWindow(w->Name());  // its captions come with the showing
+            for (int i = 0; i < w->ComponentCount(); ++i) {
+                auto* c = dynamic_cast<TControl*>(w->Components(i));
+                if (!c) continue;
+                ++checked;
+                const QString why = CaptionMisfit(c);
+                EXPECT_TRUE(why.isEmpty()) << (chinese ? "zh " : "en ") << w->Name().toStdString() << ": "
+                                           << c->Name().toStdString() << ": " << why.toStdString();
+            }
+            if (w != set.main.get()) w->hide();
+        }
+        EXPECT_GT(checked, 1000);
+    }
+}
+
+// The input page with its high-pass filter bypassed: the bypass button looks pressed, and the
+// Gate page's title, in both languages.
+TEST_F(BuiltWindows, EqPageWithABypassedCutFilterAndTheGatePage) {
+    set.ShowMain();
+    for (const bool chinese : {false, true}) {
+        set.SetLanguage(chinese);
+        const QString lang = chinese ? "zh" : "en";
+        set.ShowPage("pkbMenuInA");
+        auto* bypass = set.main->FindComponentAs<TPkBmpButton>("pkbLowCutBypassInA");
+        ASSERT_NE(bypass, nullptr);
+        QEvent leave(QEvent::Leave);  // the pointer moves on after each click
+        if (bypass->Down()) {
+            QTest::mouseClick(bypass, Qt::LeftButton);
+            QApplication::sendEvent(bypass, &leave);
+        }
+        ASSERT_FALSE(bypass->Down());
+        const QImage up = kovatest::Render(bypass);
+        QTest::mouseClick(bypass, Qt::LeftButton);
+        QApplication::sendEvent(bypass, &leave);
+        EXPECT_TRUE(bypass->Down());
+        EXPECT_GT(DifferentPixels(up, kovatest::Render(bypass), up.rect()), bypass->width() * bypass->height() / 2);
+        kovatest::RenderAndSave(set.main.get(), "main_eq_page_cut_bypassed_" + lang);
+        set.ShowPage("pkbMenuGate");
+        kovatest::RenderAndSave(set.main.get(), "main_gate_page_" + lang);
     }
 }
 }  // namespace
