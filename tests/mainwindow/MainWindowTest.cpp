@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <memory>
 #include <mutex>
 
 #include "kits/panels/PkRegister.h"
@@ -212,6 +213,11 @@ TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
 // (one name and one store frame at the processor).
 TEST_F(MainWindowTest, EnterAndOkEachStoreThePresetOnce) {
     kova::test::FrameLog log{proc};
+    // The window and the processor's server stop before the log they write to goes.
+    const std::shared_ptr<void> stopFirst(nullptr, [this](void*) {
+        main.reset();
+        server.reset();
+    });
     Start();
     Connect();
     for (const bool enter : {true, false}) {
