@@ -17,6 +17,9 @@ std::array<std::uint8_t, 8> ChannelNameBytes(const QString& typed) {
 TfmChannelName::TfmChannelName(TfmMainChannels& main) : TForm(nullptr), main_(main) {
     TForm::SetName(QStringLiteral("fmChannelName"));
     setFixedSize(240, 148);
+    // Placed and framed as the other dialogs: centred on the screen, a close button only.
+    SetBorderStyle(CtlEnums::bsDialog);
+    SetPosition(poScreenCenter);
     imBase = new QLabel(this);
     imBase->setObjectName("imBase");
     imBase->setGeometry(0, 0, 240, 148);

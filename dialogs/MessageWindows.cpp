@@ -22,8 +22,9 @@ QLabel* MessageLabel(QWidget* parent, const char* name, int x, int y, int w, int
 
 void PrepareMessageFrame(TForm* form, int width, int height) {
     form->resize(width, height);
-    form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form->SetBorderStyle(CtlEnums::bsDialog);
+    // No title-bar buttons at all: these windows end through their own buttons.
+    form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form->SetPosition(poScreenCenter);
 }
 
@@ -138,7 +139,6 @@ void TfmFactory::btnOKClick() {
 
 TfmPeqRst::TfmPeqRst(links::TfmMainLinks& main) : TForm(nullptr), main_(main) {
     RegisterDialogClasses();
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     BindField("lbReset", &lbReset);
     BindField("btnOK", &btnOK);
     BindField("btnCancel", &btnCancel);
@@ -146,6 +146,8 @@ TfmPeqRst::TfmPeqRst(links::TfmMainLinks& main) : TForm(nullptr), main_(main) {
     RegisterHandler("btnOKClick", &TfmPeqRst::btnOKClick);
     RegisterHandler("btnCancelClick", &TfmPeqRst::btnCancelClick);
     LoadDefinition("fmPeqRst.kdf");
+    // After the definition's dialog border: a confirmation without title-bar buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void TfmPeqRst::FormShow(QObject*) {

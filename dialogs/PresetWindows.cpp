@@ -132,7 +132,8 @@ TfmStoreName::TfmStoreName(links::TfmMainLinks& main) : TForm(nullptr), main_(ma
     f.setBold(true);
     f.setPixelSize(16);
     edName->setFont(f);
-    QObject::connect(edName, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    // Enter in the entry reaches the window's own key handler (the entry passes the key on), which
+    // acts as OK once: no second action on the entry's returnPressed.
     edName->installEventFilter(this);
     btnOK = links::MakeButton(this, "btnOK", 20, 98, 90, 32);
     bnCancel = links::MakeButton(this, "bnCancel", 130, 98, 90, 32);

@@ -93,7 +93,9 @@ public:
         Set(c, "Color", kGroupColor);
         return c;
     }
-    // A bitmap button; the family's template (faces = true) carries the pictures.
+    // A bitmap button; faces = true gives it every state picture: a family's template (the
+    // start-up copies them to the members), and each grouped or toggle button that no family
+    // shares them with, so that it looks pressed when down.
     TControl* Button(const QString& name, QWidget* parent, int l, int t, int w, int h, const QString& caption,
                      const Face& face, bool faces, int tag = 0) {
         TControl* c = Add("TPkBmpButton", name, parent, l, t, w, h, tag);
@@ -143,6 +145,14 @@ public:
     TControl* Box(const QString& name, QWidget* parent, int l, int t, int w, int h, const QString& text, int tag = 0) {
         TControl* c = Add("TRoundEdit", name, parent, l, t, w, h, tag);
         Set(c, "Text", QStringLiteral("'%1'").arg(text));
+        return c;
+    }
+    // A lamp button whose caption fits beside its lamp in both languages: a narrower lamp and
+    // less spacing than the kit's defaults (the buttons' places are fixed).
+    TControl* LampButton(const QString& name, QWidget* parent, int l, int t, int w, int h, int tag = 0) {
+        TControl* c = Add("TLbPowerButton", name, parent, l, t, w, h, tag);
+        Set(c, "LedWidth", 9);
+        Set(c, "Spacing", 3);
         return c;
     }
     // A level meter: input meters 1/2/6 Max 9, output meters 1/3/4 Max 8.
@@ -277,7 +287,7 @@ void BuildChannelGraph(Builder& b, QWidget* main, int c) {
         for (int o = 0; o < 8; ++o) {
             if (o == (in ? c : c - 8)) continue;
             const QString other = in ? QString(QChar('A' + o)) : QString::number(o + 1);
-            TControl* led = b.Add("TLbPowerButton", "lbbShow" + other + s, sel, x, 1, 48, 18, in ? o : 8 + o);
+            TControl* led = b.LampButton("lbbShow" + other + s, sel, x, 1, 48, 18, in ? o : 8 + o);
             led->SetCaption(in ? QStringLiteral("In%1").arg(o + 1) : QStringLiteral("Out%1").arg(o + 1));
             const QString handler = in ? (c == 0 ? "lbbShowBInAClick" : "lbbShowA" + s + "Click")
                                        : (c == 8 ? "lbbShow2Out1Click" : "lbbShow1" + s + "Click");
@@ -285,23 +295,25 @@ void BuildChannelGraph(Builder& b, QWidget* main, int c) {
             x += 49;
         }
     }
-    TControl* byp = b.Add("TLbPowerButton", "lbbEqBypass" + s, g, 776, 1, 79, 19, c);
+    TControl* byp = b.LampButton("lbbEqBypass" + s, g, 776, 1, 79, 19, c);
+    b.Set(byp, "Font.Height", -10);
     byp->SetCaption("Bypass EQ");
     b.On(byp, "OnClick", c == 18 ? "lbbEqBypassEffClick" : "lbbEqBypassInAClick");
     TControl* rst = b.Add("TLbDemoButton", "lbbEqReset" + s, g, 857, 1, 74, 19, c);
     rst->SetCaption("Reset EQ");
     b.Set(rst, "FontLeave.Height", -12);
     b.Set(rst, "FontEnter.Height", -12);
+    b.Set(rst, "BevelWidth", 1);  // room for the caption's height
     b.On(rst, "OnClick", "lbbEqResetInAClick");
-    TControl* all = b.Add("TLbPowerButton", "lbbEqShowAll" + s, g, 934, 1, 81, 19, c);
-    b.Set(all, "Font.Height", -10);
+    TControl* all = b.LampButton("lbbEqShowAll" + s, g, 934, 1, 81, 19, c);
+    b.Set(all, "Font.Height", -9);
     all->SetCaption("Show All");
     b.On(all, "OnClick", "lbbEqShowAllInAClick");
-    TControl* rg = b.Button("rbShowGain" + s, g, 1017, 1, 42, 19, "Mag", kSelect, false, c);
+    TControl* rg = b.Button("rbShowGain" + s, g, 1017, 1, 42, 19, "Mag", kSelect, true, c);
     b.Set(rg, "GroupIndex", 100 + c);
     b.Set(rg, "Down", "True");
     b.On(rg, "OnClick", "rbShowGainInAClick");
-    TControl* rp = b.Button("rbShowPhase" + s, g, 1061, 1, 46, 19, "Phase", kSelect, false, c);
+    TControl* rp = b.Button("rbShowPhase" + s, g, 1061, 1, 46, 19, "Phase", kSelect, true, c);
     b.Set(rp, "GroupIndex", 100 + c);
     b.On(rp, "OnClick", "rbShowPhaseInAClick");
 }
@@ -328,6 +340,8 @@ void BuildEqEditor(Builder& b, QWidget* p, const QString& s, int x, int y, int w
         if (i == 0) {
             b.On(box, "OnKeyDown", "cvdEqFreqInAKeyDown");
             b.On(box, "OnExit", "cvdEqFreqInAExit");
+        } else {
+            b.Set(box, "ReadOnly", "True");  // only the frequency takes a typed value
         }
     }
 }
@@ -369,7 +383,7 @@ void BuildBandTable(Builder& b, QWidget* p, int c, int x, int y, bool panel) {
     const int rowHeight = (size.height - 15 - 16) / size.rows;
     for (int n = 1; n <= size.rows; ++n) {
         TControl* bb = b.Button(QStringLiteral("pkbEq%1").arg(n) + s, host, hx + 4, hy + 23 + (n - 1) * rowHeight - 2, 34, 22,
-                                QString::number(n), kSelect, false, n - 1);
+                                QString::number(n), kSelect, true, n - 1);
         b.Set(bb, "GroupIndex", c + 1);
         if (n == 1) b.Set(bb, "Down", "True");
         b.On(bb, "OnClick", "pkbEq1InAClick");
@@ -387,13 +401,15 @@ void BuildCutFilters(Builder& b, QWidget* p, const QString& s, int x, int y, int
         const int ty = y + i * 52;
         const QString cut = QString::fromLatin1(cuts[i].cut);
         b.Label("lb" + cut + "Freq" + s, p, x, ty + 3, 70, 16, cuts[i].caption);
-        TControl* by = b.Button("pkb" + cut + "Bypass" + s, p, x + 74, ty, 70, 20, "Bypass", kSelect, false);
+        TControl* by = b.Button("pkb" + cut + "Bypass" + s, p, x + 74, ty, 70, 20, "Bypass", kSelect, true);
         b.Set(by, "AllowAllUp", "True");
         b.Set(by, "GroupIndex", 200 + i + (s == "InA" ? 0 : 2));
         b.On(by, "OnClick", "pkb" + cut + "BypassInAClick");
         TControl* f = b.Fader("is" + cut + "Freq" + s, p, x, ty + 24, faderWidth, 22, 0, 300, 0, false, false);
         b.On(f, "OnChange", "is" + cut + "FreqInAChange");
-        b.Box("cvd" + cut + "Freq" + s, p, x + faderWidth + 4, ty + 25, 76, 20, i == 0 ? "20Hz" : "20000Hz");
+        // The frequency is set with the fader only: the box shows it and takes no typing.
+        b.Set(b.Box("cvd" + cut + "Freq" + s, p, x + faderWidth + 4, ty + 25, 76, 20, i == 0 ? "20Hz" : "20000Hz"),
+              "ReadOnly", "True");
         b.Label("lb" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 3, 84, 16, "Slope");
         TControl* l = b.Combo("pkc" + cut + "Slop" + s, p, x + faderWidth + 84, ty + 24, 84, 21, SlopeList(), 19);
         b.On(l, "OnChange", "pkc" + cut + "SlopInAChange");
@@ -450,7 +466,7 @@ void BuildStrip(Builder& b, QWidget* p, int c, int x, int y, int bottom, bool ed
         b.Lamp(editor ? QStringLiteral("pbLimitOut1") : name("pbLimit"), p, x + 64, top, 14, 22);
         b.Meter(editor ? QStringLiteral("pbLevelOut1") : name("pbLevel"), p, x + 64, top + 26, 14, h - 26, false);
     }
-    b.Box(name("cvdGain"), p, x, bottom - 22, 90, 20, "+0.0dB", c);
+    b.Set(b.Box(name("cvdGain"), p, x, bottom - 22, 90, 20, "+0.0dB", c), "ReadOnly", "True");
 }
 
 // The page editor of inputs ("InA", channels 0-7) or outputs ("Out1", 8-15): strip, one band
@@ -479,7 +495,7 @@ void BuildInputEditor(Builder& b, QWidget* main) {
     b.Label("lbFbtInA", g, x, 206, 300, 16, "Feedback suppression");
     for (int i = 0; i < 5; ++i) {
         TControl* fb = b.Button(QStringLiteral("pkbFbtLevel%1InA").arg(i), g, x + i * 92, 226, 88, 24,
-                                QStringLiteral("Level %1").arg(i), kSelect, i == 0, i);
+                                QStringLiteral("Level %1").arg(i), kSelect, true, i);
         b.Set(fb, "GroupIndex", 250);
         if (i == 0) b.Set(fb, "Down", "True");
         b.On(fb, "OnClick", "pkbFbtLevel0InAClick");
@@ -502,7 +518,7 @@ void BuildGainPage(Builder& b, QWidget* main) {
         TControl* sel = b.Group(kind == 0 ? "pkgFftShowChIn" : "pkgFftShowChOut", fft, kind == 0 ? 130 : 662, 1, 400, 20);
         for (int o = 0; o < 8; ++o) {
             const QString id = kind == 0 ? QString(QChar('A' + o)) : QString::number(o + 1);
-            TControl* led = b.Add("TLbPowerButton", "lbbShow" + id + "Gain", sel, 2 + o * 49, 1, 48, 18, kind * 8 + o);
+            TControl* led = b.LampButton("lbbShow" + id + "Gain", sel, 2 + o * 49, 1, 48, 18, kind * 8 + o);
             led->SetCaption(kind == 0 ? QStringLiteral("In%1").arg(o + 1) : QStringLiteral("Out%1").arg(o + 1));
             b.On(led, "OnClick", kind == 0 ? "lbbShowAGainClick" : "lbbShow1GainClick");
         }
@@ -513,7 +529,7 @@ void BuildGainPage(Builder& b, QWidget* main) {
     b.Set(si, "GroupIndex", 260);
     b.Set(si, "Down", "True");
     b.On(si, "OnClick", "pkbGainSelInClick");
-    TControl* so = b.Button("pkbGainSelOut", g, 1008, 1, 54, 22, "Out", kSelect, false, 1);
+    TControl* so = b.Button("pkbGainSelOut", g, 1008, 1, 54, 22, "Out", kSelect, true, 1);
     b.Set(so, "GroupIndex", 260);
     b.On(so, "OnClick", "pkbGainSelInClick");
     // The two strip panels share one place under the selector row; each names its kind above
@@ -562,18 +578,22 @@ void BuildDelayPage(Builder& b, QWidget* main) {
     }
     TControl* g = b.Group("pkgParamDelay", main, 20, 292, 1070, 282);
     g->SetVisible(false);
-    b.Label("lbDelaySel", g, 10, 4, 80, 16, "Channel");
+    // The In/Out selector lies under the unit row: nobody sees or presses it, and the page
+    // edits the output delays only (input delays are not kept by the processor). The delay
+    // lines and the Matrix page still press it from the program.
+    TControl* ls = b.Label("lbDelaySel", g, 10, 4, 80, 16, "Channel");
     TControl* si = b.Button("pkbDelaySelIn", g, 90, 1, 52, 22, "In", kSelect, true, 0);
     b.Set(si, "GroupIndex", 270);
     b.On(si, "OnClick", "pkbDelaySelInClick");
-    TControl* so = b.Button("pkbDelaySelOut", g, 146, 1, 52, 22, "Out", kSelect, false, 1);
+    TControl* so = b.Button("pkbDelaySelOut", g, 146, 1, 52, 22, "Out", kSelect, true, 1);
     b.Set(so, "GroupIndex", 270);
     b.Set(so, "Down", "True");
     b.On(so, "OnClick", "pkbDelaySelInClick");
+    for (TControl* c : {ls, si, so}) c->SetVisible(false);
     b.Label("lbDelayUnit", g, 760, 4, 60, 16, "Unit");
     const char* units[] = {"ms", "m", "ft"};
     for (int i = 0; i < 3; ++i) {
-        TControl* u = b.Button(QStringLiteral("pkbUnit%1").arg(i), g, 820 + i * 58, 1, 52, 22, units[i], kSelect, i == 0, i);
+        TControl* u = b.Button(QStringLiteral("pkbUnit%1").arg(i), g, 820 + i * 58, 1, 52, 22, units[i], kSelect, true, i);
         b.Set(u, "GroupIndex", 271);
         if (i == 0) b.Set(u, "Down", "True");
         b.On(u, "OnClick", "pkbUnit0Click");
@@ -630,6 +650,9 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
     const std::vector<int> columnTops = comp ? std::vector<int>{35, 58, 81, 105, 128, 151, 175, 198, 222} : plottedTops;
     // The meter of the plotted channel, then one column per channel.
     TControl* pl = b.Flat(comp ? "plLevelCompOut" : "plLevelGateIn", fft, 612, 8, 44, 247);
+    // It keeps its place between the plot and the meter columns when the page widens: the plot
+    // grows and the columns move by the extra width, and so does this column, held to the right.
+    b.Set(pl, "Anchors", "[akTop, akRight]");
     if (comp) {
         b.Lamp("pbLimitCompOut", pl, 4, 28, 14, 22);
         b.Meter("pbLevelCompOut", pl, 4, 54, 14, 185, false);
@@ -722,7 +745,7 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
     auto names = [&](QWidget* row, const QString& s, int c, const QString& caption, int shapeLeft, int left, int width) {
         b.Shape("spMatrixName" + s, row, shapeLeft, 3, 58, 20, "$00806040");
         // The channel above, its name under it.
-        b.Set(b.Label("lbMatrixName" + s, row, left, 1, width, 12, caption, c), "Font.Height", -9);
+        b.Set(b.Label("lbMatrixName" + s, row, left, 1, width, 11, caption, c), "Font.Height", -9);
         TControl* nm = b.Label("lbMatrixChName" + s, row, left + (c >= 8 ? 1 : 0), 12, width, 13, QString(), c);
         b.Set(nm, "Cursor", "crHandPoint");
         b.On(nm, "OnClick", "lbMatrixChNameInAClick");
@@ -763,8 +786,10 @@ void BuildMatrixPage(Builder& b, QWidget* main) {
     }
     b.Shape("AuxMixLine1", fft, 434, 40, 2, 214, "clYellow");
     b.Shape("AuxMixLine2", fft, 210, 246, 228, 2, "clYellow");
-    b.Shape("AuxMixLine3", fft, 159, 262, 2, 12, "clYellow");
-    b.Shape("AuxMixLine4", fft, 159, 262, 52, 2, "clYellow");
+    // The hook at the effect row's "AutoM" field lies on the row, so that it moves down with it;
+    // its horizontal part ends at the field's left edge.
+    b.Shape("AuxMixLine3", eff, 159, 13, 2, 12, "clYellow");
+    b.Shape("AuxMixLine4", eff, 159, 13, 32, 2, "clYellow");
 
     TControl* g = b.Group("pkgParamMatrix", main, 20, 292, 1070, 282);
     g->SetVisible(false);
@@ -834,7 +859,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
         const Block& bl = blocks[i];
         TControl* bg = b.Group(bl.group, g, 366, 4 + i * 56, 230, 52, 18);
         b.Label(bl.label, bg, 6, 4, 100, 16, bl.caption);
-        TControl* on = b.Button(bl.onOff, bg, 6, 22, 64, 24, "Off", kSelect, i == 0, 18);
+        TControl* on = b.Button(bl.onOff, bg, 6, 22, 64, 24, "Off", kSelect, true, 18);
         b.Set(on, "AllowAllUp", "True");
         b.Set(on, "GroupIndex", 510 + i);
         b.On(on, "OnClick", QString::fromLatin1(bl.onOff) + "Click");

@@ -113,7 +113,7 @@ void TfmMain::lbMatrixDelayInAClick(QObject* Sender) {
     const int t = TagOf(Sender);
     PressPageButton("pkbMenuDelay");
     if (t >= 8 && t <= 15) {
-        if (auto* panel = FindComponentAs<TControl>("pkpDelayOut")) panel->raise();
+        ShowOneOfTwoPanels("pkpDelayOut", "pkpDelayIn");
     } else if (t >= 0 && t < 8) {
         PressPageButton("pkbMenuEff");
     }
@@ -125,12 +125,29 @@ void TfmMain::lbMatrixGateInAClick(QObject*) { PressPageButton("pkbMenuGate"); }
 
 void TfmMain::lbMatrixCompEffClick(QObject*) { PressPageButton("pkbMenuEff"); }
 
+// Of two panels that share one place, shows the chosen one in front and hides the other, so that
+// neither its strips show through nor its controls stay in the tab order.
+void TfmMain::ShowOneOfTwoPanels(const QString& shown, const QString& hidden) {
+    auto* front = FindComponentAs<TControl>(shown);
+    auto* back = FindComponentAs<TControl>(hidden);
+    if (!front || !back) return;
+    back->SetVisible(false);
+    front->SetVisible(true);
+    front->raise();
+}
+
 void TfmMain::pkbDelaySelInClick(QObject* Sender) {
-    if (auto* panel = FindComponentAs<TControl>(TagOf(Sender) == 0 ? "pkpDelayIn" : "pkpDelayOut")) panel->raise();
+    if (TagOf(Sender) == 0)
+        ShowOneOfTwoPanels("pkpDelayIn", "pkpDelayOut");
+    else
+        ShowOneOfTwoPanels("pkpDelayOut", "pkpDelayIn");
 }
 
 void TfmMain::pkbGainSelInClick(QObject* Sender) {
-    if (auto* panel = FindComponentAs<TControl>(TagOf(Sender) == 0 ? "pkpGainIn" : "pkpGainOut")) panel->raise();
+    if (TagOf(Sender) == 0)
+        ShowOneOfTwoPanels("pkpGainIn", "pkpGainOut");
+    else
+        ShowOneOfTwoPanels("pkpGainOut", "pkpGainIn");
 }
 
 }  // namespace kova::mainwindow

@@ -180,6 +180,7 @@ public:
     void lbMatrixCompEffClick(QObject* Sender);
     void pkbDelaySelInClick(QObject* Sender);
     void pkbGainSelInClick(QObject* Sender);
+    void ShowOneOfTwoPanels(const QString& shown, const QString& hidden);
     // The channel whose graph a channel page shows: the lowest channel of t's link group.
     int PageLeader(int t) const;
 

@@ -71,7 +71,9 @@ bool TControl::Visible() const { return !isHidden() || !testAttribute(Qt::WA_WSt
 void TControl::SetBounds(int left, int top, int width, int height) {
     if (left == x() && top == y() && width == this->width() && height == this->height()) return;
     const bool resized = width != this->width() || height != this->height();
+    const QSize old = size();
     setGeometry(left, top, std::max(0, width), std::max(0, height));
+    if (resized) FollowAnchors(size() - old);
     // A hidden widget gets its resize event only when shown: align the children now.
     if (resized && !isVisible()) AlignControls();
     if (auto* p = Parent(); p && align_ != alNone) p->AlignControls();
@@ -81,6 +83,28 @@ void TControl::SetAlign(TAlign a) {
     if (a == align_) return;
     align_ = a;
     if (auto* p = Parent()) p->AlignControls();
+}
+
+// Children anchored to the right or bottom edge keep their distance to it when this control is
+// resized through its bounds (a child anchored to both edges of a direction stretches instead).
+void TControl::FollowAnchors(QSize delta) {
+    if (delta.isNull()) return;
+    for (QObject* o : children()) {
+        auto* c = dynamic_cast<TControl*>(o);
+        if (!c || c->align_ != alNone) continue;
+        const TAnchors a = c->anchors_;
+        if (a == TAnchors(akLeft | akTop)) continue;
+        QRect g = c->geometry();
+        if (a.testFlag(akRight)) {
+            if (a.testFlag(akLeft)) g.setWidth(std::max(0, g.width() + delta.width()));
+            else g.translate(delta.width(), 0);
+        }
+        if (a.testFlag(akBottom)) {
+            if (a.testFlag(akTop)) g.setHeight(std::max(0, g.height() + delta.height()));
+            else g.translate(0, delta.height());
+        }
+        c->SetBounds(g.x(), g.y(), g.width(), g.height());
+    }
 }
 
 void TControl::AlignControls() {
@@ -402,7 +426,13 @@ void TForm::LoadDefinition(const QString& file) {
     onCreate_(this);
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle b) { borderStyle_ = b; }
+void TForm::SetBorderStyle(TFormBorderStyle b) {
+    borderStyle_ = b;
+    // A dialog border carries a title and a close button only: it neither minimises nor
+    // maximises (its size is fixed by its definition).
+    if (b == CtlEnums::bsDialog)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
 
 void TForm::TextChanged() {
     setWindowTitle(Caption());
@@ -442,9 +472,11 @@ void TForm::setVisible(bool visible) {
     if (visible && !isVisible()) {
         // Qt blocks input to every window outside the active modal one unless it is that
         // window's transient child; a non-modal window opened from a modal one (a name entry
-        // over a list) would otherwise be shown but unusable, and open behind it.
+        // over a list) would otherwise be shown but unusable, and open behind it. A modal
+        // window opened from a modal one (the address window from the connection window) is
+        // its transient child too, so that the window manager keeps it in front.
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != this && windowModality() == Qt::NonModal) {
+        if (modal && modal != this && modal->isWindow()) {
             create();
             QWindow* own = windowHandle();
             if (own && modal->windowHandle()) {

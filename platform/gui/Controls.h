@@ -225,6 +225,8 @@ public:
     // Places the children that have an Align (alTop, alBottom, alLeft, alRight, alClient) in
     // this control's client rectangle, in that order.
     virtual void AlignControls();
+    // Moves or stretches the children anchored to the right or bottom edge by the size change.
+    void FollowAnchors(QSize delta);
 
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& text);

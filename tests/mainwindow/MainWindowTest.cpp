@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <memory>
 #include <mutex>
 
 #include "kits/panels/PkRegister.h"
@@ -25,6 +26,7 @@
 #include "simulator/SimTcpServer.h"
 #include "tests/links/hid/FakeHidBackend.h"
 #include "texts/TextCatalog.h"
+#include "tests/support/FrameLog.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ModalInput.h"
@@ -207,6 +209,39 @@ TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
     ASSERT_TRUE(Drive([&] { return proc.CurrentPreset() == 5 && main->PendingOperation == links::PENDING_NONE; }));
     ASSERT_TRUE(Drive([&] { return main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText() == "+5.0dB"; }));
     EXPECT_EQ(proc.Parameters().Inputs[2].Gain, 330);
+}
+
+// One action, one store: Enter in the name window and its OK button each store the preset once
+// (one name and one store frame at the processor).
+TEST_F(MainWindowTest, EnterAndOkEachStoreThePresetOnce) {
+    kova::test::FrameLog log{proc};
+    // The window and the processor's server stop before the log they write to goes.
+    const std::shared_ptr<void> stopFirst(nullptr, [this](void*) {
+        main.reset();
+        server.reset();
+    });
+    Start();
+    Connect();
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "OK");
+        const std::size_t stores = log.WithCode(protocol::CMD_STORE_PRESET).size();
+        const std::size_t names = log.WithCode(protocol::CMD_PRESET_NAME).size();
+        const int row = enter ? 2 : 3;
+        main->bStore->Click();
+        ClickRow(*main->fmStorePreset, row);
+        ASSERT_TRUE(main->fmStoreName->isVisible());
+        TypeName(enter ? "Enter" : "Button");
+        if (enter)
+            QTest::keyClick(main->fmStoreName->edName, Qt::Key_Return);
+        else
+            Click(main->fmStoreName->btnOK);
+        ASSERT_TRUE(Drive([&] { return proc.PresetUsed(row + 1) && main->PendingOperation == links::PENDING_NONE; }));
+        // Time for a second store to reach the processor, were one queued.
+        Drive([] { return false; }, 100, 30);
+        EXPECT_EQ(log.WithCode(protocol::CMD_STORE_PRESET).size() - stores, 1u);
+        EXPECT_EQ(log.WithCode(protocol::CMD_PRESET_NAME).size() - names, 1u);
+        EXPECT_EQ(NameOf(proc.PresetName(row + 1)), enter ? "Enter         " : "Button        ");
+    }
 }
 
 // The preset windows as a user meets them: Store and Recall run their lists in real nested modal
