@@ -125,7 +125,7 @@ private:
 
 class TIkUpDown : public TCustomControl {
     Q_OBJECT
-    Q_PROPERTY(QString Associate READ AssociateName WRITE SetAssociateName)
+    Q_PROPERTY(QString Associate READ AssociateName WRITE SetAssociateName DESIGNABLE false)
     Q_PROPERTY(int Min READ Min WRITE SetMin)
     Q_PROPERTY(int Max READ Max WRITE SetMax)
     Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
@@ -514,7 +514,7 @@ void SetIkValueConverterFormFactory(TIkValueConverterFormFactory factory);
 
 class TIkComponentEditorValueConverterPicker : public TIkComponentEditorButton {
     Q_OBJECT
-    Q_PROPERTY(QString Associate READ AssociateName WRITE SetAssociateName)
+    Q_PROPERTY(QString Associate READ AssociateName WRITE SetAssociateName DESIGNABLE false)
     Q_PROPERTY(double DateTime READ DateTime WRITE SetDateTime)
     Q_PROPERTY(TNotifyEvent OnChange READ OnChange WRITE SetOnChange)
     Q_PROPERTY(IkEditorEnums::TIkValueConverterPageType DefaultPage READ DefaultPage WRITE SetDefaultPage)

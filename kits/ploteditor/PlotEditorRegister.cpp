@@ -7,6 +7,7 @@
 #include "kits/ploteditor/IkValueConverter.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/StdControls.h"
+#include "platform/gui/WindowDefinition.h"
 
 void RegisterPlotEditorKit() {
     static bool done = false;
@@ -41,4 +42,14 @@ void RegisterPlotEditorKit() {
     reg.Register<TIkComponentEditorGroupBox>();
     reg.Register<TIkPaintBox>();
     reg.Register<TIkPlotLayoutViewer>();
+
+    // The up-down's and the value-converter picker's Associate is a component reference: the
+    // definition names the edit box.
+    PropertyRegistry& props = PropertyRegistry::Instance();
+    props.AddOldPropertyReader(&TIkUpDown::staticMetaObject, QStringLiteral("Associate"),
+                               [](QObject* o, const KdfValue& v) { static_cast<TIkUpDown*>(o)->SetAssociateName(v.text); });
+    props.AddOldPropertyReader(&TIkComponentEditorValueConverterPicker::staticMetaObject, QStringLiteral("Associate"),
+                               [](QObject* o, const KdfValue& v) {
+                                   static_cast<TIkComponentEditorValueConverterPicker*>(o)->SetAssociateName(v.text);
+                               });
 }
