@@ -35,6 +35,7 @@ TIkPlotLayoutViewer::TIkPlotLayoutViewer(IComponent* owner, QWidget* parent)
     : TIkCustomComponent(owner, parent), font_(std::make_unique<TFont>()) {
     font_->SetName(QStringLiteral("Arial"));
     font_->SetSize(10);
+    setMouseTracking(true);  // the pointer arms a resize before any button is pressed
     SetBounds(Left(), Top(), 300, 200);
 }
 
@@ -401,9 +402,9 @@ void TIkPlotLayoutViewer::Drop() {
     if (slot->Horizontal == dragged->Horizontal()) {
         if (insertDirection_ == iidBelow || insertDirection_ == iidAbove) {
             if (target) {
-                const int z = target->ZOrder();
+                // The removal closes the dragged object's gap: the target's place is read after it.
                 lm->RemoveZOrder(dragged);
-                lm->InsertZOrder(dragged, z, insertDirection_);
+                lm->InsertZOrder(dragged, target->ZOrder(), insertDirection_);
             }
             dragged->SetStartPercent(0);
             dragged->SetStopPercent(100);
@@ -421,17 +422,15 @@ void TIkPlotLayoutViewer::Drop() {
                 band[a]->SetStartPercent(step * double(a));
             }
             if (target) {
-                const int z = target->ZOrder();
                 lm->RemoveZOrder(dragged);
-                lm->InsertZOrder(dragged, z, iidMerge);
+                lm->InsertZOrder(dragged, target->ZOrder(), iidMerge);
             }
         }
         onChange_(this);
     } else if (target) {
-        const int z = target->ZOrder();
         lm->RemoveZOrder(dragged);
         dragged->SetHorizontal(!dragged->Horizontal());
-        lm->InsertZOrder(dragged, z, insertDirection_);
+        lm->InsertZOrder(dragged, target->ZOrder(), insertDirection_);
         onChange_(this);
     }
 }
