@@ -446,35 +446,50 @@ void TIkComponentEditorButton::resizeEvent(QResizeEvent* e) {
 TIkComponentEditorCheckBox::TIkComponentEditorCheckBox(IComponent* owner, QWidget* parent)
     : TIkCheckBox(owner, parent) {}
 
-void TIkComponentEditorCheckBox::SetAsBoolean(bool value) {
-    const TNotifyEvent click = OnClick();
-    SetOnClick({});
-    blockingEvents_ = true;
-    struct Restore {
-        TIkComponentEditorCheckBox* self;
-        TNotifyEvent click;
-        ~Restore() {
-            self->blockingEvents_ = false;
-            self->SetOnClick(click);
+// Detaches OnClick (and OnChange when asked) of a kit check box or radio group and sets its
+// blocking flag for one assignment; restores both on every path.
+template <class Control>
+class HandlerDetach {
+public:
+    HandlerDetach(Control* control, bool& blocking, bool withChange)
+        : control_(control), blocking_(blocking), withChange_(withChange), click_(control->OnClick()) {
+        control_->SetOnClick({});
+        if (withChange_) {
+            change_ = control->OnChange();
+            control_->SetOnChange({});
         }
-    } restore{this, click};
-    SetChecked(value);
+        blocking_ = true;
+    }
+    ~HandlerDetach() {
+        blocking_ = false;
+        control_->SetOnClick(click_);
+        if (withChange_) control_->SetOnChange(change_);
+    }
+    HandlerDetach(const HandlerDetach&) = delete;
+    HandlerDetach& operator=(const HandlerDetach&) = delete;
+
+private:
+    Control* control_;
+    bool& blocking_;
+    bool withChange_;
+    TNotifyEvent click_, change_;
+};
+
+template <class Fn>
+void TIkComponentEditorCheckBox::Suppressed(Fn fn) {
+    HandlerDetach<TIkComponentEditorCheckBox> detach(this, blockingEvents_, false);
+    fn();
+}
+
+void TIkComponentEditorCheckBox::SetAsBoolean(bool value) {
+    Suppressed([&] { SetChecked(value); });
 }
 
 void TIkComponentEditorCheckBox::Disable() {
-    TNotifyEvent click = OnClick();
-    SetOnClick({});
-    blockingEvents_ = true;
-    struct Restore {
-        TIkComponentEditorCheckBox* self;
-        TNotifyEvent click;
-        ~Restore() {
-            self->blockingEvents_ = false;
-            self->SetOnClick(click);
-        }
-    } restore{this, click};
-    SetEnabled(false);
-    SetChecked(false);
+    Suppressed([&] {
+        SetEnabled(false);
+        SetChecked(false);
+    });
 }
 
 void TIkComponentEditorCheckBox::DoChange() {
@@ -487,39 +502,21 @@ void TIkComponentEditorCheckBox::DoChange() {
 TIkComponentEditorRadioGroup::TIkComponentEditorRadioGroup(IComponent* owner, QWidget* parent)
     : TIkRadioGroup(owner, parent) {}
 
+template <class Fn>
+void TIkComponentEditorRadioGroup::Suppressed(Fn fn) {
+    HandlerDetach<TIkComponentEditorRadioGroup> detach(this, blockingEvents_, true);
+    fn();
+}
+
 void TIkComponentEditorRadioGroup::SetAsInteger(int value) {
-    const TNotifyEvent click = OnClick(), change = OnChange();
-    SetOnClick({});
-    SetOnChange({});
-    blockingEvents_ = true;
-    struct Restore {
-        TIkComponentEditorRadioGroup* self;
-        TNotifyEvent click, change;
-        ~Restore() {
-            self->blockingEvents_ = false;
-            self->SetOnClick(click);
-            self->SetOnChange(change);
-        }
-    } restore{this, click, change};
-    SetItemIndex(value);
+    Suppressed([&] { SetItemIndex(value); });
 }
 
 void TIkComponentEditorRadioGroup::Disable() {
-    const TNotifyEvent click = OnClick(), change = OnChange();
-    SetOnClick({});
-    SetOnChange({});
-    blockingEvents_ = true;
-    struct Restore {
-        TIkComponentEditorRadioGroup* self;
-        TNotifyEvent click, change;
-        ~Restore() {
-            self->blockingEvents_ = false;
-            self->SetOnClick(click);
-            self->SetOnChange(change);
-        }
-    } restore{this, click, change};
-    SetEnabled(false);
-    SetItemIndex(-1);
+    Suppressed([&] {
+        SetEnabled(false);
+        SetItemIndex(-1);
+    });
 }
 
 void TIkComponentEditorRadioGroup::Click() {

@@ -275,6 +275,9 @@ protected:
     void Click() override {}
 
 private:
+    // Runs fn with OnClick detached and the blocking flag set, restoring both on every path.
+    template <class Fn>
+    void Suppressed(Fn fn);
     bool blockingEvents_ = false;
 };
 
@@ -289,6 +292,10 @@ public:
     void Click() override;
 
 private:
+    // Runs fn with OnClick and OnChange detached and the blocking flag set, restoring them on
+    // every path.
+    template <class Fn>
+    void Suppressed(Fn fn);
     bool blockingEvents_ = false;
 };
 
