@@ -1009,17 +1009,16 @@ void TIkComponentEditorGroupBox::Paint() {
     }
 }
 
-TIkPaintBox::TIkPaintBox(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
+TIkPaintBox::TIkPaintBox(IComponent* owner, QWidget* parent) : TPaintBox(owner, parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    SetBounds(Left(), Top(), 105, 105);
 }
 
 void TIkPaintBox::Paint() {
-    TCanvas* c = Canvas();
     if (HasState(TComponentState::csDesigning)) {
+        TCanvas* c = Canvas();
         c->Pen()->SetStyle(psDash);
         c->Brush()->SetStyle(bsClear);
         c->Rectangle(0, 0, Width(), Height());
     }
-    onPaint_(this);
+    TPaintBox::Paint();
 }

@@ -16,6 +16,7 @@
 #include "kits/ploteditor/IkCheckBox.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/StdControls.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -564,17 +565,12 @@ protected:
     void Paint() override;
 };
 
-class TIkPaintBox : public TCustomControl {
+// The platform paint box, opaque, with a dashed outline in the designer.
+class TIkPaintBox : public TPaintBox {
     Q_OBJECT
-    Q_PROPERTY(TNotifyEvent OnPaint READ OnPaint WRITE SetOnPaint)
 public:
     explicit TIkPaintBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
-    TNotifyEvent OnPaint() const { return onPaint_; }
-    void SetOnPaint(const TNotifyEvent& e) { onPaint_ = e; }
 
 protected:
     void Paint() override;
-
-private:
-    TNotifyEvent onPaint_;
 };

@@ -508,3 +508,19 @@ TEST(IkComponentEditorCheckBoxAndRadioGroup, AccessorsAreSilentAndUserChangesRea
     EXPECT_EQ(group->AsInteger(), -1);
     EXPECT_EQ(glog.events.size(), 2u);
 }
+
+TEST(IkPaintBox, ItsUsersDrawFromOnPaint) {
+    QWidget host;
+    host.resize(60, 60);
+    auto* box = new TIkPaintBox(nullptr, &host);
+    box->SetBounds(10, 10, 40, 40);
+    QObject* sender = nullptr;
+    box->SetOnPaint(TNotifyEvent([&](QObject* s) {
+        sender = s;
+        box->Canvas()->Brush()->SetColor(clRed);
+        box->Canvas()->FillRect(TRect(0, 0, 20, 40));
+    }));
+    const QImage img = RenderWidget(&host);
+    EXPECT_EQ(sender, box);
+    EXPECT_EQ(Pixel(img, 15, 20), 0xFF0000u);
+}
