@@ -154,7 +154,7 @@ class FakeFileDialogService : public IFileDialogService {
 public:
     TFileDialogResult Run(const TFileDialogRequest& request) override;
     void Answer(const QString& fileName, int filterIndex = 1) {
-        answers_.push_back({true, fileName, filterIndex});
+        answers_.push_back({true, fileName, filterIndex, {}});
     }
     // A confirmed multi-select: fileName is the first of files.
     void AnswerFiles(const QStringList& files, int filterIndex = 1) {
