@@ -2,7 +2,13 @@
 
 #include "platform/gui/Application.h"
 
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,7 +22,33 @@ std::unique_ptr<IFileDialogService>& FileSlot() {
     static std::unique_ptr<IFileDialogService> s = std::make_unique<QtFileDialogService>();
     return s;
 }
+std::unique_ptr<IColorDialogService>& ColorSlot() {
+    static std::unique_ptr<IColorDialogService> s = std::make_unique<QtColorDialogService>();
+    return s;
+}
+std::unique_ptr<IFontDialogService>& FontSlot() {
+    static std::unique_ptr<IFontDialogService> s = std::make_unique<QtFontDialogService>();
+    return s;
+}
+// Replaces a service slot; nullptr puts the Qt implementation back.
+template <class Qt, class Service>
+std::unique_ptr<Service> Replace(std::unique_ptr<Service>& slot, std::unique_ptr<Service> s) {
+    if (!s) s = std::make_unique<Qt>();
+    std::swap(slot, s);
+    return s;
+}
+QColor QColorOf(TColor c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+TColor TColorOfQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 }  // namespace
+
+IColorDialogService& ColorDialogService() { return *ColorSlot(); }
+std::unique_ptr<IColorDialogService> SetColorDialogService(std::unique_ptr<IColorDialogService> s) {
+    return Replace<QtColorDialogService>(ColorSlot(), std::move(s));
+}
+IFontDialogService& FontDialogService() { return *FontSlot(); }
+std::unique_ptr<IFontDialogService> SetFontDialogService(std::unique_ptr<IFontDialogService> s) {
+    return Replace<QtFontDialogService>(FontSlot(), std::move(s));
+}
 
 IMessageService& MessageService() { return *MessageSlot(); }
 std::unique_ptr<IMessageService> SetMessageService(std::unique_ptr<IMessageService> s) {
@@ -96,13 +128,83 @@ TFileDialogResult QtFileDialogService::Run(const TFileDialogRequest& req) {
         dlg.selectNameFilter(filters[i]);
     }
     if (!req.defaultExt.isEmpty()) dlg.setDefaultSuffix(req.defaultExt);
+    if (!req.save && req.allowMultiSelect) dlg.setFileMode(QFileDialog::ExistingFiles);
+    if (req.owner) {
+        dlg.setParent(req.owner->window(), dlg.windowFlags());
+        dlg.setWindowModality(Qt::WindowModal);
+    }
     if (!req.fileName.isEmpty()) dlg.selectFile(req.fileName);
     TFileDialogResult r;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return r;
     r.accepted = true;
-    r.fileName = dlg.selectedFiles().first();
+    r.files = dlg.selectedFiles();
+    r.fileName = r.files.first();
     r.filterIndex = int(filters.indexOf(dlg.selectedNameFilter())) + 1;
     if (r.filterIndex <= 0) r.filterIndex = 1;
+    return r;
+}
+
+TColorDialogResult QtColorDialogService::Run(const TColorDialogRequest& req) {
+    for (int i = 0; i < int(req.customColors.size()) && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColorOf(req.customColors[size_t(i)]));
+    QColorDialog dlg(QColorOf(req.initial), req.owner ? req.owner->window() : nullptr);
+    TColorDialogResult r;
+    if (dlg.exec() != QDialog::Accepted) return r;
+    r.accepted = true;
+    r.color = TColorOfQColor(dlg.selectedColor());
+    return r;
+}
+
+TFontDialogResult QtFontDialogService::Run(const TFontDialogRequest& req) {
+    QDialog dlg(req.owner ? req.owner->window() : nullptr);
+    dlg.setWindowTitle(QStringLiteral("Font"));
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* fonts = new QFontDialog(req.font, &dlg);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons);
+    layout->addWidget(fonts);
+    auto* row = new QHBoxLayout;
+    auto* swatch = new QPushButton(QStringLiteral("Color..."), &dlg);
+    QColor color = QColorOf(TColorOf(ColorToRGB(req.color)));
+    auto paintSwatch = [&] {
+        swatch->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(color.name()));
+    };
+    paintSwatch();
+    QObject::connect(swatch, &QPushButton::clicked, &dlg, [&] {
+        const QColor chosen = QColorDialog::getColor(color, &dlg);
+        if (chosen.isValid()) {
+            color = chosen;
+            paintSwatch();
+        }
+    });
+    row->addWidget(swatch);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    row->addWidget(buttons);
+    layout->addLayout(row);
+    TFontDialogResult r;
+    if (dlg.exec() != QDialog::Accepted) return r;
+    r.accepted = true;
+    r.font = fonts->currentFont();
+    // An untouched colour keeps its stored form (a system colour stays one).
+    r.color = uint32_t(TColorOfQColor(color)) == ColorToRGB(req.color) ? req.color : TColorOfQColor(color);
+    return r;
+}
+
+TColorDialogResult FakeColorDialogService::Run(const TColorDialogRequest& request) {
+    asked.push_back(request);
+    if (answers_.empty()) return {};
+    TColorDialogResult r = answers_.front();
+    answers_.pop_front();
+    return r;
+}
+
+TFontDialogResult FakeFontDialogService::Run(const TFontDialogRequest& request) {
+    asked.push_back(request);
+    if (answers_.empty()) return {};
+    TFontDialogResult r = answers_.front();
+    answers_.pop_front();
     return r;
 }
 
@@ -121,6 +223,7 @@ TFileDialogResult FakeFileDialogService::Run(const TFileDialogRequest& request) 
     answers_.pop_front();
     if (r.accepted && !request.defaultExt.isEmpty() && QFileInfo(r.fileName).suffix().isEmpty())
         r.fileName += QLatin1Char('.') + request.defaultExt;
+    if (r.accepted && r.files.isEmpty()) r.files = QStringList{r.fileName};
     return r;
 }
 

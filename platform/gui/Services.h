@@ -4,6 +4,7 @@
 
 #include "platform/gui/Controls.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -47,12 +48,15 @@ struct TFileDialogRequest {
     QString defaultExt;   // appended when the chosen name has no extension
     bool overwritePrompt = true;
     bool fileMustExist = true;
+    bool allowMultiSelect = false;  // open only: several files may be chosen
+    QWidget* owner = nullptr;       // the window the dialog is modal to (nullptr: application)
 };
 
 struct TFileDialogResult {
     bool accepted = false;
     QString fileName;
     int filterIndex = 1;
+    QStringList files;  // every chosen file (one entry without multi-select), full paths
 };
 
 class IFileDialogService {
@@ -61,12 +65,49 @@ public:
     virtual TFileDialogResult Run(const TFileDialogRequest& request) = 0;
 };
 
+// The colour chooser: starts at initial, offers 16 custom colours.
+struct TColorDialogRequest {
+    QWidget* owner = nullptr;
+    TColor initial = clBlack;  // a plain RGB value
+    std::vector<TColor> customColors = std::vector<TColor>(16, clWhite);
+};
+struct TColorDialogResult {
+    bool accepted = false;
+    TColor color = clBlack;
+};
+class IColorDialogService {
+public:
+    virtual ~IColorDialogService() = default;
+    virtual TColorDialogResult Run(const TColorDialogRequest& request) = 0;
+};
+
+// The font chooser, which also picks the text colour.
+struct TFontDialogRequest {
+    QWidget* owner = nullptr;
+    QFont font;
+    TColor color = clBlack;  // as the font stores it (not resolved)
+};
+struct TFontDialogResult {
+    bool accepted = false;
+    QFont font;
+    TColor color = clBlack;
+};
+class IFontDialogService {
+public:
+    virtual ~IFontDialogService() = default;
+    virtual TFontDialogResult Run(const TFontDialogRequest& request) = 0;
+};
+
 // The installed services (Qt implementations by default). Set* takes ownership and returns the
 // previous service.
 IMessageService& MessageService();
 std::unique_ptr<IMessageService> SetMessageService(std::unique_ptr<IMessageService> service);
 IFileDialogService& FileDialogService();
 std::unique_ptr<IFileDialogService> SetFileDialogService(std::unique_ptr<IFileDialogService> s);
+IColorDialogService& ColorDialogService();
+std::unique_ptr<IColorDialogService> SetColorDialogService(std::unique_ptr<IColorDialogService> s);
+IFontDialogService& FontDialogService();
+std::unique_ptr<IFontDialogService> SetFontDialogService(std::unique_ptr<IFontDialogService> s);
 
 // Shortcuts through the installed service.
 void ShowMessage(const QString& text);
@@ -81,6 +122,16 @@ public:
 class QtFileDialogService : public IFileDialogService {
 public:
     TFileDialogResult Run(const TFileDialogRequest& request) override;
+};
+
+class QtColorDialogService : public IColorDialogService {
+public:
+    TColorDialogResult Run(const TColorDialogRequest& request) override;
+};
+// A font dialog embedded in a window of its own with a colour swatch beside it.
+class QtFontDialogService : public IFontDialogService {
+public:
+    TFontDialogResult Run(const TFontDialogRequest& request) override;
 };
 
 // Converts a framework filter ("Text|*.txt|All|*.*") to Qt's ("Text (*.txt);;All (*.*)").
@@ -103,13 +154,39 @@ class FakeFileDialogService : public IFileDialogService {
 public:
     TFileDialogResult Run(const TFileDialogRequest& request) override;
     void Answer(const QString& fileName, int filterIndex = 1) {
-        answers_.push_back({true, fileName, filterIndex});
+        answers_.push_back({true, fileName, filterIndex, {}});
     }
-    void Cancel() { answers_.push_back({false, {}, 1}); }
+    // A confirmed multi-select: fileName is the first of files.
+    void AnswerFiles(const QStringList& files, int filterIndex = 1) {
+        answers_.push_back({true, files.value(0), filterIndex, files});
+    }
+    void Cancel() { answers_.push_back({false, {}, 1, {}}); }
     std::vector<TFileDialogRequest> asked;
 
 private:
     std::deque<TFileDialogResult> answers_;
+};
+
+class FakeColorDialogService : public IColorDialogService {
+public:
+    TColorDialogResult Run(const TColorDialogRequest& request) override;
+    void Answer(TColor color) { answers_.push_back({true, color}); }
+    void Cancel() { answers_.push_back({false, clBlack}); }
+    std::vector<TColorDialogRequest> asked;
+
+private:
+    std::deque<TColorDialogResult> answers_;
+};
+
+class FakeFontDialogService : public IFontDialogService {
+public:
+    TFontDialogResult Run(const TFontDialogRequest& request) override;
+    void Answer(const QFont& font, TColor color) { answers_.push_back({true, font, color}); }
+    void Cancel() { answers_.push_back({false, {}, clBlack}); }
+    std::vector<TFontDialogRequest> asked;
+
+private:
+    std::deque<TFontDialogResult> answers_;
 };
 
 // Installs a fake for the lifetime of the guard (tests), then restores the previous service.
@@ -136,3 +213,25 @@ private:
     FakeFileDialogService* fake_;
     std::unique_ptr<IFileDialogService> previous_;
 };
+
+// The same guard for the colour and font choosers.
+template <class Fake, class Service, std::unique_ptr<Service> (*Set)(std::unique_ptr<Service>)>
+class ScopedFakeService {
+public:
+    ScopedFakeService() {
+        auto fake = std::make_unique<Fake>();
+        fake_ = fake.get();
+        previous_ = Set(std::move(fake));
+    }
+    ~ScopedFakeService() { Set(std::move(previous_)); }
+    ScopedFakeService(const ScopedFakeService&) = delete;
+    ScopedFakeService& operator=(const ScopedFakeService&) = delete;
+    Fake& operator*() { return *fake_; }
+    Fake* operator->() { return fake_; }
+
+private:
+    Fake* fake_;
+    std::unique_ptr<Service> previous_;
+};
+using ScopedColorDialogService = ScopedFakeService<FakeColorDialogService, IColorDialogService, &SetColorDialogService>;
+using ScopedFontDialogService = ScopedFakeService<FakeFontDialogService, IFontDialogService, &SetFontDialogService>;
