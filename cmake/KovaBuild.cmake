@@ -68,7 +68,7 @@ function(kova_test name)
     NO_PRETTY_VALUES)
   # gtest_discover_tests flattens list-valued PROPERTIES (LABELS "core;threads", ENVIRONMENT
   # "A=1;B=2"), so the properties are set after discovery, from the test list it leaves behind.
-  set(env "QT_QPA_PLATFORM=offscreen;KOVA_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output;TSAN_OPTIONS=halt_on_error=1;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set(env "QT_QPA_PLATFORM=offscreen;KOVA_TEST_OUTPUT=${PROJECT_BINARY_DIR}/test-output;TSAN_OPTIONS=halt_on_error=1;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt;UBSAN_OPTIONS=print_stacktrace=1")
   if(ARG_GUI)
     # Windows under test never open the machine's own hidraw nodes.
     string(APPEND env ";KOVA_HID_LIBRARY_ABSENT=1")

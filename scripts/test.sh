@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (all tests, widgets on
-# Qt's offscreen platform), then the non-GUI code under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the threaded link code under ThreadSanitizer. Exits non-zero when any test fails.
+# Qt's offscreen platform), then every test with the GUI on under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then the threaded link code under ThreadSanitizer; last, the fuzz
+# targets (GUI on) are built with clang, not run. Exits non-zero when any stage fails to build or
+# any test fails. Uses ccache when it is installed (KOVA_CCACHE=0 turns it off).
+#
+# The stage "asan" (the non-GUI code alone under the same sanitizers) is not in the default list:
+# the non-GUI libraries and their tests are built the same way with the GUI on, so "asan-gui"
+# runs all of its tests too, and the run stays within CI's time.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
 bash "$here/setup.sh" || exit 1
 
 export QT_QPA_PLATFORM=offscreen
+# The widget code under LeakSanitizer: fontconfig's caches live until exit (the tests' own
+# environment names the same file; this covers the test listing that runs before them).
+export LSAN_OPTIONS="suppressions=$KOVA_SRC/scripts/lsan-suppressions.txt"
+launcher=()
+if [ "${KOVA_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 passed=0; failed=0; status=0
 
-# run_stage NAME BUILD_DIR CTEST_ARGS CMAKE_ARGS...
+# run_stage NAME BUILD_DIR CTEST_ARGS CMAKE_ARGS...   (CTEST_ARGS "none": build only)
 run_stage() {
   local name=$1 dir=$2 ctest_args=$3; shift 3
   echo "== $name: configure and build in $dir"
-  if ! cmake -S "$KOVA_SRC" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
+  if ! cmake -S "$KOVA_SRC" -B "$dir" -G Ninja "${launcher[@]}" "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"; echo "== $name: configure failed"; status=1; failed=$((failed + 1)); return
   fi
   if ! cmake --build "$dir" -j "$KOVA_JOBS"; then
     echo "== $name: build failed"; status=1; failed=$((failed + 1)); return
   fi
+  [ "$ctest_args" = none ] && return
   echo "== $name: tests"
   local log="$dir.ctest.log"
   # shellcheck disable=SC2086
@@ -38,14 +52,27 @@ run_stage() {
 }
 
 mkdir -p "$KOVA_BUILD_ROOT"
-stages="${KOVA_STAGES:-main asan tsan}"
+stages="${KOVA_STAGES:-main asan-gui tsan fuzz}"
 for s in $stages; do
   case $s in
     main) run_stage "main build" "$KOVA_BUILD_ROOT/main" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     asan) run_stage "ASan+UBSan (non-GUI)" "$KOVA_BUILD_ROOT/asan" "" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=address ;;
+    # -O1 instead of -O0: the sanitizers keep every check (their instrumentation is added before
+    # the optimiser runs) while the widget tests run much faster; -g1 keeps the line tables the
+    # reports need and leaves out the rest of the debug information, which only slows the build.
+    asan-gui) run_stage "ASan+UBSan (GUI)" "$KOVA_BUILD_ROOT/asan-gui" "" \
+            -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
+            -DKOVA_GUI=ON -DKOVA_BENCH=OFF -DKOVA_SANITIZE=address ;;
     tsan) run_stage "TSan (threaded code)" "$KOVA_BUILD_ROOT/tsan" "-L threads" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=thread ;;
+    # Keeps the fuzz targets compiling with clang: built, not run. No optimisation or debug
+    # information, as nothing runs.
+    fuzz) run_stage "fuzz targets (clang, GUI, build only)" "$KOVA_BUILD_ROOT/fuzz" none \
+            -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
+            "-DCMAKE_CXX_FLAGS_DEBUG=-O0" "-DCMAKE_C_FLAGS_DEBUG=-O0" \
+            -DKOVA_FUZZ=ON -DKOVA_GUI=ON -DKOVA_BENCH=OFF -DKOVA_TESTS=OFF ;;
+    *) echo "== unknown stage $s"; status=1; failed=$((failed + 1)) ;;
   esac
 done
 

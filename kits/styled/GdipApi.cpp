@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QTextLayout>
@@ -620,8 +624,47 @@ Status TGPRegion::Union(const TGPRegion* region) {
     return Ok;
 }
 
+namespace {
+// QFontDatabase::hasFamily has fontconfig resolve the name as an alias on every call: a whole
+// substitution pass that costs far more than the text it measures. Text is measured and drawn
+// through a new family object per call (MakeFont), so the answer is kept per name and forgotten
+// whenever the application's font database changes (a font added or removed). Without a GUI
+// application object nothing is kept.
+bool FamilyInstalled(const QString& name) {
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    static QPointer<QGuiApplication> watched;
+    static unsigned generation = 0;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return QFontDatabase::hasFamily(name);
+    unsigned asked = 0;
+    {
+        QMutexLocker lock(&mutex);
+        if (watched != app) {
+            known.clear();
+            ++generation;
+            watched = app;
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] {
+                QMutexLocker l(&mutex);
+                known.clear();
+                ++generation;
+            });
+        }
+        const auto it = known.constFind(name);
+        if (it != known.constEnd()) return it.value();
+        asked = generation;
+    }
+    const bool installed = QFontDatabase::hasFamily(name);
+    QMutexLocker lock(&mutex);
+    if (asked != generation) return installed;  // the database changed meanwhile
+    if (known.size() >= 256) known.clear();       // names read from text stay few in practice
+    known.insert(name, installed);
+    return installed;
+}
+}  // namespace
+
 TGPFontFamily::TGPFontFamily(const QString& name, const void*) {
-    if (QFontDatabase::hasFamily(name)) name_ = name;
+    if (FamilyInstalled(name)) name_ = name;
     else lastResult = FontFamilyNotFound;
 }
 static const TGPFontFamily* Generic(QFontDatabase::SystemFont which, const char* fallback) {

@@ -240,7 +240,7 @@ void TIkPlotComponent::ImageListAdd(int index, QImage& bitmap, TColor transparen
     TSize& size = imageListSizes_[index];
     const int w = bitmap.width(), h = bitmap.height();
     if (list.empty()) {
-        size = TSize(w, h);
+        size = TSize{w, h};
     } else if (w < size.cx && h < size.cy) {
         QImage centred(size.cx, size.cy, QImage::Format_ARGB32);
         centred.fill(ToQColor(transparentColor));

@@ -549,7 +549,7 @@ private:
     QStringList lastPopupCaptions_;
     int popupCount_ = 0;
     std::vector<QImage> imageLists_[3];
-    TSize imageListSizes_[3] = {TSize(24, 24), TSize(24, 24), TSize(24, 24)};
+    TSize imageListSizes_[3] = {TSize{24, 24}, TSize{24, 24}, TSize{24, 24}};
     bool masterAxisBlock_ = false;
     bool userCanAddRemoveChannels_ = false;
     bool printShowDialog_ = true;

@@ -3,6 +3,8 @@
 #include "kits/styled/GdipApi.h"
 #include "platform/gui/ImageCodecs.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 
@@ -123,6 +125,34 @@ TEST(GdipApi, MakeFontFallsBackForUnknownFamilies) {
     EXPECT_DOUBLE_EQ(f->Font().pointSizeF(), 11.0);
     EXPECT_TRUE(f->Font().bold());
     EXPECT_EQ(f->Font().family(), QStringLiteral("Arial"));
+}
+
+// Family lookups are remembered, so a font added to or removed from the application later must
+// still be seen: a copy of DejaVu Sans renamed to a family nobody has.
+TEST(GdipApi, FontFamilyFollowsApplicationFonts) {
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    QByteArray font = file.readAll();
+    const QString from = QStringLiteral("DejaVu Sans"), to = QStringLiteral("KovaZz Sans");  // same length
+    font.replace(from.toLatin1(), to.toLatin1());
+    const auto utf16be = [](const QString& s) {
+        QByteArray b;
+        for (QChar c : s) b.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        return b;
+    };
+    font.replace(utf16be(from), utf16be(to));
+
+    EXPECT_EQ(TGPFontFamily(to).GetLastStatus(), FontFamilyNotFound);
+    EXPECT_EQ(TGPFontFamily(to).GetLastStatus(), FontFamilyNotFound);  // asked again: remembered
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(to));
+    const TGPFontFamily added(to);
+    EXPECT_EQ(added.GetLastStatus(), Ok);
+    EXPECT_EQ(added.Name(), to);
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(id));
+    EXPECT_EQ(TGPFontFamily(to).GetLastStatus(), FontFamilyNotFound);
+    EXPECT_EQ(TGPFontFamily(QStringLiteral("DejaVu Sans")).GetLastStatus(), Ok);
 }
 
 TEST(GdipApi, DrawTextMeasuresAndDraws) {

@@ -693,7 +693,7 @@ TEST(Canvas, CanvasOnACallersPainterCoversTheWholeDevice) {
         QPainter p(&img);
         p.translate(4, 3);  // logical (0,0) is device (4,3)
         TCanvas c(&p);
-        EXPECT_EQ(c.DeviceSize(), TSize(20, 20));
+        EXPECT_EQ(c.DeviceSize(), (TSize{20, 20}));
         EXPECT_EQ(c.ClipRect(), TRect(-4, -3, 16, 17));
         c.Brush()->SetColor(clRed);
         c.ExcludeClipRect(TRect(5, 5, 10, 10));
