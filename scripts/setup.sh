@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ clang cmake ninja-build pkg-config ccache
+  build-essential g++ clang cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

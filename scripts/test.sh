@@ -3,7 +3,8 @@
 # Qt's offscreen platform), then every test with the GUI on under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then the threaded link code under ThreadSanitizer; last, the fuzz
 # targets (GUI on) are built with clang, not run. Exits non-zero when any stage fails to build or
-# any test fails. Uses ccache when it is installed (KOVA_CCACHE=0 turns it off).
+# any test fails. KOVA_CCACHE=1 compiles through ccache (off by default: a shared cache can hand
+# a build an object made against other headers, and a fresh clone gains nothing from it).
 #
 # The stage "asan" (the non-GUI code alone under the same sanitizers) is not in the default list:
 # the non-GUI libraries and their tests are built the same way with the GUI on, so "asan-gui"
@@ -18,7 +19,7 @@ export QT_QPA_PLATFORM=offscreen
 # environment names the same file; this covers the test listing that runs before them).
 export LSAN_OPTIONS="suppressions=$KOVA_SRC/scripts/lsan-suppressions.txt"
 launcher=()
-if [ "${KOVA_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1; then
+if [ "${KOVA_CCACHE:-0}" = 1 ] && command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 passed=0; failed=0; status=0
