@@ -174,8 +174,13 @@ TEST_F(PlotTest, LegendShowsEachChannelsSampleAndNameAndAClickSelectsIt) {
         int rows = 0;
         for (int y = middle - 3; y <= middle + 3; ++y) rows += Px(img, it.ALeft + 6, y) == colours[i];
         EXPECT_EQ(rows, 4) << i;
-        // The name in the legend's white font.
-        EXPECT_FALSE(ColourBox(img, plot.GetChannel(i)->LegendRect(), clWhite).isEmpty()) << i;
+        // The name in the legend's white font (Chinese text is smoothed, so light, not only
+        // pure white, pixels count).
+        const TRect name = plot.GetChannel(i)->LegendRect();
+        int light = 0;
+        for (int y = name.Top; y < name.Bottom; ++y)
+            for (int x = name.Left; x < name.Right; ++x) light += qGray(img.pixel(x, y)) >= 200;
+        EXPECT_GT(light, 10) << i;
     }
     // A click on a name selects that channel: its name gets the yellow selection background.
     const TRect r = plot.GetChannel(2)->LegendRect();
