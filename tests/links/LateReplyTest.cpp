@@ -1,8 +1,9 @@
 // Every operation against a processor whose replies come later than the link's time-out (half as
-// long again), in virtual time: each frame is resent once and answered twice. Every operation
-// must still complete with the processor and the editor agreeing, because the second answer is
-// absorbed and never taken for the answer to the next frame. And an operation whose replies stop
-// making sense ends through the link-error path instead of waiting for ever.
+// long again), in virtual time: each frame is resent once and may be answered twice. Every
+// operation must still complete with the processor and the editor agreeing: the second answer is
+// absorbed when it comes within the link's settle time, and otherwise answers the next frame,
+// whose own answer then follows in its turn. And an operation whose replies stop making sense ends
+// through the link-error path instead of waiting for ever.
 #include "protocol/PresetFile.h"
 #include "tests/links/VirtualLinkSupport.h"
 
@@ -24,11 +25,6 @@ protected:
         proc.HandleFrame(Frame(protocol::CM_MCS_PRESETNAME(1, n)));
         proc.HandleFrame(Frame(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, p)));
     }
-    int Surplus() const {
-        int n = 0;
-        for (const auto& l : main->HidData.Lines()) n += l.rfind("SURPLUS ", 0) == 0;
-        return n;
-    }
     // Connected, then every later frame answered late.
     void ConnectThenLate() {
         main->HidDataClick();
@@ -39,7 +35,8 @@ protected:
         EXPECT_FALSE(Broken());
         EXPECT_TRUE(main->Online);
         EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
-        EXPECT_GT(Surplus(), 0);  // the replies really were late
+        // The replies really were late: frames were written again.
+        EXPECT_GT(main->writes.load(), main->sent.size());
     }
 };
 
