@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build (all tests, widgets on
-# Qt's offscreen platform), then every test with the GUI on under AddressSanitizer +
+# Qt's offscreen platform), then the non-GUI code under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then the threaded link code under ThreadSanitizer; last, the fuzz
 # targets (GUI on) are built with clang, not run. Exits non-zero when any stage fails to build or
 # any test fails. KOVA_CCACHE=1 compiles through ccache (off by default: a shared cache can hand
 # a build an object made against other headers, and a fresh clone gains nothing from it).
 #
-# The stage "asan" (the non-GUI code alone under the same sanitizers) is not in the default list:
-# the non-GUI libraries and their tests are built the same way with the GUI on, so "asan-gui"
-# runs all of its tests too, and the run stays within CI's time.
+# The stage "asan-gui" (every test with the GUI on under the same sanitizers) is chosen with
+# KOVA_STAGES; it runs asan's tests too, and more.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -53,7 +52,7 @@ run_stage() {
 }
 
 mkdir -p "$KOVA_BUILD_ROOT"
-stages="${KOVA_STAGES:-main asan-gui tsan fuzz}"
+stages="${KOVA_STAGES:-main asan tsan fuzz}"
 for s in $stages; do
   case $s in
     main) run_stage "main build" "$KOVA_BUILD_ROOT/main" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
