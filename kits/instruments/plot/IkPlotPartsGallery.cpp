@@ -135,3 +135,25 @@ KOVA_GALLERY_ENTRY(instruments, TIkPlotLabel, 560, 240) {
     badge->SetMarginRight(1);
     return plot;
 }
+
+KOVA_GALLERY_ENTRY(instruments, TIkPlotToolBar, 620, 240) {
+    TIkPlot* plot = PlotWithData(parent, 620, 240, 2);
+    plot->SetTitleText(QStringLiteral("Tool bar 工具栏"));
+    TIkPlotToolBar* bar = plot->GetToolBar(0);
+    bar->SetShowSelectButton(true);
+    bar->SetShowPreviewButton(true);
+    bar->DoButtonClickZoomAxesMode();
+    bar->DoButtonClickZoomBox();
+    // A second, small and flat tool bar below the data view.
+    TIkPlotToolBar* small = plot->GetToolBar(plot->AddToolBar());
+    small->SetReverseSide(true);
+    small->SetSmallButtons(true);
+    small->SetFlatButtons(true);
+    return plot;
+}
+
+KOVA_GALLERY_ENTRY(instruments, TIkPlot_default, 560, 260) {
+    TIkPlot* plot = PlotWithData(parent, 560, 260, 2);
+    plot->SetTitleText(QStringLiteral("Plot 图表"));
+    return plot;
+}
