@@ -157,3 +157,20 @@ KOVA_GALLERY_ENTRY(instruments, TIkPlot_default, 560, 260) {
     plot->SetTitleText(QStringLiteral("Plot 图表"));
     return plot;
 }
+
+KOVA_GALLERY_ENTRY(instruments, TIkPlotDataCursor, 560, 240) {
+    TIkPlot* plot = PlotWithData(parent, 560, 240, 2);
+    plot->SetTitleText(QStringLiteral("Cursor 光标"));
+    TIkPlotDataCursor* period = plot->GetDataCursor(0);
+    period->SetStyle(ipcsDeltaX);
+    period->SetPointer1Position(20);
+    period->SetPointer2Position(70);
+    period->SetHintPosition(80);
+    period->SetVisible(true);
+    TIkPlotDataCursor* value = plot->GetDataCursor(plot->AddDataCursor());
+    value->SetChannelName(plot->GetChannel(1)->Name());
+    value->SetPointer1Position(45);
+    value->SetHintPosition(25);
+    value->SetVisible(true);
+    return plot;
+}

@@ -345,29 +345,16 @@ void TIkPlotToolBar::DoButtonClickEdit() {
     if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) plot->Master()->EditProperties();
 }
 
-void TIkPlotToolBar::DoButtonClickCopy() {
-    if (Cancelled(iptbbtCopy)) return;
-    if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) plot->CopyToClipBoard();
-    Clicked(iptbbtCopy);
+void TIkPlotToolBar::RunPlotAction(TIkPlotToolBarButtonType type, void (TIkPlotComponent::*operation)()) {
+    if (Cancelled(type)) return;
+    if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) (plot->*operation)();
+    Clicked(type);
 }
 
-void TIkPlotToolBar::DoButtonClickSave() {
-    if (Cancelled(iptbbtSave)) return;
-    if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) plot->Save();
-    Clicked(iptbbtSave);
-}
-
-void TIkPlotToolBar::DoButtonClickPrint() {
-    if (Cancelled(iptbbtPrint)) return;
-    if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) plot->PrintChart();
-    Clicked(iptbbtPrint);
-}
-
-void TIkPlotToolBar::DoButtonClickPreview() {
-    if (Cancelled(iptbbtPreview)) return;
-    if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) plot->PreviewChart();
-    Clicked(iptbbtPreview);
-}
+void TIkPlotToolBar::DoButtonClickCopy() { RunPlotAction(iptbbtCopy, &TIkPlotComponent::CopyToClipBoard); }
+void TIkPlotToolBar::DoButtonClickSave() { RunPlotAction(iptbbtSave, &TIkPlotComponent::Save); }
+void TIkPlotToolBar::DoButtonClickPrint() { RunPlotAction(iptbbtPrint, &TIkPlotComponent::PrintChart); }
+void TIkPlotToolBar::DoButtonClickPreview() { RunPlotAction(iptbbtPreview, &TIkPlotComponent::PreviewChart); }
 
 void TIkPlotToolBar::CursorDownChange() {
     TIkPlotComponent* plot = IkPlotOwnerOf(this);

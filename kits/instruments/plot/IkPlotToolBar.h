@@ -14,6 +14,7 @@
 #include <vector>
 
 class TIkPlotToolBar;
+class TIkPlotComponent;
 
 namespace IkPlotToolBarEnums {
 Q_NAMESPACE
@@ -217,6 +218,8 @@ private:
     // Fires the before-event; true when a handler cancelled the action.
     bool Cancelled(TIkPlotToolBarButtonType type);
     void Clicked(TIkPlotToolBarButtonType type);
+    // Before-event, one of the plot's operations, click report.
+    void RunPlotAction(TIkPlotToolBarButtonType type, void (TIkPlotComponent::*operation)());
     void CursorDownChange();
     void SelectDownChange();
 
