@@ -886,7 +886,7 @@ bool TIkPlotComponent::ToolBarZoomBoxActive() const { return ToolBarCount() > 0 
 bool TIkPlotComponent::GetSelectActive() const { return ToolBarCount() > 0 && GetToolBar(0)->SelectActive(); }
 
 void TIkPlotComponent::SetSelectActive(bool value) {
-    if (ToolBarCount() > 0 && GetToolBar(0)->SelectActive() != value) GetToolBar(0)->DoSelectButtonClick();
+    if (ToolBarCount() > 0 && GetToolBar(0)->SelectActive() != value) GetToolBar(0)->DoButtonClickSelect();
 }
 
 TPoint TIkPlotComponent::ClientToScreen(TPoint p) const {

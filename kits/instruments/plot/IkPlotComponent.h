@@ -378,6 +378,12 @@ public:
     void DisableAllTracking() override;
     // The local date and time now as a day number.
     double GetNow() const;
+    // The tool bar's copy, save, print and preview operations. The clipboard, image-file and
+    // print targets are not connected yet: each does nothing for now.
+    void CopyToClipBoard() {}
+    void Save() {}
+    void PrintChart() {}
+    void PreviewChart() {}
 
     // ---- object notifications (from the master)
     virtual void DoObjectInserted(QObject* object);

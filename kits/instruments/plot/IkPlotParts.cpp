@@ -2,24 +2,6 @@
 
 #include "kits/instruments/plot/IkPlotKindManagers.h"
 
-// ---- frame objects
-
-TIkPlotToolBar::TIkPlotToolBar(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
-                               const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
-    : TIkPlotLayoutObject(owner, onChange, onInsert, onRemove, onRename) {
-    SetHorizontal(true);
-}
-
-void TIkPlotToolBar::DoSelectButtonClick() {
-    selectActive_ = !selectActive_;
-    if (selectActive_) zoomBoxActive_ = false;
-    Change();
-}
-
-void TIkPlotDataCursor::NotificationRemove(TIkPlotObject* sender) {
-    if (sender == static_cast<TIkPlotObject*>(dataView_)) dataView_ = nullptr;
-}
-
 // ---- managers
 
 namespace {

@@ -135,3 +135,42 @@ KOVA_GALLERY_ENTRY(instruments, TIkPlotLabel, 560, 240) {
     badge->SetMarginRight(1);
     return plot;
 }
+
+KOVA_GALLERY_ENTRY(instruments, TIkPlotToolBar, 620, 240) {
+    TIkPlot* plot = PlotWithData(parent, 620, 240, 2);
+    plot->SetTitleText(QStringLiteral("Tool bar 工具栏"));
+    TIkPlotToolBar* bar = plot->GetToolBar(0);
+    bar->SetShowSelectButton(true);
+    bar->SetShowPreviewButton(true);
+    bar->DoButtonClickZoomAxesMode();
+    bar->DoButtonClickZoomBox();
+    // A second, small and flat tool bar below the data view.
+    TIkPlotToolBar* small = plot->GetToolBar(plot->AddToolBar());
+    small->SetReverseSide(true);
+    small->SetSmallButtons(true);
+    small->SetFlatButtons(true);
+    return plot;
+}
+
+KOVA_GALLERY_ENTRY(instruments, TIkPlot_default, 560, 260) {
+    TIkPlot* plot = PlotWithData(parent, 560, 260, 2);
+    plot->SetTitleText(QStringLiteral("Plot 图表"));
+    return plot;
+}
+
+KOVA_GALLERY_ENTRY(instruments, TIkPlotDataCursor, 560, 240) {
+    TIkPlot* plot = PlotWithData(parent, 560, 240, 2);
+    plot->SetTitleText(QStringLiteral("Cursor 光标"));
+    TIkPlotDataCursor* period = plot->GetDataCursor(0);
+    period->SetStyle(ipcsDeltaX);
+    period->SetPointer1Position(20);
+    period->SetPointer2Position(70);
+    period->SetHintPosition(80);
+    period->SetVisible(true);
+    TIkPlotDataCursor* value = plot->GetDataCursor(plot->AddDataCursor());
+    value->SetChannelName(plot->GetChannel(1)->Name());
+    value->SetPointer1Position(45);
+    value->SetHintPosition(25);
+    value->SetVisible(true);
+    return plot;
+}

@@ -317,7 +317,7 @@ TEST_F(Interactive, ZoomBoxAndUserZoomStopTracking) {
     plot->EnableAllTracking();
     EXPECT_TRUE(x->TrackingEnabled() && y->TrackingEnabled());
     // A zoom box drawn on the data view: tracking stops and the range is the box.
-    plot->GetToolBar(0)->SetZoomBoxActive(true);
+    plot->GetToolBar(0)->DoButtonClickZoomBox();
     const TRect v = plot->GetDataView(0)->DrawRect();
     const QPoint a(v.Left + v.Width() / 4, v.Top + v.Height() / 4), b(v.Left + v.Width() / 2, v.Top + v.Height() / 2);
     QTest::mousePress(plot.get(), Qt::LeftButton, {}, a);

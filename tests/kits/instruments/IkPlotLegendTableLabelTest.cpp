@@ -340,6 +340,7 @@ TEST_F(PlotTest, TitleShowsTitleTextCentredOverThePlot) {
     plot.GetChannel(0)->AddXY(0, 10);
     plot.GetChannel(0)->AddXY(100, 90);
     plot.SetTitleText(QStringLiteral("Level"));
+    plot.GetToolBar(0)->SetVisible(false);  // its pictures hold white pixels too
     YellowAxisLabels(&plot);
     QImage img = kovatest::RenderAndSave(&plot, QStringLiteral("ik_plot_title"));
     const TRect r = plot.GetLabel(0)->DrawRect();
