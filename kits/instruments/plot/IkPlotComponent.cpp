@@ -503,7 +503,7 @@ void TIkPlotComponent::ReadImageList(int index, const QByteArray& data) {
         pos += length;
         images.push_back(image.convertToFormat(QImage::Format_ARGB32));
     }
-    imageListSizes_[index] = TSize(int(w), int(h));
+    imageListSizes_[index] = TSize{int(w), int(h)};
     imageLists_[index] = std::move(images);
     InvalidateChange();
 }

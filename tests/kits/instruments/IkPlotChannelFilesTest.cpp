@@ -226,7 +226,7 @@ TEST_F(ChannelFiles, ImageListsTravelInTheDefinition) {
     std::unique_ptr<TIkPlot> copy(dynamic_cast<TIkPlot*>(CreateComponentFromText(text, QStringLiteral("p.kdf"))));
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->ImageListCount(1), 2);
-    EXPECT_EQ(copy->ImageListSize(1), TSize(24, 24));
+    EXPECT_EQ(copy->ImageListSize(1), (TSize{24, 24}));
     const QImage& back = copy->ImageListImage(1, 0);
     EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);  // the key colour is transparent
     EXPECT_EQ(back.pixel(10, 10), QColor(Qt::red).rgba());
