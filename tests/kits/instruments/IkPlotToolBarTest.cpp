@@ -154,25 +154,25 @@ TEST_F(ToolBarPlot, TrackingButtonsAreEnabledByTheAxesTrackingAndGreyedOtherwise
 
 TEST_F(ToolBarPlot, EachActionReportsItsClickAfterItsBeforeEvent) {
     struct Case {
-        void (TIkPlotToolBar::*click)();
+        void (*click)(TIkPlotToolBar&);
         TIkPlotToolBarButtonType type;
     };
     const Case cases[] = {
-        {&TIkPlotToolBar::DoButtonClickResume, iptbbtResume},
-        {&TIkPlotToolBar::DoButtonClickPause, iptbbtPause},
-        {&TIkPlotToolBar::DoButtonClickScrollAxesMode, iptbbtScrollAxesMode},
-        {&TIkPlotToolBar::DoButtonClickZoomAxesMode, iptbbtZoomAxesMode},
-        {&TIkPlotToolBar::DoButtonClickSelect, iptbbtSelect},
-        {&TIkPlotToolBar::DoButtonClickZoomBox, iptbbtZoomBox},
-        {&TIkPlotToolBar::DoButtonClickCursor, iptbbtCursor},
-        {&TIkPlotToolBar::DoButtonClickCopy, iptbbtCopy},
-        {&TIkPlotToolBar::DoButtonClickSave, iptbbtSave},
-        {&TIkPlotToolBar::DoButtonClickPrint, iptbbtPrint},
-        {&TIkPlotToolBar::DoButtonClickPreview, iptbbtPreview},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickResume(); }, iptbbtResume},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickPause(); }, iptbbtPause},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickScrollAxesMode(); }, iptbbtScrollAxesMode},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickZoomAxesMode(); }, iptbbtZoomAxesMode},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickSelect(); }, iptbbtSelect},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickZoomBox(); }, iptbbtZoomBox},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickCursor(); }, iptbbtCursor},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickCopy(); }, iptbbtCopy},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickSave(); }, iptbbtSave},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickPrint(); }, iptbbtPrint},
+        {[](TIkPlotToolBar& b) { b.DoButtonClickPreview(); }, iptbbtPreview},
     };
     for (const Case& c : cases) {
         events.clear();
-        (bar->*c.click)();
+        c.click(*bar);
         EXPECT_EQ(events, (std::vector<QString>{B(c.type), C(c.type)})) << c.type;
     }
     // The zoom actions pause first, with the pause's own events.
