@@ -76,6 +76,15 @@ public:
         Set(c, "Font.Color", kText);
         return c;
     }
+    // A group's heading sits on the group's top frame line like a group box caption: filled with
+    // the group's colour, so that the line stops at the text, and as wide as its text.
+    TControl* Heading(const QString& name, QWidget* group, const QString& caption, int tag = 0, int left = 8) {
+        TControl* c = Label(name, group, left, 0, 40, 16, caption, tag);
+        Set(c, "Transparent", "False");
+        Set(c, "Color", kGroupColor);
+        Set(c, "AutoSize", "True");
+        return c;
+    }
     TControl* Group(const QString& name, QWidget* parent, int l, int t, int w, int h, int tag = 0) {
         TControl* c = Add("TPkGroupBox", name, parent, l, t, w, h, tag);
         Set(c, "Color", kGroupColor);
@@ -277,8 +286,8 @@ void BuildChannelGraph(Builder& b, QWidget* main, int c) {
     b.On(plot, "OnMouseMove", "fftDrawInAMouseMove");
     b.On(plot, "OnMouseUp", "fftDrawInAMouseUp");
     if (c != 18)
-        b.Label("lbFftChannel" + s, g, 24, 4, 60, 16, c < 8 ? QStringLiteral("In%1").arg(c + 1) : QStringLiteral("Out%1").arg(c - 7), c);
-    b.Label("lbFftParam" + s, g, 90, 4, 320, 16, "Freq: Left/Right  BW: +/-  Gain: Up/Down");
+        b.Heading("lbFftChannel" + s, g, c < 8 ? QStringLiteral("In%1").arg(c + 1) : QStringLiteral("Out%1").arg(c - 7), c, 24);
+    b.Heading("lbFftParam" + s, g, "Freq: Left/Right  BW: +/-  Gain: Up/Down", 0, 90);
     if (c != 18) {
         // Overlay selectors: one LED button per other channel of the same kind.
         TControl* sel = b.Group("pkgFftShowCh" + s, g, 420, 1, 350, 20, c);
@@ -512,8 +521,8 @@ void BuildGainPage(Builder& b, QWidget* main) {
     TControl* fft = b.Group("pkgFftGain", main, 0, 0, 1112, 284);
     b.Add("LMyFFTDrawPhase", "fftDrawGainIn", fft, 20, 22, 530, 255, 16);
     b.Add("LMyFFTDrawPhase", "fftDrawGainOut", fft, 550, 22, 530, 255, 17);
-    b.Label("lbFftGainIn", fft, 24, 4, 100, 16, "In");
-    b.Label("lbFftGainOut", fft, 600, 4, 60, 16, "Out");
+    b.Heading("lbFftGainIn", fft, "In", 0, 24);
+    b.Heading("lbFftGainOut", fft, "Out", 0, 600);
     for (int kind = 0; kind < 2; ++kind) {
         TControl* sel = b.Group(kind == 0 ? "pkgFftShowChIn" : "pkgFftShowChOut", fft, kind == 0 ? 130 : 662, 1, 400, 20);
         for (int o = 0; o < 8; ++o) {
@@ -556,8 +565,7 @@ void BuildDelayPage(Builder& b, QWidget* main) {
     for (int kind = 0; kind < 2; ++kind) {
         const bool in = kind == 0;
         // Nothing shows the input panel; its title stays hidden with it.
-        b.Label(in ? "lbFftDelayIn" : "lbFftDelayOut", fft, 20, 4, in ? 520 : 1055, 16, in ? "Input delay" : "Output delay")
-            ->SetVisible(!in);
+        b.Heading(in ? "lbFftDelayIn" : "lbFftDelayOut", fft, in ? "Input delay" : "Output delay", 0, 20)->SetVisible(!in);
         TControl* pl = b.Add("TPanel", in ? "plFftDelayIn" : "plFftDelayOut", fft, 20, 24, in ? 520 : 1055, 234);
         b.Set(pl, "BevelOuter", "bvLowered");
         b.Set(pl, "Color", "$00201C18");
@@ -633,7 +641,7 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
     const QString page = comp ? QStringLiteral("Comp") : QStringLiteral("Gate");
     TControl* fft = b.Group("pkgFft" + page, main, 0, 0, 1112, 284);
     fft->SetVisible(false);
-    b.Label(comp ? "lbCompName" : "lbGateName", fft, 20, 4, 538, 16, comp ? "Out 1  Compressor" : "In 1  Gate");
+    b.Heading(comp ? "lbCompName" : "lbGateName", fft, comp ? "Out 1  Compressor" : "In 1  Gate");
     if (auto* plot = dynamic_cast<TIkXYPlot*>(b.Add("TIkXYPlot", comp ? "ipComp" : "ipGate", fft, 20, 24, 587, 230)))
         ConfigureTransferPlot(plot);
     const QStringList compNames{"lbLimit", "lbClip", "lb12", "lb5", "lb0", "lbN5", "lbN15", "lbN30", "lbN60"};
@@ -698,8 +706,8 @@ void BuildDynamicsPage(Builder& b, QWidget* main, bool comp) {
         const QString s = comp ? Out(k) : In(k);
         const int c = comp ? 8 + k : k;
         TControl* col = b.Group((comp ? "pkgComp" : "pkgGate") + s, g, 6 + k * 132, 4, 126, 274, c);
-        TControl* head = b.Label((comp ? "lbComp" : "lbGate") + s, col, 4, 2, 118, 16,
-                                 comp ? QStringLiteral("Out%1").arg(k + 1) : QStringLiteral("In%1").arg(k + 1), c);
+        TControl* head = b.Heading((comp ? "lbComp" : "lbGate") + s, col,
+                                   comp ? QStringLiteral("Out%1").arg(k + 1) : QStringLiteral("In%1").arg(k + 1), c);
         b.On(head, "OnMouseDown", comp ? "lbCompOut1MouseDown" : "lbGateInAMouseDown");
         for (const Role& r : roles) {
             const QString id = QString::fromLatin1(r.role) + s;
@@ -817,7 +825,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
     TControl* g = b.Group("pkgParamEff", main, 20, 292, 1070, 282);
     g->SetVisible(false);
     TControl* gain = b.Group("pkgGainEff", g, 4, 4, 110, 272, 18);
-    b.Label("lbGainEff", gain, 6, 4, 80, 16, "Gain");
+    b.Heading("lbGainEff", gain, "Gain");
     TControl* mu = b.Button("pkbMuteEff", gain, 6, 24, 46, 22, "Mute", kMute, true, 18);
     b.Set(mu, "AllowAllUp", "True");
     b.Set(mu, "GroupIndex", 500);
@@ -828,7 +836,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
     TControl* box = b.Box("cvdGainEff", gain, 6, 244, 90, 20, "+0.0dB", 18);
     b.Set(box, "ReadOnly", "True");
     TControl* mx = b.Group("pkgMatrixEff", g, 118, 4, 120, 272, 18);
-    b.Label("lbMatrixEff", mx, 6, 4, 100, 16, "Channel");
+    b.Heading("lbMatrixEff", mx, "Channel");
     for (int i = 0; i < 8; ++i) {
         TControl* m = b.Button(QStringLiteral("pkb%1MatrixEff").arg(QChar('A' + i)), mx, 26, 24 + i * 28, 66, 24,
                                QStringLiteral("In%1").arg(i + 1), kMatrix, true, i);
@@ -837,7 +845,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
         b.On(m, "OnClick", "pkbAMatrixEffClick");
     }
     TControl* cg = b.Group("pkgCompEff", g, 242, 4, 120, 272, 18);
-    b.Label("lbCompEff", cg, 6, 4, 100, 16, "Compressor");
+    b.Heading("lbCompEff", cg, "Compressor");
     TControl* cf = b.Fader("isCompThresholdEff", cg, 12, 24, 30, 180, -180, 40, 18, true, false);
     b.On(cf, "OnChange", "isCompThresholdEffChange");
     b.Add("TIkLedRectangle", "ilrCompLedEff", cg, 60, 30, 40, 16);
@@ -858,7 +866,7 @@ void BuildEffectPage(Builder& b, QWidget* main) {
     for (int i = 0; i < 3; ++i) {
         const Block& bl = blocks[i];
         TControl* bg = b.Group(bl.group, g, 366, 4 + i * 56, 230, 52, 18);
-        b.Label(bl.label, bg, 6, 4, 100, 16, bl.caption);
+        b.Heading(bl.label, bg, bl.caption);
         TControl* on = b.Button(bl.onOff, bg, 6, 22, 64, 24, "Off", kSelect, true, 18);
         b.Set(on, "AllowAllUp", "True");
         b.Set(on, "GroupIndex", 510 + i);

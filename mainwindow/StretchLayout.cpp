@@ -137,15 +137,12 @@ std::vector<StretchPlacement> StretchPlacements(int e, int w, bool heightRows, b
             r.Add(QString::fromLatin1(prefix) + "Eff", P::Left, w + c);
         }
         r.Add("plFftDelayIn", P::Width, w / 2 + 520);
-        r.Add("lbFftDelayIn", P::Width, w / 2 + 520);
         r.Add("plFftDelayOut", P::Width, w + 1055);
-        r.Add("lbFftDelayOut", P::Width, w + 1055);
         for (int k = 0; k < 8; ++k) r.Add(InName("lbDelayLine", k), P::Width, w / 2 + 475);
         for (int k = 0; k < 8; ++k) r.Add(OutName("lbDelayLine", k), P::Width, w + 1006);
+        // The page titles above the plots take the width of their text: nothing of them stretches.
         r.Add("ipComp", P::Width, w + 587);
         r.Add("ipGate", P::Width, w + 587);
-        r.Add("lbCompName", P::Width, w + 538);
-        r.Add("lbGateName", P::Width, w + 538);
         for (int k = 0; k < 8; ++k) r.Add(InName("plLevelGate", k), P::Left, w + 53 * k + 659);
         for (int k = 0; k < 8; ++k) r.Add(OutName("plLevelComp", k), P::Left, w + 53 * k + 659);
         r.Add("pbMatrix", P::Left, v + 465);

@@ -72,6 +72,34 @@ void TLabel::ColorChanged() {
     TCustomControl::ColorChanged();
 }
 
+void TLabel::SetAutoSize(bool on) {
+    if (on == autoSize_) return;
+    autoSize_ = on;
+    AdjustBounds();
+}
+
+void TLabel::TextChanged() {
+    AdjustBounds();
+    TCustomControl::TextChanged();
+}
+
+void TLabel::FontChanged() {
+    AdjustBounds();
+    TCustomControl::FontChanged();
+}
+
+void TLabel::AdjustBounds() {
+    if (!autoSize_ || wordWrap_) return;
+    // Measured with the canvas the label paints with, so that the text fits exactly.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas c(&scratch);
+    c.SetFont(Font());
+    const TSize ext = c.TextExtent(Caption().isEmpty() ? QStringLiteral(" ") : Caption());
+    const int w = Caption().isEmpty() ? 0 : ext.cx;
+    const int left = alignment_ == StdEnums::taRightJustify ? Left() + Width() - w : Left();
+    SetBounds(left, Top(), w, ext.cy);
+}
+
 void TLabel::Paint() {
     TCanvas* c = Canvas();
     if (!transparent_) {

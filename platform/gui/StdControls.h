@@ -47,17 +47,22 @@ public:
     void SetLayout(StdEnums::TTextLayout l);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool on);
-    // Kept for definitions; the label never changes its own size.
+    // On: a single-line label takes the size of its text whenever the text or the font changes
+    // (a right-aligned label keeps its right edge, any other its left edge). An empty caption
+    // keeps the height of one line.
     bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool on) { autoSize_ = on; }
+    void SetAutoSize(bool on);
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool on);
 
 protected:
     void Paint() override;
     void ColorChanged() override;
+    void TextChanged() override;
+    void FontChanged() override;
 
 private:
+    void AdjustBounds();
     StdEnums::TAlignment alignment_ = StdEnums::taLeftJustify;
     StdEnums::TTextLayout layout_ = StdEnums::tlTop;
     bool transparent_ = false;

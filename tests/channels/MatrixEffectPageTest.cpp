@@ -8,9 +8,11 @@
 #include <QTest>
 
 #include "kits/panels/PkBmpButton.h"
+#include "kits/panels/PkPanels.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/StdControls.h"
 #include "protocol/CommandCodes.h"
 #include "tests/channels/RecordingMain.h"
 #include "texts/TextCatalog.h"
@@ -275,6 +277,56 @@ TEST_F(MatrixEffectPage, PageScreenshots) {
         const QImage tall = kovatest::RenderAndSave(main.get(), QStringLiteral("channels_matrix_page_tall_%1").arg(tag));
         EXPECT_EQ(tall.height(), 900);
         EXPECT_EQ(Get<TControl>("pbMatrix")->Height(), designHeight + 180);
+    }
+    main->SelectLanguage(texts::kMenuTagEnglish);
+}
+
+// A group's heading sits on the group's top frame line as a group box caption does: on the
+// rendered page the line stops at the heading's text and goes on on both sides of it, and no
+// glyph is cut by the heading's own edges, in both languages (Chinese glyphs are taller).
+TEST_F(MatrixEffectPage, GroupHeadingsInterruptTheFrameLineAndShowWholeGlyphs) {
+    Load(0x06, {{1, 0x101}, {2, 0x0A}, {4, 0x1F0}, {8, 0x1FF}});
+    for (int language : {texts::kMenuTagEnglish, texts::kMenuTagChineseSimplified}) {
+        main->SelectLanguage(language);
+        main->resize(1118, 720);
+        int probed = 0;
+        for (const char* page : {"Comp", "Gate", "Eff", "Gain", "InA"}) {
+            Click(QStringLiteral("pkbMenu") + page);
+            QApplication::processEvents();
+            for (auto* heading : main->findChildren<TLabel*>()) {
+                auto* group = qobject_cast<TPkCustomGroupBox*>(heading->parentWidget());
+                if (!group || !heading->isVisibleTo(main.get()) || !group->isVisible() || !heading->AutoSize()) continue;
+                SCOPED_TRACE(heading->Name().toStdString() + " " + std::to_string(language));
+                const QImage img = group->grab().toImage();
+                const QRgb back = ToQColor(heading->Color()).rgb();
+                // The frame's top line: the first row under the heading's left corner that differs
+                // from the group's colour, a few pixels left of the heading.
+                const int x0 = heading->x() - 3;
+                int line = -1;
+                for (int y = 0; y < heading->y() + heading->height() && line < 0; ++y)
+                    if (img.pixel(x0, y) != back) line = y;
+                ASSERT_GE(line, 0) << "no frame line left of the heading";
+                const QRgb frame = img.pixel(x0, line);
+                EXPECT_EQ(img.pixel(heading->x() + heading->width() + 2, line), frame) << "the line goes on right of it";
+                for (int x = heading->x(); x < heading->x() + heading->width(); ++x)
+                    if (img.pixel(x, line) == frame && img.pixel(x, line - 1) == back && img.pixel(x, line + 1) == back) {
+                        ADD_FAILURE() << "the frame line runs through the heading at x " << x;
+                        break;
+                    }
+                // No text pixel on the heading's top and bottom rows: nothing is clipped.
+                const QImage label = heading->grab().toImage();
+                const QRgb fill = back;
+                int edgeInk = 0, ink = 0;
+                for (int x = 0; x < label.width(); ++x) {
+                    edgeInk += (label.pixel(x, 0) != fill) + (label.pixel(x, label.height() - 1) != fill);
+                    for (int y = 0; y < label.height(); ++y) ink += label.pixel(x, y) != fill;
+                }
+                EXPECT_GT(ink, 20) << "the heading shows its text";
+                EXPECT_EQ(edgeInk, 0) << "glyphs touch the heading's edge";
+                ++probed;
+            }
+        }
+        EXPECT_GE(probed, 20);
     }
     main->SelectLanguage(texts::kMenuTagEnglish);
 }

@@ -171,6 +171,44 @@ TEST(StdControls, PaintedPixels) {
     EXPECT_NE(img.pixelColor(0, 0), QColor(0, 0, 0));       // lowered bevel at the corner
 }
 
+// An auto-sized label follows its text: wider and narrower with the caption, taller with the
+// font, the right edge kept when right-aligned; off, or word-wrapping, it keeps its size.
+TEST(StdControls, AutoSizedLabelTakesTheSizeOfItsText) {
+    TfmStd form;
+    auto* l = new TLabel(&form, &form);
+    l->SetBounds(10, 20, 200, 40);
+    l->SetCaption("In1");
+    EXPECT_EQ(l->Width(), 200);  // off by default
+    l->SetAutoSize(true);
+    const QFontMetrics fm(l->font());
+    const int shortWidth = l->Width();
+    EXPECT_GT(shortWidth, 0);
+    EXPECT_LT(shortWidth, 60);
+    EXPECT_GE(l->Height(), fm.height());
+    EXPECT_EQ(l->Left(), 10);
+    l->SetCaption("In 1  Compressor");
+    EXPECT_GT(l->Width(), 2 * shortWidth);
+    const int oneLine = l->Height();
+    l->SetCaption("");
+    EXPECT_EQ(l->Width(), 0);
+    EXPECT_EQ(l->Height(), oneLine);  // an empty caption keeps one line's height
+    l->SetCaption("In1");
+    l->Font()->SetHeight(-24);
+    EXPECT_GT(l->Height(), oneLine);
+    auto* r = new TLabel(&form, &form);
+    r->SetAlignment(StdEnums::taRightJustify);
+    r->SetBounds(100, 0, 150, 16);
+    r->SetCaption("Channel");
+    r->SetAutoSize(true);
+    EXPECT_EQ(r->Left() + r->Width(), 250);
+    auto* w = new TLabel(&form, &form);
+    w->SetWordWrap(true);
+    w->SetBounds(0, 0, 70, 30);
+    w->SetAutoSize(true);
+    w->SetCaption("A caption much longer than the label");
+    EXPECT_EQ(w->Width(), 70);
+}
+
 TEST(StdControls, UpDownStepsAskFirstAndClampOrWrap) {
     RegisterAll();
     TUpDown u;
