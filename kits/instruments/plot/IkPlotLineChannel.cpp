@@ -327,16 +327,23 @@ bool TIkPlotChannel::GetYInterpolated(double xValue, double& yValue) {
         return true;
     }
     yValue = 0;
-    const int i = CalcIndex(xValue);
-    if (i == -1) return false;
-    const int k = xIncreasing_ ? i - 1 : i + 1;
+    const int found = CalcIndex(xValue);
+    if (found == -1) return false;
+    // The trace bridges empty points, so the reading lies between the nearest points on either
+    // side that are not empty (their stored Y means nothing).
+    const int step = xIncreasing_ ? 1 : -1;
+    int i = found, k = found - step;
+    while (i >= 0 && i < n && GetDataEmpty(i)) i += step;
+    while (k >= 0 && k < n && GetDataEmpty(k)) k -= step;
     // The neighbour may lie beyond either end of the store.
-    if (k < 0 || k >= n) return false;
+    if (i < 0 || i >= n || k < 0 || k >= n) return false;
     if (digitalEnabled_) {
         yValue = GetDataY(k);
         return true;
     }
+    // Exactly on a point: its Y, unless it is null (the trace is broken there).
     if (GetDataX(i) == xValue) {
+        if (GetDataNull(i)) return false;
         yValue = GetDataY(i);
         return true;
     }
