@@ -413,48 +413,67 @@ TEST_F(CursorMenu, ItemsFollowTheMenuPropertiesAndThePlotKind) {
     EXPECT_EQ(captions, (QStringList{"Channel", "Style", "Options", "Edit..."}));
 }
 
-// The open menu with its "Style" submenu, in English and in Chinese through the plot's
-// translation list, composed as they stand on the screen.
-TEST_F(CursorMenu, RendersTheOpenMenuWithItsSubmenuInBothLanguages) {
+// The open menu with its "Style" and then its "Options" submenu, in English and in Chinese
+// through the plot's translation list, composed as they stand on the screen. A delta style is
+// measured, so "Period" is checked and "Flip Alignment" disabled.
+TEST_F(CursorMenu, RendersTheOpenMenuWithItsSubmenusInBothLanguages) {
     const std::pair<const char*, const char*> chinese[] = {
-        {"Channel", "通道"},          {"Style", "样式"},        {"Options", "选项"},
-        {"Snap to Data-Point", "吸附到数据点"}, {"Edit...", "编辑..."},     {"Value X-Y", "X-Y 值"},
-        {"Value X", "X 值"},          {"Value Y", "Y 值"},      {"Period", "周期"},
-        {"Peak-Peak", "峰峰值"},       {"Frequency", "频率"},    {"<All>", "<全部>"},
+        {"Channel", "通道"},
+        {"Style", "样式"},
+        {"Options", "选项"},
+        {"Snap to Data-Point", "吸附到数据点"},
+        {"Edit...", "编辑..."},
+        {"Value X-Y", "X-Y 值"},
+        {"Value X", "X 值"},
+        {"Value Y", "Y 值"},
+        {"Period", "周期"},
+        {"Peak-Peak", "峰峰值"},
+        {"Frequency", "频率"},
+        {"<All>", "<全部>"},
+        {"Use Channel Color", "使用通道颜色"},
+        {"Hide Hint On Release", "松开时隐藏提示"},
+        {"Flip Alignment", "翻转对齐"},
     };
+    cursor->SetStyle(ipcsDeltaX);
     for (bool zh : {false, true}) {
         if (zh)
             for (const auto& [en, cn] : chinese) plot->AddTranslation(QString::fromUtf8(en), QString::fromUtf8(cn));
-        QMenu* menu = OpenByRightClick();
-        ASSERT_NE(menu, nullptr);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Right);
-        auto* styles = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(styles, nullptr);
-        ASSERT_NE(styles, menu);
-        EXPECT_EQ(styles->actions().value(3)->text(), zh ? QStringLiteral("周期") : QStringLiteral("Period"));
-        const QRect both = menu->geometry().united(styles->geometry());
-        QImage img(both.size(), QImage::Format_RGB32);
-        img.fill(Qt::darkGray);
-        {
-            QPainter p(&img);
-            p.drawPixmap(menu->geometry().topLeft() - both.topLeft(), menu->grab());
-            p.drawPixmap(styles->geometry().topLeft() - both.topLeft(), styles->grab());
+        for (int entry : {1, 2}) {
+            QMenu* menu = OpenByRightClick();
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i <= entry; ++i) QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Right);
+            auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(sub, nullptr);
+            ASSERT_NE(sub, menu);
+            const QStringList expected =
+                entry == 1 ? (zh ? QStringList{"X-Y 值", "X 值", "Y 值", "周期", "峰峰值", "频率"}
+                                 : QStringList{"Value X-Y", "Value X", "Value Y", "Period", "Peak-Peak", "Frequency"})
+                           : (zh ? QStringList{"使用通道颜色", "松开时隐藏提示", "翻转对齐"}
+                                 : QStringList{"Use Channel Color", "Hide Hint On Release", "Flip Alignment"});
+            EXPECT_EQ(Captions(sub), expected);
+            const QRect both = menu->geometry().united(sub->geometry());
+            QImage img(both.size(), QImage::Format_RGB32);
+            img.fill(Qt::darkGray);
+            {
+                QPainter p(&img);
+                p.drawPixmap(menu->geometry().topLeft() - both.topLeft(), menu->grab());
+                p.drawPixmap(sub->geometry().topLeft() - both.topLeft(), sub->grab());
+            }
+            SaveTestImage(img, QStringLiteral("ik_plot_data_cursor_menu_%1%2")
+                                   .arg(entry == 1 ? "style" : "options", zh ? "_zh" : ""));
+            // The submenu opens beside its entry, and both carry text: dark pixels on each.
+            EXPECT_GE(sub->geometry().left(), menu->geometry().right() - 8);
+            for (QMenu* m : {menu, sub}) {
+                const QImage face = m->grab().toImage();
+                int dark = 0;
+                for (int y = 0; y < face.height(); ++y)
+                    for (int x = 0; x < face.width(); ++x) dark += qGray(face.pixel(x, y)) < 100;
+                EXPECT_GT(dark, 40);
+            }
+            sub->close();
+            menu->close();
         }
-        SaveTestImage(img, zh ? QStringLiteral("ik_plot_data_cursor_menu_zh")
-                                        : QStringLiteral("ik_plot_data_cursor_menu"));
-        // The submenu opens beside its entry, and both carry text: dark pixels on each.
-        EXPECT_GE(styles->geometry().left(), menu->geometry().right() - 8);
-        for (QMenu* m : {menu, styles}) {
-            const QImage face = m->grab().toImage();
-            int dark = 0;
-            for (int y = 0; y < face.height(); ++y)
-                for (int x = 0; x < face.width(); ++x) dark += qGray(face.pixel(x, y)) < 100;
-            EXPECT_GT(dark, 40);
-        }
-        styles->close();
-        menu->close();
     }
 }
 
