@@ -118,11 +118,12 @@ void TIkPlotAxis::SetMinSpan(double newMin, double newSpan) {
         if (!(newSpan > 0)) newSpan = 1;
     }
     const double oldMin = min_, oldSpan = span_;
+    const bool blocked = blockMinSpanEvents_;
     blockMinSpanEvents_ = true;
     SetMin(newMin);
     SetSpan(newSpan);
-    blockMinSpanEvents_ = false;
-    if (Host() && (oldMin != min_ || oldSpan != span_)) {
+    blockMinSpanEvents_ = blocked;
+    if (!blocked && Host() && (oldMin != min_ || oldSpan != span_)) {
         if (oldMin != min_) Host()->DoAxisMinChange(this, oldMin, min_);
         if (oldSpan != span_) Host()->DoAxisSpanChange(this, oldSpan, span_);
         Host()->DoAxisMinSpanChange(this, oldMin, oldSpan, min_, span_);

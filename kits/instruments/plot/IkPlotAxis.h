@@ -237,6 +237,9 @@ public:
     double MajorIncrement() const { return majorIncrement_; }
     // Changes both with one pair of events (the single setters stay silent meanwhile).
     void SetMinSpan(double newMin, double newSpan);
+    // While blocked, Min and Span change without firing the plot's axis events.
+    bool MinSpanEventsBlocked() const { return blockMinSpanEvents_; }
+    void SetMinSpanEventsBlocked(bool v) { blockMinSpanEvents_ = v; }
 
     // Tracking: the range follows the values channels report.
     bool TrackingEnabled() const { return trackingEnabled_; }

@@ -1158,8 +1158,20 @@ void TIkPlotComponent::PopupMenuAt(TIkPopupMenu& menu, int screenX, int screenY)
     }
     auto* qmenu = new QMenu(this);
     qmenu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const TIkMenuItem& item : menu.Items) {
+    AddPopupMenuItems(qmenu, menu.Items);
+    qmenu->popup(QPoint(screenX, screenY));
+}
+
+void TIkPlotComponent::AddPopupMenuItems(QMenu* qmenu, const std::vector<TIkMenuItem>& items) {
+    for (const TIkMenuItem& item : items) {
         if (!item.Visible) continue;
+        if (item.Count() > 0) {
+            // Owned by the parent menu, so it goes with it.
+            QMenu* sub = qmenu->addMenu(item.Caption);
+            sub->menuAction()->setEnabled(item.Enabled);
+            AddPopupMenuItems(sub, item.SubItems);
+            continue;
+        }
         QAction* action = qmenu->addAction(item.Caption);
         action->setCheckable(item.Checked);
         action->setChecked(item.Checked);
@@ -1169,7 +1181,6 @@ void TIkPlotComponent::PopupMenuAt(TIkPopupMenu& menu, int screenX, int screenY)
             if (onClick) GuardedCall(onClick);
         });
     }
-    qmenu->popup(QPoint(screenX, screenY));
 }
 
 // ---- events fired for objects

@@ -541,6 +541,8 @@ private:
     TIkPlotObjectManagerCustom* ManagerOf(TIkPlotKind kind) const;
     template <class Fn>
     void Relay(TIkPlotAxis* axis, Fn fn);
+    // The visible items as actions of qmenu; an item with sub-items becomes a submenu.
+    void AddPopupMenuItems(QMenu* qmenu, const std::vector<TIkMenuItem>& items);
 
     std::unique_ptr<TIkPlotMasterManager> master_;
     TIkHintData hintData_;

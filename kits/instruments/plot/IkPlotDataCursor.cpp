@@ -6,6 +6,8 @@
 #include "kits/instruments/plot/IkPlotLineChannel.h"
 #include "kits/instruments/plot/IkPlotPartsSupport.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 
@@ -499,4 +501,131 @@ void TIkPlotDataCursor::SnapKeyDown(int key, TShiftState shift) {
             break;
         default: break;
     }
+}
+
+// ---- popup menu
+
+void TIkPlotDataCursor::PopulatePopupMenu(TIkPopupMenu& popupMenu) {
+    TIkPlotManagerObject::PopulatePopupMenu(popupMenu);
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    auto entry = [this](const QString& caption, bool checked, std::function<void()> onClick) {
+        TIkMenuItem item;
+        item.Caption = TranslateText(caption);
+        item.Checked = checked;
+        item.OnClick = std::move(onClick);
+        return item;
+    };
+
+    TIkMenuItem channels = entry(QStringLiteral("Channel"), false, {});
+    if (fChannelAllowAll)
+        channels.Add(entry(kAll, channelName_ == kAll, [this] {
+            SetChannelName(kAll);
+            if (TIkPlotComponent* p = IkPlotOwnerOf(this))
+                for (int i = 0; i < p->ChannelCount(); ++i) p->GetChannelCustom(i)->SetUserSelected(false);
+        }));
+    for (int i = 0; plot && i < plot->ChannelCount(); ++i) {
+        TIkPlotChannelCustom* c = plot->GetChannelCustom(i);
+        if (!c->Visible()) continue;
+        QString title = c->TitleText();
+        title.remove(QLatin1Char('\r'));
+        title.remove(QLatin1Char('\n'));
+        TIkMenuItem item = entry(title, c->Name() == channelName_, [this, name = c->Name()] {
+            SetChannelName(name);
+            if (TIkPlotChannelCustom* chosen = GetCursorChannel()) chosen->SetUserSelected(true);
+            DoSnapToDataPoint();
+        });
+        item.AString = c->Name();
+        channels.Add(std::move(item));
+    }
+    popupMenu.Items.push_back(std::move(channels));
+
+    TIkMenuItem styles = entry(QStringLiteral("Style"), false, {});
+    const struct {
+        TIkPlotDataCursorStyle style;
+        QString caption;
+        bool visible;
+    } choices[] = {
+        {ipcsValueXY, fMenuItemCaptionValueXY, fMenuItemVisibleValueXY},
+        {ipcsValueX, fMenuItemCaptionValueX, fMenuItemVisibleValueX},
+        {ipcsValueY, fMenuItemCaptionValueY, fMenuItemVisibleValueY},
+        {ipcsDeltaX, fMenuItemCaptionDeltaX, fMenuItemVisibleDeltaX},
+        {ipcsDeltaY, fMenuItemCaptionDeltaY, fMenuItemVisibleDeltaY},
+        {ipcsInverseDeltaX, fMenuItemCaptionInverseDeltaX, fMenuItemVisibleInverseDeltaX},
+    };
+    for (const auto& c : choices) {
+        TIkMenuItem& item = styles.Add(entry(c.caption, style_ == c.style, [this, s = c.style] { SetStyle(s); }));
+        item.Visible = c.visible;
+    }
+    popupMenu.Items.push_back(std::move(styles));
+
+    if (fMenuUserCanChangeOptions) {
+        TIkMenuItem options = entry(QStringLiteral("Options"), false, {});
+        options.Add(entry(QStringLiteral("Use Channel Color"), fUseChannelColor, [this] {
+            SetUseChannelColor(!UseChannelColor());
+            DoInvalidateNow();
+        }));
+        options.Add(entry(QStringLiteral("Hide Hint On Release"), fHintHideOnRelease, [this] {
+            SetHintHideOnRelease(!HintHideOnRelease());
+            DoInvalidateNow();
+        }));
+        TIkMenuItem& flip = options.Add(entry(QStringLiteral("Flip Alignment"), false, [this] {
+            SetHintOrientationSide(HintOrientationSide() == iosBottomRight ? iosTopLeft : iosBottomRight);
+            DoInvalidateNow();
+        }));
+        flip.Enabled = (style_ == ipcsValueXY || style_ == ipcsValueX || style_ == ipcsValueY) &&
+                       channelName_.compare(kAll, Qt::CaseInsensitive) != 0;
+        popupMenu.Items.push_back(std::move(options));
+    }
+
+    if (!dynamic_cast<TIkXYPlot*>(Owner()))
+        popupMenu.Items.push_back(entry(QStringLiteral("Snap to Data-Point"), fSnapToDataPoint, [this] {
+            SetSnapToDataPoint(!SnapToDataPoint());
+            if (SnapToDataPoint()) DoSnapToDataPoint();
+        }));
+
+    AddEditMenuItem(popupMenu);
+}
+
+// ---- reading a channel at any X
+
+TIkPlotDataPointStatus TIkPlotDataCursor::GetInterpolatedYValue(const QString& channelName, double xValue,
+                                                                double& yValue) {
+    yValue = 0;
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    auto* channel = plot ? dynamic_cast<TIkPlotChannel*>(plot->GetChannelByName(channelName)) : nullptr;
+    TIkPlotAxis* axis = channel ? channel->XAxis() : nullptr;
+    // The channel reads nothing without both axes; the stored values would then be stale.
+    if (!axis || !channel->YAxis()) return ipdpsNull;
+
+    const bool blocked = axis->MinSpanEventsBlocked();
+    const bool visible = Visible();
+    const TIkPlotDataCursorStyle style = style_;
+    const QString name = channelName_;
+    const double pointer1 = pointer1Position_, min = axis->Min();
+    axis->SetMinSpanEventsBlocked(true);
+    // Everything goes back as it was, also when the reading throws.
+    const auto restore = qScopeGuard([&] {
+        SetVisible(visible);
+        SetStyle(style);
+        SetChannelName(name);
+        SetPointer1Position(pointer1);
+        axis->SetMin(min);
+        axis->SetMinSpanEventsBlocked(blocked);
+    });
+    SetVisible(true);
+    SetStyle(ipcsValueXY);
+    SetChannelName(channelName);
+    // The drawn curve covers the axis's range only: an X outside it (or a cursor never drawn, so
+    // without a data view) is read through a paint with the axis starting at that X.
+    const double percent = axis->PositionToPercent(xValue) * 100;
+    if (fUseCachedInterpolatedData && dataView_ && percent >= 0 && percent <= 100) {
+        SetPointer1Position(percent);
+        UpdateValues();
+    } else {
+        SetPointer1Position(0);
+        axis->SetMin(xValue);
+        plot->ReCalcLayout();
+    }
+    yValue = valueY_;
+    return status_;
 }

@@ -163,6 +163,13 @@ public:
     void DoGotFocus() override;
     TCursor GetMouseCursor(TPoint point) override;
     bool ikKeyDown(int& charCode, TShiftState shift, TIkPopupMenu& popupMenu) override;
+    // "Channel", "Style", "Options", "Snap to Data-Point" (line plots) and "Edit...".
+    void PopulatePopupMenu(TIkPopupMenu& popupMenu) override;
+
+    // Y of the named line-plot channel at xValue, read as this cursor would read it (from the
+    // drawn curve with UseCachedInterpolatedData, else through one paint off screen). The cursor
+    // and the axis are left as they were. Null and 0 for any other channel.
+    TIkPlotDataPointStatus GetInterpolatedYValue(const QString& channelName, double xValue, double& yValue);
 
 private:
     bool IsDeltaStyle() const;

@@ -19,8 +19,7 @@ TIkPlotLegend::TIkPlotLegend(QObject* owner, const TNotifyEvent& onChange, const
       font_(std::make_unique<TFont>()),
       selectedItemFont_(std::make_unique<TFont>()),
       columnTitlesFont_(std::make_unique<TFont>()),
-      upButton_(std::make_unique<TIkPlotLegendButton>(owner, true)),
-      downButton_(std::make_unique<TIkPlotLegendButton>(owner, false)) {
+      buttons_(owner, [this] { ScrollUp(); }, [this] { ScrollDown(); }, [this] { DoInvalidateNow(); }) {
     SetHorizontal(false);
     font_->SetColor(clWhite);
     selectedItemFont_->SetColor(clBlack);
@@ -28,12 +27,6 @@ TIkPlotLegend::TIkPlotLegend(QObject* owner, const TNotifyEvent& onChange, const
     columnTitlesFont_->SetStyle(TFontStyles(fsBold));
     for (TFont* f : {font_.get(), selectedItemFont_.get(), columnTitlesFont_.get()})
         f->OnChange = TNotifyEvent([this](QObject*) { Change(); });
-    upButton_->OnClick = TNotifyEvent([this](QObject*) { ScrollUp(); });
-    downButton_->OnClick = TNotifyEvent([this](QObject*) { ScrollDown(); });
-    for (TIkPlotLegendButton* b : {upButton_.get(), downButton_.get()}) {
-        b->SetVisible(false);
-        b->OnInvalidate = TNotifyEvent([this](QObject*) { DoInvalidateNow(); });
-    }
 }
 
 TIkPlotLegend::~TIkPlotLegend() = default;
@@ -138,8 +131,7 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
     if (n == 0) {
         requiredWidth_ = requiredHeight_ = 0;
         actualWrapColCount_ = actualWrapRowCount_ = 0;
-        upButton_->SetVisible(false);
-        downButton_->SetVisible(false);
+        buttons_.SetVisible(false);
         return;
     }
     viewStartIndex_ = std::clamp(viewStartIndex_, 0, n - 1);
@@ -282,15 +274,13 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
     requiredHeight_ = mt + columnTitlesHeightPixels_ + columnTitlesMarginPixels_ + rows * (maxItemHeight_ + rs) - rs + mb;
 
     if (rows * cols < n && Enabled()) {
-        upButton_->SetVisible(true);
-        downButton_->SetVisible(true);
-        upButton_->SetDrawRect(TRect(itemsRect_.Right - 17, itemsRect_.Top, itemsRect_.Right, itemsRect_.Top + 17));
-        downButton_->SetDrawRect(
+        buttons_.SetVisible(true);
+        buttons_.Up()->SetDrawRect(TRect(itemsRect_.Right - 17, itemsRect_.Top, itemsRect_.Right, itemsRect_.Top + 17));
+        buttons_.Down()->SetDrawRect(
             TRect(itemsRect_.Right - 17, itemsRect_.Bottom - 17, itemsRect_.Right, itemsRect_.Bottom));
         requiredWidth_ += 25;
     } else {
-        upButton_->SetVisible(false);
-        downButton_->SetVisible(false);
+        buttons_.SetVisible(false);
         viewStartIndex_ = 0;
     }
 
@@ -307,8 +297,7 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
         for (TIkPlotLegendItem& it : items_)
             if (it.ARow > 0) it.ATop = itemsRect_.Top + (it.ARow - 1) * (maxItemHeight_ + spacing);
     }
-    upButton_->SetEnabled(viewStartIndex_ > 0);
-    downButton_->SetEnabled(viewStopIndex_ < n - 1);
+    buttons_.EnableFor(viewStartIndex_, viewStopIndex_, n);
 }
 
 int TIkPlotLegend::GetRequiredWidth(TCanvas* canvas) {
@@ -436,8 +425,7 @@ void TIkPlotLegend::Draw(TCanvas* canvas, TColor backGroundColor) {
         cell(cYMean, YMeanText(c), IK_TF_RIGHT);
     }
     canvas->Brush()->SetStyle(bsSolid);
-    for (TIkPlotLegendButton* b : {upButton_.get(), downButton_.get()})
-        if (b->Visible()) b->Draw(canvas, bg);
+    buttons_.Draw(canvas, bg);
     if (UserSelected()) {
         canvas->Pen()->SetColor(clWhite);
         canvas->Brush()->SetColor(clBlack);
@@ -461,11 +449,10 @@ void TIkPlotLegend::NotificationRemove(TIkPlotObject* sender) {
 
 TIkPlotObject* TIkPlotLegend::GetMouseObject(int x, int y) {
     const TPoint p(x, y);
-    for (TIkPlotLegendButton* b : {upButton_.get(), downButton_.get()})
-        if (b->Visible() && b->DrawRect().Contains(p)) {
-            mouseOverObject_ = b;
-            return b;
-        }
+    if (TIkPlotLegendButton* b = buttons_.At(p)) {
+        mouseOverObject_ = b;
+        return b;
+    }
     for (int i = viewStartIndex_; i <= viewStopIndex_ && i < int(items_.size()); ++i) {
         TIkPlotChannelCustom* c = items_[size_t(i)].Channel;
         if (c->VisibleInLegend() && c->LegendRect().Contains(p)) {

@@ -188,8 +188,8 @@ public:
     int MaxItemHeight() const { return maxItemHeight_; }
     int RowSpacingPixels() const { return rowSpacingPixels_; }
     TRect ItemsRect() const { return itemsRect_; }
-    TIkPlotLegendButton* UpButton() const { return upButton_.get(); }
-    TIkPlotLegendButton* DownButton() const { return downButton_.get(); }
+    TIkPlotLegendButton* UpButton() const { return buttons_.Up(); }
+    TIkPlotLegendButton* DownButton() const { return buttons_.Down(); }
 
     // The cell texts of a row.
     QString NameText(TIkPlotChannelCustom* channel) const;
@@ -224,7 +224,7 @@ private:
 
     int wrapColDesiredCount_ = 1, wrapRowDesiredCount_ = 5;
     std::unique_ptr<TFont> font_, selectedItemFont_, columnTitlesFont_;
-    std::unique_ptr<TIkPlotLegendButton> upButton_, downButton_;
+    TIkPlotScrollButtons<TIkPlotLegendButton> buttons_;
     int requiredWidth_ = 0, requiredHeight_ = 0;
     TRect innerRect_, columnTitlesRect_, itemsRect_;
     std::vector<TIkPlotLegendItem> items_;

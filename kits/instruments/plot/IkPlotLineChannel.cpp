@@ -8,9 +8,7 @@
 
 TIkPlotChannel::TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
                                const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
-    : TIkPlotChannelCustom(owner, onChange, onInsert, onRemove, onRename),
-      opcManager_(std::make_unique<TIkOPCManager>()),
-      opcItemManager_(std::make_unique<TIkOPCItemManager>(dynamic_cast<IComponent*>(owner))) {
+    : TIkPlotChannelCustom(owner, onChange, onInsert, onRemove, onRename), TIkPlotChannelOPC(owner) {
     ResetElapsedStartTime();
     SetBarWidth(5.0);
     SetBarPenColor(TColor(255));
@@ -18,7 +16,6 @@ TIkPlotChannel::TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, con
     opcManager_->OnAfterGroupUpdate = TEvent<QObject*, QString>([this](QObject*, QString) {
         if (opcXValueSource_ == iopcxvsOPCItem) AddXY(Item(0)->Data().toDouble(), Item(1)->Data().toDouble());
     });
-    opcItemManager_->OnGetDesigning = TGetDesigningEvent([this](QObject*, bool& designing) { designing = Designing(); });
     opcItemManager_->OnNewData = TNotifyEvent([this](QObject* sender) {
         auto* item = qobject_cast<TIkOPCItem*>(sender);
         if (!item) return;
@@ -31,18 +28,9 @@ TIkPlotChannel::TIkPlotChannel(QObject* owner, const TNotifyEvent& onChange, con
             case iopcxvsOPCItem: break;
         }
     });
-    for (int i = 0; i < 2; ++i) Item(opcItemManager_->Add())->SetPropertyName(QStringLiteral("Data"));
 }
 
-TIkPlotChannel::~TIkPlotChannel() {
-    opcItemManager_.reset();
-    opcManager_.reset();
-}
-
-bool TIkPlotChannel::Designing() const {
-    const auto* c = dynamic_cast<const TIkComponent*>(Owner());
-    return c && c->GetIsDesigning();
-}
+TIkPlotChannel::~TIkPlotChannel() = default;
 
 // ---- time
 
@@ -327,16 +315,23 @@ bool TIkPlotChannel::GetYInterpolated(double xValue, double& yValue) {
         return true;
     }
     yValue = 0;
-    const int i = CalcIndex(xValue);
-    if (i == -1) return false;
-    const int k = xIncreasing_ ? i - 1 : i + 1;
+    const int found = CalcIndex(xValue);
+    if (found == -1) return false;
+    // The trace bridges empty points, so the reading lies between the nearest points on either
+    // side that are not empty (their stored Y means nothing).
+    const int step = xIncreasing_ ? 1 : -1;
+    int i = found, k = found - step;
+    while (i >= 0 && i < n && GetDataEmpty(i)) i += step;
+    while (k >= 0 && k < n && GetDataEmpty(k)) k -= step;
     // The neighbour may lie beyond either end of the store.
-    if (k < 0 || k >= n) return false;
+    if (i < 0 || i >= n || k < 0 || k >= n) return false;
     if (digitalEnabled_) {
         yValue = GetDataY(k);
         return true;
     }
+    // Exactly on a point: its Y, unless it is null (the trace is broken there).
     if (GetDataX(i) == xValue) {
+        if (GetDataNull(i)) return false;
         yValue = GetDataY(i);
         return true;
     }
@@ -494,11 +489,6 @@ void TIkPlotChannel::OPCActivate() {
 }
 
 void TIkPlotChannel::OPCActivateSuspend() { Item(0)->ActivateSuspend(); }
-
-void TIkPlotChannel::OPCDeactivate() {
-    Item(0)->Deactivate();
-    Item(1)->Deactivate();
-}
 
 void TIkPlotChannel::OPCUpdateSuspend() { Item(0)->UpdateSuspend(); }
 void TIkPlotChannel::OPCUpdateResume() { Item(0)->UpdateResume(); }

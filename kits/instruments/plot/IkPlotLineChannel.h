@@ -10,6 +10,7 @@
 #include "kits/instruments/base/IkOpc.h"
 #include "kits/instruments/base/IkSupport.h"
 #include "kits/instruments/plot/IkPlotChannel.h"
+#include "kits/instruments/plot/IkPlotChannelOpc.h"
 
 namespace IkPlotLineChannelEnums {
 Q_NAMESPACE
@@ -33,7 +34,7 @@ struct TIkPlotPixelPoint {
     double YValue = 0;
 };
 
-class TIkPlotChannel : public TIkPlotChannelCustom {
+class TIkPlotChannel : public TIkPlotChannelCustom, public TIkPlotChannelOPC {
     Q_OBJECT
     Q_PROPERTY(bool FastDrawEnabled READ FastDrawEnabled WRITE SetFastDrawEnabled)
     Q_PROPERTY(bool AllowOutOfOrderXValues READ AllowOutOfOrderXValues WRITE SetAllowOutOfOrderXValues)
@@ -145,35 +146,11 @@ public:
     void SetElapsedStartTime(double v);
     bool XIncreasing() const { return xIncreasing_; }
 
-    // ---- OPC (item 0 the main item, item 1 the second)
+    // ---- OPC (item 0 the main item, item 1 the second; the rest in TIkPlotChannelOPC)
     QString OPCGroupName() const { return Item(0)->GroupName(); }
     void SetOPCGroupName(const QString& v) { Item(0)->SetGroupName(v); }
-    QString OPCComputerName() const { return Item(0)->ComputerName(); }
-    void SetOPCComputerName(const QString& v) { Item(0)->SetComputerName(v); }
-    QString OPCServerName() const { return Item(0)->ServerName(); }
-    void SetOPCServerName(const QString& v) { Item(0)->SetServerName(v); }
-    QString OPCItemName() const { return Item(0)->ItemName(); }
-    void SetOPCItemName(const QString& v) { Item(0)->SetItemName(v); }
-    QString OPCItem2Name() const { return Item(1)->ItemName(); }
-    void SetOPCItem2Name(const QString& v) { Item(1)->SetItemName(v); }
-    int OPCUpdateRate() const { return Item(0)->UpdateRate(); }
-    void SetOPCUpdateRate(int v) { Item(0)->SetUpdateRate(v); }
-    double OPCScalar() const { return Item(0)->Scalar(); }
-    void SetOPCScalar(double v) { Item(0)->SetScalar(v); }
-    double OPCOffset() const { return Item(0)->Offset(); }
-    void SetOPCOffset(double v) { Item(0)->SetOffset(v); }
-    double OPCScalar2() const { return Item(1)->Scalar(); }
-    void SetOPCScalar2(double v) { Item(1)->SetScalar(v); }
-    double OPCOffset2() const { return Item(1)->Offset(); }
-    void SetOPCOffset2(double v) { Item(1)->SetOffset(v); }
-    bool OPCAutoConnect() const { return Item(0)->AutoConnect(); }
-    void SetOPCAutoConnect(bool v) { Item(0)->SetAutoConnect(v); }
     TIkOPCXValueSourceStyle OPCXValueSource() const { return opcXValueSource_; }
     void SetOPCXValueSource(TIkOPCXValueSourceStyle v) { opcXValueSource_ = v; }
-    bool OPCActive() const { return Item(0)->Active(); }
-    bool OPCQualityGood() const { return Item(0)->QualityGood(); }
-    TIkOPCManager* OPCManager() const { return opcManager_.get(); }
-    TIkOPCItemManager* OPCItemManager() const { return opcItemManager_.get(); }
 
     // ---- drawing-style properties
 #define IK_LINE_VALUE(Type, Name, field)   \
@@ -281,13 +258,12 @@ public:
     // ---- OPC
     void OPCActivate();
     void OPCActivateSuspend();
-    void OPCDeactivate();
     void OPCUpdateSuspend();
     void OPCUpdateResume();
 
 private:
-    TIkOPCItem* Item(int i) const { return opcItemManager_->GetItem(i); }
-    bool Designing() const;
+    // The high-low bars' points and the canvas set up for them; false when none is drawn.
+    bool BeginHighLow(TCanvas* canvas, TColor backGroundColor, int& first, int& last);
     void StartAdd();
     void RefreshXIncreasing();
     bool CurveStyle() const;
@@ -336,6 +312,4 @@ private:
            highLowBearishColor_ = TColor(8421504);
     bool barEnabled_ = false, barPenUseChannelColor_ = true, barBrushUseChannelColor_ = true;
     TIkOPCXValueSourceStyle opcXValueSource_ = iopcxvsOPCServerTimeStamp;
-    std::unique_ptr<TIkOPCManager> opcManager_;
-    std::unique_ptr<TIkOPCItemManager> opcItemManager_;
 };

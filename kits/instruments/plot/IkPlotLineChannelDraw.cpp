@@ -378,17 +378,24 @@ void TIkPlotChannel::DrawCurve(TCanvas* canvas, bool reversed) {
 
 // ---- high-low bars
 
-void TIkPlotChannel::DrawHighLowOpenClose(TCanvas* canvas, bool reversed, TColor backGroundColor) {
-    if (!highLowEnabled_ || !HasAxes()) return;
-    const int first = DrawStartIndex(), last = DrawStopIndex();
-    if (first < 0 || last < 0) return;
-    TIkPlotAxis* xa = XAxis();
-    TIkPlotAxis* ya = YAxis();
-    const TIkPlotDataCustomList& list = *DataList();
+bool TIkPlotChannel::BeginHighLow(TCanvas* canvas, TColor backGroundColor, int& first, int& last) {
+    if (!highLowEnabled_ || !HasAxes()) return false;
+    first = DrawStartIndex();
+    last = DrawStopIndex();
+    if (first < 0 || last < 0) return false;
     canvas->Pen()->SetWidth(0);
     canvas->Pen()->SetStyle(psSolid);
     canvas->Brush()->SetStyle(bsSolid);
     canvas->SetBkColor(backGroundColor);
+    return true;
+}
+
+void TIkPlotChannel::DrawHighLowOpenClose(TCanvas* canvas, bool reversed, TColor backGroundColor) {
+    int first = 0, last = 0;
+    if (!BeginHighLow(canvas, backGroundColor, first, last)) return;
+    TIkPlotAxis* xa = XAxis();
+    TIkPlotAxis* ya = YAxis();
+    const TIkPlotDataCustomList& list = *DataList();
     auto box = [&](TColor color, int l, int t, int r, int b) {
         canvas->Pen()->SetColor(color);
         canvas->Brush()->SetColor(color);
@@ -407,18 +414,22 @@ void TIkPlotChannel::DrawHighLowOpenClose(TCanvas* canvas, bool reversed, TColor
         if (top > bottom) std::swap(top, bottom);
         if (top == bottom) ++bottom;
         const int c = (left + right) / 2;
-        if (highLowOpenShow_) {
-            const int ow = xa->WidthToPixels(highLowOpenWidth_), oh = ya->WidthToPixels(highLowOpenHeight_);
-            const int o = ya->PositionToPixels(list.GetOpen(i));
-            int t = o - oh / 2, b = o + oh - oh / 2 - 1;
+        // A tick's rows: its height centred on the value's pixel, at least one row.
+        auto tickRows = [&](double value, double height, int& t, int& b) {
+            const int h = ya->WidthToPixels(height), o = ya->PositionToPixels(value);
+            t = o - h / 2;
+            b = o + h - h / 2 - 1;
             if (t == b) ++b;
+        };
+        int t = 0, b = 0;
+        if (highLowOpenShow_) {
+            const int ow = xa->WidthToPixels(highLowOpenWidth_);
+            tickRows(list.GetOpen(i), highLowOpenHeight_, t, b);
             box(highLowOpenColor_, c - ow + 1, t, ow == 1 ? c + 1 : c, b);
         }
         if (highLowCloseShow_) {
-            const int cw = xa->WidthToPixels(highLowCloseWidth_), ch = ya->WidthToPixels(highLowCloseHeight_);
-            const int o = ya->PositionToPixels(list.GetClose(i));
-            int t = o - ch / 2, b = o + ch - ch / 2 - 1;
-            if (t == b) ++b;
+            const int cw = xa->WidthToPixels(highLowCloseWidth_);
+            tickRows(list.GetClose(i), highLowCloseHeight_, t, b);
             box(highLowCloseColor_, c, t, cw == 1 ? c + 1 : c + cw - 1, b);
         }
         box(highLowBarColor_, left, top, right, bottom);
@@ -426,16 +437,11 @@ void TIkPlotChannel::DrawHighLowOpenClose(TCanvas* canvas, bool reversed, TColor
 }
 
 void TIkPlotChannel::DrawHighLowCandles(TCanvas* canvas, bool reversed, TColor backGroundColor) {
-    if (!highLowEnabled_ || !HasAxes()) return;
-    const int first = DrawStartIndex(), last = DrawStopIndex();
-    if (first < 0 || last < 0) return;
+    int first = 0, last = 0;
+    if (!BeginHighLow(canvas, backGroundColor, first, last)) return;
     TIkPlotAxis* xa = XAxis();
     TIkPlotAxis* ya = YAxis();
     const TIkPlotDataCustomList& list = *DataList();
-    canvas->Pen()->SetWidth(0);
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->SetBkColor(backGroundColor);
     canvas->Pen()->SetColor(highLowShadowColor_);
     for (int i = first; i <= last; ++i) {
         if (!IsDataValid(i)) continue;

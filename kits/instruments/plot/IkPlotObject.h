@@ -40,13 +40,22 @@ struct TIkHintData {
     bool Visible = false;
 };
 
-// One popup-menu entry as a plain record; the plot builds its real menu from them.
+// One popup-menu entry as a plain record; the plot builds its real menu from them. An entry with
+// sub-items opens them as a submenu (its own OnClick is then never called).
 struct TIkMenuItem {
     QString Caption;
     QString AString;  // remembers what the item stands for (a channel's name)
     bool Visible = true;
     bool Checked = false, Enabled = true;
     std::function<void()> OnClick;
+    std::vector<TIkMenuItem> SubItems;
+
+    // Appends a sub-item; returns it as stored.
+    TIkMenuItem& Add(TIkMenuItem item) { return SubItems.emplace_back(std::move(item)); }
+    int Count() const { return int(SubItems.size()); }
+    // Throws std::out_of_range for an index out of range.
+    TIkMenuItem& Item(int index) { return SubItems.at(size_t(index)); }
+    const TIkMenuItem& Item(int index) const { return SubItems.at(size_t(index)); }
 };
 
 // The plot's one shared popup menu, filled by the object it opens for.

@@ -6,6 +6,7 @@
 #include "kits/instruments/plot/IkPlotObject.h"
 
 #include <QImage>
+#include <functional>
 #include <memory>
 
 class TBitmap;
@@ -36,6 +37,47 @@ class TIkPlotTableButton : public TIkPlotScrollButton {
     Q_OBJECT
 public:
     using TIkPlotScrollButton::TIkPlotScrollButton;
+};
+
+// The up and down scroll buttons of a legend or a table: hidden until the owner's rows do not all
+// fit; a click scrolls the owner by one row, and a press or release repaints it at once.
+template <class TButton>
+class TIkPlotScrollButtons {
+public:
+    TIkPlotScrollButtons(QObject* owner, std::function<void()> scrollUp, std::function<void()> scrollDown,
+                         std::function<void()> invalidate)
+        : up_(std::make_unique<TButton>(owner, true)), down_(std::make_unique<TButton>(owner, false)) {
+        up_->OnClick = TNotifyEvent([f = std::move(scrollUp)](QObject*) { f(); });
+        down_->OnClick = TNotifyEvent([f = std::move(scrollDown)](QObject*) { f(); });
+        for (TButton* b : {Up(), Down()}) {
+            b->SetVisible(false);
+            b->OnInvalidate = TNotifyEvent([invalidate](QObject*) { invalidate(); });
+        }
+    }
+    TButton* Up() const { return up_.get(); }
+    TButton* Down() const { return down_.get(); }
+    void SetVisible(bool value) {
+        up_->SetVisible(value);
+        down_->SetVisible(value);
+    }
+    // Up while rows lie above the first one shown, down while rows lie below the last one shown.
+    void EnableFor(int viewStart, int viewStop, int count) {
+        up_->SetEnabled(viewStart > 0);
+        down_->SetEnabled(viewStop < count - 1);
+    }
+    void Draw(TCanvas* canvas, TColor backGroundColor) const {
+        for (TButton* b : {Up(), Down()})
+            if (b->Visible()) b->Draw(canvas, backGroundColor);
+    }
+    // The shown button at a point, or null.
+    TButton* At(TPoint point) const {
+        for (TButton* b : {Up(), Down()})
+            if (b->Visible() && b->DrawRect().Contains(point)) return b;
+        return nullptr;
+    }
+
+private:
+    std::unique_ptr<TButton> up_, down_;
 };
 
 // The plot component that owns an object, or null (an object of a bare owner in a test).

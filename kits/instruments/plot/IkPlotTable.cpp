@@ -15,8 +15,7 @@ TIkPlotTable::TIkPlotTable(QObject* owner, const TNotifyEvent& onChange, const T
     : TIkPlotLayoutObject(owner, onChange, onInsert, onRemove, onRename),
       dataFont_(std::make_unique<TFont>()),
       columnTitlesFont_(std::make_unique<TFont>()),
-      upButton_(std::make_unique<TIkPlotTableButton>(owner, true)),
-      downButton_(std::make_unique<TIkPlotTableButton>(owner, false)) {
+      buttons_(owner, [this] { ScrollUp(); }, [this] { ScrollDown(); }, [this] { DoInvalidateNow(); }) {
     SetHorizontal(false);
     dataFont_->SetColor(clWhite);
     dataFont_->SetStyle(TFontStyles(fsBold));
@@ -24,14 +23,8 @@ TIkPlotTable::TIkPlotTable(QObject* owner, const TNotifyEvent& onChange, const T
     columnTitlesFont_->SetStyle(TFontStyles(fsBold));
     for (TFont* f : {dataFont_.get(), columnTitlesFont_.get()})
         f->OnChange = TNotifyEvent([this](QObject*) { Change(); });
-    upButton_->SetName(QStringLiteral("PlotTableUpButton"));
-    downButton_->SetName(QStringLiteral("PlotTableDownButton"));
-    upButton_->OnClick = TNotifyEvent([this](QObject*) { ScrollUp(); });
-    downButton_->OnClick = TNotifyEvent([this](QObject*) { ScrollDown(); });
-    for (TIkPlotTableButton* b : {upButton_.get(), downButton_.get()}) {
-        b->SetVisible(false);
-        b->OnInvalidate = TNotifyEvent([this](QObject*) { DoInvalidateNow(); });
-    }
+    buttons_.Up()->SetName(QStringLiteral("PlotTableUpButton"));
+    buttons_.Down()->SetName(QStringLiteral("PlotTableDownButton"));
 }
 
 TIkPlotTable::~TIkPlotTable() = default;
@@ -122,8 +115,7 @@ void TIkPlotTable::ScrollDown() {
 void TIkPlotTable::CalcLayout(TCanvas* canvas) {
     if (rows_.empty() || columns_.empty()) {
         requiredWidth_ = requiredHeight_ = 0;
-        upButton_->SetVisible(false);
-        downButton_->SetVisible(false);
+        buttons_.SetVisible(false);
         return;
     }
     const TRect dr = DrawRect();
@@ -176,12 +168,11 @@ void TIkPlotTable::CalcLayout(TCanvas* canvas) {
                 b->SetDrawRect(TRect(gridRect_.Right + 5, middle - 8, gridRect_.Right + 5 + 17, middle + 9));
                 b->SetVisible(true);
             };
-            place(upButton_.get(), 0);
-            place(downButton_.get(), std::max(0, shown - 1));
+            place(buttons_.Up(), 0);
+            place(buttons_.Down(), std::max(0, shown - 1));
             requiredWidth_ += 17 + 5;
         } else {
-            upButton_->SetVisible(false);
-            downButton_->SetVisible(false);
+            buttons_.SetVisible(false);
         }
         viewStopIndex_ = viewStartIndex_ + shown - 1;
         if (viewStopIndex_ > n - 1) {
@@ -193,13 +184,11 @@ void TIkPlotTable::CalcLayout(TCanvas* canvas) {
             viewStopIndex_ = shown - 1;
         }
     } else {
-        upButton_->SetVisible(false);
-        downButton_->SetVisible(false);
+        buttons_.SetVisible(false);
         viewStartIndex_ = 0;
         viewStopIndex_ = shown - 1;
     }
-    upButton_->SetEnabled(viewStartIndex_ > 0);
-    downButton_->SetEnabled(viewStopIndex_ < n - 1);
+    buttons_.EnableFor(viewStartIndex_, viewStopIndex_, n);
 }
 
 int TIkPlotTable::GetRequiredWidth(TCanvas* canvas) {
@@ -283,8 +272,7 @@ void TIkPlotTable::Draw(TCanvas* canvas, TColor backGroundColor) {
         }
     }
     canvas->Brush()->SetStyle(bsSolid);
-    for (TIkPlotTableButton* b : {upButton_.get(), downButton_.get()})
-        if (b->Visible()) b->Draw(canvas, bg);
+    buttons_.Draw(canvas, bg);
     if (UserSelected()) {
         const TRect dr = DrawRect();
         canvas->Pen()->SetColor(clWhite);
@@ -300,11 +288,10 @@ void TIkPlotTable::NotificationSetFocus(TIkPlotObject* sender) {
 }
 
 TIkPlotObject* TIkPlotTable::GetMouseObject(int x, int y) {
-    for (TIkPlotTableButton* b : {upButton_.get(), downButton_.get()})
-        if (b->Visible() && b->DrawRect().Contains(TPoint(x, y))) {
-            mouseOverObject_ = b;
-            return b;
-        }
+    if (TIkPlotTableButton* b = buttons_.At(TPoint(x, y))) {
+        mouseOverObject_ = b;
+        return b;
+    }
     return TIkPlotLayoutObject::GetMouseObject(x, y);
 }
 

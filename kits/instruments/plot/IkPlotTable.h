@@ -102,8 +102,8 @@ public:
     TRect GridRect() const { return gridRect_; }
     TRect TitleRect() const { return titleRect_; }
     int RowHeight() const { return rowHeight_; }
-    TIkPlotTableButton* UpButton() const { return upButton_.get(); }
-    TIkPlotTableButton* DownButton() const { return downButton_.get(); }
+    TIkPlotTableButton* UpButton() const { return buttons_.Up(); }
+    TIkPlotTableButton* DownButton() const { return buttons_.Down(); }
 
     void CalcLayout(TCanvas* canvas);
     void ScrollUp();
@@ -119,7 +119,7 @@ public:
 private:
     void CheckRow(int row) const;
     std::unique_ptr<TFont> dataFont_, columnTitlesFont_;
-    std::unique_ptr<TIkPlotTableButton> upButton_, downButton_;
+    TIkPlotScrollButtons<TIkPlotTableButton> buttons_;
     std::vector<TIkPlotTableColumn> columns_;
     std::vector<QStringList> rows_;
     int requiredWidth_ = 0, requiredHeight_ = 0;

@@ -17,25 +17,14 @@ QString NextGroupName() {
 TIkXYPlotChannel::TIkXYPlotChannel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
                                    const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
     : TIkPlotChannelCustom(owner, onChange, onInsert, onRemove, onRename),
-      opcManager_(std::make_unique<TIkOPCManager>()),
-      opcItemManager_(std::make_unique<TIkOPCItemManager>(dynamic_cast<IComponent*>(owner))),
+      TIkPlotChannelOPC(owner),
       groupName_(NextGroupName()) {
     opcManager_->OnAfterGroupUpdate = TEvent<QObject*, QString>([this](QObject*, QString) {
         AddXY(Item(0)->Data().toDouble(), Item(1)->Data().toDouble());
     });
-    opcItemManager_->OnGetDesigning = TGetDesigningEvent([this](QObject*, bool& designing) { designing = Designing(); });
-    for (int i = 0; i < 2; ++i) Item(opcItemManager_->Add())->SetPropertyName(QStringLiteral("Data"));
 }
 
-TIkXYPlotChannel::~TIkXYPlotChannel() {
-    opcItemManager_.reset();
-    opcManager_.reset();
-}
-
-bool TIkXYPlotChannel::Designing() const {
-    const auto* c = dynamic_cast<const TIkComponent*>(Owner());
-    return c && c->GetIsDesigning();
-}
+TIkXYPlotChannel::~TIkXYPlotChannel() = default;
 
 // ---- OPC
 
@@ -54,11 +43,6 @@ void TIkXYPlotChannel::OPCActivate() {
 void TIkXYPlotChannel::OPCActivateSuspend() {
     OPCActivate();
     OPCUpdateSuspend();
-}
-
-void TIkXYPlotChannel::OPCDeactivate() {
-    Item(0)->Deactivate();
-    Item(1)->Deactivate();
 }
 
 void TIkXYPlotChannel::OPCUpdateSuspend() {

@@ -207,6 +207,24 @@ TEST_F(PlotTest, LineChannelValuesBetweenPoints) {
     d2.Add({{30, 3}, {20, 2}});
     d2.AddXNull(10);
     EXPECT_FALSE(d2.GetYInterpolated(10, y));  // its neighbour would lie beyond the store
+    // Exactly on a null point the trace is broken: nothing to read.
+    EXPECT_FALSE(c.GetYInterpolated(20, y));
+    // An empty point is bridged by the trace, so it is by the reading, in either X direction.
+    Line e(&p);
+    e.Add({{0, 0}});
+    e.AddXEmpty(10);
+    e.AddXEmpty(20);
+    e.AddXY(30, 30);
+    Line e2(&p);
+    e2.Add({{30, 30}});
+    e2.AddXEmpty(20);
+    e2.AddXY(10, 10);
+    for (Line* line : {&e, &e2})
+        for (double x : {10.0, 15.0, 25.0}) {
+            y = -1;
+            EXPECT_TRUE(line->GetYInterpolated(x, y)) << x;
+            EXPECT_NEAR(y, x, 0.3) << x;  // interpolated in pixels
+        }
     // Readings by style: steps read the level before the X, or the last level beyond the data.
     c.SetInterpolationStyle(ipistDifferential);
     EXPECT_EQ(c.GetYAt(5, y), ipdpsValid);
