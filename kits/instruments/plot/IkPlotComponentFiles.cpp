@@ -134,33 +134,53 @@ void AddField(TIkPlotChannelCustom* c, double x, std::string_view value, bool co
         c->AddPoint(x, ReadNumber(value, commaDecimal), false, false);
 }
 
+// A field read by FieldReader::NextNumber: empty (after trimming), or its number, converting the
+// text when it was no plain number.
+struct Field {
+    std::string_view Text;
+    bool IsNumber = false;
+    double Value = 0;
+    bool Empty() const { return !IsNumber && Trimmed(Text).empty(); }
+    double Number(bool commaDecimal) const { return IsNumber ? Value : ReadNumber(Text, commaDecimal); }
+};
+
+bool NextField(FieldReader& reader, Field& f) { return reader.NextNumber(f.Text, f.IsNumber, f.Value); }
+
+// Adds X and a value field ("Null", "Empty" or a number) to a channel.
+void AddField(TIkPlotChannelCustom* c, double x, const Field& value, bool commaDecimal) {
+    if (!value.IsNumber) {
+        const std::string_view text = Trimmed(value.Text);
+        if (SameText(text, "NULL")) {
+            c->AddPoint(x, 0, true, false);
+            return;
+        }
+        if (SameText(text, "EMPTY")) {
+            c->AddPoint(x, 0, false, true);
+            return;
+        }
+    }
+    c->AddPoint(x, value.Number(commaDecimal), false, false);
+}
+
 // Every line after the first: pairs of X and value fields per channel, or (shared X) one X field
-// and then a value field per channel.
+// and then a value field per channel. Fields beyond the channels are ignored.
 void ReadText(TIkPlotComponent* plot, std::string_view bytes, size_t pos, std::string_view firstLine) {
     const auto channels = Channels(plot);
     const char sep = firstLine.find('\t') != std::string_view::npos ? '\t' : ',';
     const bool commaDecimal = sep == '\t';
     const bool sharedX = firstLine.size() >= 3 && SameText(firstLine.substr(0, 3), "(X)");
-    std::vector<std::string_view> fields;
     std::string_view line;
+    Field xField, value;
     while (NextLine(bytes, pos, line)) {
-        SplitFields(line, sep, fields);
+        FieldReader reader(line, sep);
         if (sharedX) {
-            if (fields.empty()) continue;
-            const std::string_view xText = Trimmed(fields[0]);
-            if (xText.empty()) continue;
-            const double x = ReadNumber(xText, commaDecimal);
-            const size_t n = std::min(fields.size() - 1, channels.size());
-            for (size_t c = 0; c < n; ++c) {
-                const std::string_view value = Trimmed(fields[c + 1]);
-                if (!value.empty()) AddField(channels[c], x, value, commaDecimal);
-            }
+            if (!NextField(reader, xField) || xField.Empty()) continue;
+            const double x = xField.Number(commaDecimal);
+            for (size_t c = 0; c < channels.size() && NextField(reader, value); ++c)
+                if (!value.Empty()) AddField(channels[c], x, value, commaDecimal);
         } else {
-            const size_t n = std::min(fields.size() / 2, channels.size());
-            for (size_t c = 0; c < n; ++c) {
-                const std::string_view xText = Trimmed(fields[2 * c]), value = Trimmed(fields[2 * c + 1]);
-                if (!xText.empty() && !value.empty()) AddField(channels[c], ReadNumber(xText, commaDecimal), value, commaDecimal);
-            }
+            for (size_t c = 0; c < channels.size() && NextField(reader, xField) && NextField(reader, value); ++c)
+                if (!xField.Empty() && !value.Empty()) AddField(channels[c], xField.Number(commaDecimal), value, commaDecimal);
         }
     }
 }

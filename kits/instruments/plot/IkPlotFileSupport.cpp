@@ -51,6 +51,12 @@ std::string_view Trimmed(std::string_view field) {
 
 namespace {
 bool ParseNumber(std::string_view field, bool commaDecimal, double& v) {
+    // The common case first: a plain number taking the whole field.
+    const char* end = field.data() + field.size();
+    if (!field.empty()) {
+        const auto r = std::from_chars(field.data(), end, v);
+        if (r.ec == std::errc() && r.ptr == end) return true;
+    }
     std::string_view t = Trimmed(field);
     char buf[64];
     if (commaDecimal && t.find(',') != std::string_view::npos) {
@@ -83,18 +89,23 @@ double ReadNumber(const QString& field, bool commaDecimal) {
     return v;
 }
 
-void SplitFields(std::string_view line, char separator, std::vector<std::string_view>& fields) {
-    fields.clear();
-    size_t start = 0;
-    while (start < line.size()) {
-        const size_t s = line.find(separator, start);
-        if (s == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return;
-        }
-        fields.push_back(line.substr(start, s - start));
-        start = s + 1;
-    }
+bool FieldReader::Next(std::string_view& field) {
+    if (p_ >= end_) return false;
+    const char* start = p_;
+    while (p_ < end_ && *p_ != separator_) ++p_;
+    field = std::string_view(start, size_t(p_ - start));
+    if (p_ < end_) ++p_;  // past the separator
+    return true;
+}
+
+bool FieldReader::NextNumber(std::string_view& field, bool& isNumber, double& value) {
+    if (p_ >= end_) return false;
+    const auto r = std::from_chars(p_, end_, value);
+    isNumber = r.ec == std::errc() && (r.ptr == end_ || *r.ptr == separator_);
+    if (!isNumber) return Next(field);
+    field = std::string_view(p_, size_t(r.ptr - p_));
+    p_ = r.ptr == end_ ? end_ : r.ptr + 1;
+    return true;
 }
 
 bool NextLine(std::string_view bytes, size_t& pos, std::string_view& line) {

@@ -19,9 +19,24 @@ double ReadNumber(std::string_view field, bool commaDecimal);
 double ReadNumber(const QString& field, bool commaDecimal);
 // The field without the blanks around it.
 std::string_view Trimmed(std::string_view field);
-// A line cut at every separator: the text after the last separator is the last field, a
-// separator at the very end adds no empty field, an empty line has no fields.
-void SplitFields(std::string_view line, char separator, std::vector<std::string_view>& fields);
+// The fields of a line, one after the other, cut at every separator: the text after the last
+// separator is the last field, a separator at the very end adds no empty field, an empty line has
+// no fields.
+class FieldReader {
+public:
+    FieldReader(std::string_view line, char separator)
+        : p_(line.data()), end_(line.data() + line.size()), separator_(separator) {}
+    // The next field as text (blanks around it kept); false when there is none.
+    bool Next(std::string_view& field);
+    // The next field, read as a number when it is one as it stands (the common case, found
+    // without a second pass); otherwise field holds its text. False when there is none.
+    bool NextNumber(std::string_view& field, bool& isNumber, double& value);
+
+private:
+    const char* p_;
+    const char* end_;
+    char separator_;
+};
 // The next line of bytes from pos (its CR LF or LF end dropped); false at the end.
 bool NextLine(std::string_view bytes, size_t& pos, std::string_view& line);
 // A 4-byte little-endian IEEE single.
