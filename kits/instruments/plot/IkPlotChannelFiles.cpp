@@ -18,8 +18,7 @@ QChar TIkPlotChannelCustom::ColumnSeparator() const {
 // ---- logging
 
 void TIkPlotChannelCustom::LogActivate(bool append) {
-    if (logFileName_.trimmed().isEmpty()) throw EIkError("Log File Name not Defined");
-    if (loggingActive_) throw EIkError("Logging Already Active");
+    ikplotfile::CheckLogActivate(logFileName_, loggingActive_);
     QFile f(logFileName_);
     const bool ok = append ? f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
                            : f.open(QIODevice::WriteOnly | QIODevice::Truncate);

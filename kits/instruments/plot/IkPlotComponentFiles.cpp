@@ -298,8 +298,7 @@ void TIkPlotComponent::LoadDataFromFile(const QString& fileName) {
 // ---- logging
 
 void TIkPlotComponent::LogActivate(bool append) {
-    if (logFileName_.trimmed().isEmpty()) throw EIkError("Log File Name not Defined");
-    if (loggingActive_) throw EIkError("Logging Already Active");
+    ikplotfile::CheckLogActivate(logFileName_, loggingActive_);
     const bool compact = dataFileFormat_ == ipdffCompactInterval;
     if (append) {
         QFile f(logFileName_);

@@ -134,6 +134,11 @@ float ReadSingle(const char* bytes) {
     return v;
 }
 
+void CheckLogActivate(const QString& logFileName, bool loggingActive) {
+    if (logFileName.trimmed().isEmpty()) throw EIkError("Log File Name not Defined");
+    if (loggingActive) throw EIkError("Logging Already Active");
+}
+
 QByteArray Ansi(const QString& text) {
     const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
     return QByteArray(bytes.data(), qsizetype(bytes.size()));

@@ -42,6 +42,9 @@ bool NextLine(std::string_view bytes, size_t& pos, std::string_view& line);
 // A 4-byte little-endian IEEE single.
 void AppendSingle(QByteArray& out, float v);
 float ReadSingle(const char* bytes);
+// What LogActivate checks first: throws EIkError "Log File Name not Defined" for a blank name and
+// "Logging Already Active".
+void CheckLogActivate(const QString& logFileName, bool loggingActive);
 // Text as 8-bit bytes of the platform's codec.
 QByteArray Ansi(const QString& text);
 // Writes bytes to a new or truncated file; throws EIkError "Cannot create file ...".
