@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
+#include <cmath>
 
 namespace {
 
@@ -193,6 +194,7 @@ KOVA_GALLERY_ENTRY(ploteditor, TIkPlotPreviewForm, 836, 563) {
     RegisterPlotEditorKit();
     TIkPlot plot;
     plot.SetBounds(0, 0, 600, 360);
+    for (int i = 0; i <= 200; ++i) plot.GetChannel(0)->AddXY(i * 0.5, 50 + 40 * std::sin(i * 0.05));
     TIkPlotPreviewForm form(nullptr);
     form.ikComponent = &plot;
     form.PrintOrientation = plot.PrintOrientation();
