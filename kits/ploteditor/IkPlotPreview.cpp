@@ -4,17 +4,19 @@
 #include "kits/instruments/plot/IkPlotToolBar.h"
 #include "kits/ploteditor/PlotEditorRegister.h"
 #include "platform/gui/Picture.h"
+#include "platform/gui/PrintTarget.h"
 #include "platform/gui/StdControls.h"
 
 #include <QPainter>
-#include <QPicture>
 #include <cmath>
 #include <memory>
 
 namespace {
 
-// The paper codes of the preview's paper list.
+// The paper codes of the preview's paper list, and the same sheets as the print target names them.
 constexpr int kPaperCodes[] = {1, 5, 8, 9, 11};
+constexpr QPageSize::PageSizeId kPageSizes[] = {QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A4,
+                                                QPageSize::A5};
 
 }  // namespace
 
@@ -23,6 +25,17 @@ constexpr int kPaperCodes[] = {1, 5, 8, 9, 11};
 int IkPreviewPaperCode(int printSize) {
     if (printSize < 0 || printSize >= int(std::size(kPaperCodes))) return kPaperCodes[ippLetter];
     return kPaperCodes[printSize];
+}
+
+QPageSize IkPreviewPageSize(int printSize) {
+    if (printSize < 0 || printSize >= int(std::size(kPageSizes))) return QPageSize(kPageSizes[ippLetter]);
+    return QPageSize(kPageSizes[printSize]);
+}
+
+int IkPreviewPaperIndex(const QPageSize& size) {
+    for (int i = 0; i < int(std::size(kPageSizes)); ++i)
+        if (size.id() == kPageSizes[i]) return i;
+    return ippLetter;
 }
 
 void IkPreviewSheetInches(int printSize, TPrinterOrientation orientation, double& width, double& height) {
@@ -132,41 +145,53 @@ void TIkPlotPreviewForm::PaintPage(TCanvas* canvas, int width, int height) {
     IkPreviewSheetInches(PrintSize, PrintOrientation, sheetWidth, sheetHeight);
     if (!plot) {
         geometry_ = IkPreviewGeometry(width, height, sheetWidth, sheetHeight, 0, 0, 0, 0, 0, 0);
-    } else {
-        // The snapshot is taken without the first tool bar; its visibility comes back on every
-        // path, and the plot hears the end of the drawing whenever it heard the start.
-        TIkPlotToolBar* bar = plot->ToolBarCount() > 0 ? plot->GetToolBar(0) : nullptr;
-        const bool barVisible = bar && bar->Visible();
-        if (bar) bar->SetVisible(false);
-        QPicture snapshot;
-        {
-            QPainter painter(&snapshot);
-            plot->ikPaintToDC(0, 0, false, &painter);
-        }
+        canvas->Draw(0, 0, bitmap);
+        return;
+    }
+    // The snapshot is taken without the first tool bar. Its visibility comes back, and the plot
+    // hears the end of the drawing, on every path: also when the start notification or the
+    // drawing fails.
+    QPointer<TIkPlotToolBar> bar = plot->ToolBarCount() > 0 ? plot->GetToolBar(0) : nullptr;
+    const bool barVisible = bar && bar->Visible();
+    if (bar) bar->SetVisible(false);
+    QPointer<TIkPlotComponent> guarded(plot);
+    auto finish = [&] {
+        if (!guarded) return;
         if (bar) bar->SetVisible(barVisible);
+        guarded->OnAfterPrint(this);
+    };
+    try {
+        plot->OnBeforePrint(this);
+        TMetafile* snapshot = plot->GetSnapShotPicture();
         geometry_ = IkPreviewGeometry(width, height, sheetWidth, sheetHeight, plot->PrintMarginLeft(),
                                       plot->PrintMarginTop(), plot->PrintMarginRight(), plot->PrintMarginBottom(),
-                                      plot->Width(), plot->Height());
-        const TRect shadow(geometry_.page.Left + 7, geometry_.page.Top + 7, geometry_.page.Right + 7,
-                           geometry_.page.Bottom + 7);
+                                      snapshot->Width(), snapshot->Height());
+        const TRect& page = geometry_.page;
         b->Brush()->SetColor(clBlack);
-        b->Rectangle(shadow);
+        b->Rectangle(TRect(page.Left + 7, page.Top + 7, page.Right + 7, page.Bottom + 7));
         b->Brush()->SetColor(clWhite);
-        b->Rectangle(geometry_.page);
-        if (!geometry_.picture.IsEmpty()) {
-            QPainter* p = b->Painter();
-            p->save();
-            p->translate(geometry_.picture.Left, geometry_.picture.Top);
-            p->scale(double(geometry_.picture.Width()) / plot->Width(), double(geometry_.picture.Height()) / plot->Height());
-            p->drawPicture(0, 0, snapshot);
-            p->restore();
+        b->Rectangle(page);
+        const TRect& r = geometry_.picture;
+        if (!r.IsEmpty()) snapshot->Draw(*b->Painter(), QRectF(r.Left, r.Top, r.Width(), r.Height()));
+        canvas->Draw(0, 0, bitmap);
+    } catch (...) {
+        try {
+            finish();
+        } catch (...) {
         }
+        throw;
     }
-    canvas->Draw(0, 0, bitmap);
+    finish();
 }
 
 void TIkPlotPreviewForm::PrintButtonClick(QObject*) {
-    if (ikComponent) ikComponent->PrintChart();
+    if (ikComponent) {
+        // The sheet shown is the sheet printed on.
+        IPrintTarget& target = PrintTarget();
+        target.SetPageSize(IkPreviewPageSize(PrintSize));
+        target.SetLandscape(PrintOrientation == poLandscape);
+        ikComponent->PrintChart();
+    }
     Preview->Invalidate();
 }
 

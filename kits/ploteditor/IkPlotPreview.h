@@ -6,6 +6,7 @@
 #include "kits/instruments/plot/IkPlotComponent.h"
 #include "kits/ploteditor/IkEditorControls.h"
 
+#include <QPageSize>
 #include <QPointer>
 
 class TSpeedButton;
@@ -17,6 +18,10 @@ enum TIkPreviewPaper { ippLetter, ippLegal, ippA3, ippA4, ippA5 };
 
 // The paper code of a paper index (Letter for an index outside the list).
 int IkPreviewPaperCode(int printSize);
+// The print target's sheet of a paper index (Letter outside the list), and the paper index of a
+// print target's sheet (Letter for a sheet outside the list).
+QPageSize IkPreviewPageSize(int printSize);
+int IkPreviewPaperIndex(const QPageSize& size);
 // The sheet of a paper index in inches, turned for landscape.
 void IkPreviewSheetInches(int printSize, TPrinterOrientation orientation, double& width, double& height);
 

@@ -1,16 +1,25 @@
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotToolBar.h"
 #include "kits/ploteditor/IkPlotPreview.h"
+#include "kits/ploteditor/PlotEditorRegister.h"
+#include "platform/gui/PrintTarget.h"
+#include "platform/gui/Services.h"
 #include "platform/gui/StdControls.h"
 #include "PlotEditorTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace petest;
@@ -228,4 +237,179 @@ TEST_F(PreviewFixture, RendersInBothLanguages) {
     EXPECT_EQ(settings.PrintOrientationRadioGroup->Items().value(1), "横向");
     EXPECT_EQ(settings.Button2->Caption(), "取消");
     SaveTestImage(RenderWidget(&settings), QStringLiteral("TIkPlotPreviewSettingsForm_zh"));
+}
+
+TEST_F(PreviewFixture, BeforeAndAfterPrintFramesEveryPaintAlsoWhenTheStartFails) {
+    std::vector<std::string> log;
+    QObject* before = nullptr;
+    QObject* after = nullptr;
+    TIkPlotToolBar* bar = plot.GetToolBar(0);
+    bool fail = false;
+    plot.OnBeforePrint = TNotifyEvent([&](QObject* sender) {
+        before = sender;
+        log.push_back(bar->Visible() ? "before, bar shown" : "before, bar hidden");
+        if (fail) throw EIkError("no paper");
+    });
+    plot.OnAfterPrint = TNotifyEvent([&](QObject* sender) {
+        after = sender;
+        log.push_back(bar->Visible() ? "after, bar shown" : "after, bar hidden");
+    });
+    Grab();
+    EXPECT_EQ(log, (std::vector<std::string>{"before, bar hidden", "after, bar shown"}));
+    EXPECT_EQ(before, &form);
+    EXPECT_EQ(after, &form);
+
+    // A failing start: the tool bar comes back and the end is still announced; the failure is
+    // shown, not swallowed.
+    log.clear();
+    fail = true;
+    ScopedMessageService messages;
+    Grab();
+    EXPECT_EQ(log, (std::vector<std::string>{"before, bar hidden", "after, bar shown"}));
+    EXPECT_TRUE(bar->Visible());
+    ASSERT_FALSE(messages->shown.empty());
+    EXPECT_TRUE(messages->shown.back().text.contains(QStringLiteral("no paper")));
+}
+
+TEST_F(PreviewFixture, PreviewCommandOpensTheWindowWithThePlotsSettingsAndTheTargetsPaper) {
+    RegisterPlotEditorKit();
+    ScopedPdfPrintTarget target;
+    target->SetPageSize(QPageSize(QPageSize::A4));
+    plot.SetPrintMarginLeft(0.5);
+    plot.SetPrintOrientation(poLandscape);
+    plot.SetPrintDocumentName(QStringLiteral("Levels"));
+    plot.AddTranslation(QStringLiteral("Close"), QStringLiteral("关闭"));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        TIkPlotPreviewForm* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TIkPlotPreviewForm*>(w); f && f->isVisible() && f != &form) shown = f;
+        ASSERT_NE(shown, nullptr);
+        seen = true;
+        EXPECT_EQ(shown->ikComponent, &plot);
+        EXPECT_EQ(shown->PrintMarginLeft, 0.5);
+        EXPECT_EQ(shown->PrintOrientation, poLandscape);
+        EXPECT_EQ(shown->PrintDocumentName, "Levels");
+        EXPECT_EQ(shown->PrintSize, int(ippA4));
+        EXPECT_EQ(shown->windowTitle(), "Levels (Preview)");
+        EXPECT_EQ(shown->CloseButton->Caption(), "关闭");
+        QTest::mouseClick(shown->CloseButton, Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    plot.PreviewChart();
+    EXPECT_TRUE(seen);
+}
+
+namespace {
+
+// A print target whose pages are images (at 50 pixels per inch), so that a print can be looked at.
+class ImagePrintTarget : public PdfPrintTarget {
+public:
+    ImagePrintTarget() { resolution = 50; }
+    std::vector<QImage> pages;
+    void BeginDoc() override {
+        calls << QStringLiteral("begin");
+        NewImagePage();
+    }
+    void NewPage() override {
+        calls << QStringLiteral("page");
+        painter_.reset();
+        NewImagePage();
+    }
+    void EndDoc() override {
+        calls << QStringLiteral("end");
+        painter_.reset();
+        pagesPrinted = int(pages.size());
+    }
+    bool Printing() const override { return painter_ != nullptr; }
+    QPainter* Painter() override { return painter_.get(); }
+
+private:
+    void NewImagePage() {
+        const QSize px = PaperSizePixels();
+        pages.emplace_back(px, QImage::Format_RGB32);
+        pages.back().fill(Qt::white);
+        painter_ = std::make_unique<QPainter>(&pages.back());
+    }
+    std::unique_ptr<QPainter> painter_;
+};
+
+// The page boxes of a PDF file: the numbers of every "/MediaBox [...]".
+std::vector<std::vector<double>> MediaBoxes(const QByteArray& pdf) {
+    std::vector<std::vector<double>> boxes;
+    static const QRegularExpression re(QStringLiteral("/MediaBox\\s*\\[([^\\]]*)\\]"));
+    for (auto it = re.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        std::vector<double> box;
+        for (const QString& n : it.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) box.push_back(n.toDouble());
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+}  // namespace
+
+TEST_F(PreviewFixture, PrintGoesOutOnTheSheetTheSettingsPicked) {
+    plot.SetPrintShowDialog(false);
+    form.PrintSize = ippA4;
+    form.PrintOrientation = poLandscape;
+    plot.SetPrintOrientation(poLandscape);
+    QString dir = QString::fromLocal8Bit(qgetenv("KOVA_TEST_OUTPUT"));
+    if (dir.isEmpty()) dir = QDir::currentPath() + QStringLiteral("/test-output");
+    QDir().mkpath(dir);
+    {
+        ScopedPdfPrintTarget target;
+        target->fileName = QDir(dir).filePath(QStringLiteral("print.pdf"));
+        QFile::remove(target->fileName);
+        QTest::mouseClick(form.PrintButton, Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(target->PageSize().id(), QPageSize::A4);
+        EXPECT_TRUE(target->Landscape());
+        EXPECT_EQ(target->pagesPrinted, 1);
+        QFile pdf(target->fileName);
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const auto boxes = MediaBoxes(pdf.readAll());
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_EQ(boxes[0].size(), 4u);
+        // A4 lying: 842 x 595 points.
+        EXPECT_NEAR(boxes[0][2] - boxes[0][0], 842, 1);
+        EXPECT_NEAR(boxes[0][3] - boxes[0][1], 595, 1);
+    }
+    // The same print on image pages: one landscape A4 page, the plot inside the margins.
+    auto* images = new ImagePrintTarget;
+    auto previous = SetPrintTarget(std::unique_ptr<IPrintTarget>(images));
+    QTest::mouseClick(form.PrintButton, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(images->pages.size(), 1u);
+    const QImage page = images->pages[0];
+    SaveTestImage(page, QStringLiteral("print"));
+    EXPECT_GT(page.width(), page.height());
+    EXPECT_NEAR(page.width(), 50 * 297 / 25.4, 1);
+    // One inch of margin is white; the plot's yellow starts inside it.
+    EXPECT_EQ(Pixel(page, 25, 25), kWhite);
+    EXPECT_EQ(Pixel(page, 55, 55), Rgb(clYellow));
+    EXPECT_EQ(Pixel(page, page.width() - 25, page.height() - 25), kWhite);
+    SetPrintTarget(std::move(previous));
+}
+
+TEST(IkPlotSave, GoesThroughTheRegisteredPicker) {
+    RegisterPlotEditorKit();
+    TIkCustomEditorForm window;
+    auto* plot = new TIkPlot(&window, &window);
+    plot->SetBounds(0, 0, 300, 200);
+    const QString dir = QDir::temp().filePath(QStringLiteral("kova-plot-save"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    plot->SetDefaultSaveImageDirectory(dir);
+    ScopedFileDialogService files;
+    files->Answer(QDir(dir).filePath(QStringLiteral("levels.png")), 4);
+    files->Answer(QDir(dir).filePath(QStringLiteral("levels2.png")), 4);
+    plot->Save();
+    plot->Save();
+    ASSERT_EQ(files->asked.size(), 2u);
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath(QStringLiteral("levels.png"))));
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath(QStringLiteral("levels2.png"))));
+    EXPECT_EQ(files->asked[0].fileName, "Untitled");
+    // The picker keeps its state: the start folder is offered the first time only, and the
+    // dialog belongs to the plot's window.
+    EXPECT_EQ(files->asked[0].initialDir, dir);
+    EXPECT_NE(files->asked[1].initialDir, dir);
+    EXPECT_EQ(files->asked[0].owner, &window);
+    QDir(dir).removeRecursively();
 }
