@@ -4,8 +4,12 @@
 The picture is 20 x 20 pixels on olive (RGB 128,128,0), the key colour a speed button leaves
 out (it reads it from the bottom-left pixel). Only the Python standard library is used.
 """
-import struct
-import zlib
+import os
+import sys
+
+# The PNG writer of the panel pictures' generator.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "panels"))
+from generate import write_png  # noqa: E402
 
 KEY = (128, 128, 0)
 INK = (0, 0, 0)
@@ -14,24 +18,6 @@ BODY = (192, 192, 192)
 SHADE = (128, 128, 128)
 LIGHT = (0, 160, 0)
 LINE = (0, 0, 160)
-
-
-def write_png(name, rows):
-    h, w = len(rows), len(rows[0])
-    raw = bytearray()
-    for row in rows:
-        raw.append(0)
-        for px in row:
-            raw.extend(px)
-
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(name, "wb") as f:
-        f.write(png)
 
 
 def printer():
@@ -62,4 +48,5 @@ def printer():
 
 
 if __name__ == "__main__":
-    write_png("printer.png", printer())
+    img = printer()
+    write_png("printer.png", len(img[0]), len(img), lambda x, y: img[y][x])
