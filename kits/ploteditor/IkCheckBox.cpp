@@ -28,9 +28,6 @@ void Line(TCanvas* c, int x1, int y1, int x2, int y2) {
     c->LineTo(x2, y2);
 }
 
-// Rounds to nearest with ties to even, as the painting and hit-testing arithmetic does.
-int RoundEven(double v) { return int(std::nearbyint(v)); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- TIkCheckBox
@@ -248,7 +245,7 @@ int TIkRadioGroup::ItemAt(int x, int y) const {
     // Before the first paint with items, and in a group too small for its rows, there is no
     // spacing to divide by: nothing is hit.
     if (maxRows_ <= 0 || !(itemsRowSpacing_ > 0)) return -1;
-    const int row = RoundEven((y - itemsRowStart_) / itemsRowSpacing_);
+    const int row = IkRoundEven((y - itemsRowStart_) / itemsRowSpacing_);
     if (columns_ <= 1) return row;
     if (!(itemsColSpacing_ > 0)) return -1;
     const int column = int(std::trunc((x - itemsColStart_ + 6) / itemsColSpacing_));
@@ -257,8 +254,8 @@ int TIkRadioGroup::ItemAt(int x, int y) const {
 
 TPoint TIkRadioGroup::ItemCentre(int i) const {
     if (maxRows_ <= 0) return TPoint(itemsColStart_, itemsRowStart_);
-    return TPoint(RoundEven((i / maxRows_) * itemsColSpacing_) + itemsColStart_,
-                  RoundEven((i % maxRows_) * itemsRowSpacing_) + itemsRowStart_);
+    return TPoint(IkRoundEven((i / maxRows_) * itemsColSpacing_) + itemsColStart_,
+                  IkRoundEven((i % maxRows_) * itemsRowSpacing_) + itemsRowStart_);
 }
 
 void TIkRadioGroup::ikPaintTo(TCanvas* canvas) {
@@ -295,7 +292,7 @@ void TIkRadioGroup::ikPaintTo(TCanvas* canvas) {
     const int c = columns_;
     maxRows_ = n / c + (n % c != 0 ? 1 : 0);
     itemsRowSpacing_ = double((H - ah - ah / 4) / maxRows_);
-    itemsRowStart_ = RoundEven(ah + itemsRowSpacing_ / 2);
+    itemsRowStart_ = IkRoundEven(ah + itemsRowSpacing_ / 2);
     itemsColStart_ = 14;
     itemsColSpacing_ = double((W - 14) / c);
 

@@ -8,6 +8,10 @@
 #include "platform/gui/StdControls.h"
 
 #include <QStringList>
+#include <cmath>
+
+// Rounds to nearest with ties to even, as the kit's painting and hit-testing arithmetic does.
+inline int IkRoundEven(double v) { return int(std::nearbyint(v)); }
 
 class TIkCheckBox : public TIkCustomComponent {
     Q_OBJECT

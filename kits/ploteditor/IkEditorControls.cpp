@@ -547,6 +547,13 @@ void TIkComponentEditorComboBox::Suppressed(Fn fn) {
     fn();
 }
 
+void TIkComponentEditorComboBox::SetStyle(IkEditorEnums::TComboBoxStyle style) {
+    if (style == style_) return;
+    style_ = style;
+    combo_->setEditable(style == IkEditorEnums::csDropDown);
+    if (combo_->isEditable()) combo_->setInsertPolicy(QComboBox::NoInsert);
+}
+
 QStringList TIkComponentEditorComboBox::Items() const {
     QStringList out;
     for (int i = 0; i < combo_->count(); ++i) out << combo_->itemText(i);

@@ -42,6 +42,9 @@ namespace IkEditorEnums {
 Q_NAMESPACE
 enum TIkValueConverterPageType { ivcptInterval, ivcptDateTime, ivcptPrice32nd };
 Q_ENUM_NS(TIkValueConverterPageType)
+// The editor combo box's kinds: text typed or picked (csDropDown), or picked only.
+enum TComboBoxStyle { csDropDown, csDropDownList };
+Q_ENUM_NS(TComboBoxStyle)
 }  // namespace IkEditorEnums
 using IkEditorEnums::TIkValueConverterPageType;
 using enum IkEditorEnums::TIkValueConverterPageType;
@@ -305,11 +308,15 @@ private:
 class TIkComponentEditorComboBox : public TControl {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(IkEditorEnums::TComboBoxStyle Style READ Style WRITE SetStyle)
     Q_PROPERTY(TNotifyEvent OnChange READ OnChange WRITE SetOnChange)
     Q_CLASSINFO("default:TabStop", "True")
+    Q_CLASSINFO("default:Style", "csDropDown")
 public:
     explicit TIkComponentEditorComboBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
     QComboBox* Combo() const { return combo_; }
+    IkEditorEnums::TComboBoxStyle Style() const { return style_; }
+    void SetStyle(IkEditorEnums::TComboBoxStyle style);
     QStringList Items() const;
     void SetItems(const QStringList& items);
     int AsInteger() const;
@@ -330,6 +337,7 @@ private:
     template <class Fn>
     void Suppressed(Fn fn);
     QComboBox* combo_;
+    IkEditorEnums::TComboBoxStyle style_ = IkEditorEnums::csDropDown;
     bool blockingEvents_ = false;
     TNotifyEvent onChange_;
 };

@@ -1,9 +1,10 @@
 // Gallery entries of the plot editor's building blocks in their main states: the kit check box
-// and radio group, the editor controls, the layout viewer of a sample plot and the value
-// converter.
+// and radio group, the editor controls, the layout viewer of a sample plot, the value
+// converter and the print preview of a sample plot.
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/ploteditor/IkEditorControls.h"
 #include "kits/ploteditor/IkLayoutViewer.h"
+#include "kits/ploteditor/IkPlotPreview.h"
 #include "kits/ploteditor/IkValueConverter.h"
 #include "kits/ploteditor/PlotEditorRegister.h"
 #include "platform/gui/Gallery.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
+#include <cmath>
 
 namespace {
 
@@ -181,6 +183,22 @@ KOVA_GALLERY_ENTRY(ploteditor, TIkValueConverterEditForm, 261, 237) {
     TIkValueConverterEditForm form(nullptr);
     form.SetValue(1.5);
     form.SelectPage(ivcptInterval);
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(QPixmap::fromImage(RenderWidget(&form)));
+    picture->setGeometry(0, 0, form.width(), form.height());
+    return picture;
+}
+
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotPreviewForm, 836, 563) {
+    // The form is a window of its own: its picture is shown in the host.
+    RegisterPlotEditorKit();
+    TIkPlot plot;
+    plot.SetBounds(0, 0, 600, 360);
+    for (int i = 0; i <= 200; ++i) plot.GetChannel(0)->AddXY(i * 0.5, 50 + 40 * std::sin(i * 0.05));
+    TIkPlotPreviewForm form(nullptr);
+    form.ikComponent = &plot;
+    form.PrintOrientation = plot.PrintOrientation();
+    form.SetCaption(plot.PrintDocumentName() + QStringLiteral(" (Preview)"));
     auto* picture = new QLabel(parent);
     picture->setPixmap(QPixmap::fromImage(RenderWidget(&form)));
     picture->setGeometry(0, 0, form.width(), form.height());

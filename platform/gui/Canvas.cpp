@@ -85,6 +85,13 @@ QPainter::CompositionMode RopComposition(TCopyMode rop, bool* handled) {
     }
 }
 
+// The clip operation that narrows the painter's clip to a rectangle. Without clipping it is a
+// plain replacement: a recorded picture keeps the operation, and intersecting when it is played
+// back would meet the clip that was switched off (drawing nothing).
+Qt::ClipOperation NarrowingClip(const QPainter& painter) {
+    return painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
+}
+
 }  // namespace
 
 TCanvas::TCanvas(QImage* image) : image_(image), device_(image) { Init(); }
@@ -890,7 +897,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, const QString& text) {
     Begin();
     if (!painter_) return;
     painter_->save();
-    painter_->setClipRect(ToQRect(r), Qt::IntersectClip);
+    painter_->setClipRect(ToQRect(r), NarrowingClip(*painter_));
     if (bkMode_ == bmOpaque) painter_->fillRect(ToQRect(r), BkQColor());
     const TBkMode saved = bkMode_;
     bkMode_ = bmTransparent;
@@ -1004,7 +1011,7 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     Begin();
     if (painter_) {
         painter_->save();
-        if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(r), Qt::IntersectClip);
+        if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(r), NarrowingClip(*painter_));
         painter_->setFont(f);
         const QColor fc = ToQColor(font_->Color());
         int ly = y;

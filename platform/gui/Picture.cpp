@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include <QFile>
+#include <QPainter>
+#include <algorithm>
 
 TBitmap::TBitmap(QObject* parent) : TGraphic(parent) {}
 TBitmap::TBitmap(int width, int height, QObject* parent) : TGraphic(parent) { SetSize(width, height); }
@@ -184,4 +186,73 @@ void TPicture::LoadFromFile(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) throw EImageError(("Cannot open " + fileName + ": " + f.errorString()).toStdString());
     SetData(f.readAll());
+}
+
+// ---- TMetafile
+
+TMetafile::TMetafile(QObject* parent) : TPersistent(parent) {}
+
+TMetafile::~TMetafile() = default;
+
+void TMetafile::Record(int width, int height, const QString& createdBy, const QString& description,
+                       const std::function<void(QPainter&)>& paint) {
+    Clear();
+    QPicture picture;
+    {
+        QPainter painter(&picture);
+        painter.setClipRect(QRect(0, 0, width, height));
+        paint(painter);
+    }
+    // The recorded bounds follow what was drawn; the logical size is the area painted.
+    picture.setBoundingRect(QRect(0, 0, width, height));
+    picture_ = picture;
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    createdBy_ = createdBy;
+    description_ = description;
+    Changed();
+}
+
+void TMetafile::Draw(QPainter& painter, const QRectF& target) const {
+    if (Empty() || target.isEmpty()) return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / width_, target.height() / height_);
+    painter.setClipRect(QRect(0, 0, width_, height_), Qt::IntersectClip);
+    // Playing back scales by the device's resolution over the recording's; the target
+    // rectangle already says the size.
+    if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter.scale(double(picture_.logicalDpiX()) / device->logicalDpiX(),
+                      double(picture_.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(0, 0, picture_);
+    painter.restore();
+}
+
+QImage TMetafile::ToImage(int width, int height, const QColor& background) const {
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    Draw(painter, QRectF(0, 0, width, height));
+    return image;
+}
+
+void TMetafile::Clear() {
+    picture_ = QPicture();
+    width_ = height_ = 0;
+    createdBy_.clear();
+    description_.clear();
+}
+
+void TMetafile::Assign(const TPersistent* source) {
+    if (auto* m = qobject_cast<const TMetafile*>(source)) {
+        if (m == this) return;
+        picture_ = m->picture_;
+        width_ = m->width_;
+        height_ = m->height_;
+        createdBy_ = m->createdBy_;
+        description_ = m->description_;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
 }

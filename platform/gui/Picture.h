@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPicture>
+#include <functional>
 #include <memory>
 
 enum TTransparentMode { tmAuto, tmFixed };
@@ -97,4 +99,36 @@ public:
 private:
     QByteArray data_;
     std::unique_ptr<TBitmap> bitmap_;
+};
+
+// A recorded vector picture: the painter commands of one paint at a logical size, played back
+// stretched into any rectangle (a page, a preview, a bitmap of another size).
+class TMetafile : public TPersistent {
+    Q_OBJECT
+public:
+    explicit TMetafile(QObject* parent = nullptr);
+    ~TMetafile() override;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ <= 0 || height_ <= 0; }
+    QString CreatedBy() const { return createdBy_; }
+    QString Description() const { return description_; }
+
+    // Replaces the picture by what paint draws on a width x height area (clipped to it). When
+    // paint throws, the picture is left empty and the exception passes on.
+    void Record(int width, int height, const QString& createdBy, const QString& description,
+                const std::function<void(QPainter&)>& paint);
+    // Plays the picture stretched into target (nothing when empty).
+    void Draw(QPainter& painter, const QRectF& target) const;
+    // The picture stretched onto an opaque image of width x height over background.
+    QImage ToImage(int width, int height, const QColor& background = Qt::white) const;
+    const QPicture& Picture() const { return picture_; }
+    void Clear();
+    void Assign(const TPersistent* source) override;
+
+private:
+    QPicture picture_;
+    int width_ = 0, height_ = 0;
+    QString createdBy_, description_;
 };

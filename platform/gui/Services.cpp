@@ -2,7 +2,10 @@
 
 #include "platform/gui/Application.h"
 
+#include <QClipboard>
 #include <QColorDialog>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -30,6 +33,10 @@ std::unique_ptr<IFontDialogService>& FontSlot() {
     static std::unique_ptr<IFontDialogService> s = std::make_unique<QtFontDialogService>();
     return s;
 }
+std::unique_ptr<IClipboardService>& ClipboardSlot() {
+    static std::unique_ptr<IClipboardService> s = std::make_unique<QtClipboardService>();
+    return s;
+}
 // Replaces a service slot; nullptr puts the Qt implementation back.
 template <class Qt, class Service>
 std::unique_ptr<Service> Replace(std::unique_ptr<Service>& slot, std::unique_ptr<Service> s) {
@@ -48,6 +55,18 @@ std::unique_ptr<IColorDialogService> SetColorDialogService(std::unique_ptr<IColo
 IFontDialogService& FontDialogService() { return *FontSlot(); }
 std::unique_ptr<IFontDialogService> SetFontDialogService(std::unique_ptr<IFontDialogService> s) {
     return Replace<QtFontDialogService>(FontSlot(), std::move(s));
+}
+
+IClipboardService& ClipboardService() { return *ClipboardSlot(); }
+std::unique_ptr<IClipboardService> SetClipboardService(std::unique_ptr<IClipboardService> s) {
+    return Replace<QtClipboardService>(ClipboardSlot(), std::move(s));
+}
+
+void QtClipboardService::SetContent(const TClipboardContent& content) {
+    auto* mime = new QMimeData;
+    if (!content.image.isNull()) mime->setImageData(content.image);
+    if (!content.mimeType.isEmpty()) mime->setData(content.mimeType, content.data);
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 IMessageService& MessageService() { return *MessageSlot(); }

@@ -4,7 +4,9 @@
 
 #include "platform/gui/Controls.h"
 
+#include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -98,6 +100,20 @@ public:
     virtual TFontDialogResult Run(const TFontDialogRequest& request) = 0;
 };
 
+// What is put on the clipboard: a picture, and optionally the same picture as file bytes of a
+// MIME type (a JPEG file as "image/jpeg").
+struct TClipboardContent {
+    QImage image;
+    QString mimeType;
+    QByteArray data;
+};
+class IClipboardService {
+public:
+    virtual ~IClipboardService() = default;
+    // Replaces the clipboard's contents.
+    virtual void SetContent(const TClipboardContent& content) = 0;
+};
+
 // The installed services (Qt implementations by default). Set* takes ownership and returns the
 // previous service.
 IMessageService& MessageService();
@@ -108,6 +124,8 @@ IColorDialogService& ColorDialogService();
 std::unique_ptr<IColorDialogService> SetColorDialogService(std::unique_ptr<IColorDialogService> s);
 IFontDialogService& FontDialogService();
 std::unique_ptr<IFontDialogService> SetFontDialogService(std::unique_ptr<IFontDialogService> s);
+IClipboardService& ClipboardService();
+std::unique_ptr<IClipboardService> SetClipboardService(std::unique_ptr<IClipboardService> s);
 
 // Shortcuts through the installed service.
 void ShowMessage(const QString& text);
@@ -132,6 +150,11 @@ public:
 class QtFontDialogService : public IFontDialogService {
 public:
     TFontDialogResult Run(const TFontDialogRequest& request) override;
+};
+
+class QtClipboardService : public IClipboardService {
+public:
+    void SetContent(const TClipboardContent& content) override;
 };
 
 // Converts a framework filter ("Text|*.txt|All|*.*") to Qt's ("Text (*.txt);;All (*.*)").
@@ -189,6 +212,13 @@ private:
     std::deque<TFontDialogResult> answers_;
 };
 
+// Records what was put on the clipboard; the system clipboard is left alone.
+class FakeClipboardService : public IClipboardService {
+public:
+    void SetContent(const TClipboardContent& content) override { contents.push_back(content); }
+    std::vector<TClipboardContent> contents;
+};
+
 // Installs a fake for the lifetime of the guard (tests), then restores the previous service.
 class ScopedMessageService {
 public:
@@ -235,3 +265,4 @@ private:
 };
 using ScopedColorDialogService = ScopedFakeService<FakeColorDialogService, IColorDialogService, &SetColorDialogService>;
 using ScopedFontDialogService = ScopedFakeService<FakeFontDialogService, IFontDialogService, &SetFontDialogService>;
+using ScopedClipboardService = ScopedFakeService<FakeClipboardService, IClipboardService, &SetClipboardService>;

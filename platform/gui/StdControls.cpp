@@ -355,6 +355,81 @@ void TUpDown::Paint() {
     }
 }
 
+// ---- TSpeedButton ----
+
+TSpeedButton::TSpeedButton(IComponent* owner, QWidget* parent)
+    : TCustomControl(owner, parent), glyph_(std::make_unique<TPicture>()) {
+    SetBounds(0, 0, 23, 22);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    QObject::connect(glyph_.get(), &TPersistent::changed, this, [this] {
+        glyph_->Bitmap()->SetTransparent(true);
+        Invalidate();
+    });
+}
+
+TSpeedButton::~TSpeedButton() = default;
+
+void TSpeedButton::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    c->Brush()->SetColor(Color());
+    c->FillRect(r);
+    if (pressed_) {
+        Frame3D(c, r, cl3DDkShadow, clBtnHighlight, 1);
+        Frame3D(c, r, clBtnShadow, Color(), 1);
+    } else {
+        Frame3D(c, r, clBtnHighlight, cl3DDkShadow, 1);
+        Frame3D(c, r, Color(), clBtnShadow, 1);
+    }
+    // The picture and the caption side by side, 4 pixels apart, centred as one block.
+    const int shift = pressed_ ? 1 : 0;
+    const TBitmap* glyph = glyph_->Empty() ? nullptr : glyph_->Bitmap();
+    const QString caption = Caption();
+    const int gw = glyph ? glyph->Width() : 0;
+    const int tw = caption.isEmpty() ? 0 : c->TextWidth(caption);
+    const int gap = gw > 0 && tw > 0 ? 4 : 0;
+    int x = (Width() - (gw + gap + tw)) / 2 + shift;
+    if (glyph) {
+        c->Draw(x, (Height() - glyph->Height()) / 2 + shift, *glyph);
+        x += gw + gap;
+    }
+    if (tw > 0) {
+        c->SetBkMode(bmTransparent);
+        c->Font()->SetColor(Enabled() ? Font()->Color() : clGrayText);
+        c->TextOut(x, (Height() - c->TextHeight(caption)) / 2 + shift, caption);
+    }
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == mbLeft && Enabled()) {
+        held_ = true;
+        pressed_ = true;
+        Invalidate();
+    }
+    TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
+    if (held_) {
+        const bool inside = rect().contains(x, y);
+        if (inside != pressed_) {
+            pressed_ = inside;
+            Invalidate();
+        }
+    }
+    TCustomControl::MouseMove(shift, x, y);
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == mbLeft && held_) {
+        held_ = false;
+        pressed_ = false;
+        Invalidate();
+    }
+    TCustomControl::MouseUp(button, shift, x, y);
+}
+
 void RegisterStandardControls() {
     RegisterEventType<QObject*, bool&, int, TUpDownDirection>();
     ClassRegistry& r = ClassRegistry::Instance();
@@ -364,4 +439,5 @@ void RegisterStandardControls() {
     r.Register<TPanel>();
     r.Register<TPaintBox>();
     r.Register<TUpDown>();
+    r.Register<TSpeedButton>();
 }

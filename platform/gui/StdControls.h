@@ -1,5 +1,6 @@
 // The framework's plain controls that window definitions use besides the kits: label, image,
-// shape, bevelled panel, paint box and up-down arrows. RegisterStandardControls() registers them.
+// shape, bevelled panel, paint box, up-down arrows and speed button. RegisterStandardControls()
+// registers them.
 #pragma once
 
 #include "platform/gui/Controls.h"
@@ -241,4 +242,30 @@ private:
 };
 
 // Registers the classes above (and the change event type of TUpDown).
+// A button that never takes the focus: a raised face with an optional picture (Glyph, its
+// bottom-left pixel's colour left out) beside an optional caption; it looks pressed while the
+// left button is held over it and fires OnClick on release.
+class TSpeedButton : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(TPicture* Glyph READ Glyph WRITE SetGlyph)
+public:
+    explicit TSpeedButton(IComponent* owner = nullptr, QWidget* parent = nullptr);
+    ~TSpeedButton() override;
+    TPicture* Glyph() const { return glyph_.get(); }
+    void SetGlyph(TPicture* p) { glyph_->Assign(p); }
+    bool Pressed() const { return pressed_; }
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void TextChanged() override { Invalidate(); }
+
+private:
+    std::unique_ptr<TPicture> glyph_;
+    bool held_ = false;
+    bool pressed_ = false;
+};
+
 void RegisterStandardControls();

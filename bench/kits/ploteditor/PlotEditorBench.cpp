@@ -5,7 +5,10 @@
 //   with 20 layout objects at 400 x 300 (baseline: filling an image of the same size, the least
 //   any paint costs);
 // - the object list box's paint of 200 items with colour boxes, every item on screen (baseline:
-//   the platform's plain list painting the same 200 texts at the same size).
+//   the platform's plain list painting the same 200 texts at the same size);
+// - the print preview's paint at 836 x 563 of an 836 x 563 plot with 10,000 points (snapshot,
+//   page and the snapshot scaled into it; goal 16 ms, one frame), beside the same plot painted
+//   straight into an image of the same size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,11 +16,13 @@
 #include <QListWidget>
 #include <QPainter>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/ploteditor/IkEditorControls.h"
 #include "kits/ploteditor/IkLayoutViewer.h"
+#include "kits/ploteditor/IkPlotPreview.h"
 
 namespace {
 
@@ -99,5 +104,44 @@ void ListBoxPaint(benchmark::State& state) {
     state.counters["goal_us"] = 4000;
 }
 BENCHMARK(ListBoxPaint)->Name("BM_ListBoxPaint_200_items")->Unit(benchmark::kMicrosecond);
+
+constexpr int kPreviewWidth = 836, kPreviewHeight = 563, kPreviewPoints = 10000;
+
+void PreviewPaint(benchmark::State& state) {
+    TIkPlot plot;
+    plot.SetBounds(0, 0, kPreviewWidth, kPreviewHeight);
+    for (int i = 0; i < kPreviewPoints; ++i) plot.GetChannel(0)->AddXY(i * 0.01, 50 + 40 * std::sin(i * 0.01));
+    TIkPlotPreviewForm form;
+    form.ikComponent = &plot;
+    form.PrintOrientation = poLandscape;
+    form.resize(kPreviewWidth, kPreviewHeight + form.Panel2->Height());
+    form.show();
+    QApplication::processEvents();
+    if (form.Preview->size() != QSize(kPreviewWidth, kPreviewHeight)) state.SkipWithError("the preview box has another size");
+    QImage shown;
+    for (auto _ : state) {
+        shown = form.Preview->PaintToImage();
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+    // The page holds the plot: its picture is not white where the snapshot goes.
+    const TRect r = form.LastGeometry().picture;
+    if (r.IsEmpty() || (shown.pixel(r.Left + 2, r.Top + 2) & 0xFFFFFF) == 0xFFFFFF) state.SkipWithError("no plot on the page");
+    QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_RGB32);
+    const double anchor = MicrosPerRun([&] {
+        QPainter p(&image);
+        plot.ikPaintToDC(0, 0, false, &p);
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    const double figure = MicrosPerRun([&] {
+        shown = form.Preview->PaintToImage();
+        benchmark::DoNotOptimize(shown.constBits());
+    });
+    state.counters["figure_us"] = figure;
+    state.counters["anchor_us"] = anchor;
+    state.counters["ratio"] = figure / anchor;
+    state.counters["points"] = kPreviewPoints;
+    state.counters["goal_us"] = 16000;
+}
+BENCHMARK(PreviewPaint)->Name("BM_PreviewPaint_836x563_10000_points")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

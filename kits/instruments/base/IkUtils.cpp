@@ -2,10 +2,10 @@
 
 #include "kits/instruments/base/IkMath.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/PrintTarget.h"
 
 #include <QGuiApplication>
 #include <QPageSize>
-#include <QPrinterInfo>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -414,9 +414,10 @@ void GetPaperSizeInches(int paperCode, double& width, double& height) {
 }
 
 void GetPrinterPaperSizeInches(double& width, double& height) {
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull()) throw EIkError("Could not initialize printer DeviceMode Structure");
-    const QSizeF size = printer.defaultPageSize().size(QPageSize::Inch);
+    const IPrintTarget& target = PrintTarget();
+    if (!target.HasPrinter()) throw EIkError("Could not initialize printer DeviceMode Structure");
+    // The target gives the sheet as it lies: landscape already exchanges the two.
+    const QSizeF size = target.PaperSizeInches();
     width = size.width();
     height = size.height();
 }

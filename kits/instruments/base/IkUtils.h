@@ -92,6 +92,6 @@ inline double MillimetresToInches(double mm) { return mm / 10 / 2.54; }
 
 // The sheet size in inches of a paper-size code (1..68); unknown codes give 8.5 x 11.
 void GetPaperSizeInches(int paperCode, double& width, double& height);
-// The default printer's paper size in inches (landscape swaps them). Throws EIkError "Could not
-// initialize printer DeviceMode Structure" when there is no printer.
+// The paper size in inches of the installed print target (PrintTarget(); landscape swaps them).
+// Throws EIkError "Could not initialize printer DeviceMode Structure" when there is no printer.
 void GetPrinterPaperSizeInches(double& width, double& height);

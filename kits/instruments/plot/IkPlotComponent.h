@@ -8,6 +8,7 @@
 
 #include "kits/instruments/base/IkWinComponent.h"
 #include "kits/instruments/plot/IkPlotMaster.h"
+#include "platform/gui/Picture.h"
 #include "platform/gui/WindowDefinition.h"
 
 #include <QMenu>
@@ -436,12 +437,54 @@ public:
     void DisableAllTracking() override;
     // The local date and time now as a day number.
     double GetNow() const;
-    // The tool bar's copy, save, print and preview operations. The clipboard, image-file and
-    // print targets are not connected yet: each does nothing for now.
-    void CopyToClipBoard() {}
-    void Save() {}
-    void PrintChart() {}
-    void PreviewChart() {}
+    // ---- printing, preview, clipboard, snapshot and picture saving
+    // Prints the plot on the installed print target (PrintTarget()), one page per X span from
+    // X axis 0's Min up to PrintXStop (both taken from the axis first; OnBeforePrint may move
+    // PrintXStop). Errors are raised as EIkError "Error Printing : " + message.
+    void PrintChart();
+    // Opens the installed preview host's window (nothing without a host).
+    void PreviewChart();
+    // Height from Width and the paper's aspect ratio (the paper of the last print, or the print
+    // target's when nothing was printed yet).
+    void PrintSizeToFillPage();
+    // X axis 0's span so that one printed millimetre holds the given minutes.
+    void PrintAdjustXSpanToMinutesPerMillimeter(double minutesPerMillimeter);
+    // Copies the plot without its tool bars in CopyToClipBoardFormat through ClipboardService().
+    // Throws EIkError "The plot must have a tool bar" without one.
+    void CopyToClipBoard();
+    // Asks for a file (the save-picker host, else the file dialog service) and saves the picture
+    // in the format of its extension (letter case ignored; none: the chosen filter's). An unknown
+    // extension throws EIkError.
+    void Save();
+    // The plot painted at its size into the component's snapshot picture (owned by the plot).
+    TMetafile* GetSnapShotPicture();
+    // The filter the save picker is given.
+    static QString SaveImageFilter();
+    // The paper found by the last print.
+    double PrinterPaperWidthInches() const { return paperWidthInches_; }
+    double PrinterPaperHeightInches() const { return paperHeightInches_; }
+    double PrinterPaperWidthCentimeters() const { return paperWidthInches_ * 2.54; }
+    double PrinterPaperHeightCentimeters() const { return paperHeightInches_ * 2.54; }
+    int PrinterPaperWidthPixels() const { return paperWidthPixels_; }
+    int PrinterPaperHeightPixels() const { return paperHeightPixels_; }
+    double PrintXStart() const { return printXStart_; }
+    void SetPrintXStart(double v) { printXStart_ = v; }
+    double PrintXStop() const { return printXStop_; }
+    void SetPrintXStop(double v) { printXStop_ = v; }
+    // OnBeforePrintPage: the page number (from 1) and whether it is the last page.
+    TNotifyEvent OnBeforePrint, OnAfterPrint;
+    TEvent<int, bool> OnBeforePrintPage;
+
+private:
+    void PaintToMetafile(TMetafile& metafile, const QString& description);
+    void StorePrinterPaperSize();
+    void PrintPages();
+    std::unique_ptr<TMetafile> metaFile_, snapShotPicture_;
+    double paperWidthInches_ = 0, paperHeightInches_ = 0;
+    int paperWidthPixels_ = 0, paperHeightPixels_ = 0;
+    double printXStart_ = 0, printXStop_ = 0;
+
+public:
 
     // ---- object notifications (from the master)
     virtual void DoObjectInserted(QObject* object);

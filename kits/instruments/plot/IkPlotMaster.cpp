@@ -5,10 +5,16 @@
 
 namespace {
 IIkPlotEditorHost* g_editorHost = nullptr;
+IIkPlotPreviewHost* g_previewHost = nullptr;
+IIkPlotSavePickerHost* g_savePickerHost = nullptr;
 }
 
 void SetIkPlotEditorHost(IIkPlotEditorHost* host) { g_editorHost = host; }
 IIkPlotEditorHost* IkPlotEditorHost() { return g_editorHost; }
+void SetIkPlotPreviewHost(IIkPlotPreviewHost* host) { g_previewHost = host; }
+IIkPlotPreviewHost* IkPlotPreviewHost() { return g_previewHost; }
+void SetIkPlotSavePickerHost(IIkPlotSavePickerHost* host) { g_savePickerHost = host; }
+IIkPlotSavePickerHost* IkPlotSavePickerHost() { return g_savePickerHost; }
 
 TIkPlotMasterManager::TIkPlotMasterManager(QObject* owner) : owner_(owner) {
     hInsert_ = TNotifyEvent([this](QObject* s) { ObjectInserted(s); });

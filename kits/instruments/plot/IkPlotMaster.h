@@ -8,6 +8,7 @@
 #include "kits/instruments/plot/IkPlotKindManagers.h"
 #include "kits/instruments/plot/IkPlotLayoutManager.h"
 #include "kits/instruments/plot/IkPlotTranslation.h"
+#include "platform/gui/Services.h"
 
 class TIkPlotMasterManager;
 
@@ -26,6 +27,40 @@ public:
 };
 void SetIkPlotEditorHost(IIkPlotEditorHost* host);
 IIkPlotEditorHost* IkPlotEditorHost();
+
+class TIkPlotComponent;
+
+// What the print preview window is opened with: the plot's print margins (inches), orientation
+// and document name as they are when the preview opens, and the window's caption.
+struct TIkPlotPreviewRequest {
+    TIkPlotComponent* plot = nullptr;
+    double printMarginLeft = 1, printMarginTop = 1, printMarginRight = 1, printMarginBottom = 1;
+    bool landscape = true;
+    QString printDocumentName;
+    QString caption;  // the document name followed by " (Preview)"
+};
+
+// The print preview as the plot sees it. Until the plot editor kit installs one there is none:
+// previewing does nothing. The host creates the window, fills it from the request, translates
+// its texts through the plot's translation list (TIkPlotMasterManager::TranslateForm), shows it
+// modally and frees it.
+class IIkPlotPreviewHost {
+public:
+    virtual ~IIkPlotPreviewHost() = default;
+    virtual void ShowPreview(const TIkPlotPreviewRequest& request) = 0;
+};
+void SetIkPlotPreviewHost(IIkPlotPreviewHost* host);
+IIkPlotPreviewHost* IkPlotPreviewHost();
+
+// The picker that asks where to save the plot's picture. Until the plot editor kit installs one
+// the plot asks the installed file dialog service (FileDialogService) with the same request.
+class IIkPlotSavePickerHost {
+public:
+    virtual ~IIkPlotSavePickerHost() = default;
+    virtual TFileDialogResult RunSavePicker(TIkPlotComponent* plot, const TFileDialogRequest& request) = 0;
+};
+void SetIkPlotSavePickerHost(IIkPlotSavePickerHost* host);
+IIkPlotSavePickerHost* IkPlotSavePickerHost();
 
 class TIkPlotMasterManager : public QObject {
     Q_OBJECT

@@ -3,9 +3,12 @@
 // and the row as drawn (spacers, small buttons, greyed tracking buttons, clicks through the window).
 #include <gtest/gtest.h>
 
+#include "platform/gui/PrintTarget.h"
+#include "platform/gui/Services.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <vector>
 
@@ -14,6 +17,11 @@ using iktest::Px;
 namespace {
 
 struct ToolBarPlot : PlotTest {
+    // Where the copy, save and print buttons lead.
+    ScopedClipboardService clipboard;
+    ScopedFileDialogService dialogs;
+    ScopedPdfPrintTarget printer;
+    QTemporaryDir printDir;
     std::unique_ptr<TIkXYPlot> plot;
     TIkPlotToolBar* bar = nullptr;
     TIkPlotAxis *x = nullptr, *y = nullptr;
@@ -23,6 +31,7 @@ struct ToolBarPlot : PlotTest {
 
     void SetUp() override {
         PlotTest::SetUp();
+        printer->fileName = printDir.filePath(QStringLiteral("toolbar.pdf"));
         plot = std::make_unique<TIkXYPlot>();
         plot->SetBounds(0, 0, 640, 300);
         bar = plot->GetToolBar(0);
@@ -175,6 +184,10 @@ TEST_F(ToolBarPlot, EachActionReportsItsClickAfterItsBeforeEvent) {
         c.click(*bar);
         EXPECT_EQ(events, (std::vector<QString>{B(c.type), C(c.type)})) << c.type;
     }
+    // Copy, save and print reached the clipboard, the file dialog and the printer.
+    EXPECT_EQ(clipboard->contents.size(), 1u);
+    EXPECT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(printer->calls, QStringList({"dialog", "begin", "end"}));
     // The zoom actions pause first, with the pause's own events.
     events.clear();
     bar->DoButtonClickZoomIn();

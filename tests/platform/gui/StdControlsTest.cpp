@@ -1,5 +1,6 @@
-// The framework's plain controls (label, image, shape, panel, paint box, up-down), the common
-// published properties every control keeps, and the name and property indexes behind lookups.
+// The framework's plain controls (label, image, shape, panel, paint box, up-down, speed button),
+// the common published properties every control keeps, and the name and property indexes behind
+// lookups.
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/WindowDefinition.h"
@@ -85,7 +86,8 @@ TEST(StdControls, DeclaredDefaultsMatchTheConstructors) {
     TPanel p;
     TPaintBox b;
     TUpDown u;
-    for (QObject* o : std::initializer_list<QObject*>{&l, &i, &s, &p, &b, &u})
+    TSpeedButton sb;
+    for (QObject* o : std::initializer_list<QObject*>{&l, &i, &s, &p, &b, &u, &sb})
         EXPECT_TRUE(CheckDeclaredDefaults(o).isEmpty())
             << o->metaObject()->className() << ": " << CheckDeclaredDefaults(o).join(",").toStdString();
 }
@@ -264,6 +266,42 @@ TEST(StdControls, PaintBoxDrawsThroughItsHandler) {
     const QImage img = box.PaintToImage();
     EXPECT_EQ(QColor(img.pixel(2, 2)), QColor(0, 0, 255));
     EXPECT_EQ(qAlpha(img.pixel(7, 2)), 0);
+}
+
+TEST(StdControls, SpeedButtonClicksWithoutFocusAndDrawsItsPictureWithoutTheKey) {
+    QWidget host;
+    host.resize(60, 40);
+    auto* b = new TSpeedButton(nullptr, &host);
+    b->SetBounds(4, 4, 28, 28);
+    // A 4 x 4 picture: olive (the key, bottom-left) with a red square in the middle.
+    QImage glyph(4, 4, QImage::Format_RGB32);
+    glyph.fill(QColor(128, 128, 0));
+    for (int y = 1; y < 3; ++y)
+        for (int x = 1; x < 3; ++x) glyph.setPixelColor(x, y, Qt::red);
+    b->Glyph()->Bitmap()->SetImage(glyph);
+    emit b->Glyph()->changed();
+    int clicks = 0;
+    b->SetOnClick(TNotifyEvent([&](QObject*) { ++clicks; }));
+    host.show();
+    QImage img = b->PaintToImage();
+    EXPECT_EQ(img.pixelColor(13, 13), QColor(255, 0, 0));                  // the picture, centred
+    EXPECT_EQ(img.pixelColor(12, 12), ToQColor(clBtnFace));          // its key left out
+    EXPECT_EQ(img.pixelColor(0, 0), ToQColor(clBtnHighlight));       // raised
+    // Pressed: sunken while held, the picture one pixel down and right; a click on release.
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+    img = b->PaintToImage();
+    EXPECT_TRUE(b->Pressed());
+    EXPECT_EQ(img.pixelColor(0, 0), ToQColor(cl3DDkShadow));
+    EXPECT_EQ(img.pixelColor(14, 14), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(13, 13), ToQColor(clBtnFace));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b->hasFocus());
+    // Released outside: no click.
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(40, 10));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(b->Pressed());
 }
 
 }  // namespace

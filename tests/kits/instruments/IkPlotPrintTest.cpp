@@ -1,0 +1,561 @@
+// The plot's picture leaving the control: printing over pages to the PDF print target (pages,
+// events, scale and place on the sheet, what is restored, errors), the preview host, the
+// clipboard through the recording fake, the snapshot picture and saving the picture through the
+// file dialog and the save-picker host.
+#include <gtest/gtest.h>
+
+#include "kits/instruments/base/IkUtils.h"
+#include "platform/gui/Headless.h"
+#include "platform/gui/ImageCodecs.h"
+#include "platform/gui/PrintTarget.h"
+#include "platform/gui/Services.h"
+#include "tests/kits/instruments/IkPlotTestSupport.h"
+#include "tests/kits/instruments/IkTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+
+using iktest::ErrorOf;
+using iktest::Px;
+
+namespace {
+
+QString TestOutputDir() {
+    QString dir = QString::fromLocal8Bit(qgetenv("KOVA_TEST_OUTPUT"));
+    if (dir.isEmpty()) dir = QDir::currentPath() + QStringLiteral("/test-output");
+    dir += QStringLiteral("/kits_instruments");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QByteArray ReadAll(const QString& fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The pages of a PDF file: each page's MediaBox (width, height in points).
+std::vector<QSizeF> PdfPages(const QString& fileName) {
+    const QByteArray pdf = ReadAll(fileName);
+    std::vector<QSizeF> pages;
+    static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])"));
+    auto it = box.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        pages.emplace_back(m.captured(3).toDouble() - m.captured(1).toDouble(),
+                           m.captured(4).toDouble() - m.captured(2).toDouble());
+    }
+    return pages;
+}
+
+// The first page of a PDF rendered at dpi (pdftoppm); a null image when the tool is missing.
+QImage RenderPdfPage(const QString& pdf, int dpi) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty()) return {};
+    const QString stem = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                   pdf, stem});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return DecodePng(ReadAll(stem + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+// The smallest rectangle holding every pixel that is not near white.
+QRect InkBounds(const QImage& img) {
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200) r |= QRect(x, y, 1, 1);
+        }
+    return r;
+}
+
+// The mean difference per colour channel of two images of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+struct PrintPlot : PlotTest {
+    std::unique_ptr<TIkPlot> plot;
+    std::unique_ptr<ScopedPdfPrintTarget> target;
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        PlotTest::SetUp();
+        target = std::make_unique<ScopedPdfPrintTarget>();
+        (*target)->fileName = dir.filePath(QStringLiteral("print.pdf"));
+        (*target)->resolution = 100;
+        plot = std::make_unique<TIkPlot>();
+        plot->SetBounds(0, 0, 500, 200);
+        plot->DisableAllTracking();
+        plot->GetXAxis(0)->SetMin(0);
+        plot->GetXAxis(0)->SetSpan(10);
+        for (int i = 0; i <= 40; ++i) plot->GetChannel(0)->AddXY(i, 50 + 40 * std::sin(i / 3.0));
+        plot->SetPrintShowDialog(false);
+    }
+    void TearDown() override {
+        plot.reset();
+        target.reset();
+        PlotTest::TearDown();
+    }
+    PdfPrintTarget& Target() { return **target; }
+    // Renders the plot as the screen shows it with its tool bars hidden.
+    QImage ScreenWithoutToolBars() {
+        plot->Master()->ShowToolBars(false);
+        const QImage img = plot->RenderImage().convertToFormat(QImage::Format_RGB32);
+        plot->Master()->ShowToolBars(true);
+        return img;
+    }
+};
+
+TEST_F(PrintPlot, TheRangeShownPrintsOnOnePage) {
+    std::vector<std::pair<int, bool>> pages;
+    plot->OnBeforePrintPage = TEvent<int, bool>([&](int page, bool last) { pages.emplace_back(page, last); });
+    plot->PrintChart();
+    EXPECT_EQ(pages, (std::vector<std::pair<int, bool>>{{1, true}}));
+    EXPECT_EQ(Target().calls, QStringList({"begin", "end"}));
+    EXPECT_DOUBLE_EQ(plot->PrintXStart(), 0);
+    EXPECT_DOUBLE_EQ(plot->PrintXStop(), 10);
+    // Letter, landscape by default, at 100 pixels per inch.
+    EXPECT_DOUBLE_EQ(plot->PrinterPaperWidthInches(), 11);
+    EXPECT_DOUBLE_EQ(plot->PrinterPaperHeightInches(), 8.5);
+    EXPECT_DOUBLE_EQ(plot->PrinterPaperWidthCentimeters(), 27.94);
+    EXPECT_DOUBLE_EQ(plot->PrinterPaperHeightCentimeters(), 21.59);
+    EXPECT_EQ(plot->PrinterPaperWidthPixels(), 1100);
+    EXPECT_EQ(plot->PrinterPaperHeightPixels(), 850);
+    const std::vector<QSizeF> sheets = PdfPages(Target().fileName);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_NEAR(sheets[0].width(), 792, 0.5);
+    EXPECT_NEAR(sheets[0].height(), 612, 0.5);
+    EXPECT_EQ(Target().DocumentName(), QStringLiteral("Untitled"));
+}
+
+TEST_F(PrintPlot, OrientationAndPaperGiveTheSheet) {
+    struct Case {
+        TPrinterOrientation orientation;
+        QPageSize::PageSizeId paper;
+        double w, h;  // points
+    };
+    for (const Case& c : {Case{poPortrait, QPageSize::Letter, 612, 792}, Case{poLandscape, QPageSize::Letter, 792, 612},
+                          Case{poPortrait, QPageSize::A4, 595.3, 841.9}, Case{poLandscape, QPageSize::A4, 841.9, 595.3}}) {
+        SCOPED_TRACE(int(c.orientation) * 100 + int(c.paper));
+        plot->SetPrintOrientation(c.orientation);
+        Target().SetPageSize(QPageSize(c.paper));
+        plot->PrintChart();
+        const std::vector<QSizeF> sheets = PdfPages(Target().fileName);
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_NEAR(sheets[0].width(), c.w, 0.6);
+        EXPECT_NEAR(sheets[0].height(), c.h, 0.6);
+        EXPECT_NEAR(plot->PrinterPaperWidthInches(), c.w / 72, 0.01);
+        EXPECT_NEAR(plot->PrinterPaperHeightInches(), c.h / 72, 0.01);
+    }
+}
+
+TEST_F(PrintPlot, PagesAdvanceBySpanUpToPrintXStop) {
+    std::vector<std::tuple<int, bool, double>> pages;
+    plot->OnBeforePrint = TNotifyEvent([&](QObject*) { plot->SetPrintXStop(35); });
+    plot->OnBeforePrintPage =
+        TEvent<int, bool>([&](int page, bool last) { pages.emplace_back(page, last, plot->GetXAxis(0)->Min()); });
+    plot->PrintChart();
+    EXPECT_EQ(pages, (std::vector<std::tuple<int, bool, double>>{{1, false, 0}, {2, false, 10}, {3, false, 20}, {4, true, 30}}));
+    EXPECT_EQ(Target().pagesPrinted, 4);
+    EXPECT_EQ(PdfPages(Target().fileName).size(), 4u);
+    EXPECT_DOUBLE_EQ(plot->GetXAxis(0)->Min(), 0);
+    EXPECT_DOUBLE_EQ(plot->GetXAxis(0)->Span(), 10);
+
+    // A start moved by the event, and a stop on a page boundary: the page ending there is the last.
+    pages.clear();
+    plot->OnBeforePrint = TNotifyEvent([&](QObject*) {
+        plot->SetPrintXStart(5);
+        plot->SetPrintXStop(25);
+    });
+    plot->PrintChart();
+    EXPECT_EQ(pages, (std::vector<std::tuple<int, bool, double>>{{1, false, 5}, {2, true, 15}}));
+}
+
+TEST_F(PrintPlot, EventsRunInOrderAroundTheJobWithToolBarsHiddenAndSelectionsCleared) {
+    plot->SetPrintShowDialog(true);
+    plot->SetPrintDocumentName(QStringLiteral("Report"));
+    plot->GetChannel(0)->SetUserSelected(true);
+    QStringList& log = Target().calls;
+    plot->OnBeforePrint = TNotifyEvent([&](QObject* sender) {
+        log << QStringLiteral("OnBeforePrint toolbar=%1 selected=%2 sender=%3")
+                   .arg(plot->GetToolBar(0)->Visible())
+                   .arg(plot->GetChannel(0)->UserSelected())
+                   .arg(sender == plot.get());
+        plot->SetPrintXStop(15);
+    });
+    plot->OnBeforePrintPage =
+        TEvent<int, bool>([&](int page, bool last) { log << QStringLiteral("page %1 last=%2").arg(page).arg(last); });
+    plot->OnAfterPrint = TNotifyEvent([&](QObject* sender) {
+        log << QStringLiteral("OnAfterPrint toolbar=%1 sender=%2").arg(plot->GetToolBar(0)->Visible()).arg(sender == plot.get());
+    });
+    plot->PrintChart();
+    EXPECT_EQ(log, QStringList({"dialog", "begin", "OnBeforePrint toolbar=0 selected=0 sender=1", "page 1 last=0", "page",
+                                "page 2 last=1", "OnAfterPrint toolbar=0 sender=1", "end"}));
+    EXPECT_TRUE(plot->GetToolBar(0)->Visible());
+    EXPECT_EQ(Target().DocumentName(), QStringLiteral("Report"));
+    EXPECT_TRUE(Target().Landscape());
+
+    // A cancelled dialog prints nothing and fires nothing.
+    log.clear();
+    Target().AnswerDialog(false);
+    plot->PrintChart();
+    EXPECT_EQ(log, QStringList({"dialog"}));
+}
+
+TEST_F(PrintPlot, AnErrorDuringThePagesRestoresThePlotAndEndsTheJob) {
+    TIkPlotXAxis* x = plot->GetXAxis(0);
+    bool after = false;
+    plot->OnBeforePrint = TNotifyEvent([&](QObject*) { plot->SetPrintXStop(50); });
+    plot->OnBeforePrintPage = TEvent<int, bool>([&](int page, bool) {
+        // A handler that resizes the plot and moves its margins, then fails.
+        plot->SetBounds(0, 0, 800, 400);
+        plot->SetOuterMarginLeft(40);
+        plot->SetOuterMarginBottom(30);
+        x->SetSpan(4);
+        if (page == 2) throw EIkError("paper jam");
+    });
+    plot->OnAfterPrint = TNotifyEvent([&](QObject*) { after = true; });
+    EXPECT_EQ(ErrorOf([&] { plot->PrintChart(); }), "Error Printing : paper jam");
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(Target().Printing());
+    EXPECT_EQ(Target().calls.back(), QStringLiteral("end"));
+    EXPECT_TRUE(plot->GetToolBar(0)->Visible());
+    EXPECT_DOUBLE_EQ(x->Min(), 0);
+    EXPECT_DOUBLE_EQ(x->Span(), 10);
+    EXPECT_EQ(plot->Width(), 500);
+    EXPECT_EQ(plot->Height(), 200);
+    EXPECT_EQ(plot->OuterMarginLeft(), 5);
+    EXPECT_EQ(plot->OuterMarginBottom(), 5);
+    // The page printed before the failure is in the file.
+    EXPECT_EQ(PdfPages(Target().fileName).size(), 2u);
+
+    // A hidden tool bar stays hidden.
+    plot->GetToolBar(0)->SetVisible(false);
+    plot->OnBeforePrintPage = {};
+    plot->PrintChart();
+    EXPECT_FALSE(plot->GetToolBar(0)->Visible());
+}
+
+TEST_F(PrintPlot, PrinterErrorsAreReported) {
+    Target().hasPrinter = false;
+    EXPECT_EQ(ErrorOf([&] { plot->PrintChart(); }), "Error Printing : Could not initialize printer DeviceMode Structure");
+    EXPECT_TRUE(Target().calls.isEmpty());
+    double w = 0, h = 0;
+    EXPECT_EQ(ErrorOf([&] { GetPrinterPaperSizeInches(w, h); }), "Could not initialize printer DeviceMode Structure");
+
+    // A file that cannot be written.
+    Target().hasPrinter = true;
+    Target().fileName = dir.filePath(QStringLiteral("no/such/folder/print.pdf"));
+    EXPECT_NE(ErrorOf([&] { plot->PrintChart(); }).find("Error Printing : Cannot create file"), std::string::npos);
+    EXPECT_TRUE(plot->GetToolBar(0)->Visible());
+
+    // Margins wider than the sheet.
+    Target().fileName = dir.filePath(QStringLiteral("print.pdf"));
+    plot->SetPrintMarginLeft(6);
+    plot->SetPrintMarginRight(6);
+    EXPECT_EQ(ErrorOf([&] { plot->PrintChart(); }),
+              "Error Printing : The print margins leave no room for the plot on the page");
+    EXPECT_FALSE(Target().Printing());
+}
+
+TEST_F(PrintPlot, ThePrinterIsSelectedByItsTrimmedName) {
+    Target().printers = QStringList{QStringLiteral("PDF"), QStringLiteral("Office")};
+    plot->SetPrinterName(QStringLiteral(" Office "));
+    plot->PrintChart();
+    EXPECT_EQ(Target().PrinterName(), QStringLiteral("Office"));
+    plot->SetPrinterName(QStringLiteral("Nowhere"));
+    plot->PrintChart();
+    EXPECT_EQ(Target().PrinterName(), QStringLiteral("Office"));
+}
+
+// The plot lands in the rectangle the margins and the scale give, measured on the sheet, also when
+// the printer cannot print to the sheet's edge.
+TEST_F(PrintPlot, ThePlotIsScaledIntoTheMarginsOfTheSheet) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is missing";
+    struct Case {
+        TPrinterOrientation orientation;
+        double border;
+        QRect expected;  // on the sheet at 100 pixels per inch
+    };
+    // Landscape: s = min((1100 - 200) / 500, (850 - 200) / 200) = 1.8 -> 900 x 360 from (100, 100).
+    // Portrait: s = min((850 - 200) / 500, (1100 - 200) / 200) = 1.3 -> 650 x 260.
+    for (const Case& c : {Case{poLandscape, 0, QRect(100, 100, 900, 360)}, Case{poLandscape, 0.25, QRect(100, 100, 900, 360)},
+                          Case{poPortrait, 0, QRect(100, 100, 650, 260)}}) {
+        SCOPED_TRACE(c.border);
+        plot->SetPrintOrientation(c.orientation);
+        Target().unprintableInches = QSizeF(c.border, c.border);
+        plot->PrintChart();
+        const QImage page = RenderPdfPage(Target().fileName, 100);
+        ASSERT_FALSE(page.isNull());
+        const QRect ink = InkBounds(page);
+        EXPECT_NEAR(ink.left(), c.expected.left(), 1);
+        EXPECT_NEAR(ink.top(), c.expected.top(), 1);
+        EXPECT_NEAR(ink.right(), c.expected.right(), 1);
+        EXPECT_NEAR(ink.bottom(), c.expected.bottom(), 1);
+    }
+}
+
+// A plot with every kind of object shown, printed to PDF under the test output, rendered and
+// compared with the screen's picture without the tool bar, in English and Chinese.
+TEST_F(PrintPlot, EveryKindOfObjectPrintsAsTheScreenShowsIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is missing";
+    plot->SetBounds(0, 0, 600, 300);
+    plot->GetXAxis(0)->SetSpan(40);
+    while (plot->ChannelCount() < 2) plot->AddChannel();
+    for (int i = 0; i <= 40; ++i) plot->GetChannel(1)->AddXY(i, 30 + 20 * std::cos(i / 4.0));
+    plot->GetChannel(1)->SetColor(clLime);
+    plot->GetLegend(0)->SetShowColumnYValue(true);
+    TIkPlotTable* table = plot->GetTable(plot->AddTable());
+    table->SetZOrder(3);
+    table->AddColumn(QStringLiteral("Band"));
+    table->AddColumn(QStringLiteral("Gain"));
+    table->SetCell(table->AddRow(), 1, QStringLiteral("+3.0"));
+    TIkPlotLimit* limit = plot->GetLimit(plot->AddLimit());
+    limit->SetStyle(iplsBandX);
+    limit->SetLine1Position(25);
+    limit->SetLine2Position(32);
+    limit->SetColor(clBlue);
+    TIkPlotAnnotation* note = plot->GetAnnotation(plot->AddAnnotation());
+    note->SetStyle(ipasRectangle);
+    note->SetX(5);
+    note->SetY(20);
+    note->SetWidth(6);
+    note->SetHeight(10);
+    note->SetBrushColor(clFuchsia);
+    TIkPlotDataCursor* cursor = plot->GetDataCursor(0);
+    cursor->SetPointer1Position(50);
+    cursor->SetVisible(true);
+    plot->SetPrintOrientation(poLandscape);
+    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("zh")}) {
+        SCOPED_TRACE(lang.toStdString());
+        plot->SetTitleText(lang == QLatin1String("en") ? QStringLiteral("Print test") : QStringLiteral("打印测试"));
+        plot->GetChannel(0)->SetTitleText(lang == QLatin1String("en") ? QStringLiteral("Input") : QStringLiteral("输入"));
+        ASSERT_TRUE(plot->GetToolBar(0)->Visible());
+        Target().fileName = TestOutputDir() + QStringLiteral("/plot_print_%1.pdf").arg(lang);
+        plot->PrintChart();
+        const QImage page = RenderPdfPage(Target().fileName, 100);
+        ASSERT_FALSE(page.isNull());
+        SaveTestImage(page, QStringLiteral("kits_instruments/plot_print_%1.png").arg(lang));
+        // s = min(900 / 600, 650 / 300) = 1.5: the plot fills 900 x 450 from (100, 100).
+        const QImage printed = page.copy(100, 100, 900, 450).scaled(600, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage screen = ScreenWithoutToolBars();
+        SaveTestImage(screen, QStringLiteral("kits_instruments/plot_print_screen_%1.png").arg(lang));
+        EXPECT_LT(MeanDifference(printed, screen), 12.0);
+        // The limit band's blue, the annotation's fuchsia and the second channel's lime are on paper.
+        auto count = [&](TColor colour) {
+            int n = 0;
+            for (int py = 0; py < printed.height(); ++py)
+                for (int px = 0; px < printed.width(); ++px) n += Px(printed, px, py) == colour;
+            return n;
+        };
+        EXPECT_GT(count(clBlue), 200);
+        EXPECT_GT(count(clFuchsia), 100);
+        EXPECT_GT(count(clLime), 20);
+    }
+}
+
+TEST_F(PrintPlot, SizeToFillPageAndSpanPerMillimetreUseThePaper) {
+    // Before any print the print target's paper is read: Letter, upright as the target is.
+    plot->PrintSizeToFillPage();
+    EXPECT_EQ(plot->Height(), 647);  // 500 x 11 / 8.5, truncated
+    // Then the paper of the last print: landscape.
+    plot->PrintChart();
+    plot->PrintSizeToFillPage();
+    EXPECT_EQ(plot->Height(), 386);  // 500 x 8.5 / 11
+
+    plot->ReCalcLayout();
+    TIkPlotXAxis* x = plot->GetXAxis(0);
+    const int pixels = std::abs(x->MaxPixels() - x->MinPixels());
+    ASSERT_GT(pixels, 300);
+    plot->PrintAdjustXSpanToMinutesPerMillimeter(2);
+    // The axis printed on 8.5 - 2 inches of 386 pixels' height, 2 minutes a millimetre, in days.
+    EXPECT_NEAR(x->Span(), pixels * 6.5 / 386 * 25.4 * 2 / 1440, 1e-12);
+}
+
+// ---- preview
+
+struct RecordingPreviewHost : IIkPlotPreviewHost {
+    std::vector<TIkPlotPreviewRequest> requests;
+    void ShowPreview(const TIkPlotPreviewRequest& request) override { requests.push_back(request); }
+};
+
+TEST_F(PrintPlot, PreviewGoesToTheInstalledHost) {
+    plot->PreviewChart();  // no host: nothing happens
+    RecordingPreviewHost host;
+    SetIkPlotPreviewHost(&host);
+    plot->SetPrintDocumentName(QStringLiteral("Levels"));
+    plot->SetPrintMarginLeft(0.5);
+    plot->SetPrintMarginBottom(2);
+    plot->SetPrintOrientation(poPortrait);
+    plot->GetToolBar(0)->SetShowPreviewButton(true);
+    plot->GetToolBar(0)->DoButtonClickPreview();
+    SetIkPlotPreviewHost(nullptr);
+    ASSERT_EQ(host.requests.size(), 1u);
+    const TIkPlotPreviewRequest& r = host.requests[0];
+    EXPECT_EQ(r.plot, plot.get());
+    EXPECT_EQ(r.caption, QStringLiteral("Levels (Preview)"));
+    EXPECT_EQ(r.printDocumentName, QStringLiteral("Levels"));
+    EXPECT_FALSE(r.landscape);
+    EXPECT_DOUBLE_EQ(r.printMarginLeft, 0.5);
+    EXPECT_DOUBLE_EQ(r.printMarginTop, 1);
+    EXPECT_DOUBLE_EQ(r.printMarginRight, 1);
+    EXPECT_DOUBLE_EQ(r.printMarginBottom, 2);
+    EXPECT_TRUE(Target().calls.isEmpty());
+}
+
+// ---- snapshot
+
+TEST_F(PrintPlot, TheSnapshotReplaysThePlotAtAnySize) {
+    TMetafile* snap = plot->GetSnapShotPicture();
+    ASSERT_NE(snap, nullptr);
+    EXPECT_EQ(plot->GetSnapShotPicture(), snap);
+    EXPECT_EQ(snap->Width(), 500);
+    EXPECT_EQ(snap->Height(), 200);
+    EXPECT_EQ(snap->CreatedBy(), QStringLiteral("Vomrek"));
+    EXPECT_EQ(snap->Description(), QStringLiteral("ikPlot"));
+    const QImage screen = plot->RenderImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(MeanDifference(snap->ToImage(500, 200), screen), 2.0);
+    const QImage big = snap->ToImage(1000, 400).scaled(500, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(MeanDifference(big, screen), 12.0);
+    // The tool bar is part of the snapshot (the preview hides it itself).
+    plot->ReCalcLayout();
+    const TRect bar = plot->GetToolBar(0)->DrawRect();
+    EXPECT_EQ(Px(snap->ToImage(500, 200), bar.Left + 4, bar.Top + 4), Px(screen, bar.Left + 4, bar.Top + 4));
+}
+
+// ---- clipboard
+
+TEST_F(PrintPlot, ClipboardGetsThePictureWithoutToolBarsInEachFormat) {
+    ScopedClipboardService clipboard;
+    const QImage expected = ScreenWithoutToolBars();
+    struct Case {
+        TIkPlotExportFormat format;
+        QString mime;
+        double tolerance;
+    };
+    for (const Case& c : {Case{ipefMetaFile, QString(), 2.0}, Case{ipefBitmap, QString(), 0.0},
+                          Case{ipefJPEG, QStringLiteral("image/jpeg"), 3.0}}) {
+        SCOPED_TRACE(int(c.format));
+        plot->SetCopyToClipBoardFormat(c.format);
+        plot->GetChannel(0)->SetUserSelected(true);
+        plot->GetToolBar(0)->DoButtonClickCopy();
+        ASSERT_FALSE(clipboard->contents.empty());
+        const TClipboardContent content = clipboard->contents.back();
+        EXPECT_EQ(content.mimeType, c.mime);
+        ASSERT_EQ(content.image.size(), QSize(500, 200));
+        EXPECT_LE(MeanDifference(content.image.convertToFormat(QImage::Format_RGB32), expected), c.tolerance);
+        if (c.format == ipefJPEG) {
+            EXPECT_EQ(DetectImageFormat(content.data), TImageFormat::Jpeg);
+            EXPECT_EQ(DecodeImage(content.data).size(), QSize(500, 200));
+        } else {
+            EXPECT_TRUE(content.data.isEmpty());
+        }
+        EXPECT_TRUE(plot->GetToolBar(0)->Visible());
+        EXPECT_FALSE(plot->GetChannel(0)->UserSelected());
+    }
+    EXPECT_EQ(clipboard->contents.size(), 3u);
+
+    plot->RemoveAllToolBars();
+    EXPECT_EQ(ErrorOf([&] { plot->CopyToClipBoard(); }), "The plot must have a tool bar");
+}
+
+// ---- saving the picture
+
+TEST_F(PrintPlot, SaveAsksWithTheFilterAndWritesTheFormatOfTheExtension) {
+    ScopedFileDialogService dialog;
+    plot->SetDefaultSaveImageDirectory(dir.path());
+    plot->SetDefaultSaveImageFormat(ipifJPEG);
+    struct Case {
+        QString answer;
+        int filterIndex;
+        QString written;  // "" when nothing is written
+        TImageFormat format;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a.bmp", 1, "a.bmp", TImageFormat::Bmp, ""},
+        {"b.BMP", 1, "b.BMP", TImageFormat::Bmp, ""},
+        {"c.png", 4, "c.png", TImageFormat::Png, ""},
+        {"d.Jpg", 3, "d.Jpg", TImageFormat::Jpeg, ""},
+        {"e.svg", 2, "e.svg", TImageFormat::Unknown, ""},
+        {"f", 4, "f.png", TImageFormat::Png, ""},
+        {"g", 1, "g.bmp", TImageFormat::Bmp, ""},
+        {"h", 2, "h.svg", TImageFormat::Unknown, ""},
+        {"i.emf", 2, "", TImageFormat::Unknown, "Cannot save the picture as \".emf\": use .bmp, .svg, .jpg or .png"},
+        {"j.txt", 1, "", TImageFormat::Unknown, "Cannot save the picture as \".txt\": use .bmp, .svg, .jpg or .png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        dialog->Answer(dir.filePath(c.answer), c.filterIndex);
+        EXPECT_EQ(ErrorOf([&] { plot->GetToolBar(0)->DoButtonClickSave(); }), c.error);
+        const TFileDialogRequest& asked = dialog->asked.back();
+        EXPECT_TRUE(asked.save);
+        EXPECT_EQ(asked.initialDir, dir.path());
+        EXPECT_EQ(asked.fileName, QStringLiteral("Untitled"));
+        EXPECT_EQ(asked.filterIndex, 3);
+        EXPECT_EQ(asked.filter, QStringLiteral("Bitmap (*.bmp)|*.bmp|Scalable Vector Graphics (*.svg)|*.svg|"
+                                               "JPEG File (*.jpg)|*.jpg|PNG (*.png)|*.png"));
+        if (c.written.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(dir.filePath(c.answer)));
+            continue;
+        }
+        const QByteArray bytes = ReadAll(dir.filePath(c.written));
+        ASSERT_FALSE(bytes.isEmpty());
+        if (c.format == TImageFormat::Unknown) {
+            EXPECT_TRUE(bytes.contains("<svg")) << bytes.left(200).toStdString();
+            EXPECT_TRUE(bytes.contains("Vomrek"));
+        } else {
+            EXPECT_EQ(DetectImageFormat(bytes), c.format);
+            EXPECT_EQ(DecodeImage(bytes).size(), QSize(500, 200));
+        }
+    }
+    // A cancelled dialog saves nothing.
+    const int files = int(QDir(dir.path()).entryList(QDir::Files).size());
+    dialog->Cancel();
+    plot->Save();
+    EXPECT_EQ(int(QDir(dir.path()).entryList(QDir::Files).size()), files);
+}
+
+struct RecordingSavePicker : IIkPlotSavePickerHost {
+    QString answer;
+    std::vector<std::pair<TIkPlotComponent*, TFileDialogRequest>> asked;
+    TFileDialogResult RunSavePicker(TIkPlotComponent* plot, const TFileDialogRequest& request) override {
+        asked.emplace_back(plot, request);
+        return {true, answer, 4, {answer}};
+    }
+};
+
+TEST_F(PrintPlot, SaveGoesThroughTheInstalledPicker) {
+    ScopedFileDialogService dialog;
+    RecordingSavePicker picker;
+    picker.answer = dir.filePath(QStringLiteral("picked"));
+    SetIkPlotSavePickerHost(&picker);
+    plot->Save();
+    SetIkPlotSavePickerHost(nullptr);
+    EXPECT_TRUE(dialog->asked.empty());
+    ASSERT_EQ(picker.asked.size(), 1u);
+    EXPECT_EQ(picker.asked[0].first, plot.get());
+    EXPECT_EQ(picker.asked[0].second.filterIndex, 1);  // ipifBitmap
+    EXPECT_EQ(DetectImageFormat(ReadAll(dir.filePath(QStringLiteral("picked.png")))), TImageFormat::Png);
+}
+
+TEST_F(PrintPlot, ThePrintButtonPrints) {
+    plot->GetToolBar(0)->DoButtonClickPrint();
+    EXPECT_EQ(Target().calls, QStringList({"begin", "end"}));
+}
+
+}  // namespace
