@@ -39,6 +39,14 @@ struct RtfState {
     // Paragraph format.
     Qt::Alignment align = Qt::AlignLeft;
     int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
+
+    // Whether text in either state gets the same character and paragraph formats.
+    bool SameLook(const RtfState& o) const {
+        return font == o.font && halfPoints == o.halfPoints && bold == o.bold && italic == o.italic &&
+               underline == o.underline && strike == o.strike && color == o.color && background == o.background &&
+               align == o.align && leftIndent == o.leftIndent && rightIndent == o.rightIndent &&
+               firstIndent == o.firstIndent && spaceBefore == o.spaceBefore && spaceAfter == o.spaceAfter;
+    }
 };
 
 class RtfReader {
@@ -139,6 +147,7 @@ public:
             }
             Char(QChar((unsigned char)c));
         }
+        FlushText();
     }
 
 private:
@@ -158,6 +167,7 @@ private:
             return;
         case Dest::ColorTable:
             if (ch == QLatin1Char(';')) {
+                FlushText();
                 colors_.push_back(pendingColor_ ? QColor(r_, g_, b_) : QColor());
                 pendingColor_ = false;
                 r_ = g_ = b_ = 0;
@@ -168,54 +178,68 @@ private:
     }
 
     void FlushName() {
-        if (st_.dest == Dest::FontTable && !name_.trimmed().isEmpty()) fonts_[st_.font] = name_.trimmed();
+        if (st_.dest == Dest::FontTable && !name_.trimmed().isEmpty()) {
+            FlushText();
+            fonts_[st_.font] = name_.trimmed();
+        }
         name_.clear();
     }
 
-    QTextCharFormat CharFormat() const {
+    QTextCharFormat CharFormat(const RtfState& st) const {
         QTextCharFormat f;
-        const QString family = fonts_.value(st_.font);
+        const QString family = fonts_.value(st.font);
         if (!family.isEmpty()) f.setFontFamilies({MapFontFamily(family), QStringLiteral("DejaVu Sans")});
-        f.setFontPointSize(std::clamp(st_.halfPoints, 2, 1000) / 2.0);
-        f.setFontWeight(st_.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(st_.italic);
-        f.setFontUnderline(st_.underline);
-        f.setFontStrikeOut(st_.strike);
-        if (st_.color > 0 && st_.color < int(colors_.size()) && colors_[size_t(st_.color)].isValid())
-            f.setForeground(colors_[size_t(st_.color)]);
-        if (st_.background > 0 && st_.background < int(colors_.size()) &&
-            colors_[size_t(st_.background)].isValid())
-            f.setBackground(colors_[size_t(st_.background)]);
+        f.setFontPointSize(std::clamp(st.halfPoints, 2, 1000) / 2.0);
+        f.setFontWeight(st.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(st.italic);
+        f.setFontUnderline(st.underline);
+        f.setFontStrikeOut(st.strike);
+        if (st.color > 0 && st.color < int(colors_.size()) && colors_[size_t(st.color)].isValid())
+            f.setForeground(colors_[size_t(st.color)]);
+        if (st.background > 0 && st.background < int(colors_.size()) && colors_[size_t(st.background)].isValid())
+            f.setBackground(colors_[size_t(st.background)]);
         return f;
     }
 
-    QTextBlockFormat BlockFormat() const {
+    static QTextBlockFormat BlockFormat(const RtfState& st) {
         QTextBlockFormat b;
-        b.setAlignment(st_.align);
-        b.setLeftMargin(st_.leftIndent / 15.0);
-        b.setRightMargin(st_.rightIndent / 15.0);
-        b.setTextIndent(st_.firstIndent / 15.0);
-        b.setTopMargin(st_.spaceBefore / 15.0);
-        b.setBottomMargin(st_.spaceAfter / 15.0);
+        b.setAlignment(st.align);
+        b.setLeftMargin(st.leftIndent / 15.0);
+        b.setRightMargin(st.rightIndent / 15.0);
+        b.setTextIndent(st.firstIndent / 15.0);
+        b.setTopMargin(st.spaceBefore / 15.0);
+        b.setBottomMargin(st.spaceAfter / 15.0);
         return b;
     }
 
+    // Text is gathered while its formats stay the same and inserted as one run: an insertion
+    // per character costs the document a cursor position and a format lookup each time.
     void Text(const QString& s) {
         if (st_.dest != Dest::Normal) return;
-        cursor_.setBlockFormat(BlockFormat());
-        cursor_.insertText(s, CharFormat());
+        if (!pending_.isEmpty() && !pendingState_.SameLook(st_)) FlushText();
+        if (pending_.isEmpty()) pendingState_ = st_;
+        pending_ += s;
+    }
+
+    void FlushText() {
+        if (pending_.isEmpty()) return;
+        cursor_.setBlockFormat(BlockFormat(pendingState_));
+        cursor_.insertText(pending_, CharFormat(pendingState_));
+        pending_.clear();
     }
 
     void Par() {
         if (st_.dest != Dest::Normal) return;
-        cursor_.setBlockFormat(BlockFormat());
-        cursor_.insertBlock(BlockFormat(), CharFormat());
+        FlushText();
+        cursor_.setBlockFormat(BlockFormat(st_));
+        cursor_.insertBlock(BlockFormat(st_), CharFormat(st_));
     }
 
     void Control(const QByteArray& w, bool hasParam, int p) {
         const bool on = !hasParam || p != 0;
         if (w == "fonttbl") st_.dest = Dest::FontTable;
         else if (w == "colortbl") {
+            FlushText();
             st_.dest = Dest::ColorTable;
             colors_.clear();
         } else if (w == "info" || w == "stylesheet" || w == "pict" || w == "header" || w == "footer" ||
@@ -277,6 +301,8 @@ private:
     bool pendingColor_ = false;
     int r_ = 0, g_ = 0, b_ = 0;
     bool firstBlock_ = true;
+    QString pending_;
+    RtfState pendingState_;
 };
 
 }  // namespace

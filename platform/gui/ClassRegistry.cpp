@@ -99,9 +99,22 @@ bool HasClassInfo(const QMetaObject* meta, const QString& key) {
 }  // namespace
 
 PropertyRegistry::ClassCache& PropertyRegistry::CacheOf(const QMetaObject* meta) const {
+    // A class's cache is never dropped: the last one a thread asked for is kept at hand, as a
+    // definition sets many properties of one class in a row.
+    thread_local const PropertyRegistry* lastRegistry = nullptr;
+    thread_local const QMetaObject* lastMeta = nullptr;
+    thread_local ClassCache* lastCache = nullptr;
+    if (lastRegistry == this && lastMeta == meta) return *lastCache;
     std::lock_guard<std::recursive_mutex> lock(cacheMutex_);
     std::unique_ptr<ClassCache>& slot = cache_[meta];
-    if (slot) return *slot;
+    if (!slot) slot = BuildCache(meta);
+    lastRegistry = this;
+    lastMeta = meta;
+    lastCache = slot.get();
+    return *slot;
+}
+
+std::unique_ptr<PropertyRegistry::ClassCache> PropertyRegistry::BuildCache(const QMetaObject* meta) const {
     auto c = std::make_unique<ClassCache>();
     std::vector<const QMetaObject*> chain;
     for (const QMetaObject* m = meta; m && !IsQtClass(m); m = m->superClass()) chain.push_back(m);
@@ -132,8 +145,7 @@ PropertyRegistry::ClassCache& PropertyRegistry::CacheOf(const QMetaObject* meta)
     }
     for (size_t i = 0; i < out.size(); ++i) c->byName.insert(FoldName(QString::fromLatin1(out[i].name())), int(i));
     c->published = std::move(out);
-    slot = std::move(c);
-    return *slot;
+    return c;
 }
 
 const std::vector<QMetaProperty>& PropertyRegistry::Published(const QMetaObject* meta) const {
@@ -141,8 +153,24 @@ const std::vector<QMetaProperty>& PropertyRegistry::Published(const QMetaObject*
 }
 
 QMetaProperty PropertyRegistry::Find(const QMetaObject* meta, const QString& name) const {
+    return Find(meta, QStringView(name));
+}
+
+QMetaProperty PropertyRegistry::Find(const QMetaObject* meta, QStringView name) const {
     const ClassCache& c = CacheOf(meta);
-    auto it = c.byName.constFind(FoldName(name));
+    // Property names are ASCII: they are folded into a buffer on the stack and looked up
+    // through a view of it, without a string of their own. Others fold the general way.
+    constexpr qsizetype kShort = 64;
+    char16_t folded[kShort];
+    bool ascii = name.size() <= kShort;
+    for (qsizetype i = 0; ascii && i < name.size(); ++i) {
+        const char16_t ch = name[i].unicode();
+        if (ch >= 0x80) ascii = false;
+        else folded[i] = ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch;
+    }
+    const QString key = ascii ? QString::fromRawData(reinterpret_cast<const QChar*>(folded), name.size())
+                              : FoldName(name.toString());
+    auto it = c.byName.constFind(key);
     return it == c.byName.cend() ? QMetaProperty() : c.published[size_t(it.value())];
 }
 

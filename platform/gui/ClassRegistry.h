@@ -95,6 +95,7 @@ public:
     const std::vector<QMetaProperty>& Published(const QMetaObject* meta) const;
     // A published property by name (case-insensitive), or an invalid QMetaProperty.
     QMetaProperty Find(const QMetaObject* meta, const QString& name) const;
+    QMetaProperty Find(const QMetaObject* meta, QStringView name) const;
     // The declared default of a property as text, searching the class and its bases.
     std::optional<QString> DefaultText(const QMetaObject* meta, const QString& property) const;
     void SetDefault(const QMetaObject* meta, const QString& property, const QString& valueText);
@@ -121,6 +122,7 @@ private:
         QHash<QString, std::optional<QString>> normalisedDefaults;
     };
     ClassCache& CacheOf(const QMetaObject* meta) const;
+    std::unique_ptr<ClassCache> BuildCache(const QMetaObject* meta) const;
     std::optional<QString> ComputeDefaultText(const QMetaObject* meta, const QString& property) const;
     // The default as the value text of the property's current type (for comparisons), or none.
     std::optional<QString> NormalisedDefault(const QMetaObject* meta, const QMetaProperty& property) const;

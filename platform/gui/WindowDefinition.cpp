@@ -33,10 +33,28 @@ EWindowDefinitionError::EWindowDefinitionError(const QString& file, int line, co
 
 namespace {
 
+// A copy with texts of its own, for values that leave the reader (hooks keep them).
+QString OwnText(const QString& s) { return QString(s.constData(), s.size()); }
+
+KdfValue OwnedValue(const KdfValue& v) {
+    KdfValue o = v;
+    o.text = OwnText(v.text);
+    for (QString& item : o.items) item = OwnText(item);
+    for (std::vector<KdfProperty>& props : o.collection)
+        for (KdfProperty& p : props) {
+            p.name = OwnText(p.name);
+            p.value = OwnedValue(p.value);
+        }
+    return o;
+}
+
+// Identifier and symbol tokens view the definition's text (QString::fromRawData, no copy); the
+// parser keeps that text alive for as long as its result lives (KdfObject::source).
 struct Token {
     enum Type { End, Ident, Integer, Float, String, DqString, Symbol, Hex };
     Type type = End;
     QString text;
+    char16_t symbol = 0;  // Symbol
     qint64 integer = 0;
     double number = 0;
     int line = 1;
@@ -107,7 +125,7 @@ private:
                                         (s_[pos_] == QLatin1Char('.') && pos_ + 1 < s_.size() && IsIdentStart(s_[pos_ + 1]))))
                 ++pos_;
             t.type = Token::Ident;
-            t.text = s_.mid(start, pos_ - start);
+            t.text = View(start, pos_ - start);
             return t;
         }
         if (c.isDigit() || c == QLatin1Char('$') ||
@@ -128,9 +146,9 @@ private:
         }
         static const QString symbols = QStringLiteral("=:[](){}<>,+");
         if (symbols.contains(c)) {
-            ++pos_;
             t.type = Token::Symbol;
-            t.text = c;
+            t.symbol = c.unicode();
+            t.text = View(pos_++, 1);
             return t;
         }
         Fail(t.line, QStringLiteral("Invalid character '%1'").arg(c));
@@ -148,7 +166,7 @@ private:
             const int hs = pos_;
             while (pos_ < s_.size() && isxdigit(s_[pos_].toLatin1())) ++pos_;
             bool ok = false;
-            const quint64 v = s_.mid(hs, pos_ - hs).toULongLong(&ok, 16);
+            const quint64 v = QStringView(s_).mid(hs, pos_ - hs).toULongLong(&ok, 16);
             if (!ok || pos_ - hs > 16) Fail(t.line, QStringLiteral("Invalid hexadecimal number"));
             t.type = Token::Integer;
             t.integer = neg ? -qint64(v) : qint64(v);
@@ -171,7 +189,7 @@ private:
             }
         }
         if (pos_ < s_.size() && IsIdentChar(s_[pos_])) Fail(t.line, QStringLiteral("Invalid number"));
-        const QString text = s_.mid(start, pos_ - start);
+        const QStringView text = QStringView(s_).mid(start, pos_ - start);
         bool ok = false;
         if (isFloat) {
             t.type = Token::Float;
@@ -187,6 +205,25 @@ private:
     // 'quoted' pieces and #code characters, adjacent or joined by '+'.
     Token ReadString(Token& t) {
         QString v;
+        if (s_[pos_] == QLatin1Char('\'')) {
+            // The common case, one quoted piece without '' or character codes: one copy.
+            qsizetype end = pos_ + 1;
+            while (end < s_.size() && s_[end] != QLatin1Char('\'') && s_[end] != QLatin1Char('\n')) ++end;
+            const bool doubled = end + 1 < s_.size() && s_[end] == QLatin1Char('\'') && s_[end + 1] == QLatin1Char('\'');
+            if (end < s_.size() && s_[end] == QLatin1Char('\'') && !doubled) {
+                qsizetype after = end + 1;
+                while (after < s_.size() && (s_[after] == QLatin1Char(' ') || s_[after] == QLatin1Char('\t'))) ++after;
+                const bool continued = after < s_.size() && (s_[after] == QLatin1Char('#') || s_[after] == QLatin1Char('+') ||
+                                                             s_[after] == QLatin1Char('\'') || s_[after] == QLatin1Char('\r') ||
+                                                             s_[after] == QLatin1Char('\n') || s_[after] == QLatin1Char('/'));
+                if (!continued) {
+                    t.type = Token::String;
+                    t.text = s_.mid(pos_ + 1, end - pos_ - 1);
+                    pos_ = int(end + 1);
+                    return t;
+                }
+            }
+        }
         for (;;) {
             if (pos_ < s_.size() && s_[pos_] == QLatin1Char('\'')) {
                 ++pos_;
@@ -208,7 +245,7 @@ private:
                 const int ds = pos_;
                 while (pos_ < s_.size() && s_[pos_].isDigit()) ++pos_;
                 bool ok = false;
-                const uint code = s_.mid(ds, pos_ - ds).toUInt(&ok);
+                const uint code = QStringView(s_).mid(ds, pos_ - ds).toUInt(&ok);
                 if (!ok || code > 0x10FFFF) Fail(line_, QStringLiteral("Invalid character code in string"));
                 v += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
             } else {
@@ -231,15 +268,20 @@ private:
         return t;
     }
 
-    QString s_;
+    QString View(int start, int length) const { return QString::fromRawData(s_.constData() + start, length); }
+
+    const QString s_;  // const: reading it never detaches it from the caller's text
     QString file_;
     int pos_ = 0;
     int line_ = 1;
     Token peek_;
     bool hasPeek_ = false;
+
+public:
+    const QString& Text() const { return s_; }
 };
 
-bool IsSym(const Token& t, char c) { return t.type == Token::Symbol && t.text == QLatin1Char(c); }
+bool IsSym(const Token& t, char c) { return t.type == Token::Symbol && t.symbol == char16_t(c); }
 bool IsWord(const Token& t, const char* w) {
     return t.type == Token::Ident && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
 }
@@ -251,17 +293,21 @@ public:
     KdfObject ParseRoot() {
         const Token t = lex_.Peek();
         if (!IsWord(t, "object")) lex_.Fail(t.line, QStringLiteral("'object' expected"));
+        properties_.resize(kMaxDepth + 2);
+        children_.resize(kMaxDepth + 2);
         KdfObject o = ParseObject(0);
+        o.source = lex_.Text();
         const Token e = lex_.Peek();
         if (e.type != Token::End) lex_.Fail(e.line, QStringLiteral("Text after the end of the definition"));
         return o;
     }
 
+    // A value alone, with texts of its own (the text it was read from may go first).
     KdfValue ParseValueOnly() {
         KdfValue v = ParseValue(0);
         const Token e = lex_.Peek();
         if (e.type != Token::End) lex_.Fail(e.line, QStringLiteral("Unexpected text after the value"));
-        return v;
+        return OwnedValue(v);
     }
 
 private:
@@ -280,8 +326,13 @@ private:
         Token cls = lex_.Next();
         if (cls.type != Token::Ident || cls.text.contains(QLatin1Char('.')))
             lex_.Fail(cls.line, QStringLiteral("Class name expected"));
-        o.name = name.text;
+        // The name is kept by the component read from it; the class name is only looked up.
+        o.name = QString(name.text.constData(), name.text.size());
         o.className = cls.text;
+        // The properties and children are gathered in lists kept per depth and then moved into
+        // lists of their exact size: one allocation each per object.
+        std::vector<KdfProperty>& properties = properties_[std::size_t(depth)];
+        std::vector<KdfObject>& children = children_[std::size_t(depth)];
         for (;;) {
             const Token t = lex_.Peek();
             if (t.type == Token::End) lex_.Fail(o.line, QStringLiteral("'end' missing for object %1").arg(o.name));
@@ -290,11 +341,17 @@ private:
                 break;
             }
             if (IsWord(t, "object")) {
-                o.children.push_back(ParseObject(depth + 1));
+                children.push_back(ParseObject(depth + 1));
                 continue;
             }
-            o.properties.push_back(ParseProperty(depth));
+            properties.push_back(ParseProperty(depth));
         }
+        o.properties.reserve(properties.size());
+        std::move(properties.begin(), properties.end(), std::back_inserter(o.properties));
+        properties.clear();
+        o.children.reserve(children.size());
+        std::move(children.begin(), children.end(), std::back_inserter(o.children));
+        children.clear();
         return o;
     }
 
@@ -397,6 +454,8 @@ private:
 
     Lexer lex_;
     QString file_;
+    std::vector<std::vector<KdfProperty>> properties_;  // per depth, see ParseObject
+    std::vector<std::vector<KdfObject>> children_;
 };
 
 QString QuoteString(const QString& s) {
@@ -441,7 +500,7 @@ KdfObject ParseWindowDefinition(const QString& text, const QString& fileName) {
 
 QString KdfValue::ToText() const {
     switch (kind) {
-        case Ident: return text;
+        case Ident: return OwnText(text);
         case String: return QuoteString(text);
         case Integer: return QString::number(integer);
         case Float: return FormatDouble(number);
@@ -940,27 +999,29 @@ private:
 
     void ApplyProperty(QObject* obj, const QString& path, const KdfValue& value, int line) {
         const PropertyRegistry& reg = PropertyRegistry::Instance();
-        const QStringList parts = path.split(QLatin1Char('.'));
+        // The dotted path is walked in place: each part is looked up, none is copied.
         QObject* o = obj;
-        for (int i = 0; i + 1 < parts.size(); ++i) {
-            QMetaProperty sp = reg.Find(o->metaObject(), parts[i]);
+        qsizetype start = 0;
+        for (qsizetype dot; (dot = path.indexOf(QLatin1Char('.'), start)) >= 0; start = dot + 1) {
+            const QStringView part = QStringView(path).mid(start, dot - start);
+            QMetaProperty sp = reg.Find(o->metaObject(), part);
             if (!sp.isValid() || !IsSubObject(sp)) {
-                if (auto* hook = reg.FindOldPropertyReader(o->metaObject(), parts.mid(i).join(QLatin1Char('.')))) {
-                    (*hook)(o, value);
+                if (auto* hook = reg.FindOldPropertyReader(o->metaObject(), path.mid(start))) {
+                    (*hook)(o, OwnedValue(value));
                     return;
                 }
                 Fail(line, QStringLiteral("Unknown property %1 of class %2")
-                               .arg(parts.mid(0, i + 1).join(QLatin1Char('.')), ClassRegistry::ShortClassName(o->metaObject())));
+                               .arg(path.left(dot), ClassRegistry::ShortClassName(o->metaObject())));
             }
             QObject* next = sp.read(o).value<QObject*>();
-            if (!next) Fail(line, QStringLiteral("Property %1 has no object").arg(parts[i]));
+            if (!next) Fail(line, QStringLiteral("Property %1 has no object").arg(part));
             o = next;
         }
-        const QString name = parts.last();
+        const QStringView name = QStringView(path).mid(start);
         QMetaProperty p = reg.Find(o->metaObject(), name);
         if (!p.isValid()) {
-            if (auto* hook = reg.FindOldPropertyReader(o->metaObject(), name)) {
-                (*hook)(o, value);
+            if (auto* hook = reg.FindOldPropertyReader(o->metaObject(), name.toString())) {
+                (*hook)(o, OwnedValue(value));
                 return;
             }
             Fail(line, QStringLiteral("Unknown property %1 of class %2").arg(path, ClassRegistry::ShortClassName(o->metaObject())));
@@ -1023,7 +1084,7 @@ private:
             if (QString::fromLatin1(m.name()).compare(value.text, Qt::CaseInsensitive) != 0) continue;
             auto it = EventTypes().find(p.metaType().id());
             if (it == EventTypes().end()) break;
-            QVariant ev = it->second(rootObj, value.text, i);
+            QVariant ev = it->second(rootObj, OwnText(value.text), i);
             if (ev.isValid()) {
                 p.write(o, ev);
                 return;

@@ -55,7 +55,10 @@ struct KdfProperty;
 struct KdfValue {
     enum Kind { Ident, String, Integer, Float, Set, StringList, Binary, FileRef, Collection };
     Kind kind = Ident;
-    QString text;          // Ident, String, FileRef (the path)
+    // Ident, String, FileRef (the path). An identifier's text (and a set's items) views the
+    // definition's text that the root KdfObject keeps: copy it (QString(data, size)) to keep it
+    // beyond the definition. Reader hooks are given values whose texts are their own.
+    QString text;
     qint64 integer = 0;    // Integer
     double number = 0;     // Float
     QStringList items;     // Set (identifiers), StringList
@@ -72,17 +75,20 @@ struct KdfValue {
 };
 
 struct KdfProperty {
-    QString name;  // may be dotted: Font.Color
+    QString name;  // may be dotted: Font.Color; views the definition's text (only looked up)
     KdfValue value;
     int line = 0;
 };
 
 struct KdfObject {
-    QString name;
-    QString className;
+    QString name;       // a copy of its own
+    QString className;  // views the definition's text
     int line = 0;
     std::vector<KdfProperty> properties;
     std::vector<KdfObject> children;
+    // The root's: the definition's text, which names and identifiers view. A nested object
+    // stays valid while its root lives.
+    QString source;
 };
 
 // Parses the text (syntax only). Throws EWindowDefinitionError naming file and line.

@@ -59,6 +59,39 @@ TEST(RtfReader, WriterAndReaderAgree) {
     EXPECT_EQ(WriteRtf(again), written);
 }
 
+// Text is inserted in runs: each change of the character format starts a new run where it
+// happens, and a paragraph format set in the middle of a paragraph holds for the whole of it.
+TEST(RtfReader, FormatChangesSplitTheTextWhereTheyHappen) {
+    QTextDocument doc;
+    ReadRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 Tahoma;}}{\\colortbl ;\\red0\\green128\\blue0;}"
+                       "ab{\\b cd}e\\u8364?f\\cf1 gh\\qc ij\\cf0 k\\par\\pard l\\i m\\i0\\par}"),
+            doc);
+    struct Run {
+        QString text;
+        bool bold, italic, green;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            runs.push_back({it.fragment().text(), f.fontWeight() >= QFont::Bold, f.fontItalic(),
+                            f.foreground().color() == QColor(0, 128, 0)});
+        }
+    const std::vector<Run> expected = {{"ab", false, false, false}, {"cd", true, false, false},
+                                       {QStringLiteral("e\u20ACf"), false, false, false},
+                                       {"ghij", false, false, true}, {"k", false, false, false},
+                                       {"l", false, false, false}, {"m", false, true, false}};
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].text, expected[i].text) << i;
+        EXPECT_EQ(runs[i].bold, expected[i].bold) << i;
+        EXPECT_EQ(runs[i].italic, expected[i].italic) << i;
+        EXPECT_EQ(runs[i].green, expected[i].green) << i;
+    }
+    EXPECT_EQ(doc.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(doc.begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
 TEST(RtfReader, MalformedInputLoadsWhatCanBeRead) {
     const char* cases[] = {"{\\rtf1 open", "{\\rtf1 }}}}} x", "{\\rtf1 \\'", "{\\rtf1 \\u", "{\\rtf1 \\",
                            "{\\rtf1 {{{{{{{{{{{{{{{{{{ deep", "{\\rtf1 \\fs999999999999 big}", "plain text"};
