@@ -46,6 +46,7 @@ struct Processor {
             if (line.rfind("RX ", 0) != 0) return;
             lastArrival.store(Clock::now().time_since_epoch().count());
             frames.fetch_add(1);
+            frames.notify_all();
             if (line.size() >= 20 && line.compare(18, 2, "34") == 0) gainFrames.fetch_add(1);
         });
     }
@@ -73,8 +74,10 @@ void BM_EditToWireIdleTcp(benchmark::State& state) {
         const bench::Switches switchesBefore;
         const auto t0 = Clock::now();
         main.SendCommand(protocol::CM_MCS_GAIN(1, 3, gain++ % 400), false);
-        while (p.frames.load() == before) {
-        }
+        // The GUI thread sleeps until the processor has the frame, as the program's does after
+        // an edit: a thread spinning here would take processor time from the threads measured
+        // (all of a process's threads share its scheduling group), and the tail would be its own.
+        for (int seen = before; seen == before; seen = p.frames.load()) p.frames.wait(before);
         const auto t1 = Clock::time_point(Clock::duration(p.lastArrival.load()));
         switches.push_back(bench::Switches().Since(switchesBefore));
         const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
