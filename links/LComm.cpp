@@ -164,31 +164,11 @@ bool LComm::Open(const std::string& portPath, unsigned baudRate, int byteSize, i
 
 bool LComm::OpenTransport() {
     fd_ = OpenSerialPort(portPath_, baudRate_, byteSize_, parity_, stopBits_);
-    if (fd_ < 0) return false;
-    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    try {
-        reader_ = std::thread(&LComm::ReaderMain, this);
-    } catch (...) {
-        CloseTransport();
-        return false;
-    }
-    return true;
+    portGone_ = false;
+    return fd_ >= 0;
 }
 
 void LComm::CloseTransport() {
-    if (wakePipe_[1] >= 0) {
-        const char c = 1;
-        [[maybe_unused]] auto n = ::write(wakePipe_[1], &c, 1);
-    }
-    if (reader_.joinable()) reader_.join();
-    for (int& p : wakePipe_) {
-        if (p >= 0) ::close(p);
-        p = -1;
-    }
     if (fd_ >= 0) {
         // The last frame written (the disconnect command) must leave before the port closes:
         // drain the output, throw away only unread input.
@@ -200,33 +180,30 @@ void LComm::CloseTransport() {
     }
 }
 
-void LComm::ReaderMain() {
+int LComm::WatchedDescriptor() { return portGone_ || stopping_.load() ? -1 : fd_; }
+
+void LComm::DescriptorReadable() {
+    if (fd_ < 0 || portGone_) return;
     std::uint8_t buffer[512];
     for (;;) {
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        const int r = ::poll(fds, 2, -1);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            Notify(LINK_ERR_WAIT_FAILED, TxFrame().size() > 3 ? TxFrame()[3] : 0);
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n > 0) {
+            ReceiveOnIoThread(buffer, static_cast<std::size_t>(n));
             return;
         }
-        if (fds[1].revents) return;  // the link is closing
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n > 0) {
-                Receive(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            // Nothing to read: a port that still works has only woken the wait early.
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
         }
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL | POLLIN)) {
-            // The port went away (device unplugged, other end closed): report it once and stop
-            // reading; the link's owner ends the connection.
-            const auto tx = TxFrame();
-            Notify(LINK_ERR_COMM_EVENT, tx.size() > 2 ? tx[2] : 0);
-            return;
-        }
+        break;
     }
+    // The port went away (device unplugged, other end closed): report it once and stop waiting
+    // on it; the link's owner ends the connection.
+    portGone_ = true;
+    const auto tx = TxFrame();
+    Notify(LINK_ERR_COMM_EVENT, tx.size() > 2 ? tx[2] : 0);
 }
 
 void LComm::OnFrameHandedOver(const std::uint8_t* bytes, std::size_t length) {

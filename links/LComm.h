@@ -1,8 +1,8 @@
 #pragma once
 // The serial link: the link reads and writes the port itself (termios raw mode, no software flow
 // control, no CR/LF translation, no signal characters; hardware flow control is left as the port
-// had it). A port reader thread waits on the port with poll and hands the bytes it reads to the
-// link's I/O thread. Every frame that enters the transmit buffer (once, however often it is
+// had it). The link's I/O thread waits on the port beside its events and reads what arrives
+// itself, so a reply wakes that one thread only. Every frame that enters the transmit buffer (once, however often it is
 // resent) and every frame received is reported to the owner's traffic routines (LogComWrite,
 // LogComRead). Closing drains what was written, so the disconnect command leaves the port.
 #include <termios.h>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "links/LLink.h"
@@ -50,16 +49,16 @@ protected:
     void OnFrameHandedOver(const std::uint8_t* bytes, std::size_t length) override;
     unsigned BeforeDeliver(std::span<const std::uint8_t> frame) override;
     std::uint32_t KeepAliveWaitTimeout() const override { return 2000; }
+    int WatchedDescriptor() override;
+    void DescriptorReadable() override;
 
 private:
-    void ReaderMain();
-
     std::string portPath_;
     unsigned baudRate_ = 115200;
     int byteSize_ = 8, parity_ = 0, stopBits_ = 0;
     int fd_ = -1;
-    int wakePipe_[2] = {-1, -1};
-    std::thread reader_;
+    // The port has gone (hang-up, error): reported once, and no longer waited on (I/O thread).
+    bool portGone_ = false;
     std::atomic<std::uint64_t> framesWritten_{0};
 };
 

@@ -446,7 +446,6 @@ void LLink::HandOverLocked(std::span<const std::uint8_t> frame) {
 void LLink::EnqueueFrame(std::span<const std::uint8_t> frame, bool noMerge) {
     if (!running_.load() || stopping_.load()) return;
     if (frame.empty() || frame.size() > txCapacity_) return;
-    if (keepAliveTicker_) keepAliveTicker_->start(KeepAliveInterval, platform::TimerKind::Periodic);
     bool signal = false;
     {
         std::lock_guard lock(stateMutex_);
@@ -477,6 +476,9 @@ void LLink::EnqueueFrame(std::span<const std::uint8_t> frame, bool noMerge) {
         prevCode_ = frame.size() > 5 ? frame[5] : 0;
     }
     if (signal) txEvent_->Set();
+    // Restarted after the hand-over, so that an edit on an idle link reaches the I/O thread
+    // without waiting for the timer's bookkeeping.
+    if (keepAliveTicker_) keepAliveTicker_->start(KeepAliveInterval, platform::TimerKind::Periodic);
 }
 
 void LLink::Receive(const std::uint8_t* bytes, std::size_t length) {

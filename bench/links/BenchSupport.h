@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +59,20 @@ inline double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
 }
+
+// Thread switches of the whole process (every thread, voluntary and forced), for figures that
+// count the wake-ups a piece of work costs: a wake-up is paid in kernel time whatever the load,
+// so this count does not drift with the machine as times do. The transport's floor costs two
+// per round trip (each end sleeps once).
+struct Switches {
+    Switches() {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        count = double(u.ru_nvcsw + u.ru_nivcsw);
+    }
+    double Since(const Switches& before) const { return count - before.count; }
+    double count = 0;
+};
 
 // ---- Baselines: the transport alone, measured in the same run as the figure beside it ----
 

@@ -1,6 +1,7 @@
 // Link benchmarks against the simulated processor on loopback:
 //  - EditToWire: an edit on an idle TCP link until the processor has the frame (median, p99),
-//    beside half a loopback round trip; the p99 judged too (goal <= 1 ms);
+//    beside half a loopback round trip, also per pair with a floor round trip taken right after
+//    each sample; the p99 judged too (goal <= 1 ms);
 //  - RoundTrip: one setting and its acknowledge, over TCP and over a pseudo-terminal, from the
 //    send until the reply has been handled on the GUI thread, beside one transport round trip;
 //  - Handshake over TCP and over a pseudo-terminal, beside round trips x transport round trip;
@@ -12,6 +13,8 @@
 //    final value arrived; the drain time beside frames x reply delay.
 // Every figure stands beside its baseline, measured in the same run (bench::RoundTripMicros:
 // both ends sleep in poll), and beside the goal: each round trip within 3 transport round trips.
+// The thread switches each figure costs the process (bench::Switches) stand beside them: the
+// floor's round trip costs two, and a switch costs kernel time however loaded the machine is.
 // Everything runs on the main thread, which serves the GUI queue while it waits.
 #include <benchmark/benchmark.h>
 
@@ -43,6 +46,7 @@ struct Processor {
             if (line.rfind("RX ", 0) != 0) return;
             lastArrival.store(Clock::now().time_since_epoch().count());
             frames.fetch_add(1);
+            frames.notify_all();
             if (line.size() >= 20 && line.compare(18, 2, "34") == 0) gainFrames.fetch_add(1);
         });
     }
@@ -62,25 +66,44 @@ void BM_EditToWireIdleTcp(benchmark::State& state) {
     main.ClientSocket.SetPort(server.Port());
     if (!bench::Connect(main, false)) return state.SkipWithError("no handshake");
     bench::Quieten(main);
-    std::vector<double> samples;
+    std::vector<double> samples, ratios, switches, oneWayFloors;
+    const auto floor = bench::TransportFloor::Tcp();
     int gain = 0;
     for (auto _ : state) {
         const int before = p.frames.load();
+        const bench::Switches switchesBefore;
         const auto t0 = Clock::now();
         main.SendCommand(protocol::CM_MCS_GAIN(1, 3, gain++ % 400), false);
-        while (p.frames.load() == before) {
-        }
+        // The GUI thread sleeps until the processor has the frame, as the program's does after
+        // an edit: a thread spinning here would take processor time from the threads measured
+        // (all of a process's threads share its scheduling group), and the tail would be its own.
+        for (int seen = before; seen == before; seen = p.frames.load()) p.frames.wait(before);
         const auto t1 = Clock::time_point(Clock::duration(p.lastArrival.load()));
-        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        switches.push_back(bench::Switches().Since(switchesBefore));
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        samples.push_back(us);
         state.PauseTiming();
         Pump([&] { return !main.NetLink->Busy(); });
+        // One way: half of a floor round trip taken right after the sample.
+        const double pairFloor = floor->Once();
+        if (pairFloor > 0) {
+            ratios.push_back(us / (pairFloor / 2));
+            oneWayFloors.push_back(pairFloor / 2);
+        }
         state.ResumeTiming();
     }
     main.CloseLinks();
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
+    state.counters["p999_us"] = Percentile(samples, 0.999);
     state.counters["goal_p99_us"] = 1000;
     state.counters["p99_goal_met"] = Percentile(samples, 0.99) <= 1000;
+    // The floor's own tail, half round trips taken beside the samples: what the machine's
+    // scheduling alone adds at that percentile.
+    state.counters["floor_one_way_p99_us"] = Percentile(oneWayFloors, 0.99);
+    // Thread switches between the edit and its arrival (the floor's one way costs one).
+    state.counters["switches_per_edit"] = Percentile(switches, 0.5);
+    bench::ReportPairedRatios(state, ratios);
     // One way: half a round trip.
     bench::ReportAgainstBaseline(state, Percentile(samples, 0.5), 0.5, bench::TcpRoundTripMicros());
 }
@@ -112,14 +135,16 @@ void BM_Handshake(benchmark::State& state) {
     const bool serial = state.range(0) != 0;
     Endpoint e(serial);
     if (!e.ok) return state.SkipWithError("no processor");
-    std::vector<double> ms, ratios;
+    std::vector<double> ms, ratios, switches;
     const auto floor = e.Floor();
     for (auto _ : state) {
         links::TfmMainLinks main;
         e.Aim(main);
+        const bench::Switches before;
         const auto t0 = Clock::now();
         if (!bench::Connect(main, serial)) return state.SkipWithError("no handshake");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        switches.push_back(bench::Switches().Since(before) / kHandshakeRoundTrips);
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
         main.CloseLinks();
@@ -129,6 +154,7 @@ void BM_Handshake(benchmark::State& state) {
     bench::ReportPairedRatios(state, ratios);
     const double rtt = e.RoundTripMicros();
     state.counters["handshake_ms"] = Percentile(ms, 0.5);
+    state.counters["switches_per_round_trip"] = Percentile(switches, 0.5);
     state.counters["baseline_ms"] = kHandshakeRoundTrips * rtt / 1000.0;
     bench::ReportAgainstBaseline(state, Percentile(ms, 0.5) * 1000.0, kHandshakeRoundTrips, rtt);
 }
@@ -142,15 +168,17 @@ void BM_RoundTrip(benchmark::State& state) {
     e.Aim(main);
     if (!bench::Connect(main, serial) || !bench::Quieten(main)) return state.SkipWithError("no handshake");
     main.SetKeepAliveSuppressed(true);
-    std::vector<double> samples, ratios;
+    std::vector<double> samples, ratios, switches;
     const auto floor = e.Floor();
     int gain = 0;
     for (auto _ : state) {
         const int before = main.acks;
+        const bench::Switches switchesBefore;
         const auto t0 = Clock::now();
         main.SendCommand(protocol::CM_MCS_GAIN(1, 3, gain++ % 400), true);
         if (!Pump([&] { return main.acks > before; })) return state.SkipWithError("no reply");
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        switches.push_back(bench::Switches().Since(switchesBefore));
         samples.push_back(us);
         state.SetIterationTime(us / 1e6);
         // The link turns idle on its own thread right after the delivery.
@@ -163,6 +191,7 @@ void BM_RoundTrip(benchmark::State& state) {
     const double rtt = e.RoundTripMicros();
     state.counters["median_us"] = Percentile(samples, 0.5);
     state.counters["p99_us"] = Percentile(samples, 0.99);
+    state.counters["switches_per_round_trip"] = Percentile(switches, 0.5);
     bench::ReportAgainstBaseline(state, Percentile(samples, 0.5), 1, rtt);
 }
 BENCHMARK(BM_RoundTrip)->Arg(0)->Arg(1)->ArgNames({"serial"})->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);

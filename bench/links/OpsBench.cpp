@@ -7,7 +7,9 @@
 // Each reports its time beside frames x the transport's round trip (baseline, measured in the
 // same run) and the goal of 3 round trips per frame, and beside the time the same bytes need on a
 // serial line at 115200 baud (10 bits per byte, both directions, as the protocol answers every
-// frame before the next).
+// frame before the next). Each sample also stands beside the floor taken right after it (the
+// ratio per pair is judged), and beside the thread switches it cost the process per frame (the
+// floor's round trip costs two).
 // Everything runs on the main thread, which serves the GUI queue while it waits.
 #include <benchmark/benchmark.h>
 
@@ -118,6 +120,7 @@ struct Setup {
     std::vector<std::string> files;
     std::unique_ptr<bench::TransportFloor> floor;
     std::vector<double> floors;  // microseconds, one per sample
+    std::vector<double> switches;  // thread switches of the process, one count per sample
 };
 
 // Each frame is one round trip: the time stands beside frames x the transport's round trip
@@ -137,6 +140,8 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const Setup&
     for (std::size_t i = 0; i < ms.size() && i < s.floors.size(); ++i)
         if (s.floors[i] > 0) ratios.push_back(ms[i] * 1000.0 / (frames * s.floors[i]));
     bench::ReportPairedRatios(state, ratios);
+    // The floor's round trip costs two.
+    state.counters["switches_per_frame"] = frames > 0 ? bench::Percentile(s.switches, 0.5) / frames : 0;
 }
 
 void BM_PresetFilePush(benchmark::State& state) {
@@ -148,11 +153,13 @@ void BM_PresetFilePush(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         s.p.ResetCount();
+        const bench::Switches before;
         const auto t0 = Clock::now();
         main.OpenPresetFile();
         if (!Pump([&] { return main.BulkMode == 0 && !main.ActiveLink()->Busy(); }, kWait))
             return state.SkipWithError("push did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        s.switches.push_back(bench::Switches().Since(before));
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
         s.SampleFloor();
@@ -177,11 +184,13 @@ void BM_UnitUpload(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         s.p.ResetCount();
+        const bench::Switches before;
         const auto t0 = Clock::now();
         main.UploadUnit();
         if (!Pump([&] { return main.tmUpload.active() && !main.ActiveLink()->Busy(); }, kWait))
             return state.SkipWithError("upload did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        s.switches.push_back(bench::Switches().Since(before));
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
         s.SampleFloor();
@@ -214,11 +223,13 @@ void BM_UnitDownload(benchmark::State& state) {
         if (!s.Connect(main)) return state.SkipWithError("no handshake");
         state.ResumeTiming();
         s.p.ResetCount();
+        const bench::Switches before;
         const auto t0 = Clock::now();
         main.DownloadUnit();
         if (!Pump([&] { return main.tmDisconnect.active() && !main.ActiveLink()->Busy(); }, kWait))
             return state.SkipWithError("download did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        s.switches.push_back(bench::Switches().Since(before));
         ms.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000.0);
         s.SampleFloor();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 #include "platform/core/GuiDispatcher.h"
@@ -72,7 +73,15 @@ void Parker::pollWatched(int timeoutMs) {
         [[maybe_unused]] auto n = ::read(wake, &count, sizeof count);
     }
     // Readable, closed by the peer or failed: the waiting thread looks at it.
-    if (r > 0 && fds[0].revents) flag = true;
+    if (r > 0 && fds[0].revents) {
+        flag = true;
+        readable = true;
+    }
+}
+
+bool Parker::takeReadable() {
+    std::lock_guard lock(mutex);
+    return std::exchange(readable, false);
 }
 
 // ---- RealClock --------------------------------------------------------------------------------

@@ -78,8 +78,12 @@ public:
     // False when the event descriptor cannot be made (then nothing is watched).
     bool watchDescriptor(int fd);
     // For clock implementations: sleeps in poll() on watchFd and wakeFd for at most timeoutMs
-    // (negative: no limit); a readable watchFd counts as a wake (the flag is set).
+    // (negative: no limit); a readable watchFd counts as a wake (the flag is set) and is noted
+    // for takeReadable(), so that the waiting thread need not poll the descriptor again.
     void pollWatched(int timeoutMs);
+    // Whether the last pollWatched() found watchFd readable; clears the note. The parking thread.
+    bool takeReadable();
+    bool readable = false;  // guarded by mutex
 };
 
 class IClock {

@@ -60,18 +60,22 @@ int WaitAny(std::span<AutoResetEvent* const> events, Millis timeout, IClock& clo
 }
 
 int WaitAnyOrReadable(std::span<AutoResetEvent* const> events, int fd, Millis timeout, IClock& clock) {
-    // The fast path: something is signalled already, or the caller only looks.
-    auto takeFirst = [&]() -> int {
+    const int fdIndex = static_cast<int>(events.size());
+    auto takeEvent = [&]() -> int {
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (events[i]->tryTake()) return static_cast<int>(i);
         }
-        if (fd >= 0) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 0) > 0 && p.revents) return static_cast<int>(events.size());
-        }
         return kWaitTimeout;
     };
-    if (int i = takeFirst(); i != kWaitTimeout || timeout == 0) return i;
+    auto readableNow = [&] {
+        pollfd p{fd, POLLIN, 0};
+        return fd >= 0 && ::poll(&p, 1, 0) > 0 && p.revents;
+    };
+    // The fast path: something is signalled already, or the caller only looks. The descriptor is
+    // not looked at before parking: the park's own poll returns at once when it is readable, so
+    // a wait costs one poll rather than three.
+    if (int i = takeEvent(); i != kWaitTimeout) return i;
+    if (timeout == 0) return readableNow() ? fdIndex : kWaitTimeout;
 
     Millis deadline = kNoDeadline;
     if (timeout > 0) {
@@ -82,15 +86,26 @@ int WaitAnyOrReadable(std::span<AutoResetEvent* const> events, int fd, Millis ti
     // One parking place per thread, reused: after a wait returns no event or clock refers to it.
     thread_local const std::shared_ptr<Parker> parker = std::make_shared<Parker>();
     if (fd >= 0 && !parker->watchDescriptor(fd)) fd = -1;
+    parker->takeReadable();  // a note left by an earlier wait says nothing about this one
     for (AutoResetEvent* e : events) e->addWaiter(parker);
     int result = kWaitTimeout;
+    bool readable = false;
     for (;;) {
         // Clear first, then look: a Set() after the look sets the flag again and park() returns.
         parker->clear();
-        result = takeFirst();
+        result = takeEvent();
         if (result != kWaitTimeout) break;
-        if (deadline != kNoDeadline && clock.now() >= deadline) break;
+        if (readable) {
+            result = fdIndex;
+            break;
+        }
+        if (deadline != kNoDeadline && clock.now() >= deadline) {
+            // Bytes that came just as the time ran out are taken rather than a time-out.
+            if (readableNow()) result = fdIndex;
+            break;
+        }
         clock.park(parker, deadline);
+        readable = fd >= 0 && parker->takeReadable();
     }
     for (AutoResetEvent* e : events) e->removeWaiter(parker.get());
     parker->watchDescriptor(-1);

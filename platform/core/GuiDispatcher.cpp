@@ -6,10 +6,13 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <condition_variable>
 #include <deque>
@@ -35,6 +38,7 @@ struct SendCall {
             std::lock_guard lock(mutex);
             stage = s;
         }
+        ended.store(true, std::memory_order_release);
         cv.notify_all();
     }
 
@@ -42,7 +46,29 @@ struct SendCall {
     std::mutex mutex;
     std::condition_variable cv;
     Stage stage = Stage::Pending;  // guarded by mutex
+    std::atomic<bool> ended{false};  // set by finish(), for a sender that waits without sleeping
 };
+
+// How long a sender looks for its call to end before it sleeps. A reply handler on the GUI
+// thread usually takes a few microseconds: a sender that went to sleep for it would cost a
+// wake-up of its own per reply (most of the time a link spends per frame goes to wake-ups). Only
+// where another processor can run the GUI thread meanwhile.
+constexpr auto kSendSpin = std::chrono::microseconds(50);
+
+bool SpinPays() {
+    static const bool pays = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+    }();
+    return pays;
+}
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
 
@@ -200,6 +226,13 @@ bool Enqueue(Item item) {
 
 // Blocks until the call has run or was cancelled; true when it ran.
 bool AwaitCall(SendCall& call) {
+    if (SpinPays()) {
+        const auto until = std::chrono::steady_clock::now() + kSendSpin;
+        for (int i = 1; !call.ended.load(std::memory_order_acquire); ++i) {
+            CpuRelax();
+            if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+        }
+    }
     std::unique_lock lock(call.mutex);
     call.cv.wait(lock, [&] {
         return call.stage == SendCall::Stage::Done || call.stage == SendCall::Stage::Cancelled;

@@ -339,7 +339,12 @@ TEST_F(PipelineTest, CloseNeverDeadlocksAgainstABlockedDelivery) {
     link.EnqueueFrame(Cmd(16), true);
     AwaitWrites(1);
     link.Receive(Reply(16).data(), Reply(16).size());
-    ASSERT_TRUE(WaitFor([&] { return link.Channel().pendingSends() == 1; }));
+    // Waits without serving the GUI queue (WaitFor would run the delivery as soon as it is
+    // queued, and then never see it pending): the delivery stays blocked in its send.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (link.Channel().pendingSends() != 1 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(link.Channel().pendingSends(), 1u);
     EXPECT_TRUE(link.Close());
     EXPECT_TRUE(link.ThreadEnded());
     EXPECT_FALSE(link.IsRunning());
