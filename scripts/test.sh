@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build (all tests, widgets on
-# Qt's offscreen platform), then the non-GUI code under AddressSanitizer +
-# UndefinedBehaviorSanitizer, then the threaded link code under ThreadSanitizer; last, the fuzz
-# targets (GUI on) are built with clang, not run. Exits non-zero when any stage fails to build or
-# any test fails. KOVA_CCACHE=1 compiles through ccache (off by default: a shared cache can hand
-# a build an object made against other headers, and a fresh clone gains nothing from it).
-#
-# The stage "asan-gui" (every test with the GUI on under the same sanitizers) is chosen with
-# KOVA_STAGES; it runs asan's tests too, and more.
+# Installs what is missing, builds, and runs every test. The default stages, sized for CI on two
+# cores: every test with the GUI on under AddressSanitizer + UndefinedBehaviorSanitizer (widgets
+# on Qt's offscreen platform; the benchmarks are built there too, not run), then the threaded
+# link code under ThreadSanitizer; last, the fuzz targets (GUI on) are built with clang, not run.
+# The stage "main" (every test in the optimised build, as the editor ships) and "asan" (the
+# non-GUI code alone under the sanitizers) are chosen with KOVA_STAGES. Exits non-zero when any
+# stage fails to build or any test fails. KOVA_CCACHE=1 compiles through ccache (off by default:
+# a shared cache can hand a build an object made against other headers, and a fresh clone gains
+# nothing from it).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -52,7 +52,7 @@ run_stage() {
 }
 
 mkdir -p "$KOVA_BUILD_ROOT"
-stages="${KOVA_STAGES:-main asan tsan fuzz}"
+stages="${KOVA_STAGES:-asan-gui tsan fuzz}"
 for s in $stages; do
   case $s in
     main) run_stage "main build" "$KOVA_BUILD_ROOT/main" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
@@ -63,7 +63,7 @@ for s in $stages; do
     # reports need and leaves out the rest of the debug information, which only slows the build.
     asan-gui) run_stage "ASan+UBSan (GUI)" "$KOVA_BUILD_ROOT/asan-gui" "" \
             -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
-            -DKOVA_GUI=ON -DKOVA_BENCH=OFF -DKOVA_SANITIZE=address ;;
+            -DKOVA_GUI=ON -DKOVA_BENCH=ON -DKOVA_SANITIZE=address ;;
     tsan) run_stage "TSan (threaded code)" "$KOVA_BUILD_ROOT/tsan" "-L threads" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=thread ;;
     # Keeps the fuzz targets compiling with clang: built, not run. No optimisation or debug
