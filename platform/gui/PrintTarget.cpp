@@ -1,5 +1,6 @@
 #include "platform/gui/PrintTarget.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,9 +12,7 @@
 namespace {
 
 std::unique_ptr<IPrintTarget>& TargetSlot() {
-    // Made on first use: a printer needs the application object.
     static std::unique_ptr<IPrintTarget> s;
-    if (!s) s = std::make_unique<QtPrintTarget>();
     return s;
 }
 
@@ -33,10 +32,23 @@ QSize IPrintTarget::PaperSizePixels() const {
     return QSize(int(std::lround(inches.width() * DpiX())), int(std::lround(inches.height() * DpiY())));
 }
 
-IPrintTarget& PrintTarget() { return *TargetSlot(); }
+IPrintTarget& PrintTarget() {
+    std::unique_ptr<IPrintTarget>& slot = TargetSlot();
+    if (!slot) {
+        // The system printer is made on first use (it needs the application object) and goes
+        // with the application object, before the program's statics.
+        slot = std::make_unique<QtPrintTarget>();
+        static const bool released = [] {
+            qAddPostRoutine([] { TargetSlot().reset(); });
+            return true;
+        }();
+        (void)released;
+    }
+    return *slot;
+}
 
 std::unique_ptr<IPrintTarget> SetPrintTarget(std::unique_ptr<IPrintTarget> target) {
-    if (!target) target = std::make_unique<QtPrintTarget>();
+    // nullptr leaves the slot empty: the system printer is made again when next asked for.
     std::swap(target, TargetSlot());
     return target;
 }

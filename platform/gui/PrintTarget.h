@@ -73,7 +73,8 @@ public:
 };
 
 // The installed target (the system printer by default). SetPrintTarget takes ownership and
-// returns the previous target; nullptr puts the system printer back.
+// returns the previous target (nullptr when the system printer was not made yet); nullptr puts
+// the system printer back.
 IPrintTarget& PrintTarget();
 std::unique_ptr<IPrintTarget> SetPrintTarget(std::unique_ptr<IPrintTarget> target);
 

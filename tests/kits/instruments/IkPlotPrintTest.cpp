@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -270,6 +271,13 @@ TEST_F(PrintPlot, PrinterErrorsAreReported) {
     EXPECT_EQ(ErrorOf([&] { plot->PrintChart(); }),
               "Error Printing : The print margins leave no room for the plot on the page");
     EXPECT_FALSE(Target().Printing());
+}
+
+TEST_F(PrintPlot, OnAMachineWithoutPrintersTheSystemPrinterReportsIt) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    target.reset();  // the system printer again
+    EXPECT_EQ(ErrorOf([&] { plot->PrintChart(); }), "Error Printing : Could not initialize printer DeviceMode Structure");
+    EXPECT_TRUE(plot->GetToolBar(0)->Visible());
 }
 
 TEST_F(PrintPlot, ThePrinterIsSelectedByItsTrimmedName) {

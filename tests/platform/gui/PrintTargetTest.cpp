@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,6 +89,28 @@ TEST(PdfPrintTarget, WithoutAPrinterNothingStartsAndTheDialogAnswersFromItsScrip
     target->SelectPrinter(QStringLiteral("Laser"));
     target->SelectPrinter(QStringLiteral("Missing"));
     EXPECT_EQ(target->PrinterName(), QStringLiteral("Laser"));
+}
+
+TEST(QtPrintTarget, AMachineWithoutPrintersSaysSoClearly) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
+    EXPECT_EQ(&PrintTarget(), &PrintTarget());
+    EXPECT_NE(dynamic_cast<QtPrintTarget*>(&PrintTarget()), nullptr);
+    QtPrintTarget target;
+    EXPECT_FALSE(target.HasPrinter());
+    EXPECT_TRUE(target.PrinterNames().isEmpty());
+    try {
+        target.BeginDoc();
+        FAIL() << "a job started without a printer";
+    } catch (const EPrinterError& e) {
+        EXPECT_STREQ(e.what(), "No printer is installed");
+    }
+    EXPECT_FALSE(target.Printing());
+    EXPECT_THROW(target.PaperSizeInches(), EPrinterError);
+    // Orientation and the document name are kept for the next job.
+    target.SetLandscape(true);
+    target.SetDocumentName(QStringLiteral("Plot"));
+    EXPECT_TRUE(target.Landscape());
+    EXPECT_EQ(target.DocumentName(), QStringLiteral("Plot"));
 }
 
 // Draws a black field with a white caption through the canvas, the way the kit's controls paint:
