@@ -222,30 +222,31 @@ void ForPrefix(TIkPlotEditorForm& form, const QString& prefix, Fn fn) {
 }
 }  // namespace
 
+namespace {
+// The control's own Enable or Disable (which blanks or greys what it shows); the enabled state for
+// the other controls.
+void SetControlState(QObject* o, bool on) {
+    auto apply = [on](auto* c) {
+        if (on) c->Enable();
+        else c->Disable();
+    };
+    if (auto* c = dynamic_cast<TIkComponentEditorComboBox*>(o)) apply(c);
+    else if (auto* r = dynamic_cast<TIkComponentEditorRadioGroup*>(o)) apply(r);
+    else if (auto* e = dynamic_cast<TIkComponentEditorEdit*>(o)) apply(e);
+    else if (auto* b = dynamic_cast<TIkComponentEditorCheckBox*>(o)) apply(b);
+    else if (auto* p = dynamic_cast<TIkComponentEditorColorPicker*>(o)) apply(p);
+    else if (auto* f = dynamic_cast<TIkComponentEditorFontPicker*>(o)) apply(f);
+    else if (auto* u = dynamic_cast<TIkUpDown*>(o)) apply(u);
+    else if (auto* t = dynamic_cast<TControl*>(o)) t->SetEnabled(on);
+}
+}  // namespace
+
 void TIkPlotEditorForm::EnableControls(const QString& prefix) {
-    ForPrefix(*this, prefix, [](QObject* o) {
-        if (auto* c = dynamic_cast<TIkComponentEditorComboBox*>(o)) c->Enable();
-        else if (auto* r = dynamic_cast<TIkComponentEditorRadioGroup*>(o)) r->Enable();
-        else if (auto* e = dynamic_cast<TIkComponentEditorEdit*>(o)) e->Enable();
-        else if (auto* b = dynamic_cast<TIkComponentEditorCheckBox*>(o)) b->Enable();
-        else if (auto* p = dynamic_cast<TIkComponentEditorColorPicker*>(o)) p->Enable();
-        else if (auto* f = dynamic_cast<TIkComponentEditorFontPicker*>(o)) f->Enable();
-        else if (auto* u = dynamic_cast<TIkUpDown*>(o)) u->Enable();
-        else if (auto* t = dynamic_cast<TControl*>(o)) t->SetEnabled(true);
-    });
+    ForPrefix(*this, prefix, [](QObject* o) { SetControlState(o, true); });
 }
 
 void TIkPlotEditorForm::DisableControls(const QString& prefix) {
-    ForPrefix(*this, prefix, [](QObject* o) {
-        if (auto* c = dynamic_cast<TIkComponentEditorComboBox*>(o)) c->Disable();
-        else if (auto* r = dynamic_cast<TIkComponentEditorRadioGroup*>(o)) r->Disable();
-        else if (auto* e = dynamic_cast<TIkComponentEditorEdit*>(o)) e->Disable();
-        else if (auto* b = dynamic_cast<TIkComponentEditorCheckBox*>(o)) b->Disable();
-        else if (auto* p = dynamic_cast<TIkComponentEditorColorPicker*>(o)) p->Disable();
-        else if (auto* f = dynamic_cast<TIkComponentEditorFontPicker*>(o)) f->Disable();
-        else if (auto* u = dynamic_cast<TIkUpDown*>(o)) u->Disable();
-        else if (auto* t = dynamic_cast<TControl*>(o)) t->SetEnabled(false);
-    });
+    ForPrefix(*this, prefix, [](QObject* o) { SetControlState(o, false); });
 }
 
 void TIkPlotEditorForm::DisableNoClear(const QString& prefix) {
