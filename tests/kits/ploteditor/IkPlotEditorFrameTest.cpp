@@ -131,10 +131,7 @@ TEST_F(Frame, LayoutPopupItemsFollowTheObjectUnderThePress) {
     f->PageControl->SetActivePageIndex(1);
     TIkPlotLayoutViewer* v = f->ikPlotLayoutViewer;
     v->LayoutPass();
-    auto centre = [&](TIkPlotLayoutObject* o) {
-        const TRect r = v->PictureRect(o);
-        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    };
+    auto centre = [&](TIkPlotLayoutObject* o) { return Centre(v, o); };
     plot->GetXAxis(0)->SetVisible(false);
     const std::vector<std::pair<PopupCase, QPoint>> cases{
         {{"empty space", false, false, false, false}, QPoint(1, 1)},
@@ -157,14 +154,15 @@ TEST_F(Frame, LayoutPopupItemsFollowTheObjectUnderThePress) {
         EXPECT_EQ(f->EditItem()->isEnabled(), c.edit) << c.what;
     }
     // The data view: "Visible" stays off, "Edit" shows the "Data View" page.
-    TIkPlotLayoutObject* dv = v->GetMouseOverBlock(centre(plot->GetDataView(0)).x(), centre(plot->GetDataView(0)).y());
-    if (dv) {
-        QTest::mousePress(v, Qt::RightButton, {}, centre(plot->GetDataView(0)));
-        f->LayoutPopupMenuPopup();
-        EXPECT_FALSE(f->VisibleItem()->isEnabled());
-        f->EditItem()->trigger();
-        EXPECT_EQ(f->PageControl->Tabs()->tabText(f->PageControl->ActivePageIndex()), "Data View");
-    }
+    const TRect dv = v->DataViewRect();
+    const QPoint middle((dv.Left + dv.Right) / 2, (dv.Top + dv.Bottom) / 2);
+    QTest::mousePress(v, Qt::RightButton, {}, middle);
+    ASSERT_EQ(f->RightClickObject(), plot->GetDataView(0));
+    f->LayoutPopupMenuPopup();
+    EXPECT_FALSE(f->VisibleItem()->isEnabled());
+    EXPECT_TRUE(f->EditItem()->isEnabled());
+    f->EditItem()->trigger();
+    EXPECT_EQ(f->PageControl->Tabs()->tabText(f->PageControl->ActivePageIndex()), "Data View");
     // "XY-Axes Reverse" flips the master's switch and shows it checked next time.
     f->ReverseItem()->trigger();
     EXPECT_TRUE(plot->Master()->XYAxesReverse());
@@ -174,12 +172,9 @@ TEST_F(Frame, LayoutPopupItemsFollowTheObjectUnderThePress) {
 
 TEST_F(Frame, LayoutPopupDeleteAndEditOnAnAxisThatIsNotSelected) {
     TIkPlotEditorForm* f = Open();
-    f->show();
-    TIkPlotLayoutViewer* v = f->ikPlotLayoutViewer;
-    v->LayoutPass();
+    TIkPlotLayoutViewer* v = ShownViewer(f);
     TIkPlotYAxis* first = plot->GetYAxis(0);
-    const TRect r = v->PictureRect(plot->GetYAxis(1));
-    const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    const QPoint p = Centre(v, plot->GetYAxis(1));
     // "Edit" on the second Y axis: its page, selected.
     QTest::mousePress(v, Qt::RightButton, {}, p);
     f->LayoutPopupMenuPopup();
@@ -206,11 +201,8 @@ TEST_F(Frame, LayoutPopupDeleteAndEditOnAnAxisThatIsNotSelected) {
 
 TEST_F(Frame, RightClickObjectIsForgottenWhenTheObjectGoes) {
     TIkPlotEditorForm* f = Open();
-    f->show();
-    TIkPlotLayoutViewer* v = f->ikPlotLayoutViewer;
-    v->LayoutPass();
-    const TRect r = v->PictureRect(plot->GetTable(0));
-    const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    TIkPlotLayoutViewer* v = ShownViewer(f);
+    const QPoint p = Centre(v, plot->GetTable(0));
     QTest::mousePress(v, Qt::RightButton, {}, p);
     ASSERT_EQ(f->RightClickObject(), plot->GetTable(0));
     // Removed with its page's Remove button: the menu key's popup finds nothing.

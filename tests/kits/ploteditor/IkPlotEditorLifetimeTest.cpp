@@ -70,12 +70,9 @@ TEST_F(Lifetime, ModalEditorWhosePlotGoesWhileItIsOpen) {
 
 TEST_F(Lifetime, AnUnselectedAxisRemovedThroughTheLayoutPopupWhileOpen) {
     TIkPlotEditorForm* f = Open();
-    f->show();
-    TIkPlotLayoutViewer* v = f->ikPlotLayoutViewer;
-    v->LayoutPass();
+    TIkPlotLayoutViewer* v = ShownViewer(f);
     TIkPlotXAxis* second = plot->GetXAxis(1);
-    const TRect r = v->PictureRect(second);
-    const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    const QPoint p = Centre(v, second);
     QTest::mousePress(v, Qt::RightButton, {}, p);
     ASSERT_EQ(f->RightClickObject(), second);
     f->LayoutPopupMenuPopup();

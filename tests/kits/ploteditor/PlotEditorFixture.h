@@ -48,6 +48,16 @@ protected:
         return f;
     }
     TIkPlotEditorForm* Form() const { return plot ? IkPlotEditorFormOf(plot->Master()) : nullptr; }
+    // Shows the open editor and lays its layout picture out; the centre of an object's block.
+    TIkPlotLayoutViewer* ShownViewer(TIkPlotEditorForm* f) {
+        f->show();
+        f->ikPlotLayoutViewer->LayoutPass();
+        return f->ikPlotLayoutViewer;
+    }
+    static QPoint Centre(TIkPlotLayoutViewer* v, TIkPlotLayoutObject* o) {
+        const TRect r = v->PictureRect(o);
+        return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
 
     std::unique_ptr<QWidget> host_;
     QPointer<TIkPlot> plot;
