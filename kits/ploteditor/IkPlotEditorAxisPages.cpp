@@ -33,7 +33,7 @@ TIkEditorTable AxisTable(bool x) {
         IkReal("DesiredIncrementEdit", "DesiredIncrement").On("General").Picker("DesiredIncrementTimePicker"),
         IkFlag("ReverseScaleCheckBox", "ReverseScale").On("General"),
         IkFlag("RestoreValuesOnResumeCheckBox", "RestoreValuesOnResume").On("General"),
-        IkFlag("MasterUIInputCheckBox", "MasterUIInput").On("General"),
+        IkFlag("MasterUIInputCheckBox", "MasterUIInput", "Master UI Input").On("General"),
         IkList("ScaleTypeRadioGroup", "ScaleType", {"Linear", "Log10"}).On("General").Caption("Scale Type").Columns(2),
         // "Title"
         IkText("TitleTextEdit", "Title").On("Title").Caption("Text"),

@@ -291,3 +291,17 @@ TEST_F(AxisPages, PrecisionUpDownsStopAtTwentyOnYAndAThousandOnX) {
     // The value reached the axis through the edit box's update.
     EXPECT_EQ(plot->GetYAxis(0)->LabelsPrecision(), 20);
 }
+
+TEST_F(AxisPages, ATypedStartAboveTheOldStopIsKept) {
+    plot->GetXAxis(0)->SetStartStop(20, 50);
+    TIkPlotEditorForm* f = Open();
+    f->Control<TIkComponentEditorEdit>("XAxisStartPercentEdit")->SetStringWithEvent("60");
+    EXPECT_EQ(plot->GetXAxis(0)->StartPercent(), 60);
+    EXPECT_EQ(plot->GetXAxis(0)->StopPercent(), 61);
+    EXPECT_EQ(f->Control<TIkComponentEditorEdit>("XAxisStopPercentEdit")->AsFloat(), 61);
+    // Out of range at both ends: start within 0..99, stop within start + 1..100.
+    f->Control<TIkComponentEditorEdit>("XAxisStartPercentEdit")->SetAsString("150");
+    f->Control<TIkComponentEditorEdit>("XAxisStopPercentEdit")->SetStringWithEvent("-3");
+    EXPECT_EQ(plot->GetXAxis(0)->StartPercent(), 99);
+    EXPECT_EQ(plot->GetXAxis(0)->StopPercent(), 100);
+}
