@@ -253,11 +253,19 @@ TEST_F(Frame, AStoredNameThatMatchesNoObjectSurvivesAnEdit) {
 }
 
 TEST_F(Frame, AnEnumerationOutsideItsListIsKept) {
-    plot->GetXAxis(0)->SetTrackingStyle(TIkPlotTrackingStyle(11));
+    // The axis lists hold every value of their enumerations; a list shorter than its enumeration
+    // (as the pen style lists are) is made here by leaving the last item out.
+    plot->GetXAxis(0)->SetTrackingStyle(iptsExpandMinMax);
     TIkPlotEditorForm* f = Open();
-    EXPECT_EQ(f->Control<TIkComponentEditorComboBox>("XAxisTrackingStyleComboBox")->AsInteger(), -1);
+    auto* style = f->Control<TIkComponentEditorComboBox>("XAxisTrackingStyleComboBox");
+    QStringList items = style->Items();
+    items.removeLast();
+    style->SetItems(items);
+    f->UpdateXAxesEdit();
+    EXPECT_EQ(style->AsInteger(), -1);
     f->Control<TIkComponentEditorEdit>("XAxisTitleTextEdit")->SetStringWithEvent("T");
-    EXPECT_EQ(int(plot->GetXAxis(0)->TrackingStyle()), 11);
+    EXPECT_EQ(plot->GetXAxis(0)->TrackingStyle(), iptsExpandMinMax);
+    EXPECT_EQ(plot->GetXAxis(0)->Title(), "T");
 }
 
 TEST_F(Frame, ARenameOutsideTheEditorFollowsInTheNameLists) {
