@@ -5,6 +5,7 @@
 #include "kits/ploteditor/IkEditorControls.h"
 #include "kits/ploteditor/IkLayoutViewer.h"
 #include "kits/ploteditor/IkPlotPreview.h"
+#include "kits/ploteditor/IkPlotEditorHost.h"
 #include "kits/ploteditor/IkValueConverter.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/PrintTarget.h"
@@ -73,6 +74,9 @@ void RegisterPlotEditorKit() {
     qRegisterMetaType<TIkListBoxGetDataEvent>();
     qRegisterMetaType<TFormTranslationMethod>();
     qRegisterMetaType<TIkListBoxDrawItemEvent>();
+    // The object lists' data and drawing events are bound by name in the plot editor's definition.
+    RegisterEventType<QObject*, int, bool&, TColor&, QString&>();
+    RegisterEventType<QObject*, TCanvas*, int, TRect, bool>();
     RegisterStandardControls();
     RegisterInstrumentKit();
     ClassRegistry& reg = ClassRegistry::Instance();
@@ -99,6 +103,8 @@ void RegisterPlotEditorKit() {
     reg.Register<TIkComponentEditorGroupBox>();
     reg.Register<TIkPaintBox>();
     reg.Register<TIkPlotLayoutViewer>();
+    // Plots open their run-time editor through this kit from now on.
+    InstallPlotEditorHost();
 
     // The plot kit's preview command and picture saving reach this kit's windows.
     static PreviewHost previewHost;
