@@ -1,0 +1,67 @@
+#include "kits/ploteditor/IkPlotEditorPageSupport.h"
+
+#include "kits/instruments/base/IkPropertyFile.h"
+#include "kits/instruments/plot/IkPlotAxis.h"
+#include "kits/instruments/plot/IkPlotXYChannel.h"
+
+#include <algorithm>
+
+namespace {
+
+QString ValueText(TIkPlotAxis* axis, double value) { return axis ? axis->GetLabelText(value) : FloatToStr(value); }
+
+QString Bytes(qint64 n) { return QString::number(n) + QStringLiteral(" Bytes"); }
+
+}  // namespace
+
+TIkChannelStatsTexts IkChannelStatsTexts(TIkPlotChannelCustom* channel) {
+    TIkChannelStatsTexts t;
+    t.PointCount = QString::number(channel->Count());
+    t.PointCapacity = QString::number(channel->Capacity());
+    t.Memory = Bytes(channel->MemoryUsed());
+    t.DataPointSize = Bytes(channel->DataPointSize());
+    t.MaxDataPoints = QString::number(channel->MaxDataPoints());
+    channel->ReCalcRunningMinMaxMean();
+    TIkPlotAxis* x = channel->XAxis();
+    TIkPlotAxis* y = channel->YAxis();
+    t.XMin = ValueText(x, channel->RunningXMin());
+    t.XMax = ValueText(x, channel->RunningXMax());
+    t.XMean = ValueText(x, channel->RunningXMean());
+    t.YMin = ValueText(y, channel->RunningYMin());
+    t.YMax = ValueText(y, channel->RunningYMax());
+    t.YMean = ValueText(y, channel->RunningYMean());
+    return t;
+}
+
+std::pair<double, double> IkOrderedStartStop(double start, double stop) {
+    if (!(start >= 0)) start = 0;  // NaN too
+    start = std::min(start, 99.0);
+    if (!(stop >= start + 1)) stop = start + 1;
+    stop = std::min(stop, 100.0);
+    return {start, stop};
+}
+
+void IkWriteStartStop(TIkPlotLayoutObject* object, double start, double stop) {
+    const auto [a, b] = IkOrderedStartStop(start, stop);
+    if (a == object->StartPercent() && b == object->StopPercent()) return;
+    object->SetStartStop(a, b);
+}
+
+void IkLoadChannelDataKeepingPoints(TIkPlotChannelCustom* channel, const QString& fileName) {
+    QObject scratchOwner;
+    const TNotifyEvent none([](QObject*) {});
+    TIkXYPlotChannel scratch(&scratchOwner, none, none, none, none);
+    // The scratch channel has no plot: no axes to track, nothing to log.
+    scratch.SetXAxisTrackingEnabled(false);
+    scratch.SetYAxisTrackingEnabled(false);
+    scratch.SetDataStyle(channel->DataStyle());
+    scratch.SetRingBufferSize(channel->RingBufferSize());
+    scratch.LoadDataFromFile(fileName, false);
+    channel->Clear();
+    for (int i = 0; i < scratch.Count(); ++i) {
+        double x = 0, y = 0;
+        bool empty = false, null = false;
+        scratch.GetXYEmptyNull(i, x, y, empty, null);
+        channel->AddPoint(x, y, null, empty);
+    }
+}
