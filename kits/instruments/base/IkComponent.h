@@ -112,10 +112,10 @@ public:
     // "File Type = <class>" then every stored published property except Name and, unless
     // OptionSaveAllProperties, the standard position, size and state properties. Throws EIkError
     // "Error Saving Properties - ...".
-    void SavePropertiesToFile(const QString& fileName);
+    virtual void SavePropertiesToFile(const QString& fileName);
     // Applies the file's lines inside BeginUpdate/EndUpdate. Throws EIkError "Error Loading
     // Properties - ..." (the lines before the failing one stay applied).
-    TIkPropertyReadResult LoadPropertiesFromFile(const QString& fileName);
+    virtual TIkPropertyReadResult LoadPropertiesFromFile(const QString& fileName);
     void SaveImageToBitmap(const QString& fileName);
     // The control's whole picture as ikPaintTo draws it, at its size.
     QImage RenderImage();

@@ -232,7 +232,9 @@ void WritePropertiesToList(const QObject* instance, const QString& prefix, QStri
     if (!instance) return;
     const PropertyRegistry& reg = PropertyRegistry::Instance();
     for (const QMetaProperty& p : reg.Published(instance->metaObject())) {
-        if (!reg.IsStored(instance, p) || !p.isWritable()) continue;
+        // A held object is written through its own properties: its holder needs no setter (the
+        // kit's fonts are read-only properties).
+        if (!reg.IsStored(instance, p) || (!p.isWritable() && !IsSubObject(p))) continue;
         const QString propName = QString::fromLatin1(p.name());
         QString fullName = prefix.trimmed().isEmpty() ? propName : prefix + QChar('.') + propName;
         fullName.truncate(kMaxText);

@@ -3,19 +3,12 @@
 #include "kits/instruments/base/IkPropertyFile.h"
 #include "kits/instruments/plot/IkPlotChannel.h"
 #include "kits/instruments/plot/IkPlotComponent.h"
-#include "platform/core/TextCodec.h"
+#include "kits/instruments/plot/IkPlotFileSupport.h"
 
 #include <QFile>
 #include <algorithm>
 
-namespace {
-QString NumberText(double v) { return FloatToStr(v, QLatin1Char('.')); }
-
-QByteArray Ansi(const QString& text) {
-    const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-}  // namespace
+using ikplotfile::NumberText;
 
 QChar TIkPlotChannelCustom::ColumnSeparator() const {
     const auto* plot = qobject_cast<const TIkPlotComponent*>(Owner());
@@ -51,14 +44,14 @@ void TIkPlotChannelCustom::FlushLog() {
     const QChar sep = ColumnSeparator();
     QByteArray out;
     for (int i = Count() - written; i < Count(); ++i) {
-        QByteArray line = Ansi(NumberText(GetDataX(i)) + sep + NumberText(GetDataY(i)));
+        QByteArray line;
+        ikplotfile::AppendNumber(line, GetDataX(i));
+        line += char(sep.unicode());
+        ikplotfile::AppendNumber(line, GetDataY(i));
         line.truncate(255);
         out += line + "\r\n";
     }
-    QFile f(logFileName_);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !f.seek(f.size()) || f.write(out) != out.size())
-        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(logFileName_, f.errorString()));
-    f.close();
+    ikplotfile::AppendToFile(logFileName_, out);
     if (written < pending) throw EIkError("Index out of Bounds");
 }
 
@@ -81,10 +74,7 @@ void TIkPlotChannelCustom::LoadDataFromFile(const QString& fileName, bool clearP
     if (clearPreviousData) Clear();
     const bool tab = !lines.isEmpty() && lines.first().contains(QLatin1Char('\t'));
     loadingSeparator_ = tab ? QLatin1Char('\t') : QLatin1Char(',');
-    auto number = [tab](QString text) {
-        if (tab) text.replace(QLatin1Char(','), QLatin1Char('.'));
-        return StrToFloat(text, QLatin1Char('.'));
-    };
+    auto number = [tab](const QString& text) { return ikplotfile::ReadNumber(text, tab); };
     for (const QString& line : lines) {
         QString xText, yText;
         SplitAt(line, QString(loadingSeparator_), xText, yText);

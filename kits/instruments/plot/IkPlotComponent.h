@@ -357,7 +357,65 @@ public:
     // current.
     void ReCalcLayout();
     void CalcLayout(TCanvas* canvas);
-    void ClearAllData() { master_->ClearAllData(); }
+
+    // ---- data, log, properties and annotation files, bulk data (IkPlotComponentFiles.cpp)
+    // The data file of all channels in DataFileFormat: text (a header, then per row an X and a Y
+    // field per channel, "Null"/"Empty" for such points) or compact interval (singles). Throws
+    // EIkError "Error Saving Data - ...".
+    void SaveDataToFile(const QString& fileName);
+    // Adds the file's points to the existing channels (text with either header form, or compact
+    // interval, told by the first line). Throws EIkError "Error Loading Data - ..."; the points
+    // added before an error stay.
+    void LoadDataFromFile(const QString& fileName);
+    QString LastDataFileName() const { return lastDataFileName_; }
+    void SetLastDataFileName(const QString& v) { lastDataFileName_ = v; }
+    QString LastPropertiesFileName() const { return lastPropertiesFileName_; }
+    void SetLastPropertiesFileName(const QString& v) { lastPropertiesFileName_ = v; }
+    // Logging of the rows AddDataArray adds. Throw "Log File Name not Defined", "Logging Already
+    // Active"; with append the file must exist and its rows are kept.
+    void LogActivate(bool append);
+    // Throws "Logging not Active"; flushes what is pending.
+    void LogDeactivate();
+    // Appends the pending rows. Rows or points that no longer exist (a ring smaller than the
+    // buffer, a channel behind channel 0) are left out: the rest is written, the count reset and
+    // "Index out of Bounds" raised once.
+    void FlushLog();
+    int LogBufferCount() const { return logBufferCount_; }
+    // "File Type = Plot Config", the object counts, every object's section, the plot's own lines.
+    // Throws "Error Saving Properties - ...".
+    void SavePropertiesToFile(const QString& fileName) override;
+    // Replaces the objects by the file's (tool bars and the title label stay and take their
+    // lines). The type and the counts are checked before anything changes. Throws "Error Loading
+    // Properties - ...".
+    TIkPropertyReadResult LoadPropertiesFromFile(const QString& fileName) override;
+    // "AnnotationCount = n", then every annotation in full. Throws "Error Saving Annotations - ...".
+    void SaveAnnotationsToFile(const QString& fileName);
+    // Replaces the annotations by the file's; a file without a valid count changes nothing.
+    // Throws "Error Loading Annotations - ...".
+    void LoadAnnotationsFromFile(const QString& fileName);
+    // One row for every channel at xValue: a list of numbers (element c to channel c; values
+    // strictly between 1e-301 and 1e-300 add a null point, between 1e-302 and 1e-301 an empty
+    // one), or a list of per-channel lists (channel c takes its list's values as rows, each at its
+    // last X + xValue, 0 for the first). Throws "Data Array must be 1 or 2 Dimensions".
+    void AddDataArray(double xValue, const QVariant& data);
+    void AddDataArray(double xValue, const TIkVariantArray& data);
+    // Appends the source's points startIndex..stopIndex (null and empty flags kept) to the
+    // destination. Throws "Start Index Must be 0 or Greater", "StopIndex Must Out Of Range".
+    void TransferChannelData(int sourceChannelIndex, int destinationChannelIndex, int startIndex, int stopIndex);
+    // Ends logging (with its flush), then clears every channel.
+    void ClearAllData();
+    // Events after a data file was saved or loaded and around a properties file load.
+    TNotifyEvent OnAfterSaveData, OnAfterLoadData, OnBeforeLoadProperties, OnAfterLoadProperties,
+        OnAfterSaveProperties;
+    // The most objects of one kind a properties file may ask for, and annotations in a file.
+    static constexpr int MaxFileObjectCount = 1000;
+
+private:
+    int logBufferCount_ = 0;
+    int logRowsWritten_ = 0;  // rows in the log file, counted up to 2 (compact rows 0 and 1 hold X)
+    QString lastDataFileName_, lastPropertiesFileName_;
+
+public:
 
     // Throw EIkError "ImageList Index must be 0-2" and the size message. A list keeps its
     // pictures with the transparent colour's pixels made transparent (clNone: none).

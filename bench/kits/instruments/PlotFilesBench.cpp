@@ -1,0 +1,135 @@
+// The plot's data file, text form, of 100,000 points (2 channels x 50,000), each step beside a
+// baseline measured in the same run and the goal:
+// - writing the file (SaveDataToFile) against a plain loop that formats the same numbers with
+//   std::to_chars (15 significant digits, as the file has them), puts them in the same lines and
+//   writes the bytes to a file;
+// - reading it into an empty plot (LoadDataFromFile, points added to the channels) against a plain
+//   loop that reads the same file and converts every field with std::from_chars into an array.
+// Goal: at most twice the baseline (ratio <= 2). The figure and the baseline are timed in turns
+// after the benchmark's own loop, the fastest of 15 runs each.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kits/instruments/plot/IkPlot.h"
+
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kPointsPerChannel = 50000;
+
+double XOf(int i) { return 0.001 * i + 40000.25; }
+double YOf(int c, int i) { return std::sin(0.001 * i + c) * 123.456789 + c; }
+
+std::unique_ptr<TIkPlot> MakePlot(bool withData) {
+    auto plot = std::make_unique<TIkPlot>();
+    while (plot->ChannelCount() < kChannels) plot->AddChannel();
+    plot->DisableAllTracking();
+    if (withData)
+        for (int c = 0; c < kChannels; ++c)
+            for (int i = 0; i < kPointsPerChannel; ++i) plot->GetChannel(c)->AddXY(XOf(i), YOf(c, i));
+    return plot;
+}
+
+template <class Fn>
+double Micros(Fn fn) {
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The figure and the baseline timed in turns, 15 times each, the fastest run of each kept: on a
+// shared machine the fastest run is the one least disturbed, for both alike.
+template <class Figure, class Baseline>
+void Report(benchmark::State& state, Figure figure, Baseline baseline) {
+    double best = 1e300, bestBaseline = 1e300;
+    for (int i = 0; i < 15; ++i) {
+        best = std::min(best, figure());
+        bestBaseline = std::min(bestBaseline, Micros(baseline));
+    }
+    state.counters["figure_us"] = best;
+    state.counters["baseline_us"] = bestBaseline;
+    state.counters["ratio"] = best / bestBaseline;
+    state.counters["goal_ratio"] = 2;
+    state.counters["points"] = kChannels * kPointsPerChannel;
+}
+
+// The baseline writer: the same rows (X and Y of each channel, tab-separated, CR LF) by to_chars.
+void PlainWrite(const std::string& path) {
+    std::string out;
+    out.reserve(size_t(kPointsPerChannel) * kChannels * 40);
+    out += "A(X)\tA(Y)\tB(X)\tB(Y)\r\n";
+    char buf[40];
+    for (int i = 0; i < kPointsPerChannel; ++i) {
+        for (int c = 0; c < kChannels; ++c) {
+            if (c > 0) out += '\t';
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, XOf(i), std::chars_format::general, 15).ptr);
+            out += '\t';
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, YOf(c, i), std::chars_format::general, 15).ptr);
+        }
+        out += "\r\n";
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+}
+
+// The baseline reader: the whole file, every field after the header line through from_chars.
+void PlainRead(const std::string& path, std::vector<double>& values) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    std::string bytes(size_t(std::ftell(f)), '\0');
+    std::fseek(f, 0, SEEK_SET);
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    bytes.resize(got);
+    values.clear();
+    const char* p = bytes.data() + bytes.find('\n') + 1;
+    const char* end = bytes.data() + bytes.size();
+    while (p < end) {
+        double v = 0;
+        p = std::from_chars(p, end, v).ptr;
+        values.push_back(v);
+        while (p < end && (*p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    }
+}
+
+void DataFileWrite(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plot.txt"));
+    auto plot = MakePlot(true);
+    for (auto _ : state) plot->SaveDataToFile(file);
+    const std::string plain = dir.filePath(QStringLiteral("plain.txt")).toStdString();
+    Report(state, [&] { return Micros([&] { plot->SaveDataToFile(file); }); }, [&] { PlainWrite(plain); });
+}
+BENCHMARK(DataFileWrite)->Name("BM_PlotDataFile/write_text_100k")->Unit(benchmark::kMicrosecond);
+
+void DataFileRead(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plot.txt"));
+    MakePlot(true)->SaveDataToFile(file);
+    auto plot = MakePlot(false);
+    // Only the load is timed: clearing the channels between runs is not part of it.
+    auto loadMicros = [&] {
+        plot->ClearAllData();
+        return Micros([&] { plot->LoadDataFromFile(file); });
+    };
+    for (auto _ : state) state.SetIterationTime(loadMicros() / 1e6);
+    if (plot->GetChannel(1)->Count() != kPointsPerChannel) state.SkipWithError("points lost");
+    std::vector<double> values;
+    values.reserve(size_t(kChannels) * kPointsPerChannel * 2);
+    const std::string path = file.toStdString();
+    Report(state, loadMicros, [&] { PlainRead(path, values); });
+    if (values.size() != size_t(kChannels) * kPointsPerChannel * 2) state.SkipWithError("baseline lost values");
+}
+BENCHMARK(DataFileRead)->Name("BM_PlotDataFile/read_text_100k")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

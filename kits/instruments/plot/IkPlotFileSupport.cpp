@@ -1,0 +1,161 @@
+#include "kits/instruments/plot/IkPlotFileSupport.h"
+
+#include "kits/instruments/base/IkTypes.h"
+#include "platform/core/TextCodec.h"
+
+#include <QFile>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ikplotfile {
+
+void AppendNumber(QByteArray& out, double v) {
+    if (std::isnan(v)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "INF" : "-INF";
+        return;
+    }
+    char buf[40];
+    const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+    const char* e = static_cast<const char*>(std::memchr(buf, 'e', size_t(end - buf)));
+    if (!e) {
+        out.append(buf, end - buf);
+        return;
+    }
+    // "1e+20" -> "1E20", "4e-05" -> "4E-5"
+    out.append(buf, e - buf);
+    out += 'E';
+    const char* p = e + 1;
+    if (*p == '-') out += '-';
+    if (*p == '+' || *p == '-') ++p;
+    while (p + 1 < end && *p == '0') ++p;
+    out.append(p, end - p);
+}
+
+QString NumberText(double v) {
+    QByteArray b;
+    AppendNumber(b, v);
+    return QString::fromLatin1(b);
+}
+
+std::string_view Trimmed(std::string_view field) {
+    size_t b = 0, e = field.size();
+    while (b < e && (field[b] == ' ' || field[b] == '\t' || field[b] == '\r' || field[b] == '\n')) ++b;
+    while (e > b && (field[e - 1] == ' ' || field[e - 1] == '\t' || field[e - 1] == '\r' || field[e - 1] == '\n')) --e;
+    return field.substr(b, e - b);
+}
+
+namespace {
+bool ParseNumber(std::string_view field, bool commaDecimal, double& v) {
+    // The common case first: a plain number taking the whole field.
+    const char* end = field.data() + field.size();
+    if (!field.empty()) {
+        const auto r = std::from_chars(field.data(), end, v);
+        if (r.ec == std::errc() && r.ptr == end) return true;
+    }
+    std::string_view t = Trimmed(field);
+    char buf[64];
+    if (commaDecimal && t.find(',') != std::string_view::npos) {
+        if (t.size() > sizeof buf) return false;
+        std::memcpy(buf, t.data(), t.size());
+        for (size_t i = 0; i < t.size(); ++i)
+            if (buf[i] == ',') buf[i] = '.';
+        t = std::string_view(buf, t.size());
+    }
+    if (t.size() > 1 && t[0] == '+' && t[1] != '-') t.remove_prefix(1);
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
+[[noreturn]] void NotANumber(const QString& text) {
+    throw EIkConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+}  // namespace
+
+double ReadNumber(std::string_view field, bool commaDecimal) {
+    double v = 0;
+    if (!ParseNumber(field, commaDecimal, v)) NotANumber(QString::fromStdString(kova::platform::DecodeAnsi(field)));
+    return v;
+}
+
+double ReadNumber(const QString& field, bool commaDecimal) {
+    const QByteArray bytes = field.toUtf8();
+    double v = 0;
+    if (!ParseNumber(std::string_view(bytes.constData(), size_t(bytes.size())), commaDecimal, v)) NotANumber(field);
+    return v;
+}
+
+bool FieldReader::Next(std::string_view& field) {
+    if (p_ >= end_) return false;
+    const char* start = p_;
+    while (p_ < end_ && *p_ != separator_) ++p_;
+    field = std::string_view(start, size_t(p_ - start));
+    if (p_ < end_) ++p_;  // past the separator
+    return true;
+}
+
+bool FieldReader::NextNumber(std::string_view& field, bool& isNumber, double& value) {
+    if (p_ >= end_) return false;
+    const auto r = std::from_chars(p_, end_, value);
+    isNumber = r.ec == std::errc() && (r.ptr == end_ || *r.ptr == separator_);
+    if (!isNumber) return Next(field);
+    field = std::string_view(p_, size_t(r.ptr - p_));
+    p_ = r.ptr == end_ ? end_ : r.ptr + 1;
+    return true;
+}
+
+bool NextLine(std::string_view bytes, size_t& pos, std::string_view& line) {
+    if (pos >= bytes.size()) return false;
+    size_t end = bytes.find('\n', pos);
+    const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos) end = bytes.size();
+    if (end > pos && bytes[end - 1] == '\r') --end;
+    line = bytes.substr(pos, end - pos);
+    pos = next;
+    return true;
+}
+
+void AppendSingle(QByteArray& out, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    const char b[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char(u >> 24)};
+    out.append(b, 4);
+}
+
+float ReadSingle(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    const uint32_t u = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+
+QByteArray Ansi(const QString& text) {
+    const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+void WriteFile(const QString& fileName, const QByteArray& bytes) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw EIkError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+}
+
+void AppendToFile(const QString& fileName, const QByteArray& bytes) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !f.seek(f.size()) || f.write(bytes) != bytes.size())
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+}
+
+QByteArray ReadFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    return f.readAll();
+}
+
+}  // namespace ikplotfile

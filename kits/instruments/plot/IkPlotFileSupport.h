@@ -1,0 +1,53 @@
+// What the channel's and the plot's data and log files share: numbers written with "." whatever
+// the locale (up to 15 significant digits, exact halves to the even neighbour, exponents as
+// "1E20"), numbers read accepting "." (and "," where the column separator is a tab), fields cut
+// at every separator, and little-endian IEEE singles coded byte by byte.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <string_view>
+#include <vector>
+
+namespace ikplotfile {
+// Appends v as the files write it: "1.5", "-4E-5", "1E20", "NAN", "INF", "-INF".
+void AppendNumber(QByteArray& out, double v);
+QString NumberText(double v);
+// A field as a number; blanks around it are ignored. "." is the decimal point, and "," too when
+// commaDecimal. Throws EIkConvertError "'<field>' is not a valid floating point value".
+double ReadNumber(std::string_view field, bool commaDecimal);
+double ReadNumber(const QString& field, bool commaDecimal);
+// The field without the blanks around it.
+std::string_view Trimmed(std::string_view field);
+// The fields of a line, one after the other, cut at every separator: the text after the last
+// separator is the last field, a separator at the very end adds no empty field, an empty line has
+// no fields.
+class FieldReader {
+public:
+    FieldReader(std::string_view line, char separator)
+        : p_(line.data()), end_(line.data() + line.size()), separator_(separator) {}
+    // The next field as text (blanks around it kept); false when there is none.
+    bool Next(std::string_view& field);
+    // The next field, read as a number when it is one as it stands (the common case, found
+    // without a second pass); otherwise field holds its text. False when there is none.
+    bool NextNumber(std::string_view& field, bool& isNumber, double& value);
+
+private:
+    const char* p_;
+    const char* end_;
+    char separator_;
+};
+// The next line of bytes from pos (its CR LF or LF end dropped); false at the end.
+bool NextLine(std::string_view bytes, size_t& pos, std::string_view& line);
+// A 4-byte little-endian IEEE single.
+void AppendSingle(QByteArray& out, float v);
+float ReadSingle(const char* bytes);
+// Text as 8-bit bytes of the platform's codec.
+QByteArray Ansi(const QString& text);
+// Writes bytes to a new or truncated file; throws EIkError "Cannot create file ...".
+void WriteFile(const QString& fileName, const QByteArray& bytes);
+// Appends bytes at the end of an existing file; throws EIkError "Cannot open file ...".
+void AppendToFile(const QString& fileName, const QByteArray& bytes);
+// The whole file; throws EIkError "Cannot open file ...".
+QByteArray ReadFile(const QString& fileName);
+}  // namespace ikplotfile

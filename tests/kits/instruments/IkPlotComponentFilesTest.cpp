@@ -1,0 +1,552 @@
+// The plot's own files and bulk data: the data file in both forms and both header forms, in a
+// point and a comma locale; logging of AddDataArray rows (text and compact, appended, overflowing);
+// AddDataArray and TransferChannelData; the properties file round trip and its bad counts; the
+// annotations file.
+#include <gtest/gtest.h>
+
+#include "kits/instruments/plot/IkPlotFileSupport.h"
+#include "kits/instruments/plot/IkPlotLimit.h"
+#include "tests/kits/instruments/IkPlotTestSupport.h"
+#include "tests/kits/instruments/IkTestSupport.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QByteArray Bytes(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll();
+}
+
+void Write(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray Singles(std::initializer_list<float> values) {
+    QByteArray out;
+    for (float v : values) ikplotfile::AppendSingle(out, v);
+    return out;
+}
+
+struct LocaleScope {
+    QLocale saved;
+    explicit LocaleScope(QLocale::Language l) { QLocale::setDefault(QLocale(l)); }
+    ~LocaleScope() { QLocale::setDefault(saved); }
+};
+
+// A point as the tests write it: 'v' valid, 'n' null, 'e' empty.
+struct Pt {
+    double X, Y;
+    char Kind = 'v';
+    bool operator==(const Pt& o) const {
+        return X == o.X && Kind == o.Kind && (Kind != 'v' || Y == o.Y || (std::isnan(Y) && std::isnan(o.Y)));
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << "(" << p.X << "," << p.Y << "," << p.Kind << ")"; }
+
+std::vector<Pt> PointsOf(const TIkPlotChannelCustom* c) {
+    std::vector<Pt> out;
+    for (int i = 0; i < c->Count(); ++i) {
+        double x, y;
+        bool empty, null;
+        c->GetXYEmptyNull(i, x, y, empty, null);
+        out.push_back({x, y, null ? 'n' : empty ? 'e' : 'v'});
+    }
+    return out;
+}
+
+struct PlotFiles : PlotTest {
+    QTemporaryDir dir;
+    std::unique_ptr<TIkPlot> plot;
+    void SetUp() override {
+        PlotTest::SetUp();
+        plot = MakePlot(2);
+    }
+    // A line plot with n channels titled A, B, C ... and no tracking.
+    static std::unique_ptr<TIkPlot> MakePlot(int n) {
+        auto p = std::make_unique<TIkPlot>();
+        while (p->ChannelCount() < n) p->AddChannel();
+        for (int i = 0; i < n; ++i) p->GetChannel(i)->SetTitleText(QString(QChar('A' + i)));
+        p->DisableAllTracking();
+        return p;
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    TIkPlotChannelCustom* Ch(int i) const { return plot->GetChannelCustom(i); }
+};
+
+}  // namespace
+
+TEST_F(PlotFiles, NumbersAreWrittenWithAPointAndReadBack) {
+    LocaleScope german(QLocale::German);
+    for (double v : {0.0, 1.5, -4e-5, 1e20, 1e15, 123456789012345.0, 0.1, 1.0 / 3, 5e-301, 1e-300, -2.5e300})
+        EXPECT_EQ(ikplotfile::NumberText(v), FloatToStr(v, QLatin1Char('.'))) << v;
+    EXPECT_EQ(ikplotfile::NumberText(std::nan("")), "NAN");
+    EXPECT_EQ(ikplotfile::NumberText(-INFINITY), "-INF");
+    EXPECT_TRUE(std::isnan(ikplotfile::ReadNumber(QStringLiteral("NAN"), false)));
+    EXPECT_EQ(ikplotfile::ReadNumber(QStringLiteral(" +1E20 "), false), 1e20);
+    EXPECT_EQ(ikplotfile::ReadNumber(QStringLiteral("-4,25"), true), -4.25);
+    EXPECT_EQ(iktest::ErrorOf([] { ikplotfile::ReadNumber(QStringLiteral("-4,25"), false); }),
+              "'-4,25' is not a valid floating point value");
+    EXPECT_EQ(iktest::ErrorOf([] { ikplotfile::ReadNumber(QStringLiteral("1.2.3"), true); }),
+              "'1.2.3' is not a valid floating point value");
+}
+
+TEST_F(PlotFiles, TextFileOfTwoChannelsLoadsAndLoadsAgain) {
+    for (double x : {0.0, 1.0, 2.0}) Ch(0)->AddXY(x, x + 1);
+    Ch(1)->AddXY(10, 0.25);
+    plot->GetChannel(1)->AddXNull(11);
+    int saved = 0, loaded = 0;
+    plot->OnAfterSaveData = TNotifyEvent([&](QObject* s) { saved += s == plot.get(); });
+    const QString file = Path("data.txt");
+    plot->SaveDataToFile(file);
+    EXPECT_EQ(Bytes(file), "A(X)\tA(Y)\tB(X)\tB(Y)\r\n0\t1\t10\t0.25\r\n1\t2\t11\tNull\r\n2\t3\t\t\r\n");
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(plot->LastDataFileName(), file);
+
+    auto other = MakePlot(2);
+    other->OnAfterLoadData = TNotifyEvent([&](QObject*) { ++loaded; });
+    other->LoadDataFromFile(file);
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(0)), PointsOf(Ch(0)));
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(1)), PointsOf(Ch(1)));
+    // Loading adds: a second load doubles the points (the line channel's order check is not asked).
+    other->LoadDataFromFile(file);
+    EXPECT_EQ(other->GetChannelCustom(0)->Count(), 6);
+    EXPECT_EQ(other->GetChannelCustom(1)->Count(), 4);
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(other->LastDataFileName(), file);
+    EXPECT_FALSE(other->UpdateActive());
+
+    plot->SetDataFileColumnSeparator(ipdfcsComma);
+    plot->SaveDataToFile(file);
+    EXPECT_EQ(Bytes(file), "A(X),A(Y),B(X),B(Y)\r\n0,1,10,0.25\r\n1,2,11,Null\r\n2,3,,\r\n");
+}
+
+TEST_F(PlotFiles, ReadersChosenByTheFirstLine) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Pt> a, b;
+        const char* error;  // "" or the start of the message
+    };
+    const double nan = std::nan("");
+    const QByteArray compact2 = "Compact Interval\r\n2\r\n";
+    const Case cases[] = {
+        {"pairs, null and empty in any case", "A(X)\tA(Y)\tB(X)\tB(Y)\r\n1\tnull\t2\tEMPTY\r\n3\t4\r\n",
+         {{1, 0, 'n'}, {3, 4}}, {{2, 0, 'e'}}, ""},
+        {"pairs, a half-empty pair is skipped", "A(X),A(Y),B(X),B(Y)\r\n1,,5,6\r\n", {}, {{5, 6}}, ""},
+        {"pairs beyond the channels are ignored", "h\th\th\th\th\th\r\n1\t2\t3\t4\t5\t6\r\n", {{1, 2}}, {{3, 4}}, ""},
+        {"tab file, comma decimals", "A(X)\tA(Y)\r\n1,5\t-2,25\r\n", {{1.5, -2.25}}, {}, ""},
+        {"shared X", "(X)\tA(Y)\tB(Y)\r\n1\t2\t3\r\n2\t\tNull\r\n\t5\t6\r\n", {{1, 2}}, {{1, 3}, {2, 0, 'n'}}, ""},
+        {"shared X in lower case, commas", "(x),A(Y)\r\n1.5,NAN\n", {{1.5, nan}}, {}, ""},
+        {"malformed keeps the points before", "A(X)\tA(Y)\r\n1\t2\r\nx\t3\r\n4\t5\r\n", {{1, 2}}, {},
+         "Error Loading Data - 'x' is not a valid floating point value"},
+        {"empty file", "", {}, {}, ""},
+        {"compact in any letter case", "compact INTERVAL\r\n2\r\n" + Singles({1, 10, 1, 20, 2, 11, 2, 21, 12, 22, 2e38f}),
+         {{1, 10}, {2, 11}, {3, 12}}, {{1, 20}, {2, 21}, {3, 22}}, ""},
+        {"compact holes are skipped", compact2 + Singles({0, 1, 1e38f, 1e38f, 0.5f, 2, 5, 6, 3, 1e38f, 2e38f}),
+         {{0, 1}, {0.5, 2}, {1, 3}}, {{5, 6}}, ""},
+        {"compact log without end mark", compact2 + Singles({0, 1, 0, 2, 1, 3, 1, 4, 5, 6}), {{0, 1}, {1, 3}, {2, 5}},
+         {{0, 2}, {1, 4}, {2, 6}}, ""},
+        {"compact truncated", compact2 + Singles({0, 1, 0, 2}) + QByteArray("\x01\x02", 2), {{0, 1}}, {{0, 2}},
+         "Error Loading Data - Invalid Data"},
+        {"compact of no channels", "Compact Interval\r\n0\r\n" + Singles({1, 2}), {}, {}, ""},
+        {"compact count malformed", "Compact Interval\r\nx\r\n", {}, {}, "Error Loading Data - 'x' is not a valid integer"},
+        {"compact of more channels than the plot", "Compact Interval\r\n3\r\n" + Singles({1, 2, 1, 3, 1, 4, 2e38f}),
+         {{1, 2}}, {{1, 3}}, ""},
+    };
+    const QString file = Path("in.dat");
+    for (const Case& k : cases) {
+        auto p = MakePlot(2);
+        Write(file, k.bytes);
+        const std::string error = iktest::ErrorOf([&] { p->LoadDataFromFile(file); });
+        EXPECT_EQ(error.rfind(k.error, 0), 0u) << k.name << ": " << error;
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(0)), k.a) << k.name;
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(1)), k.b) << k.name;
+        EXPECT_FALSE(p->UpdateActive()) << k.name;
+    }
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->LoadDataFromFile(Path("none.txt")); }).rfind("Error Loading Data - Cannot open file", 0), 0u);
+    EXPECT_EQ(plot->LastDataFileName(), "");
+}
+
+TEST_F(PlotFiles, CompactFileStoresXForTwoRowsAndRestoresItAfterwards) {
+    plot->SetDataFileFormat(ipdffCompactInterval);
+    for (int i = 0; i < 4; ++i) Ch(0)->AddXY(100 + 0.5 * i, i);
+    Ch(1)->AddXY(7, -1);
+    const QString file = Path("data.cmp");
+    plot->SaveDataToFile(file);
+    EXPECT_EQ(Bytes(file), "Compact Interval\r\n2\r\n" +
+                               Singles({100, 0, 7, -1, 100.5, 1, 1e38f, 1e38f, 2, 1e38f, 3, 1e38f, 2e38f}));
+    // Into standard stores: the later rows' X follows from the first two (not 0).
+    auto other = MakePlot(2);
+    other->LoadDataFromFile(file);
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(0)), PointsOf(Ch(0)));
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(1)), PointsOf(Ch(1)));
+    // Into a compact-interval store alike.
+    auto interval = MakePlot(1);
+    interval->GetChannel(0)->SetDataStyle(ipdsCompactInterval);
+    interval->LoadDataFromFile(file);
+    EXPECT_EQ(PointsOf(interval->GetChannelCustom(0)), PointsOf(Ch(0)));
+    // Null and empty points are not marked in this form: their stored Y is written.
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->SaveDataToFile(Path("no/such/dir/x")); }).rfind("Error Saving Data - Cannot create file", 0), 0u);
+}
+
+TEST_F(PlotFiles, CommaLocaleFileLoadsInAPointLocale) {
+    Ch(0)->AddXY(1.5, 2.5);
+    plot->GetChannel(0)->AddXEmpty(2.25);
+    Ch(0)->AddXY(3, std::nan(""));
+    Ch(1)->AddXY(-4e-5, 1e20);
+    const QString file = Path("de.txt");
+    {
+        LocaleScope german(QLocale::German);
+        plot->SaveDataToFile(file);
+    }
+    EXPECT_EQ(Bytes(file), "A(X)\tA(Y)\tB(X)\tB(Y)\r\n1.5\t2.5\t-4E-5\t1E20\r\n2.25\tEmpty\t\t\r\n3\tNAN\t\t\r\n");
+    for (QLocale::Language l : {QLocale::English, QLocale::German}) {
+        LocaleScope scope(l);
+        auto other = MakePlot(2);
+        other->LoadDataFromFile(file);
+        EXPECT_EQ(PointsOf(other->GetChannelCustom(0)), PointsOf(Ch(0))) << int(l);
+        EXPECT_EQ(PointsOf(other->GetChannelCustom(1)), PointsOf(Ch(1))) << int(l);
+    }
+}
+
+TEST_F(PlotFiles, AddDataArray) {
+    struct Case {
+        const char* name;
+        QVariant data;
+        double xValue;
+        std::vector<std::vector<Pt>> channels;  // of a three-channel line plot with (0, 0) in channel 2
+        const char* error;
+    };
+    const QVariantList row{1.0, 5e-301, 2.0};
+    const Case cases[] = {
+        {"one row, null sentinel", row, 5, {{{5, 1}}, {{5, 0, 'n'}}, {{0, 0}, {5, 2}}}, ""},
+        {"empty sentinel", QVariantList{1.5e-302}, 1, {{{1, 0, 'e'}}, {}, {{0, 0}}}, ""},
+        {"beside the sentinels a value", QVariantList{1e-300, 1e-301, 1e-302}, 1,
+         {{{1, 1e-300}}, {{1, 1e-301}}, {{0, 0}, {1, 1e-302}}}, ""},
+        {"columns per channel", QVariantList{QVariantList{1.0, 2.0}, QVariantList{3.0, 4.0}, QVariantList{5.0, 6.0}}, 0.5,
+         {{{0, 1}, {0.5, 2}}, {{0, 3}, {0.5, 4}}, {{0, 0}, {0.5, 5}, {1, 6}}}, ""},
+        {"not an array", QVariant(3.0), 0, {{}, {}, {{0, 0}}}, "Data Array must be 1 or 2 Dimensions"},
+        {"three dimensions", QVariantList{QVariantList{QVariantList{1.0}}}, 0, {{}, {}, {{0, 0}}},
+         "Data Array must be 1 or 2 Dimensions"},
+        {"ragged", QVariantList{QVariantList{1.0, 2.0}, QVariantList{3.0}}, 0, {{}, {}, {{0, 0}}},
+         "Data Array must be 1 or 2 Dimensions"},
+        {"mixed", QVariantList{1.0, QVariantList{3.0}}, 0, {{}, {}, {{0, 0}}}, "Data Array must be 1 or 2 Dimensions"},
+        {"more elements than channels", QVariantList{1.0, 2.0, 3.0, 4.0}, 0, {{}, {}, {{0, 0}}},
+         "Data Array channel index 3 out of range (channels 0 to 2)"},
+        {"not a number adds nothing", QVariantList{1.0, QStringLiteral("abc")}, 0, {{}, {}, {{0, 0}}},
+         "Could not convert variant of type (QString) into type (Double)"},
+    };
+    for (const Case& k : cases) {
+        auto p = MakePlot(3);
+        p->GetChannel(2)->AddXY(0, 0);
+        EXPECT_EQ(iktest::ErrorOf([&] { p->AddDataArray(k.xValue, k.data); }), k.error) << k.name;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(PointsOf(p->GetChannelCustom(c)), k.channels[size_t(c)]) << k.name << c;
+    }
+    // An XY channel's null point keeps the row's X.
+    TIkXYPlot xy;
+    xy.AddDataArray(4, QVariantList{5e-301});
+    EXPECT_EQ(PointsOf(xy.GetChannelCustom(0)), (std::vector<Pt>{{4, 0, 'n'}}));
+}
+
+TEST_F(PlotFiles, TransferChannelData) {
+    struct Case {
+        int from, to, start, stop;
+        std::vector<Pt> destination;
+        const char* error;
+    };
+    const std::vector<Pt> source{{0, 1}, {1, 0, 'n'}, {2, 0, 'e'}, {3, 4}};
+    const Case cases[] = {
+        {0, 1, 2, 1, {{9, 9}}, ""},
+        {0, 1, -1, 0, {{9, 9}}, "Start Index Must be 0 or Greater"},
+        {0, 1, 0, 4, {{9, 9}}, "StopIndex Must Out Of Range"},
+        {0, 1, 1, 3, {{9, 9}, {1, 0, 'n'}, {2, 0, 'e'}, {3, 4}}, ""},
+        {0, 0, 0, 3, {{0, 1}, {1, 0, 'n'}, {2, 0, 'e'}, {3, 4}, {0, 1}, {1, 0, 'n'}, {2, 0, 'e'}, {3, 4}}, ""},
+    };
+    for (const Case& k : cases) {
+        auto p = MakePlot(2);
+        TIkPlotChannel* c = p->GetChannel(0);
+        c->AddXY(0, 1);
+        c->AddXNull(1);
+        c->AddXEmpty(2);
+        c->AddXY(3, 4);
+        p->GetChannel(1)->AddXY(9, 9);
+        EXPECT_EQ(iktest::ErrorOf([&] { p->TransferChannelData(k.from, k.to, k.start, k.stop); }), k.error);
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(k.to)), k.destination) << k.start << ".." << k.stop;
+        if (k.to != 0) {
+            EXPECT_EQ(PointsOf(c), source);
+        }
+    }
+}
+
+TEST_F(PlotFiles, TextLogOfAddedRows) {
+    const QString log = Path("log.txt");
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->LogActivate(false); }), "Log File Name not Defined");
+    plot->SetLogFileName(QStringLiteral("  "));
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->LogActivate(false); }), "Log File Name not Defined");
+    plot->SetLogFileName(log);
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->LogActivate(true); }).rfind("Cannot open file", 0), 0u);
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->LogDeactivate(); }), "Logging not Active");
+    Ch(0)->AddXY(-1, -1);  // points added before and outside AddDataArray are not logged
+    Ch(1)->AddXY(-1, -1);
+    plot->LogActivate(false);
+    EXPECT_EQ(Bytes(log), "(X)\tA(Y)\tB(Y)\r\n");
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->LogActivate(false); }), "Logging Already Active");
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->SetLogFileName(Path("x")); }),
+              "Log File Name can not be changed while logging is active.");
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->SetDataFileFormat(ipdffCompactInterval); }),
+              "Data File Format can not be changed while logging active");
+    plot->AddDataArray(0.5, QVariantList{1.25, 5e-301});
+    EXPECT_EQ(Bytes(log), "(X)\tA(Y)\tB(Y)\r\n0.5\t1.25\tNull\r\n");  // buffer size 0: every call
+    plot->LogDeactivate();
+
+    // Buffer of 3 rows, appended: the file grows every third row and on deactivation.
+    plot->SetLogBufferSize(3);
+    plot->LogActivate(true);
+    plot->AddDataArray(1, QVariantList{2.0, 1.5e-302});
+    plot->AddDataArray(2, QVariantList{3.0, 4.0});
+    EXPECT_EQ(Bytes(log).count('\n'), 2);
+    plot->AddDataArray(3, QVariantList{5.0, 6.0});
+    EXPECT_EQ(Bytes(log), "(X)\tA(Y)\tB(Y)\r\n0.5\t1.25\tNull\r\n1\t2\tEmpty\r\n2\t3\t4\r\n3\t5\t6\r\n");
+    plot->AddDataArray(0.5, QVariantList{QVariantList{7.0, 8.0}, QVariantList{9.0, 10.0}});  // two rows
+    EXPECT_EQ(plot->LogBufferCount(), 2);
+    // Clearing the data ends logging with its flush.
+    plot->ClearAllData();
+    EXPECT_FALSE(plot->LoggingActive());
+    EXPECT_EQ(Ch(0)->Count(), 0);
+    EXPECT_TRUE(Bytes(log).endsWith("\r\n3.5\t7\t9\r\n4\t8\t10\r\n"));
+    // The log reads back through the shared-X reader.
+    auto other = MakePlot(2);
+    other->LoadDataFromFile(log);
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(1)),
+              (std::vector<Pt>{{0.5, 0, 'n'}, {1, 0, 'e'}, {2, 4}, {3, 6}, {3.5, 9}, {4, 10}}));
+}
+
+TEST_F(PlotFiles, CompactLogOfChannelsThatHoldPointsReadsBack) {
+    plot->SetDataFileFormat(ipdffCompactInterval);
+    plot->SetLogFileName(Path("log.cmp"));
+    for (int i = 0; i < 5; ++i) plot->AddDataArray(i, QVariantList{double(i), -double(i)});
+    plot->LogActivate(false);
+    plot->SetLogBufferSize(2);
+    for (int i = 5; i < 8; ++i) plot->AddDataArray(i * 2, QVariantList{double(i), -double(i)});
+    plot->LogDeactivate();
+    // The first two rows after the header carry X, though the channels held points before.
+    EXPECT_EQ(Bytes(plot->LogFileName()),
+              "Compact Interval\r\n2\r\n" + Singles({10, 5, 10, -5, 12, 6, 12, -6, 7, -7}));
+    // Appended: the file's rows are kept, so the new row stores Y only.
+    plot->LogActivate(true);
+    plot->AddDataArray(16, QVariantList{8.0, -8.0});
+    plot->LogDeactivate();
+    auto other = MakePlot(2);
+    other->LoadDataFromFile(plot->LogFileName());
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(0)), (std::vector<Pt>{{10, 5}, {12, 6}, {14, 7}, {16, 8}}));
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(1)), (std::vector<Pt>{{10, -5}, {12, -6}, {14, -7}, {16, -8}}));
+    // Appending to a log of a single row: the next row still carries X.
+    plot->LogActivate(false);
+    plot->AddDataArray(18, QVariantList{9.0, -9.0});
+    plot->LogDeactivate();
+    plot->LogActivate(true);
+    plot->AddDataArray(20, QVariantList{10.0, -10.0});
+    plot->LogDeactivate();
+    EXPECT_EQ(Bytes(plot->LogFileName()), "Compact Interval\r\n2\r\n" + Singles({18, 9, 18, -9, 20, 10, 20, -10}));
+}
+
+TEST_F(PlotFiles, LogFlushOfMissingRowsWritesWhatExistsAndGoesOn) {
+    const QString log = Path("log.txt");
+    plot->SetLogFileName(log);
+    plot->LogActivate(false);
+    // Channel 1 is behind channel 0: its field stays empty, the row is written, the fault reported once.
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->AddDataArray(1, QVariantList{2.0}); }), "Index out of Bounds");
+    EXPECT_EQ(plot->LogBufferCount(), 0);
+    Ch(1)->AddXY(1, 9);  // level again
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->AddDataArray(2, QVariantList{3.0, 4.0}); }), "");
+    EXPECT_EQ(Bytes(log), "(X)\tA(Y)\tB(Y)\r\n1\t2\t\r\n2\t3\t4\r\n");
+    plot->LogDeactivate();
+    // A buffer larger than the ring: the rows that still exist are written.
+    for (int c = 0; c < 2; ++c) Ch(c)->SetRingBufferSize(2);
+    plot->SetLogBufferSize(4);
+    plot->LogActivate(false);
+    for (int i = 0; i < 3; ++i) plot->AddDataArray(i, QVariantList{double(i), double(i)});
+    EXPECT_EQ(iktest::ErrorOf([&] { plot->AddDataArray(3, QVariantList{3.0, 3.0}); }), "Index out of Bounds");
+    EXPECT_EQ(plot->LogBufferCount(), 0);
+    EXPECT_EQ(Bytes(log), "(X)\tA(Y)\tB(Y)\r\n2\t2\t2\r\n3\t3\t3\r\n");
+    plot->LogDeactivate();
+}
+
+namespace {
+// A plot of every kind the properties file holds, with values away from the defaults.
+void Furnish(TIkPlot& p) {
+    p.SetName(QStringLiteral("source"));
+    p.AddChannel();
+    p.GetChannel(0)->SetTitleText(QStringLiteral("Gain 增益"));
+    p.GetChannel(0)->SetColor(clLime);
+    p.GetChannel(1)->SetName(QStringLiteral("Second"));
+    p.GetChannel(1)->SetTraceLineWidth(3);
+    p.GetXAxis(p.AddXAxis())->SetName(QStringLiteral("Time"));
+    p.GetChannel(1)->SetXAxisName(QStringLiteral("Time"));
+    p.GetYAxis(0)->SetMin(-12.5);
+    p.GetLegend(0)->SetVisible(false);
+    p.AddTable();
+    p.GetLabel(p.AddLabel())->SetCaption(QStringLiteral("Second label"));
+    p.SetTitleText(QStringLiteral("Title\r\nline 2"));
+    p.GetLimit(p.AddLimit())->SetLine1Position(3.25);
+    p.AddDataCursor();
+    p.GetToolBar(0)->SetZOrder(7);
+    p.SetBackGroundColor(clNavy);
+    p.SetLogBufferSize(12);
+    p.SetDataViewZHorz(4);
+    p.SetWidth(333);
+}
+}  // namespace
+
+TEST_F(PlotFiles, PropertiesFileRoundTrip) {
+    for (bool differential : {false, true}) {
+        TIkPlot source;
+        Furnish(source);
+        source.SetDifferentialPropertySave(differential);
+        int saved = 0;
+        source.OnAfterSaveProperties = TNotifyEvent([&](QObject*) { ++saved; });
+        const QString file = Path("plot.txt"), again = Path("again.txt");
+        source.SavePropertiesToFile(file);
+        EXPECT_EQ(saved, 1);
+        EXPECT_EQ(source.LastPropertiesFileName(), file);
+        const QStringList lines = LoadLinesFromFile(file);
+        EXPECT_EQ(lines.mid(0, 13).join(QLatin1Char('|')).toStdString(),
+                  "File Type = Plot Config|ChannelCount = 2|XAxisCount = 2|YAxisCount = 1|ToolBarCount = 1|"
+                  "LegendCount = 1|TableCount = 1|LabelCount = 2|DataViewCount = 1|DataCursorCount = 2|"
+                  "LimitCount = 1|DataViewZHorz = 4|DataViewZVert = 2");
+        EXPECT_TRUE(lines.contains(QStringLiteral("Channel1.TraceLineWidth = 3")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Label0.Caption = Title#13#10line 2")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("Width = 333")));  // left out unless saving all
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Name ="))).size(), 0);
+        EXPECT_EQ(lines.contains(QStringLiteral("Channel0.Visible = 1")), !differential);
+
+        // Into a plot of other objects: every kind is replaced, tool bar 0 takes its section.
+        TIkPlot target;
+        target.AddChannel();
+        target.AddChannel();
+        target.AddLimit();
+        target.AddAnnotation();
+        std::vector<std::string> events;
+        target.OnBeforeLoadProperties = TNotifyEvent([&](QObject*) { events.push_back("before"); });
+        target.OnAfterLoadProperties = TNotifyEvent([&](QObject*) { events.push_back("after"); });
+        target.LoadPropertiesFromFile(file);
+        EXPECT_EQ(events, (std::vector<std::string>{"before", "after"}));
+        EXPECT_EQ(target.ChannelCount(), 2);
+        EXPECT_EQ(target.AnnotationCount(), 0);
+        EXPECT_EQ(target.ToolBarCount(), 1);
+        EXPECT_EQ(target.GetToolBar(0)->ZOrder(), 7);
+        EXPECT_EQ(target.GetChannel(0)->TitleText().toStdString(), "Gain 增益");
+        EXPECT_EQ(target.GetChannel(0)->Color(), clLime);
+        EXPECT_EQ(target.GetChannel(1)->XAxis(), target.GetXAxis(1));
+        EXPECT_EQ(target.GetLimit(0)->Line1Position(), 3.25);
+        EXPECT_EQ(target.TitleText().toStdString(), "Title\r\nline 2");
+        EXPECT_EQ(target.Width(), TIkPlot().Width());
+        EXPECT_EQ(target.LastPropertiesFileName(), file);
+        EXPECT_TRUE(target.Master()->LayoutManager()->Enabled());
+        EXPECT_FALSE(target.UpdateActive());
+        target.SetDifferentialPropertySave(differential);
+        target.SavePropertiesToFile(again);
+        EXPECT_EQ(LoadLinesFromFile(again).join(QLatin1Char('\n')).toStdString(), lines.join(QLatin1Char('\n')).toStdString())
+            << differential;
+    }
+}
+
+TEST_F(PlotFiles, PropertiesFileCountsAreCheckedBeforeAnythingChanges) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* error;
+        int channels, legends;  // after the load
+    };
+    const Case cases[] = {
+        {"another type", "File Type = Plot Channel Config\r\nChannelCount = 1\r\n",
+         "Error Loading Properties - Incompatible Plot Configuration File Type", 1, 1},
+        {"no type", "ChannelCount = 1\r\n", "Error Loading Properties - Incompatible Plot Configuration File Type", 1, 1},
+        {"huge count", "File Type = plot config\r\nChannelCount = 1000000000\r\n",
+         "Error Loading Properties - Invalid ChannelCount '1000000000' (0 to 1000 allowed)", 1, 1},
+        {"negative count", "File Type = Plot Config\r\nLegendCount = -1\r\n",
+         "Error Loading Properties - Invalid LegendCount '-1' (0 to 1000 allowed)", 1, 1},
+        {"count no number", "File Type = Plot Config\r\nLimitCount = two\r\n",
+         "Error Loading Properties - Invalid LimitCount 'two' (0 to 1000 allowed)", 1, 1},
+        {"z order no number", "File Type = Plot Config\r\nDataViewZVert = x\r\n",
+         "Error Loading Properties - 'x' is not a valid integer value", 1, 1},
+        {"counts absent: none of those", "File Type = Plot Config\r\nChannelCount = 3\r\n", "", 3, 0},
+        {"malformed value after the change", "File Type = Plot Config\r\nChannelCount = 2\r\nChannel0.Color = red\r\n",
+         "Error Loading Properties - 'red' is not a valid integer value", 1, 0},
+    };
+    const QString file = Path("bad.txt");
+    for (const Case& k : cases) {
+        TIkPlot p;
+        p.AddAnnotation();
+        Write(file, k.text);
+        EXPECT_EQ(iktest::ErrorOf([&] { p.LoadPropertiesFromFile(file); }), k.error) << k.name;
+        EXPECT_EQ(p.ChannelCount(), k.channels) << k.name;
+        EXPECT_EQ(p.LegendCount(), k.legends) << k.name;
+        EXPECT_EQ(p.AnnotationCount(), *k.error && k.channels == 1 && k.legends == 1 ? 1 : 0) << k.name;
+        EXPECT_TRUE(p.Master()->LayoutManager()->Enabled()) << k.name;
+        EXPECT_FALSE(p.UpdateActive()) << k.name;
+    }
+}
+
+TEST_F(PlotFiles, AnnotationsFileReloadsAsSavedWhateverThePlotsDefaults) {
+    TIkPlot source;
+    for (const char* text : {"first", "second #1"}) {
+        TIkPlotAnnotation* a = source.GetAnnotation(source.AddAnnotation());
+        a->SetText(QString::fromUtf8(text));
+        a->SetX(2.5);
+    }
+    source.GetAnnotation(1)->SetPenWidth(4);
+    const QString file = Path("notes.txt");
+    source.SaveAnnotationsToFile(file);
+    EXPECT_EQ(LoadLinesFromFile(file).first(), "AnnotationCount = 2");
+
+    TIkPlot target;
+    target.SetAnnotationDefaultPenWidth(0);
+    target.SetAnnotationDefaultPenColor(clRed);
+    target.SetAnnotationDefaultBrushStlye(bsClear);
+    target.AnnotationDefaultFont()->SetColor(clYellow);
+    target.AddAnnotation();
+    target.AddAnnotation();
+    target.AddAnnotation();
+    target.LoadAnnotationsFromFile(file);
+    ASSERT_EQ(target.AnnotationCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(target.GetAnnotation(i)->WriteAllProperties().join(QLatin1Char('\n')).toStdString(),
+                  source.GetAnnotation(i)->WriteAllProperties().join(QLatin1Char('\n')).toStdString())
+            << i;
+
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* error;
+        int count;  // annotations after the load (2 before)
+    };
+    const Case cases[] = {
+        {"no count line", "Annotation0.Text = x\r\n", "Error Loading Annotations - AnnotationCount not Found", 2},
+        {"huge count", "AnnotationCount = 1000000000\r\n",
+         "Error Loading Annotations - Invalid AnnotationCount '1000000000' (0 to 1000 allowed)", 2},
+        {"malformed value", "AnnotationCount = 1\r\nAnnotation0.PenWidth = wide\r\n",
+         "Error Loading Annotations - 'wide' is not a valid integer value", 1},
+        {"no sections", "AnnotationCount = 3\r\n", "", 3},
+        {"missing file", "", "Error Loading Annotations - Cannot open file", 2},
+    };
+    for (const Case& k : cases) {
+        target.LoadAnnotationsFromFile(file);  // two annotations to start from
+        const QString bad = Path("bad.txt");
+        QFile::remove(bad);
+        if (!k.text.isEmpty()) Write(bad, k.text);
+        const std::string error = iktest::ErrorOf([&] { target.LoadAnnotationsFromFile(bad); });
+        EXPECT_EQ(error.rfind(k.error, 0), 0u) << k.name << ": " << error;
+        EXPECT_EQ(target.AnnotationCount(), k.count) << k.name;
+        EXPECT_FALSE(target.UpdateActive()) << k.name;
+    }
+}
