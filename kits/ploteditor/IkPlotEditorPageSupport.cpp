@@ -2,6 +2,7 @@
 
 #include "kits/instruments/base/IkPropertyFile.h"
 #include "kits/instruments/plot/IkPlotAxis.h"
+#include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotXYChannel.h"
 
 #include <algorithm>
@@ -11,6 +12,24 @@ namespace {
 QString ValueText(TIkPlotAxis* axis, double value) { return axis ? axis->GetLabelText(value) : FloatToStr(value); }
 
 QString Bytes(qint64 n) { return QString::number(n) + QStringLiteral(" Bytes"); }
+
+// A scratch channel has no plot to track or log to, and keeps its points as the target would.
+void ShapeLike(TIkPlotChannelCustom* scratch, const TIkPlotChannelCustom* target) {
+    scratch->SetXAxisTrackingEnabled(false);
+    scratch->SetYAxisTrackingEnabled(false);
+    scratch->SetDataStyle(target->DataStyle());
+    scratch->SetRingBufferSize(target->RingBufferSize());
+}
+
+// Appends every point of from (null and empty flags kept) to to.
+void AppendPoints(const TIkPlotChannelCustom& from, TIkPlotChannelCustom* to) {
+    for (int i = 0; i < from.Count(); ++i) {
+        double x = 0, y = 0;
+        bool empty = false, null = false;
+        from.GetXYEmptyNull(i, x, y, empty, null);
+        to->AddPoint(x, y, null, empty);
+    }
+}
 
 }  // namespace
 
@@ -51,17 +70,23 @@ void IkLoadChannelDataKeepingPoints(TIkPlotChannelCustom* channel, const QString
     QObject scratchOwner;
     const TNotifyEvent none([](QObject*) {});
     TIkXYPlotChannel scratch(&scratchOwner, none, none, none, none);
-    // The scratch channel has no plot: no axes to track, nothing to log.
-    scratch.SetXAxisTrackingEnabled(false);
-    scratch.SetYAxisTrackingEnabled(false);
-    scratch.SetDataStyle(channel->DataStyle());
-    scratch.SetRingBufferSize(channel->RingBufferSize());
+    ShapeLike(&scratch, channel);
     scratch.LoadDataFromFile(fileName, false);
     channel->Clear();
-    for (int i = 0; i < scratch.Count(); ++i) {
-        double x = 0, y = 0;
-        bool empty = false, null = false;
-        scratch.GetXYEmptyNull(i, x, y, empty, null);
-        channel->AddPoint(x, y, null, empty);
-    }
+    AppendPoints(scratch, channel);
+}
+
+void IkLoadPlotDataKeepingPoints(TIkPlotComponent* plot, const QString& fileName) {
+    TIkPlot scratch;
+    scratch.RemoveAllChannels();
+    scratch.SetDataFileColumnSeparator(plot->DataFileColumnSeparator());
+    scratch.SetDataFileFormat(plot->DataFileFormat());
+    for (int i = 0; i < plot->ChannelCount(); ++i) ShapeLike(scratch.GetChannelCustom(scratch.AddChannel()), plot->GetChannelCustom(i));
+    scratch.LoadDataFromFile(fileName);
+    plot->ClearAllData();
+    plot->BeginUpdate();
+    for (int i = 0; i < plot->ChannelCount(); ++i) AppendPoints(*scratch.GetChannelCustom(i), plot->GetChannelCustom(i));
+    plot->EndUpdate();
+    plot->SetLastDataFileName(fileName);
+    if (plot->OnAfterLoadData) plot->OnAfterLoadData(plot);
 }

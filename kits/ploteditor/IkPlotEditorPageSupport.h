@@ -7,6 +7,7 @@
 #include <utility>
 
 class TIkPlotChannelCustom;
+class TIkPlotComponent;
 class TIkPlotLayoutObject;
 
 // The texts of the channel page's "Stats" sub-page, in the order of its displays.
@@ -30,3 +31,8 @@ void IkWriteStartStop(TIkPlotLayoutObject* object, double start, double stop);
 // only when that succeeds are the channel's points replaced by the ones read. A file that cannot
 // be read or parsed raises its error and leaves the channel untouched.
 void IkLoadChannelDataKeepingPoints(TIkPlotChannelCustom* channel, const QString& fileName);
+
+// The same for the whole plot: the file is read into a scratch plot with as many channels, each
+// of the same store kind and ring size; only when that succeeds are all the plot's points
+// cleared and the ones read put into its channels.
+void IkLoadPlotDataKeepingPoints(TIkPlotComponent* plot, const QString& fileName);

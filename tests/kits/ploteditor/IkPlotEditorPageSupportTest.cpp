@@ -111,4 +111,40 @@ TEST_F(PageSupport, AFailedDataLoadKeepsThePoints) {
     EXPECT_EQ(c->RingBufferSize(), 2);
 }
 
+TEST_F(PageSupport, AFailedPlotDataLoadKeepsEveryChannelsPoints) {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.dat"), good = dir.filePath("good.dat");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A(X)\tA(Y)\tB(X)\tB(Y)\r\n1\t2\t1\t3\r\nx\t3\t2\t4\r\n");
+        QFile g(good);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write("A(X)\tA(Y)\tB(X)\tB(Y)\r\n5\t6\t7\tNull\r\n8\t9\r\n");
+    }
+    plot->AddChannel();
+    TIkPlotChannelCustom* d = plot->GetChannelCustom(1);
+    d->SetXAxisTrackingEnabled(false);
+    d->SetYAxisTrackingEnabled(false);
+    c->AddXY(1, 10);
+    d->AddXY(2, 20);
+    int loaded = 0;
+    plot->OnAfterLoadData = TNotifyEvent([&](QObject*) { ++loaded; });
+    for (const QString& file : {bad, dir.filePath("missing.dat")}) {
+        EXPECT_ANY_THROW(IkLoadPlotDataKeepingPoints(plot, file));
+        ASSERT_EQ(c->Count(), 1);
+        ASSERT_EQ(d->Count(), 1);
+        EXPECT_EQ(d->GetDataY(0), 20);
+    }
+    EXPECT_EQ(loaded, 0);
+    IkLoadPlotDataKeepingPoints(plot, good);
+    ASSERT_EQ(c->Count(), 2);
+    EXPECT_EQ(c->GetDataX(1), 8);
+    ASSERT_EQ(d->Count(), 1);
+    EXPECT_EQ(d->GetDataX(0), 7);
+    EXPECT_TRUE(d->GetDataNull(0));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(plot->LastDataFileName(), good);
+}
+
 }  // namespace
