@@ -526,8 +526,23 @@ void TIkComponentEditorRadioGroup::Click() {
 
 // ---------------------------------------------------------------- combo box
 
+namespace {
+// A combo box that tells its control before its list drops down.
+class DropDownCombo : public QComboBox {
+public:
+    DropDownCombo(TIkComponentEditorComboBox* owner) : QComboBox(owner), owner_(owner) {}
+    void showPopup() override {
+        GuardedCall([this] { owner_->DropDown(); });
+        QComboBox::showPopup();
+    }
+
+private:
+    TIkComponentEditorComboBox* owner_;
+};
+}  // namespace
+
 TIkComponentEditorComboBox::TIkComponentEditorComboBox(IComponent* owner, QWidget* parent)
-    : TControl(owner, parent), combo_(new QComboBox(this)) {
+    : TControl(owner, parent), combo_(new DropDownCombo(this)) {
     combo_->setEditable(true);
     combo_->setInsertPolicy(QComboBox::NoInsert);
     setFocusProxy(combo_);

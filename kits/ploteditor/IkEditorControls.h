@@ -306,6 +306,7 @@ class TIkComponentEditorComboBox : public TControl {
     Q_OBJECT
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(TNotifyEvent OnChange READ OnChange WRITE SetOnChange)
+    Q_PROPERTY(TNotifyEvent OnDropDown READ OnDropDown WRITE SetOnDropDown)
     Q_CLASSINFO("default:TabStop", "True")
 public:
     explicit TIkComponentEditorComboBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
@@ -320,6 +321,10 @@ public:
     void Disable();
     TNotifyEvent OnChange() const { return onChange_; }
     void SetOnChange(const TNotifyEvent& e) { onChange_ = e; }
+    // Fired before the list drops down (the list may be refilled then).
+    TNotifyEvent OnDropDown() const { return onDropDown_; }
+    void SetOnDropDown(const TNotifyEvent& e) { onDropDown_ = e; }
+    void DropDown() { onDropDown_(this); }
     // The combo box never fires OnClick; a user's choice reaches the owner's UserChange.
     void Click() override {}
 
@@ -331,7 +336,7 @@ private:
     void Suppressed(Fn fn);
     QComboBox* combo_;
     bool blockingEvents_ = false;
-    TNotifyEvent onChange_;
+    TNotifyEvent onChange_, onDropDown_;
 };
 
 // ---------------------------------------------------------------- list box

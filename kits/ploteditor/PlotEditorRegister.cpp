@@ -4,6 +4,7 @@
 #include "kits/ploteditor/IkDialogs.h"
 #include "kits/ploteditor/IkEditorControls.h"
 #include "kits/ploteditor/IkLayoutViewer.h"
+#include "kits/ploteditor/IkPlotEditorHost.h"
 #include "kits/ploteditor/IkValueConverter.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/StdControls.h"
@@ -16,6 +17,9 @@ void RegisterPlotEditorKit() {
     qRegisterMetaType<TIkListBoxGetDataEvent>();
     qRegisterMetaType<TFormTranslationMethod>();
     qRegisterMetaType<TIkListBoxDrawItemEvent>();
+    // The object lists' data and drawing events are bound by name in the plot editor's definition.
+    RegisterEventType<QObject*, int, bool&, TColor&, QString&>();
+    RegisterEventType<QObject*, TCanvas*, int, TRect, bool>();
     RegisterStandardControls();
     RegisterInstrumentKit();
     ClassRegistry& reg = ClassRegistry::Instance();
@@ -42,6 +46,8 @@ void RegisterPlotEditorKit() {
     reg.Register<TIkComponentEditorGroupBox>();
     reg.Register<TIkPaintBox>();
     reg.Register<TIkPlotLayoutViewer>();
+    // Plots open their run-time editor through this kit from now on.
+    InstallPlotEditorHost();
 
     // The up-down's and the value-converter picker's Associate is a component reference: the
     // definition names the edit box.

@@ -576,6 +576,9 @@ public:
     TIkPlotObjectEvent OnAnnotationCoordinatesChange, OnAnnotationMoveUser, OnAnnotationResizeUser,
         OnAnnotationCoordinatesChangeFinished, OnBeforeDataCursorUpdate;
     TNotifyEvent OnAfterPaint;
+    // The run-time editor: opened (sender: the master manager), about to be destroyed (sender:
+    // the editor window).
+    TNotifyEvent OnAfterOpenEditor, OnAfterCloseEditor;
 
 protected:
     void ikPaintTo(TCanvas* canvas) override;

@@ -43,6 +43,8 @@ TIkPlotMasterManager::TIkPlotMasterManager(QObject* owner) : owner_(owner) {
 }
 
 TIkPlotMasterManager::~TIkPlotMasterManager() {
+    // An open editor is freed before any manager goes, so that it never outlives the plot.
+    if (g_editorHost) g_editorHost->MasterDestroying(this);
     // Each delete fires the manager's removal, which clears its field before the next one.
     auto drop = [](auto*& m) {
         auto* p = m;

@@ -23,6 +23,8 @@ public:
     virtual void ObjectRemoved(TIkPlotMasterManager*, TIkPlotObject*) {}
     virtual void ObjectRenamed(TIkPlotMasterManager*, TIkPlotObject*) {}
     virtual void BasicPropertyChanged(TIkPlotMasterManager*) {}
+    // The master is being destroyed: its editor goes first, while every object still exists.
+    virtual void MasterDestroying(TIkPlotMasterManager*) {}
 };
 void SetIkPlotEditorHost(IIkPlotEditorHost* host);
 IIkPlotEditorHost* IkPlotEditorHost();
