@@ -99,6 +99,7 @@ void TIkPlotEditorForm::BindKindHandlers(const TIkEditorKind& k) {
     AddHandler(k.listBox + "Click", QVariant::fromValue(TNotifyEvent(
                                         [this, kind](QObject*) {
                                             LoadKind(kind->prefix);
+                                            SelectionChanged(kind->prefix);
                                         },
                                         k.listBox + "Click")));
     AddHandler(k.listBox + "GetData",
@@ -190,6 +191,12 @@ void TIkPlotEditorForm::AddClicked(const TIkEditorKind& kind) {
     (master_->*kind.add)();
     if (TIkComponentEditorListBox* list = List(kind.prefix)) list->SelectLast();
     LoadKind(kind.prefix);
+    SelectionChanged(kind.prefix);
+}
+
+void TIkPlotEditorForm::SelectionChanged(const QString& prefix) {
+    const TIkEditorTable* table = IkEditorPages().Table(prefix);
+    if (table && table->selectionChanged) table->selectionChanged(*this);
 }
 
 void TIkPlotEditorForm::RemoveClicked(const TIkEditorKind& kind) {
@@ -202,6 +209,7 @@ void TIkPlotEditorForm::RemoveClicked(const TIkEditorKind& kind) {
     } else {
         LoadKind(kind.prefix);
     }
+    SelectionChanged(kind.prefix);
 }
 
 // ---------------------------------------------------------------- enabling
@@ -328,6 +336,7 @@ void TIkPlotEditorForm::WriteBasicTables() {
 }
 
 void TIkPlotEditorForm::LoadRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target) {
+    if (row.when && !row.when(target)) return;
     if (row.load) {
         row.load(*this, target, row);
         return;
@@ -369,6 +378,7 @@ void TIkPlotEditorForm::LoadRow(const TIkEditorTable& table, const TIkEditorRow&
 }
 
 void TIkPlotEditorForm::WriteRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target) {
+    if (row.when && !row.when(target)) return;
     if (row.store) {
         row.store(*this, target, row);
         return;

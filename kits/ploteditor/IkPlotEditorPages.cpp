@@ -169,6 +169,11 @@ QString IkRowUpDownName(const TIkEditorTable& table, const TIkEditorRow& row) {
     return table.prefix + Stem(row.suffix) + QStringLiteral("UpDown");
 }
 
+QString IkRowPickerName(const TIkEditorTable& table, const TIkEditorRow& row) {
+    // A name of the kit's own numbering ("ik...") is whole.
+    return row.picker.startsWith(QLatin1String("ik")) ? row.picker : table.prefix + row.picker;
+}
+
 QString IkRowDropDownHandler(const TIkEditorTable& table, const TIkEditorRow& row) {
     if (row.last.isEmpty() && row.first == QLatin1String("<None>")) {
         if (row.names == TIkEditorNames::XAxes) return QStringLiteral("XAxisNameComboBoxDropDown");
@@ -425,7 +430,7 @@ std::vector<TIkEditorComponent> IkEditorExpectedComponents() {
             if (IkRowHasLabel(r)) out.push_back({IkRowLabelName(t, r), "TLabel"});
             out.push_back({IkRowControlName(t, r), IkRowClassName(r)});
             if (r.upDown) out.push_back({IkRowUpDownName(t, r), "TIkUpDown"});
-            if (!r.picker.isEmpty()) out.push_back({t.prefix + r.picker, "TIkComponentEditorValueConverterPicker"});
+            if (!r.picker.isEmpty()) out.push_back({IkRowPickerName(t, r), "TIkComponentEditorValueConverterPicker"});
         }
     }
     return out;

@@ -33,6 +33,24 @@ void LoadLogState(TIkPlotEditorForm& form, QObject* target) {
     form.Control<TIkComponentEditorButton>("ControlLogDeactivateButton")->SetEnabled(logging);
 }
 
+// The plot's pickers start in the plot's folders for each kind of file.
+void SetDefaultFolders(TIkPlotEditorForm& form, QObject* target) {
+    auto* plot = qobject_cast<TIkPlotComponent*>(target);
+    if (!plot) return;
+    const struct {
+        const char* picker;
+        QString folder;
+    } folders[] = {
+        {"ControlPropertiesOpenPicker", plot->DefaultPropertyDirectory()},
+        {"ControlPropertiesSavePicker", plot->DefaultPropertyDirectory()},
+        {"ControlDataOpenPicker", plot->DefaultDataDirectory()},
+        {"ControlDataSavePicker", plot->DefaultDataDirectory()},
+        {"ControlAnnotationOpenPicker", plot->DefaultAnnotationDirectory()},
+        {"ControlAnnotationSavePicker", plot->DefaultAnnotationDirectory()},
+    };
+    for (const auto& f : folders) form.Control<QObject>(QString::fromLatin1(f.picker))->setProperty("DefaultDir", f.folder);
+}
+
 TIkEditorTable ControlTable() {
     TIkEditorTable t;
     t.prefix = "";  // the controls' names are whole: they share no prefix
@@ -113,7 +131,10 @@ TIkEditorTable ControlTable() {
     t.WriteOrder(order);
     t.basic = true;
     t.target = [](TIkPlotEditorForm& form) -> QObject* { return Plot(form); };
-    t.afterLoad = [](TIkPlotEditorForm& form, QObject* target) { LoadLogState(form, target); };
+    t.afterLoad = [](TIkPlotEditorForm& form, QObject* target) {
+        LoadLogState(form, target);
+        SetDefaultFolders(form, target);
+    };
     // The log picker's dialog starts at the name shown.
     t.afterWrite = [](TIkPlotEditorForm& form, QObject* target) {
         LoadLogState(form, target);

@@ -87,6 +87,23 @@ QString PickedFile(TIkPlotEditorForm& form, const char* name) {
 
 void RepaintChannelList(TIkPlotEditorForm& form) { form.List("Channel")->List()->viewport()->update(); }
 
+// Every display shows "Click Refresh" for a selected channel, nothing without one.
+void ResetChannelStats(TIkPlotEditorForm& form) {
+    const QString text = SelectedChannel(form) ? QStringLiteral("Click Refresh") : QString();
+    for (const StatsDisplay& d : kStats) form.Control<TLabel>("Channel" + QString::fromLatin1(d.suffix))->SetCaption(text);
+}
+
+// The statistics of the selected channel, computed now.
+void RefreshChannelStats(TIkPlotEditorForm& form) {
+    TIkPlotChannelCustom* channel = SelectedChannel(form);
+    if (!channel) {
+        ResetChannelStats(form);
+        return;
+    }
+    const TIkChannelStatsTexts texts = IkChannelStatsTexts(channel);
+    for (const StatsDisplay& d : kStats) form.Control<TLabel>("Channel" + QString::fromLatin1(d.suffix))->SetCaption(texts.*d.text);
+}
+
 TIkEditorTable ChannelTable() {
     TIkEditorTable t;
     t.prefix = "Channel";
@@ -154,8 +171,8 @@ TIkEditorTable ChannelTable() {
         Line(IkColor("BarBrushColorPicker", "BarBrushColor").On("Bar").Group("Brush").Caption("Color")),
         Line(IkFlag("BarBrushUseChannelColorCheckBox", "BarBrushUseChannelColor", "Use Channel Color").On("Bar").Group("Brush")),
         // "High/Low"
-        Line(IkFlag("HighLowEnabledCheckBox", "HighLowEnabled", "Enabled").On("High/Low/Open/Close")),
-        Line(IkList("HighLowStyleComboBox", "HighLowStyle", {"Open/Close", "Candlestick"}).On("High/Low/Open/Close").Caption("Style")),
+        Line(IkFlag("HighLowEnabledCheckBox", "HighLowEnabled", "Enabled").On("High/Low")),
+        Line(IkList("HighLowStyleComboBox", "HighLowStyle", {"Open/Close", "Candlestick"}).On("High/Low").Caption("Style")),
         Line(IkFlag("HighLowOpenShowCheckBox", "HighLowOpenShow", "Show").On("High/Low/Open/Close").Group("Open")),
         Line(IkColor("HighLowOpenColorPicker", "HighLowOpenColor").On("High/Low/Open/Close").Group("Open").Caption("Color")),
         Line(IkReal("HighLowOpenWidthEdit", "HighLowOpenWidth").On("High/Low/Open/Close").Group("Open").Caption("Width").Picker("HighLowOpenWidthPicker")),
@@ -213,6 +230,8 @@ TIkEditorTable ChannelTable() {
                   "FastDrawEnabled", "ClipToAxes", "InterpolationStyle"});
     t.beforeLoad = [](TIkPlotEditorForm& form, QObject*) { AdaptToChannelClass(form); };
     t.afterLoad = [](TIkPlotEditorForm& form, QObject* target) { LoadLogState(form, target); };
+    // Another channel chosen: its statistics are computed only on "Refresh".
+    t.selectionChanged = &ResetChannelStats;
     // The log file picker's dialog starts at the channel's log file.
     t.afterWrite = [](TIkPlotEditorForm& form, QObject* target) {
         if (auto* c = qobject_cast<TIkPlotChannelCustom*>(target))
@@ -223,24 +242,9 @@ TIkEditorTable ChannelTable() {
 
 }  // namespace
 
-void IkResetChannelStats(TIkPlotEditorForm& form) {
-    const QString text = SelectedChannel(form) ? QStringLiteral("Click Refresh") : QString();
-    for (const StatsDisplay& d : kStats) form.Control<TLabel>("Channel" + QString::fromLatin1(d.suffix))->SetCaption(text);
-}
-
-void IkRefreshChannelStats(TIkPlotEditorForm& form) {
-    TIkPlotChannelCustom* channel = SelectedChannel(form);
-    if (!channel) {
-        IkResetChannelStats(form);
-        return;
-    }
-    const TIkChannelStatsTexts texts = IkChannelStatsTexts(channel);
-    for (const StatsDisplay& d : kStats) form.Control<TLabel>("Channel" + QString::fromLatin1(d.suffix))->SetCaption(texts.*d.text);
-}
-
 void IkDefineChannelPages(TIkEditorPageSet& set) {
     set.AddTable(ChannelTable());
-    set.AddHandler("ChannelStatsRefreshButtonClick", [](TIkPlotEditorForm& f, QObject*) { IkRefreshChannelStats(f); });
+    set.AddHandler("ChannelStatsRefreshButtonClick", [](TIkPlotEditorForm& f, QObject*) { RefreshChannelStats(f); });
     set.AddHandler("ChannelPropertiesOpenPickerChange", [](TIkPlotEditorForm& f, QObject*) {
         if (TIkPlotChannelCustom* c = SelectedChannel(f)) {
             c->LoadPropertiesFromFile(PickedFile<TIkComponentEditorOpenPicker>(f, "ChannelPropertiesOpenPicker"));

@@ -77,9 +77,9 @@ void SetAway(QObject* target, const TIkEditorRow& r, int salt, TIkPlotMasterMana
         break;
     }
     case TIkEditorValue::Name: {
-        TIkPlotObjectManagerCustom* m = r.names == TIkEditorNames::XAxes   ? master->XAxisManager()
-                                        : r.names == TIkEditorNames::YAxes ? master->YAxisManager()
-                                                                           : master->ChannelManager();
+        TIkPlotObjectManagerCustom* m = master->ChannelManager();
+        if (r.names == TIkEditorNames::XAxes) m = master->XAxisManager();
+        if (r.names == TIkEditorNames::YAxes) m = master->YAxisManager();
         target->setProperty(p.constData(), m->Items(m->Count() - 1)->Name());
         break;
     }
