@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace {
@@ -278,10 +279,12 @@ void TIkPlotEditorForm::LoadKind(const QString& prefix) {
         if (table) LoadTable(*table, target);
     }
     if (table && table->afterLoad) table->afterLoad(*this, target);
-    if (TIkComponentEditorListBox* list = List(prefix)) {
-        // A kind without a selection keeps its Add button (named apart from the prefix).
-        list->List()->viewport()->update();
-    }
+    TIkComponentEditorListBox* list = List(prefix);
+    // The plot's title is label 0: it cannot be removed from the editor.
+    if (prefix == QLatin1String("Label") && list->ItemIndex() == 0)
+        Control<TIkComponentEditorButton>(kind->removeButton)->Disable();
+    // Names and colour boxes may have changed.
+    list->List()->viewport()->update();
 }
 
 void TIkPlotEditorForm::ChangeKind(const QString& prefix) {
@@ -635,6 +638,12 @@ void TIkPlotEditorForm::BuildLayoutMenu() {
 }
 
 bool TIkPlotEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ikPlotLayoutViewer && event->type() == QEvent::MouseButtonPress) {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        const TMouseButton b = e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
+        GuardedCall([&] { ikPlotLayoutViewerMouseDown(ikPlotLayoutViewer, b, {}, p.x(), p.y()); });
+    }
     if (watched == ikPlotLayoutViewer && event->type() == QEvent::ContextMenu) {
         auto* e = static_cast<QContextMenuEvent*>(event);
         // From the menu key the press did not pick an object: the one under the mouse, if any.

@@ -94,13 +94,13 @@ struct Block {
 };
 
 // Puts one row's controls at (x, y) in a column of width w.
-void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidget* parent, int x, int y, int w) {
+void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidget* parent, int x, int y, int w, int labelW) {
     const QString name = IkRowControlName(t, r);
     const QString cls = IkRowClassName(r);
     const QString handler = r.handler.isEmpty() ? t.change : r.handler;
     int cx = x, cw = w;
     if (IkRowHasLabel(r)) {
-        const int lw = r.value == TIkEditorValue::Display ? w / 2 : w * 9 / 20;
+        const int lw = labelW;
         TControl* label = b.Add("TLabel", IkRowLabelName(t, r), parent, x, y + 3, lw - 4, 15);
         label->SetCaption(IkRowCaption(r));
         b.Set(label, "Alignment", "taRightJustify");
@@ -227,6 +227,12 @@ void PlaceSheet(Builder& b, const std::vector<std::pair<const TIkEditorTable*, c
         if (col < columns) break;
     }
     const int colW = (width - 8) / columns;
+    // The labels of a sub-page share one width: the longest caption's, within 40 to 60 % of a
+    // column.
+    int longest = 0;
+    for (const auto& [t, r] : rows)
+        if (IkRowHasLabel(*r)) longest = std::max(longest, int(IkRowCaption(*r).size()));
+    const int labelW = std::clamp(longest * 6 + 10, (colW - 6) * 2 / 5, (colW - 6) * 3 / 5);
     int col = 0, y = top;
     for (const auto& [t, blk] : blocks) {
         if (y > top && y + blk.Height() - top > usable) {
@@ -236,7 +242,7 @@ void PlaceSheet(Builder& b, const std::vector<std::pair<const TIkEditorTable*, c
         const int x = 4 + col * colW;
         if (blk.group.isEmpty()) {
             for (const TIkEditorRow* r : blk.rows) {
-                PlaceRow(b, *t, *r, parent, x, y, colW - 6);
+                PlaceRow(b, *t, *r, parent, x, y, colW - 6, labelW);
                 y += RowHeight(*r);
             }
         } else {
@@ -244,7 +250,7 @@ void PlaceSheet(Builder& b, const std::vector<std::pair<const TIkEditorTable*, c
             g->SetCaption(blk.group);
             int gy = kGroupHead;
             for (const TIkEditorRow* r : blk.rows) {
-                PlaceRow(b, *t, *r, g, 4, gy, colW - 16);
+                PlaceRow(b, *t, *r, g, 4, gy, colW - 16, labelW - 6);
                 gy += RowHeight(*r);
             }
             y += blk.Height();

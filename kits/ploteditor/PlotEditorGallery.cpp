@@ -4,6 +4,8 @@
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/ploteditor/IkEditorControls.h"
 #include "kits/ploteditor/IkLayoutViewer.h"
+#include "kits/ploteditor/IkPlotEditorForm.h"
+#include "kits/ploteditor/IkPlotEditorHost.h"
 #include "kits/ploteditor/IkValueConverter.h"
 #include "kits/ploteditor/PlotEditorRegister.h"
 #include "platform/gui/Gallery.h"
@@ -186,3 +188,47 @@ KOVA_GALLERY_ENTRY(ploteditor, TIkValueConverterEditForm, 261, 237) {
     picture->setGeometry(0, 0, form.width(), form.height());
     return picture;
 }
+
+namespace {
+
+// The editor form on a sample plot with one page shown; the form is a window of its own, so its
+// picture is shown in the host.
+QWidget* EditorPage(QWidget* parent, int page) {
+    RegisterPlotEditorKit();
+    QWidget holder;
+    auto* plot = new TIkPlot(nullptr, &holder);
+    plot->SetBounds(0, 0, 500, 300);
+    plot->AddXAxis();
+    plot->AddYAxis();
+    plot->AddChannel();
+    plot->AddLimit();
+    plot->AddLabel();
+    plot->AddTable();
+    plot->SetEditorFormStyle(ipfsStayOnTop);
+    plot->Master()->EditProperties();
+    QImage image;
+    if (TIkPlotEditorForm* form = IkPlotEditorFormOf(plot->Master())) {
+        form->PageControl->SetActivePageIndex(page);
+        image = RenderWidget(form);
+    }
+    delete plot;  // frees the editor first
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(QPixmap::fromImage(image));
+    picture->setGeometry(0, 0, image.width(), image.height());
+    return picture;
+}
+
+}  // namespace
+
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Control, 576, 272) { return EditorPage(parent, 0); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Layout, 576, 272) { return EditorPage(parent, 1); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Channels, 576, 272) { return EditorPage(parent, 2); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Cursors, 576, 272) { return EditorPage(parent, 3); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Limits, 576, 272) { return EditorPage(parent, 4); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Labels, 576, 272) { return EditorPage(parent, 5); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_XAxes, 576, 272) { return EditorPage(parent, 6); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_YAxes, 576, 272) { return EditorPage(parent, 7); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Legend, 576, 272) { return EditorPage(parent, 8); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_Tables, 576, 272) { return EditorPage(parent, 9); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_ToolBar, 576, 272) { return EditorPage(parent, 10); }
+KOVA_GALLERY_ENTRY(ploteditor, TIkPlotEditorForm_DataView, 576, 272) { return EditorPage(parent, 11); }
