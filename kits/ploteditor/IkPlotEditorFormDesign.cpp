@@ -324,12 +324,12 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
         parents.insert(QString(), pc);
         sizes.insert(QString(), QSize(pcW, pcH));
         for (const TIkEditorSheet& s : tab.sheets) {
-            const QString parentPath = s.path.contains('/') ? s.path.section('/', 0, -2) : QString();
+            const QString parentPath = IkSheetParentPath(tab, s.path);
             QWidget* parentPc = parents.value(parentPath);
             const QSize ps = sizes.value(parentPath);
             const int w = ps.width() - kSheetDX, h = ps.height() - kSheetDY;
             TControl* sub = b.Add("TIkComponentEditorTabSheet", s.name, parentPc, 0, 0, w, h);
-            sub->SetCaption(s.path.section('/', -1));
+            sub->SetCaption(IkSheetCaption(tab, s.path));
             if (!s.pageControl.isEmpty()) {
                 // The sheet's own rows in a column on the left, its sub-pages beside them.
                 const auto own = rowsOn(s.path);

@@ -190,6 +190,12 @@ public:
     QString SheetName(const QString& tabSheet, const QString& path) const;
 };
 
+// A sub-page's parent sub-page: the longest other path of the tab that the path continues after a
+// "/" ("" : the tab's own page control). Captions may hold "/" themselves ("File I/O", "High/Low").
+QString IkSheetParentPath(const TIkEditorTab& tab, const QString& path);
+// Its caption: the path after its parent's.
+QString IkSheetCaption(const TIkEditorTab& tab, const QString& path);
+
 // The pages, defined once (the frame first, then each page file of IkPlotEditorPageList.h).
 const TIkEditorPageSet& IkEditorPages();
 

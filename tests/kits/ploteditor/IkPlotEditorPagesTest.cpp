@@ -36,7 +36,11 @@ QString Describe(const QVariant& v) {
 
 bool Applies(const TIkEditorRow& r, QObject* target) { return !r.when || r.when(target); }
 
-bool Valued(const TIkEditorRow& r) { return !r.property.isEmpty() && (r.write >= 0 || r.store); }
+// Rows that show a property (a start percentage is written by its stop row's step).
+bool Valued(const TIkEditorRow& r) { return !r.property.isEmpty(); }
+
+// A step away from a real value that stays within 0..100 when it was there.
+double Away(double v, double step) { return v > 50 ? v - step : v + step; }
 
 std::map<QString, QString> Snapshot(const TIkEditorTable& t, QObject* target) {
     std::map<QString, QString> out;
@@ -59,7 +63,7 @@ void SetAway(QObject* target, const TIkEditorRow& r, int salt, TIkPlotMasterMana
         target->setProperty(p.constData(), n);
         break;
     }
-    case TIkEditorValue::Real: target->setProperty(p.constData(), v.toDouble() + 2.5); break;
+    case TIkEditorValue::Real: target->setProperty(p.constData(), Away(v.toDouble(), 2.5)); break;
     case TIkEditorValue::Flag: target->setProperty(p.constData(), !v.toBool()); break;
     case TIkEditorValue::List: {
         QVariant c = v;
@@ -123,6 +127,8 @@ struct EditorFixture : ::testing::Test {
     }
     TIkPlotMasterManager* Master() const { return plot->Master(); }
 
+    int changed = 0;  // controls changed by the round trips
+
     QObject* Target(const TIkEditorTable& t) { return t.target ? t.target(*form) : form->Selected(t.prefix); }
 
     // The control of a row changed to another value, as the user changes it.
@@ -143,7 +149,7 @@ struct EditorFixture : ::testing::Test {
         }
         case TIkEditorValue::Real: {
             auto* e = form->Control<TIkComponentEditorEdit>(name);
-            e->SetDoubleWithEvent(e->AsFloat() + 1.25);
+            e->SetDoubleWithEvent(Away(e->AsFloat(), 1.25));
             break;
         }
         case TIkEditorValue::Flag: {
@@ -161,7 +167,7 @@ struct EditorFixture : ::testing::Test {
             break;
         case TIkEditorValue::Name: {
             auto* c = form->Control<TIkComponentEditorComboBox>(name);
-            c->Combo()->setCurrentIndex(c->AsInteger() == 1 ? 2 : 1);
+            c->Combo()->setCurrentIndex((c->AsInteger() + 1) % c->Combo()->count());
             break;
         }
         case TIkEditorValue::Color: {
@@ -184,7 +190,10 @@ struct EditorFixture : ::testing::Test {
 
     // Every property away from its default, loaded; then each control alone changed.
     void RoundTrip(const QString& prefix) {
+        // The plot's own page has no prefix: it is found by its change handler.
         const TIkEditorTable* t = IkEditorPages().Table(prefix);
+        for (const TIkEditorTable& table : IkEditorPages().tables)
+            if (prefix == QLatin1String("Control") && table.change == QLatin1String("GeneralChanged")) t = &table;
         ASSERT_NE(t, nullptr) << qPrintable(prefix);
         QObject* target = Target(*t);
         ASSERT_NE(target, nullptr) << qPrintable(prefix);
@@ -196,6 +205,7 @@ struct EditorFixture : ::testing::Test {
         for (const TIkEditorRow& r : t->rows) {
             if (!Valued(r) || !Applies(r, target)) continue;
             const auto before = Snapshot(*t, target);
+            ++changed;
             Change(*t, r);
             target = Target(*t);
             const auto after = Snapshot(*t, target);
@@ -209,8 +219,9 @@ struct EditorFixture : ::testing::Test {
 
 TEST_F(EditorFixture, RoundTripOfEveryPageOnALinePlot) {
     MakeLinePlot();
-    for (const char* kind : {"Channel", "ToolBar", "Legend", "Table", "DataView", "DataCursor", "Limit", "Label", "Title"})
+    for (const char* kind : {"Channel", "ToolBar", "Legend", "Table", "DataView", "DataCursor", "Limit", "Label", "Title", "Control"})
         RoundTrip(QString::fromLatin1(kind));
+    EXPECT_GT(changed, 270);
 }
 
 TEST_F(EditorFixture, RoundTripOnAnXYPlotHidesTheLineChannelTabs) {
@@ -221,7 +232,7 @@ TEST_F(EditorFixture, RoundTripOnAnXYPlotHidesTheLineChannelTabs) {
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->Control<QWidget>("ChannelTraceTabSheet"))));
     for (const char* c : {"ChannelFastDrawCheckBox", "ChannelInterpolationStyleComboBox", "ChannelInterpolationStyleLabel"})
         EXPECT_FALSE(form->Control<TControl>(c)->Visible()) << c;
-    for (const char* kind : {"Channel", "ToolBar", "Legend", "DataView", "DataCursor", "Label", "Title"})
+    for (const char* kind : {"Channel", "ToolBar", "Legend", "DataView", "DataCursor", "Label", "Title", "Control"})
         RoundTrip(QString::fromLatin1(kind));
 }
 
