@@ -159,7 +159,9 @@ void IkDefineControlPages(TIkEditorPageSet& set) {
     set.AddHandler("ControlPropertiesOpenPickerChange", [](TIkPlotEditorForm& f, QObject*) {
         if (TIkPlotComponent* p = Plot(f)) {
             p->LoadPropertiesFromFile(PickedFile<TIkComponentEditorOpenPicker>(f, "ControlPropertiesOpenPicker"));
+            // Any object and the plot's own settings may have changed.
             f.UpdateAll();
+            f.LoadBasicTables();
         }
     });
     set.AddHandler("ControlPropertiesSavePickerChange", [](TIkPlotEditorForm& f, QObject*) {

@@ -328,7 +328,10 @@ void TIkPlotEditorForm::WriteTable(const TIkEditorTable& table, QObject* target)
 void TIkPlotEditorForm::LoadBasicTables() {
     for (const TIkEditorTable& t : IkEditorPages().tables)
         if (t.basic && t.target)
-            if (QObject* target = t.target(*this)) LoadTable(t, target);
+            if (QObject* target = t.target(*this)) {
+                LoadTable(t, target);
+                if (t.afterLoad) t.afterLoad(*this, target);
+            }
 }
 
 void TIkPlotEditorForm::WriteBasicTables() {

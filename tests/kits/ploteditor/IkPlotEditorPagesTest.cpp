@@ -5,6 +5,7 @@
 // unrelated edit keeping the points, the file pickers and logging.
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotParts.h"
+#include "kits/ploteditor/IkDialogs.h"
 #include "kits/ploteditor/IkPlotEditorForm.h"
 #include "kits/ploteditor/IkPlotEditorHost.h"
 #include "kits/ploteditor/IkPlotEditorPages.h"
@@ -13,7 +14,9 @@
 #include "PlotEditorTestSupport.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -234,6 +237,275 @@ TEST_F(EditorFixture, RoundTripOnAnXYPlotHidesTheLineChannelTabs) {
         EXPECT_FALSE(form->Control<TControl>(c)->Visible()) << c;
     for (const char* kind : {"Channel", "ToolBar", "Legend", "DataView", "DataCursor", "Label", "Title", "Control"})
         RoundTrip(QString::fromLatin1(kind));
+}
+
+}  // namespace
+
+namespace {
+
+using Pages = EditorFixture;
+
+TEST_F(Pages, ATypedStartAboveTheStopIsKeptAndThePageReloads) {
+    MakeLinePlot();
+    TIkPlotTable* table = plot->GetTable(0);
+    table->SetStartStop(40, 50);
+    form->UpdateTableEdit();
+    auto* start = form->Control<TIkComponentEditorEdit>("TableStartPercentEdit");
+    auto* stop = form->Control<TIkComponentEditorEdit>("TableStopPercentEdit");
+    start->SetDoubleWithEvent(60);
+    EXPECT_EQ(table->StartPercent(), 60);
+    EXPECT_EQ(table->StopPercent(), 61);
+    // The page shows what the table kept, not what was typed.
+    EXPECT_EQ(stop->AsFloat(), 61);
+    start->SetDoubleWithEvent(150);
+    EXPECT_EQ(table->StartPercent(), 99);
+    EXPECT_EQ(start->AsFloat(), 99);
+    EXPECT_EQ(stop->AsFloat(), 100);
+}
+
+TEST_F(Pages, ChannelStatsShowOnRefreshAndResetWithTheSelection) {
+    MakeLinePlot();
+    auto* c = static_cast<TIkPlotChannelCustom*>(form->Selected("Channel"));
+    c->SetXAxisTrackingEnabled(false);
+    c->AddXY(1, 5);
+    c->AddXY(3, 7);
+    auto* count = form->Control<TLabel>("ChannelStatsPointCountDisplay");
+    auto* xMean = form->Control<TLabel>("ChannelStatsXMeanDisplay");
+    EXPECT_EQ(count->Caption(), "Click Refresh");
+    form->Control<TIkComponentEditorButton>("ChannelStatsRefreshButton")->Button()->click();
+    EXPECT_EQ(count->Caption(), "2");
+    EXPECT_EQ(xMean->Caption(), c->XAxis()->GetLabelText(2));
+    EXPECT_EQ(form->Control<TLabel>("ChannelStatsMemoryDisplay")->Caption(), QString::number(c->MemoryUsed()) + " Bytes");
+    // Points arriving do not change what is shown; another channel puts "Click Refresh" back.
+    c->AddXY(4, 8);
+    form->UpdateAll();
+    EXPECT_EQ(count->Caption(), "2");
+    form->List("Channel")->SetItemIndex(1);
+    form->List("Channel")->Click();
+    EXPECT_EQ(count->Caption(), "Click Refresh");
+    // No channel: empty, and Refresh leaves them empty.
+    form->List("Channel")->SetItemIndex(-1);
+    form->List("Channel")->Click();
+    EXPECT_EQ(count->Caption(), "");
+    form->Control<TIkComponentEditorButton>("ChannelStatsRefreshButton")->Button()->click();
+    EXPECT_EQ(xMean->Caption(), "");
+}
+
+TEST_F(Pages, AnUnrelatedChannelEditKeepsThePoints) {
+    MakeLinePlot();
+    auto* c = static_cast<TIkPlotChannelCustom*>(form->Selected("Channel"));
+    c->SetXAxisTrackingEnabled(false);
+    c->SetDataStyle(ipdsCompact);
+    c->SetRingBufferSize(50);
+    for (int i = 0; i < 10; ++i) c->AddXY(i, i * 2);
+    form->UpdateAll();
+    ScopedColorDialogService colors;
+    colors->Answer(TColor(0x00FF00));
+    form->Control<TIkComponentEditorColorPicker>("ChannelColorPicker")->ShowColorDialog();
+    EXPECT_EQ(c->Color(), TColor(0x00FF00));
+    EXPECT_EQ(c->Count(), 10);
+    EXPECT_EQ(c->DataStyle(), ipdsCompact);
+    EXPECT_EQ(c->RingBufferSize(), 50);
+}
+
+TEST_F(Pages, NamesThatMatchNothingAndTheAllSentinelSurviveAnEdit) {
+    MakeLinePlot();
+    TIkPlotLimit* limit = plot->GetLimit(0);
+    limit->SetXAxisName("nowhere");
+    form->UpdateLimitEdit();
+    EXPECT_EQ(form->Control<TIkComponentEditorComboBox>("LimitXAxisNameComboBox")->AsInteger(), -1);
+    form->Control<TIkComponentEditorEdit>("LimitLine1PositionEdit")->SetDoubleWithEvent(12);
+    EXPECT_EQ(limit->Line1Position(), 12);
+    EXPECT_EQ(limit->XAxisName(), "nowhere");
+    // "<All>": chosen, stored as the sentinel.
+    auto* grid = form->Control<TIkComponentEditorComboBox>("DataViewGridXAxisNameComboBox");
+    grid->Combo()->setCurrentIndex(grid->Combo()->count() - 1);
+    EXPECT_EQ(plot->GetDataView(0)->GridXAxisName(), "<All>");
+    auto* cursor = form->Control<TIkComponentEditorComboBox>("DataCursorChannelNameComboBox");
+    cursor->Combo()->setCurrentIndex(1);
+    EXPECT_EQ(plot->GetDataCursor(0)->ChannelName(), plot->GetChannelCustom(0)->Name());
+    cursor->Combo()->setCurrentIndex(0);
+    EXPECT_EQ(plot->GetDataCursor(0)->ChannelName(), "<All>");
+}
+
+TEST_F(Pages, PointerPenWidthStopsAt1And50) {
+    MakeLinePlot();
+    auto* up = form->Control<TIkUpDown>("DataCursorPointerPenWidthUpDown");
+    EXPECT_EQ(up->Min(), 1);
+    EXPECT_EQ(up->Max(), 50);
+    EXPECT_EQ(up->Associate(), form->Control<TIkComponentEditorEdit>("DataCursorPointerPenWidthEdit"));
+}
+
+TEST_F(Pages, TitleAndLabelZeroFollowEachOther) {
+    MakeLinePlot();
+    TIkPlotLabel* title = plot->GetLabel(0);
+    form->List("Label")->SetItemIndex(0);
+    form->List("Label")->Click();
+    EXPECT_FALSE(form->Control<TControl>("LabelRemoveButton")->Enabled());
+    form->Control<TIkComponentEditorEdit>("LabelCaptionMemo")->SetStringWithEvent("From the label page");
+    EXPECT_EQ(title->Caption(), "From the label page");
+    EXPECT_EQ(form->Control<TIkComponentEditorEdit>("TitleTextEdit")->AsString(), "From the label page");
+    form->Control<TIkComponentEditorEdit>("TitleTextEdit")->SetStringWithEvent("From the title page");
+    EXPECT_EQ(title->Caption(), "From the title page");
+    EXPECT_EQ(form->Control<TIkComponentEditorEdit>("LabelCaptionMemo")->AsString(), "From the title page");
+    form->List("Label")->SetItemIndex(1);
+    form->List("Label")->Click();
+    EXPECT_TRUE(form->Control<TControl>("LabelRemoveButton")->Enabled());
+}
+
+TEST_F(Pages, FilePickersOfferTheirKindOfFile) {
+    MakeLinePlot();
+    struct Want {
+        const char* picker;
+        const char* ext;
+        const char* firstPattern;
+    } wants[] = {
+        {"ControlAnnotationOpenPicker", "ano", "*.ano"}, {"ControlAnnotationSavePicker", "ano", "*.ano"},
+        {"ControlDataOpenPicker", "dat", "*.dat"},       {"ControlPropertiesSavePicker", "cfg", "*.cfg"},
+        {"ControlLogFileNamePicker", "log", "*.log"},    {"ChannelDataOpenPicker", "dat", "*.dat"},
+        {"ChannelLogFileNamePicker", "log", "*.log"},
+    };
+    for (const Want& w : wants) {
+        QObject* p = form->Control<QObject>(w.picker);
+        EXPECT_EQ(p->property("DefaultExt").toString(), w.ext) << w.picker;
+        EXPECT_EQ(IkFilterPatterns(p->property("Filter").toString()).value(0), w.firstPattern) << w.picker;
+    }
+    EXPECT_EQ(form->Control<TIkComponentEditorOpenPicker>("ControlDataOpenPicker")->Filter(),
+              "Data (*.dat)|*.dat|Log (*.log)|*.log|All Files (*.*)|*.*");
+    EXPECT_EQ(form->Control<TIkComponentEditorSavePicker>("ControlDataSavePicker")->FilterIndex(), 0);
+}
+
+TEST_F(Pages, DataLoadsThroughThePickersKeepThePointsWhenTheFileIsBad) {
+    MakeLinePlot();
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("bad.dat");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A(X)\tA(Y)\r\n1\t2\r\nx\t3\r\n");
+    }
+    auto* c = plot->GetChannelCustom(0);
+    c->SetXAxisTrackingEnabled(false);
+    c->AddXY(1, 10);
+    c->AddXY(2, 20);
+    ScopedMessageService messages;
+    ScopedFileDialogService files;
+    files->Answer(bad);
+    form->Control<TIkComponentEditorOpenPicker>("ControlDataOpenPicker")->Button()->click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.startsWith("Error Loading Data")) << qPrintable(messages->shown[0].text);
+    EXPECT_EQ(c->Count(), 2);
+    files->Answer(bad);
+    form->Control<TIkComponentEditorOpenPicker>("ChannelDataOpenPicker")->Button()->click();
+    EXPECT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(c->Count(), 2);
+    EXPECT_EQ(c->GetDataY(1), 20);
+}
+
+TEST_F(Pages, DataAndAnnotationsSavedAndLoadedThroughThePickers) {
+    MakeLinePlot();
+    QTemporaryDir dir;
+    auto* c = plot->GetChannelCustom(0);
+    c->SetXAxisTrackingEnabled(false);
+    c->AddXY(1, 10);
+    c->AddXY(2, 20);
+    plot->AddAnnotation();
+    ScopedMessageService messages;
+    ScopedFileDialogService files;
+    files->Answer(dir.filePath("all.dat"));
+    form->Control<TIkComponentEditorSavePicker>("ControlDataSavePicker")->Button()->click();
+    files->Answer(dir.filePath("a.ano"));
+    form->Control<TIkComponentEditorSavePicker>("ControlAnnotationSavePicker")->Button()->click();
+    files->Answer(dir.filePath("one.dat"));
+    form->Control<TIkComponentEditorSavePicker>("ChannelDataSavePicker")->Button()->click();
+    c->Clear();
+    plot->RemoveAllAnnotations();
+    files->Answer(dir.filePath("all.dat"));
+    form->Control<TIkComponentEditorOpenPicker>("ControlDataOpenPicker")->Button()->click();
+    EXPECT_EQ(c->Count(), 2);
+    files->Answer(dir.filePath("a.ano"));
+    form->Control<TIkComponentEditorOpenPicker>("ControlAnnotationOpenPicker")->Button()->click();
+    EXPECT_EQ(plot->AnnotationCount(), 1);
+    files->Answer(dir.filePath("one.dat"));
+    form->Control<TIkComponentEditorOpenPicker>("ChannelDataOpenPicker")->Button()->click();
+    ASSERT_EQ(c->Count(), 2);
+    EXPECT_EQ(c->GetDataY(1), 20);
+    EXPECT_TRUE(messages->shown.empty()) << qPrintable(messages->shown.empty() ? QString() : messages->shown[0].text);
+}
+
+TEST_F(Pages, PlotAndChannelLogButtonsFollowLogging) {
+    MakeLinePlot();
+    QTemporaryDir dir;
+    ScopedMessageService messages;
+    auto* plotName = form->Control<TIkComponentEditorEdit>("ControlLogFileNameEdit");
+    auto* plotActivate = form->Control<TControl>("ControlLogActivateButton");
+    auto* plotDeactivate = form->Control<TControl>("ControlLogDeactivateButton");
+    // A blank name: the kit's message, the buttons as they were.
+    form->Control<TIkComponentEditorButton>("ControlLogActivateButton")->Button()->click();
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, "Log File Name not Defined");
+    EXPECT_TRUE(plotActivate->Enabled());
+    EXPECT_FALSE(plotDeactivate->Enabled());
+
+    plotName->SetStringWithEvent(dir.filePath("plot.log"));
+    EXPECT_EQ(plot->LogFileName(), dir.filePath("plot.log"));
+    form->Control<TIkComponentEditorButton>("ControlLogActivateButton")->Button()->click();
+    EXPECT_TRUE(plot->LoggingActive());
+    EXPECT_FALSE(plotActivate->Enabled());
+    EXPECT_TRUE(plotDeactivate->Enabled());
+    EXPECT_FALSE(plotName->Enabled());
+    EXPECT_FALSE(form->Control<TControl>("ControlLogFileNamePicker")->Enabled());
+    // An edit of the page while logging: no error, the name kept and shown.
+    form->Control<TIkComponentEditorEdit>("HintsPauseEdit")->SetIntegerWithEvent(321);
+    EXPECT_EQ(plot->HintsPause(), 321);
+    EXPECT_EQ(plotName->AsString(), dir.filePath("plot.log"));
+    EXPECT_EQ(plot->LogFileName(), dir.filePath("plot.log"));
+    form->Control<TIkComponentEditorButton>("ControlLogDeactivateButton")->Button()->click();
+    EXPECT_FALSE(plot->LoggingActive());
+    EXPECT_TRUE(plotActivate->Enabled());
+    EXPECT_FALSE(plotDeactivate->Enabled());
+    EXPECT_TRUE(plotName->Enabled());
+
+    // The channel's log the same way.
+    auto* c = plot->GetChannelCustom(0);
+    auto* channelName = form->Control<TIkComponentEditorEdit>("ChannelLogFileNameEdit");
+    form->Control<TIkComponentEditorButton>("ChannelLogActivateButton")->Button()->click();
+    ASSERT_EQ(messages->shown.size(), 2u);
+    EXPECT_EQ(messages->shown[1].text, "Log File Name not Defined");
+    EXPECT_TRUE(form->Control<TControl>("ChannelLogActivateButton")->Enabled());
+    channelName->SetStringWithEvent(dir.filePath("channel.log"));
+    form->Control<TIkComponentEditorButton>("ChannelLogActivateButton")->Button()->click();
+    EXPECT_TRUE(c->LoggingActive());
+    EXPECT_FALSE(form->Control<TControl>("ChannelLogActivateButton")->Enabled());
+    EXPECT_TRUE(form->Control<TControl>("ChannelLogDeactivateButton")->Enabled());
+    EXPECT_FALSE(channelName->Enabled());
+    form->Control<TIkComponentEditorEdit>("ChannelTitleEdit")->SetStringWithEvent("logging");
+    EXPECT_EQ(c->TitleText(), "logging");
+    EXPECT_EQ(c->LogFileName(), dir.filePath("channel.log"));
+    EXPECT_EQ(messages->shown.size(), 2u);
+    form->Control<TIkComponentEditorButton>("ChannelLogDeactivateButton")->Button()->click();
+    EXPECT_FALSE(c->LoggingActive());
+    EXPECT_TRUE(channelName->Enabled());
+}
+
+TEST_F(Pages, PlotPropertiesSavedChangedAndLoadedShowTheSavedValues) {
+    MakeLinePlot();
+    QTemporaryDir dir;
+    ScopedMessageService messages;
+    ScopedFileDialogService files;
+    auto* pause = form->Control<TIkComponentEditorEdit>("HintsPauseEdit");
+    pause->SetIntegerWithEvent(777);
+    files->Answer(dir.filePath("p.cfg"));
+    form->Control<TIkComponentEditorSavePicker>("ControlPropertiesSavePicker")->Button()->click();
+    pause->SetIntegerWithEvent(111);
+    plot->GetChannelCustom(0)->SetTitleText("changed");
+    EXPECT_EQ(plot->HintsPause(), 111);
+    files->Answer(dir.filePath("p.cfg"));
+    form->Control<TIkComponentEditorOpenPicker>("ControlPropertiesOpenPicker")->Button()->click();
+    EXPECT_TRUE(messages->shown.empty()) << qPrintable(messages->shown.empty() ? QString() : messages->shown[0].text);
+    EXPECT_EQ(plot->HintsPause(), 777);
+    EXPECT_EQ(pause->AsInteger(), 777);
+    EXPECT_NE(form->Control<TIkComponentEditorEdit>("ChannelTitleEdit")->AsString(), "changed");
 }
 
 }  // namespace
