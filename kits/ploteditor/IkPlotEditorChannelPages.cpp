@@ -64,16 +64,8 @@ void AdaptToChannelClass(TIkPlotEditorForm& form) {
         form.Control<TControl>(QString::fromLatin1(name))->SetVisible(line);
 }
 
-// The log controls follow the channel's logging: the file name is kept but cannot change while
-// the log runs; Activate and Deactivate are each enabled only when they can act.
 void LoadLogState(TIkPlotEditorForm& form, QObject* target) {
-    auto* channel = qobject_cast<TIkPlotChannelCustom*>(target);
-    if (!channel) return;
-    const bool logging = channel->LoggingActive();
-    if (logging) form.DisableNoClear("ChannelLogFileName");
-    else form.EnableControls("ChannelLogFileName");
-    form.Control<TIkComponentEditorButton>("ChannelLogActivateButton")->SetEnabled(!logging);
-    form.Control<TIkComponentEditorButton>("ChannelLogDeactivateButton")->SetEnabled(logging);
+    if (auto* channel = qobject_cast<TIkPlotChannelCustom*>(target)) IkLoadLogState(form, "Channel", channel->LoggingActive());
 }
 
 TIkPlotChannelCustom* SelectedChannel(TIkPlotEditorForm& form) {

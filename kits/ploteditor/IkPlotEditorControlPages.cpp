@@ -21,16 +21,8 @@ TIkPlotComponent* Plot(TIkPlotEditorForm& form) {
     return form.Master() ? qobject_cast<TIkPlotComponent*>(form.Master()->Owner()) : nullptr;
 }
 
-// The plot's log controls follow its logging: the file name is kept but cannot change while the
-// log runs; Activate and Deactivate are each enabled only when they can act.
 void LoadLogState(TIkPlotEditorForm& form, QObject* target) {
-    auto* plot = qobject_cast<TIkPlotComponent*>(target);
-    if (!plot) return;
-    const bool logging = plot->LoggingActive();
-    if (logging) form.DisableNoClear("ControlLogFileName");
-    else form.EnableControls("ControlLogFileName");
-    form.Control<TIkComponentEditorButton>("ControlLogActivateButton")->SetEnabled(!logging);
-    form.Control<TIkComponentEditorButton>("ControlLogDeactivateButton")->SetEnabled(logging);
+    if (auto* plot = qobject_cast<TIkPlotComponent*>(target)) IkLoadLogState(form, "Control", plot->LoggingActive());
 }
 
 // The plot's pickers start in the plot's folders for each kind of file.

@@ -105,6 +105,7 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
         label->SetCaption(IkRowCaption(r));
         b.Set(label, "Alignment", "taRightJustify");
         b.Set(label, "Transparent", "True");
+        if (r.hidden) label->SetVisible(false);
         cx = x + lw;
         cw = w - lw;
     }

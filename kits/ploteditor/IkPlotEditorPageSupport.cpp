@@ -4,6 +4,7 @@
 #include "kits/instruments/plot/IkPlotAxis.h"
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotXYChannel.h"
+#include "kits/ploteditor/IkPlotEditorForm.h"
 
 #include <algorithm>
 
@@ -89,4 +90,11 @@ void IkLoadPlotDataKeepingPoints(TIkPlotComponent* plot, const QString& fileName
     plot->EndUpdate();
     plot->SetLastDataFileName(fileName);
     if (plot->OnAfterLoadData) plot->OnAfterLoadData(plot);
+}
+
+void IkLoadLogState(TIkPlotEditorForm& form, const QString& prefix, bool logging) {
+    if (logging) form.DisableNoClear(prefix + "LogFileName");
+    else form.EnableControls(prefix + "LogFileName");
+    form.Control<TIkComponentEditorButton>(prefix + "LogActivateButton")->SetEnabled(!logging);
+    form.Control<TIkComponentEditorButton>(prefix + "LogDeactivateButton")->SetEnabled(logging);
 }

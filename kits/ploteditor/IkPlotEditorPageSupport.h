@@ -8,6 +8,7 @@
 
 class TIkPlotChannelCustom;
 class TIkPlotComponent;
+class TIkPlotEditorForm;
 class TIkPlotLayoutObject;
 
 // The texts of the channel page's "Stats" sub-page, in the order of its displays.
@@ -36,3 +37,8 @@ void IkLoadChannelDataKeepingPoints(TIkPlotChannelCustom* channel, const QString
 // of the same store kind and ring size; only when that succeeds are all the plot's points
 // cleared and the ones read put into its channels.
 void IkLoadPlotDataKeepingPoints(TIkPlotComponent* plot, const QString& fileName);
+
+// The log controls of a page ("Channel" or "Control" + "LogFileName...", "LogActivateButton",
+// "LogDeactivateButton") follow the logging: the file name is kept but cannot change while the
+// log runs; Activate and Deactivate are each enabled only when they can act.
+void IkLoadLogState(TIkPlotEditorForm& form, const QString& prefix, bool logging);

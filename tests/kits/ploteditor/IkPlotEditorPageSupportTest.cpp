@@ -10,6 +10,12 @@
 
 namespace {
 
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
 struct PageSupport : ::testing::Test {
     QWidget host;
     TIkPlot* plot = nullptr;
@@ -85,14 +91,8 @@ TEST_F(PageSupport, StartAndStopAreOrderedAndWrittenTogether) {
 TEST_F(PageSupport, AFailedDataLoadKeepsThePoints) {
     QTemporaryDir dir;
     const QString bad = dir.filePath("bad.dat"), good = dir.filePath("good.dat");
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("1\t2\r\n2\tnot a number\r\n");
-        QFile g(good);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write("5\t6\r\n7\tNull\r\n8\t9\r\n");
-    }
+    WriteFile(bad, "1\t2\r\n2\tnot a number\r\n");
+    WriteFile(good, "5\t6\r\n7\tNull\r\n8\t9\r\n");
     c->SetRingBufferSize(2);
     c->AddXY(1, 10);
     c->AddXY(2, 20);
@@ -114,14 +114,8 @@ TEST_F(PageSupport, AFailedDataLoadKeepsThePoints) {
 TEST_F(PageSupport, AFailedPlotDataLoadKeepsEveryChannelsPoints) {
     QTemporaryDir dir;
     const QString bad = dir.filePath("bad.dat"), good = dir.filePath("good.dat");
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("A(X)\tA(Y)\tB(X)\tB(Y)\r\n1\t2\t1\t3\r\nx\t3\t2\t4\r\n");
-        QFile g(good);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write("A(X)\tA(Y)\tB(X)\tB(Y)\r\n5\t6\t7\tNull\r\n8\t9\r\n");
-    }
+    WriteFile(bad, "A(X)\tA(Y)\tB(X)\tB(Y)\r\n1\t2\t1\t3\r\nx\t3\t2\t4\r\n");
+    WriteFile(good, "A(X)\tA(Y)\tB(X)\tB(Y)\r\n5\t6\t7\tNull\r\n8\t9\r\n");
     plot->AddChannel();
     TIkPlotChannelCustom* d = plot->GetChannelCustom(1);
     d->SetXAxisTrackingEnabled(false);
