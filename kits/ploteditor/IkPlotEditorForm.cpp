@@ -100,6 +100,7 @@ void TIkPlotEditorForm::BindKindHandlers(const TIkEditorKind& k) {
     AddHandler(k.listBox + "Click", QVariant::fromValue(TNotifyEvent(
                                         [this, kind](QObject*) {
                                             LoadKind(kind->prefix);
+                                            SelectionChanged(kind->prefix);
                                         },
                                         k.listBox + "Click")));
     AddHandler(k.listBox + "GetData",
@@ -191,6 +192,12 @@ void TIkPlotEditorForm::AddClicked(const TIkEditorKind& kind) {
     (master_->*kind.add)();
     if (TIkComponentEditorListBox* list = List(kind.prefix)) list->SelectLast();
     LoadKind(kind.prefix);
+    SelectionChanged(kind.prefix);
+}
+
+void TIkPlotEditorForm::SelectionChanged(const QString& prefix) {
+    const TIkEditorTable* table = IkEditorPages().Table(prefix);
+    if (table && table->selectionChanged) table->selectionChanged(*this);
 }
 
 void TIkPlotEditorForm::RemoveClicked(const TIkEditorKind& kind) {
@@ -203,6 +210,7 @@ void TIkPlotEditorForm::RemoveClicked(const TIkEditorKind& kind) {
     } else {
         LoadKind(kind.prefix);
     }
+    SelectionChanged(kind.prefix);
 }
 
 // ---------------------------------------------------------------- enabling
@@ -321,7 +329,10 @@ void TIkPlotEditorForm::WriteTable(const TIkEditorTable& table, QObject* target)
 void TIkPlotEditorForm::LoadBasicTables() {
     for (const TIkEditorTable& t : IkEditorPages().tables)
         if (t.basic && t.target)
-            if (QObject* target = t.target(*this)) LoadTable(t, target);
+            if (QObject* target = t.target(*this)) {
+                LoadTable(t, target);
+                if (t.afterLoad) t.afterLoad(*this, target);
+            }
 }
 
 void TIkPlotEditorForm::WriteBasicTables() {
@@ -332,6 +343,7 @@ void TIkPlotEditorForm::WriteBasicTables() {
 }
 
 void TIkPlotEditorForm::LoadRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target) {
+    if (row.when && !row.when(target)) return;
     if (row.load) {
         row.load(*this, target, row);
         return;
@@ -373,6 +385,7 @@ void TIkPlotEditorForm::LoadRow(const TIkEditorTable& table, const TIkEditorRow&
 }
 
 void TIkPlotEditorForm::WriteRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target) {
+    if (row.when && !row.when(target)) return;
     if (row.store) {
         row.store(*this, target, row);
         return;

@@ -131,6 +131,8 @@ private:
     void BindKindHandlers(const TIkEditorKind& kind);
     void AddClicked(const TIkEditorKind& kind);
     void RemoveClicked(const TIkEditorKind& kind);
+    // The table's step after the user chose another object of the kind.
+    void SelectionChanged(const QString& prefix);
     void ListGetData(const TIkEditorKind& kind, int index, bool& drawColorBox, TColor& color, QString& text);
     void LoadRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target);
     void WriteRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target);

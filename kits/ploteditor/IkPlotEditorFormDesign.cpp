@@ -28,6 +28,8 @@ namespace {
 constexpr int kClientWidth = 576, kClientHeight = 272;
 // A page control's sheets are this much smaller than the control (tabs and frame).
 constexpr int kSheetDX = 8, kSheetDY = 28;
+// The column of a sheet's own rows beside its nested sub-pages.
+constexpr int kOwnColumnWidth = 190;
 constexpr int kRowStep = 24, kControlHeight = 21, kGroupHead = 18, kGroupFoot = 6;
 
 template <class... Args>
@@ -103,6 +105,7 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
         label->SetCaption(IkRowCaption(r));
         b.Set(label, "Alignment", "taRightJustify");
         b.Set(label, "Transparent", "True");
+        if (r.hidden) label->SetVisible(false);
         cx = x + lw;
         cw = w - lw;
     }
@@ -166,6 +169,9 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
         c = b.Add(cls, name, parent, cx, y, std::min(cw, 75), kControlHeight + 2);
         c->SetCaption(IkRowCaption(r));
         b.On(c, "OnChange", handler);
+        if (!r.filter.isEmpty()) c->setProperty("Filter", r.filter);
+        if (!r.defaultExt.isEmpty()) c->setProperty("DefaultExt", r.defaultExt);
+        if (r.value == TIkEditorValue::SavePicker) c->setProperty("FilterIndex", 0);
         break;
     case TIkEditorValue::Display:
         c = b.Add(cls, name, parent, cx, y + 3, cw, 15);
@@ -189,7 +195,7 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
         b.Associate(IkRowUpDownName(t, r), name);
     }
     if (!r.picker.isEmpty()) {
-        const QString picker = t.prefix + r.picker;
+        const QString picker = IkRowPickerName(t, r);
         TControl* p = b.Add("TIkComponentEditorValueConverterPicker", picker, parent, cx + editW + 2, y, 22, kControlHeight);
         p->SetCaption(QStringLiteral("..."));
         p->SetHint(QStringLiteral("Date/Time Editor"));
@@ -277,7 +283,7 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
         int left = 2;
         const TIkEditorTable* frame = nullptr;
         for (const TIkEditorTable& t : set.tables)
-            if (t.prefix.isEmpty() && t.tabSheet == tab.tabSheet) frame = &t;
+            if (IkIsFrameTable(t) && t.tabSheet == tab.tabSheet) frame = &t;
         if (frame) {
             for (const TIkEditorRow& r : frame->rows) {
                 if (r.value == TIkEditorValue::List_Box) {
@@ -303,7 +309,7 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
         auto rowsOn = [&](const QString& path) {
             std::vector<std::pair<const TIkEditorTable*, const TIkEditorRow*>> out;
             for (const TIkEditorTable& t : set.tables)
-                if (!t.prefix.isEmpty() && t.tabSheet == tab.tabSheet)
+                if (!IkIsFrameTable(t) && t.tabSheet == tab.tabSheet)
                     for (const TIkEditorRow& r : t.rows)
                         if (r.sheet == path) out.push_back({&t, &r});
             return out;
@@ -319,16 +325,20 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
         parents.insert(QString(), pc);
         sizes.insert(QString(), QSize(pcW, pcH));
         for (const TIkEditorSheet& s : tab.sheets) {
-            const QString parentPath = s.path.contains('/') ? s.path.section('/', 0, -2) : QString();
+            const QString parentPath = IkSheetParentPath(tab, s.path);
             QWidget* parentPc = parents.value(parentPath);
             const QSize ps = sizes.value(parentPath);
             const int w = ps.width() - kSheetDX, h = ps.height() - kSheetDY;
             TControl* sub = b.Add("TIkComponentEditorTabSheet", s.name, parentPc, 0, 0, w, h);
-            sub->SetCaption(s.path.section('/', -1));
+            sub->SetCaption(IkSheetCaption(tab, s.path));
             if (!s.pageControl.isEmpty()) {
-                TControl* nested = b.Add("TIkComponentEditorPageControl", s.pageControl, sub, 2, 2, w - 4, h - 4);
+                // The sheet's own rows in a column on the left, its sub-pages beside them.
+                const auto own = rowsOn(s.path);
+                const int ownW = own.empty() ? 0 : kOwnColumnWidth;
+                if (!own.empty()) PlaceSheet(b, own, sub, ownW, h);
+                TControl* nested = b.Add("TIkComponentEditorPageControl", s.pageControl, sub, 2 + ownW, 2, w - 4 - ownW, h - 4);
                 parents.insert(s.path, nested);
-                sizes.insert(s.path, QSize(w - 4, h - 4));
+                sizes.insert(s.path, QSize(w - 4 - ownW, h - 4));
             } else {
                 PlaceSheet(b, rowsOn(s.path), sub, w, h);
             }

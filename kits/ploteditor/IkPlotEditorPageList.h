@@ -5,7 +5,10 @@
 class TIkEditorPageSet;
 
 #define IK_EDITOR_PAGE_LIST \
-    IK_EDITOR_PAGES(Axis)
+    IK_EDITOR_PAGES(Axis) \
+    IK_EDITOR_PAGES(Channel) \
+    IK_EDITOR_PAGES(Frame) \
+    IK_EDITOR_PAGES(Control)
 
 #define IK_EDITOR_PAGES(Name) void IkDefine##Name##Pages(TIkEditorPageSet& set);
 IK_EDITOR_PAGE_LIST

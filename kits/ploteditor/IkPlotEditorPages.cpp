@@ -137,6 +137,18 @@ const TIkEditorTab* TIkEditorPageSet::Tab(const QString& tabSheet) const {
     return nullptr;
 }
 
+QString IkSheetParentPath(const TIkEditorTab& tab, const QString& path) {
+    QString parent;
+    for (const TIkEditorSheet& s : tab.sheets)
+        if (s.path != path && path.startsWith(s.path + QLatin1Char('/')) && s.path.size() > parent.size()) parent = s.path;
+    return parent;
+}
+
+QString IkSheetCaption(const TIkEditorTab& tab, const QString& path) {
+    const QString parent = IkSheetParentPath(tab, path);
+    return parent.isEmpty() ? path : path.mid(parent.size() + 1);
+}
+
 QString TIkEditorPageSet::SheetName(const QString& tabSheet, const QString& path) const {
     const TIkEditorTab* tab = Tab(tabSheet);
     if (!tab) throw std::logic_error("unknown tab sheet " + tabSheet.toStdString());
@@ -167,6 +179,11 @@ QString IkRowLabelName(const TIkEditorTable& table, const TIkEditorRow& row) {
 }
 QString IkRowUpDownName(const TIkEditorTable& table, const TIkEditorRow& row) {
     return table.prefix + Stem(row.suffix) + QStringLiteral("UpDown");
+}
+
+QString IkRowPickerName(const TIkEditorTable& table, const TIkEditorRow& row) {
+    // A name of the kit's own numbering ("ik...") is whole.
+    return row.picker.startsWith(QLatin1String("ik")) ? row.picker : table.prefix + row.picker;
 }
 
 QString IkRowDropDownHandler(const TIkEditorTable& table, const TIkEditorRow& row) {
@@ -260,7 +277,8 @@ std::vector<TIkEditorSheet> AxisSheets(const QString& p) {
 std::vector<TIkEditorSheet> Sheets(const QString& p, const QStringList& captions) {
     std::vector<TIkEditorSheet> out;
     for (const QString& c : captions) {
-        QString leaf = c.section('/', -1);
+        // The whole path: captions hold "/" too ("File I/O", "High/Low").
+        QString leaf = c;
         leaf.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
         out.push_back(Sheet(c, p + leaf + "TabSheet"));
     }
@@ -425,7 +443,7 @@ std::vector<TIkEditorComponent> IkEditorExpectedComponents() {
             if (IkRowHasLabel(r)) out.push_back({IkRowLabelName(t, r), "TLabel"});
             out.push_back({IkRowControlName(t, r), IkRowClassName(r)});
             if (r.upDown) out.push_back({IkRowUpDownName(t, r), "TIkUpDown"});
-            if (!r.picker.isEmpty()) out.push_back({t.prefix + r.picker, "TIkComponentEditorValueConverterPicker"});
+            if (!r.picker.isEmpty()) out.push_back({IkRowPickerName(t, r), "TIkComponentEditorValueConverterPicker"});
         }
     }
     return out;

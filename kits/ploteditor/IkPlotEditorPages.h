@@ -72,6 +72,11 @@ struct TIkEditorRow {
     // Custom load and write steps replacing the generic ones (property access through the
     // published property otherwise).
     TIkEditorRowFn load, store;
+    // Rows of settings that only some objects of the kind have: loaded and written only when
+    // this says the object has it (null: always).
+    std::function<bool(QObject* target)> when;
+    // A file picker's filter and default extension.
+    QString filter, defaultExt;
 
     // Builders, so that tables read as one line per control.
     TIkEditorRow& On(const QString& s) { sheet = s; return *this; }
@@ -85,6 +90,8 @@ struct TIkEditorRow {
     TIkEditorRow& Columns(int n) { columns = n; return *this; }
     TIkEditorRow& Load(TIkEditorRowFn fn) { load = std::move(fn); return *this; }
     TIkEditorRow& Store(TIkEditorRowFn fn) { store = std::move(fn); return *this; }
+    TIkEditorRow& When(std::function<bool(QObject*)> fn) { when = std::move(fn); return *this; }
+    TIkEditorRow& File(const QString& f, const QString& ext) { filter = f; defaultExt = ext; return *this; }
 };
 
 // Row makers.
@@ -122,6 +129,8 @@ struct TIkEditorTable {
     std::function<QObject*(TIkPlotEditorForm&)> target;
     // Steps around the generic loader and writer (after the controls were set / written).
     std::function<void(TIkPlotEditorForm&, QObject*)> beforeLoad, afterLoad, beforeWrite, afterWrite;
+    // After the user chose another object of the kind (list click, Add, Remove).
+    std::function<void(TIkPlotEditorForm&)> selectionChanged;
     // Puts the rows' write positions in the order of the listed properties (a suffix for rows
     // without one); every listed name must exist. Throws std::logic_error otherwise.
     void WriteOrder(const QStringList& order);
@@ -181,6 +190,12 @@ public:
     QString SheetName(const QString& tabSheet, const QString& path) const;
 };
 
+// A sub-page's parent sub-page: the longest other path of the tab that the path continues after a
+// "/" ("" : the tab's own page control). Captions may hold "/" themselves ("File I/O", "High/Low").
+QString IkSheetParentPath(const TIkEditorTab& tab, const QString& path);
+// Its caption: the path after its parent's.
+QString IkSheetCaption(const TIkEditorTab& tab, const QString& path);
+
 // The pages, defined once (the frame first, then each page file of IkPlotEditorPageList.h).
 const TIkEditorPageSet& IkEditorPages();
 
@@ -192,11 +207,17 @@ struct TIkEditorComponent {
 // Every named component of the definition as the tables make it, in creation order.
 std::vector<TIkEditorComponent> IkEditorExpectedComponents();
 
+// The tables that hold the frame's own controls (lists, Add and Remove, the layout picture): no
+// prefix and no change handler. A table of whole control names has no prefix but a handler.
+inline bool IkIsFrameTable(const TIkEditorTable& t) { return t.prefix.isEmpty() && t.change.isEmpty(); }
+
 // Names of the helper components a row brings with it.
 QString IkRowControlName(const TIkEditorTable& table, const TIkEditorRow& row);
 QString IkRowLabelName(const TIkEditorTable& table, const TIkEditorRow& row);
 QString IkRowUpDownName(const TIkEditorTable& table, const TIkEditorRow& row);
 QString IkRowGroupName(const TIkEditorTable& table, const TIkEditorRow& row);
+// A real's date picker: the table's prefix and the row's picker suffix.
+QString IkRowPickerName(const TIkEditorTable& table, const TIkEditorRow& row);
 QString IkRowClassName(const TIkEditorRow& row);
 bool IkRowHasLabel(const TIkEditorRow& row);
 QString IkRowCaption(const TIkEditorRow& row);
