@@ -232,6 +232,15 @@ QPainter::CompositionMode TCanvas::PenComposition() const {
 bool TCanvas::PenIsNull() const { return pen_->Style() == psClear || pen_->Mode() == pmNop; }
 bool TCanvas::PenIsThin() const { return pen_->Width() <= 1; }
 
+namespace {
+// A picture being recorded (a metafile) is replayed at other sizes and resolutions: its thin lines
+// are kept as lines, not as the pixels of this resolution, which would replay as dots and make
+// every line one recorded point per pixel.
+bool Recording(const QPainter* painter) {
+    return painter && painter->device() && painter->device()->devType() == QInternal::Picture;
+}
+}  // namespace
+
 QPen TCanvas::WidePen() const {
     QPen p(PenColor(), pen_->Width());
     switch (pen_->Style()) {
@@ -344,7 +353,7 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
     if (PenIsNull() || pts.empty()) return;
     Begin();
     if (!painter_) return;
-    if (PenIsThin() && !antialias_) {
+    if (PenIsThin() && !antialias_ && !Recording(painter_)) {
         dashPos_ = 0;
         for (size_t i = 0; i + 1 < pts.size(); ++i) PlotLine(pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), false);
         if (closed && pts.size() > 1) PlotLine(pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), false);
@@ -374,7 +383,7 @@ void TCanvas::MoveTo(int x, int y) {
 void TCanvas::LineTo(int x, int y) {
     if (!PenIsNull()) {
         Begin();
-        if (PenIsThin() && !antialias_) {
+        if (PenIsThin() && !antialias_ && !Recording(painter_)) {
             PlotLine(penPos_.X, penPos_.Y, x, y, false);
             FlushPixels();
         } else {
