@@ -1,4 +1,5 @@
 #include "kits/ploteditor/IkPlotEditorForm.h"
+#include "kits/ploteditor/IkPlotEditorPageSupport.h"
 
 #include "kits/instruments/base/IkComponent.h"
 #include "kits/instruments/plot/IkPlotAxis.h"
@@ -435,9 +436,8 @@ void IkStoreStartStop(TIkPlotEditorForm& form, QObject* target, const TIkEditorR
     QString prefix;
     for (const TIkEditorTable& t : IkEditorPages().tables)
         if (&t.rows.front() <= &row && &row <= &t.rows.back()) prefix = t.prefix;
-    const double start = std::clamp(form.Control<TIkComponentEditorEdit>(prefix + stem + "StartPercentEdit")->AsFloat(), 0.0, 99.0);
-    const double stop = std::clamp(form.Control<TIkComponentEditorEdit>(prefix + stem + "StopPercentEdit")->AsFloat(), start + 1, 100.0);
-    object->SetStartStop(start, stop);
+    IkWriteStartStop(object, form.Control<TIkComponentEditorEdit>(prefix + stem + "StartPercentEdit")->AsFloat(),
+                     form.Control<TIkComponentEditorEdit>(prefix + stem + "StopPercentEdit")->AsFloat());
 }
 
 // ---------------------------------------------------------------- reference names
