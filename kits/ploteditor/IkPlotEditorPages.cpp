@@ -45,23 +45,23 @@ TIkEditorRow IkName(const QString& s, const QString& p, TIkEditorNames names, co
     r.last = last;
     return r;
 }
-TIkEditorRow IkButton(const QString& s, const QString& caption, const QString& handler) {
-    TIkEditorRow r = Row(s, {}, TIkEditorValue::Button);
+namespace {
+// A row that runs a handler: a button or a file picker with its caption.
+TIkEditorRow ActionRow(const QString& s, TIkEditorValue kind, const QString& caption, const QString& handler) {
+    TIkEditorRow r = Row(s, {}, kind);
     r.caption = caption;
     r.handler = handler;
     return r;
+}
+}  // namespace
+TIkEditorRow IkButton(const QString& s, const QString& caption, const QString& handler) {
+    return ActionRow(s, TIkEditorValue::Button, caption, handler);
 }
 TIkEditorRow IkOpenPicker(const QString& s, const QString& caption, const QString& handler) {
-    TIkEditorRow r = Row(s, {}, TIkEditorValue::OpenPicker);
-    r.caption = caption;
-    r.handler = handler;
-    return r;
+    return ActionRow(s, TIkEditorValue::OpenPicker, caption, handler);
 }
 TIkEditorRow IkSavePicker(const QString& s, const QString& caption, const QString& handler) {
-    TIkEditorRow r = Row(s, {}, TIkEditorValue::SavePicker);
-    r.caption = caption;
-    r.handler = handler;
-    return r;
+    return ActionRow(s, TIkEditorValue::SavePicker, caption, handler);
 }
 TIkEditorRow IkDisplay(const QString& s, const QString& caption) {
     TIkEditorRow r = Row(s, {}, TIkEditorValue::Display);
