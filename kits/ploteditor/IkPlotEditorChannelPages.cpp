@@ -81,7 +81,7 @@ void RepaintChannelList(TIkPlotEditorForm& form) { form.List("Channel")->List()-
 
 // Every display shows "Click Refresh" for a selected channel, nothing without one.
 void ResetChannelStats(TIkPlotEditorForm& form) {
-    const QString text = SelectedChannel(form) ? QStringLiteral("Click Refresh") : QString();
+    const QString text = SelectedChannel(form) ? form.Translated(QStringLiteral("Click Refresh")) : QString();
     for (const StatsDisplay& d : kStats) form.Control<TLabel>("Channel" + QString::fromLatin1(d.suffix))->SetCaption(text);
 }
 

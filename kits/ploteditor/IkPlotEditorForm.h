@@ -28,6 +28,8 @@ public:
     TIkPlotComponent* PlotComponent() const { return plot_; }
     void SetPlotComponent(TIkPlotComponent* plot) { plot_ = plot; }
     bool IsClosing() const { return closing_; }
+    // A text the form shows, through the plot's translation list.
+    QString Translated(const QString& text) const;
     void SetClosing() { closing_ = true; }
     TIkPlotLayoutObject* RightClickObject() const { return rightClickObject_; }
 
@@ -136,7 +138,6 @@ private:
     void ListGetData(const TIkEditorKind& kind, int index, bool& drawColorBox, TColor& color, QString& text);
     void LoadRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target);
     void WriteRow(const TIkEditorTable& table, const TIkEditorRow& row, QObject* target);
-    QString Translated(const QString& text) const;
     void BuildLayoutMenu();
     void LayoutMenuItem(QAction* item);
 

@@ -3,11 +3,13 @@
 #include "kits/ploteditor/IkEditorControls.h"
 #include "kits/ploteditor/IkPlotEditorPages.h"
 #include "kits/ploteditor/PlotEditorRegister.h"
+#include "kits/ploteditor/PlotEditorSampleTexts.h"
 #include "platform/gui/ClassRegistry.h"
 #include "platform/gui/StdControls.h"
 #include "platform/gui/WindowDefinition.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 #include <memory>
 #include <stdexcept>
@@ -28,8 +30,6 @@ namespace {
 constexpr int kClientWidth = 576, kClientHeight = 272;
 // A page control's sheets are this much smaller than the control (tabs and frame).
 constexpr int kSheetDX = 8, kSheetDY = 28;
-// The column of a sheet's own rows beside its nested sub-pages.
-constexpr int kOwnColumnWidth = 190;
 constexpr int kRowStep = 24, kControlHeight = 21, kGroupHead = 18, kGroupFoot = 6;
 
 template <class... Args>
@@ -71,27 +71,109 @@ private:
     QHash<QString, QString> associates_;
 };
 
-// The height a row takes on its sub-page.
-int RowHeight(const TIkEditorRow& r) {
+// The rows of a sub-page are 24 pixels apart; a crowded sub-page closes them up to 22 before it
+// takes a further column.
+constexpr int kRowSteps[] = {kRowStep, 22};
+
+// The height a row takes on its sub-page (a hidden row takes none).
+int RowHeight(const TIkEditorRow& r, int step = kRowStep) {
+    if (r.hidden) return 0;
     if (r.value == TIkEditorValue::List && r.suffix.endsWith(QLatin1String("RadioGroup"))) {
         const int rows = (int(r.items.size()) + r.columns - 1) / std::max(1, r.columns);
         return 20 + 18 * rows + 4;
     }
     if (r.value == TIkEditorValue::Display) return 18;
     if (r.value == TIkEditorValue::Note) return 30;
-    return kRowStep;
+    return step;
 }
 
 struct Block {
     QString group;
     QString groupName;
     std::vector<const TIkEditorRow*> rows;
-    int Height() const {
-        int h = 0;
-        for (const TIkEditorRow* r : rows) h += RowHeight(*r);
-        return group.isEmpty() ? h : h + kGroupHead + kGroupFoot;
+    // Rows per column inside a group box of `columns` columns.
+    int PerColumn(int columns) const { return (int(rows.size()) + columns - 1) / columns; }
+    int Height(int step, int columns = 1) const {
+        int h = 0, tallest = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (int(i) % PerColumn(columns) == 0) h = 0;
+            h += RowHeight(*rows[i], step);
+            tallest = std::max(tallest, h);
+        }
+        return group.isEmpty() ? tallest : tallest + kGroupHead + kGroupFoot;
     }
+    // A group box taller than the page puts its rows side by side in as few columns as fit.
+    int Columns(int step, int usable) const {
+        int c = 1;
+        while (!group.isEmpty() && c < 4 && Height(step, c) > usable) ++c;
+        return c;
+    }
+    int FittedHeight(int step, int usable) const { return Height(step, Columns(step, usable)); }
 };
+
+// The width of a text in the form's font (DejaVu Sans, 11 pixels, hinted: the advance of each
+// printable ASCII character; a CJK character is as wide as the font is high). The layout is
+// computed from this table, not from the fonts of the machine that writes the definition.
+int TextWidth(const QString& text) {
+    static const unsigned char ascii[95] = {
+        4, 3, 5, 9, 7, 10, 10, 3, 4, 4, 6, 9, 4, 4, 4, 4,  //  !"#$%&'()*+,-./
+        7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 4, 4, 9, 9, 9, 6,    // 0-9:;<=>?
+        12, 7, 8, 8, 8, 7, 6, 9, 8, 3, 3, 7, 6, 9, 8, 9,   // @A-O
+        7, 9, 7, 8, 7, 8, 7, 9, 7, 7, 9, 4, 4, 4, 9, 6,    // P-Z[\]^_
+        6, 7, 7, 6, 7, 7, 4, 7, 7, 3, 3, 6, 3, 11, 7, 7,   // `a-o
+        7, 7, 5, 7, 4, 7, 6, 9, 6, 6, 5, 7, 4, 7, 9};      // p-z{|}~
+    int w = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        w += u >= 32 && u < 127 ? ascii[u - 32] : 11;
+    }
+    return w;
+}
+
+// A text as wide as it is shown in English or in the sample Chinese translation.
+int ShownWidth(const QString& text) {
+    int w = TextWidth(text);
+    for (const auto& [from, to] : IkPlotEditorChineseSample())
+        if (from == text) w = std::max(w, TextWidth(to));
+    return w;
+}
+
+int WidestItem(const QStringList& items) {
+    int w = 0;
+    for (const QString& i : items) w = std::max(w, ShownWidth(i));
+    return w;
+}
+
+// The width a row's control needs beside its label (or the whole row's without a label).
+int ControlNeed(const TIkEditorRow& r) {
+    int w = 0;
+    switch (r.value) {
+    case TIkEditorValue::Text: w = 80; break;
+    case TIkEditorValue::Integer: w = 44; break;
+    case TIkEditorValue::Real: w = 50; break;
+    case TIkEditorValue::List:
+        if (r.suffix.endsWith(QLatin1String("RadioGroup"))) {
+            const int perRow = std::max(1, r.columns);
+            return std::max(ShownWidth(IkRowCaption(r)) + 24, perRow * (WidestItem(r.items) + 26) + 10);
+        }
+        w = WidestItem(r.items) + 30;
+        break;
+    case TIkEditorValue::DateFormat: w = WidestItem(r.items) + 30; break;
+    case TIkEditorValue::Name: w = std::max(80, WidestItem({r.first, r.last, QStringLiteral("Channel 10")}) + 30); break;
+    case TIkEditorValue::Color: return 60;
+    case TIkEditorValue::Font:
+    case TIkEditorValue::Button: return std::max(100, ShownWidth(IkRowCaption(r)) + 20);
+    case TIkEditorValue::OpenPicker:
+    case TIkEditorValue::SavePicker: return std::max(75, ShownWidth(IkRowCaption(r)) + 20);
+    case TIkEditorValue::Flag: return ShownWidth(IkRowCaption(r)) + 26;
+    case TIkEditorValue::Display: return 80;
+    default: return 0;
+    }
+    if (r.width > 0) w = std::min(w, r.width);
+    if (r.upDown) w += 16;
+    if (!r.picker.isEmpty()) w += 24;
+    return w;
+}
 
 // Puts one row's controls at (x, y) in a column of width w.
 void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidget* parent, int x, int y, int w, int labelW) {
@@ -204,57 +286,134 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
     }
 }
 
-// Lays the rows of one sub-page out in as few columns as fit.
-void PlaceSheet(Builder& b, const std::vector<std::pair<const TIkEditorTable*, const TIkEditorRow*>>& rows, QWidget* parent,
-                int width, int height) {
-    // Blocks: consecutive rows of one group stay together.
+using SheetRows = std::vector<std::pair<const TIkEditorTable*, const TIkEditorRow*>>;
+
+// Blocks: consecutive rows of one group stay together.
+std::vector<std::pair<const TIkEditorTable*, Block>> Blocks(const SheetRows& rows) {
     std::vector<std::pair<const TIkEditorTable*, Block>> blocks;
     for (const auto& [t, r] : rows) {
         if (blocks.empty() || blocks.back().first != t || blocks.back().second.group != r->group || r->group.isEmpty())
             blocks.push_back({t, Block{r->group, r->group.isEmpty() ? QString() : IkRowGroupName(*t, *r), {}}});
         blocks.back().second.rows.push_back(r);
     }
-    const int top = 6, usable = height - top - 4;
-    int columns = 1;
-    for (; columns < 4; ++columns) {
-        int col = 0, used = 0;
-        for (const auto& [t, blk] : blocks) {
-            if (used > 0 && used + blk.Height() > usable) {
-                ++col;
-                used = 0;
-            }
-            used += blk.Height();
-        }
-        if (col < columns) break;
+    return blocks;
+}
+
+// How a sub-page's rows are laid out: the row step, each block's column, and each column's
+// width and label width.
+struct SheetPlan {
+    int step = kRowStep;
+    std::vector<int> columnOf;
+    std::vector<int> widths, labelWidths;
+    int Needed() const {
+        int w = 8;
+        for (int c : widths) w += c;
+        return w;
     }
-    const int colW = (width - 8) / columns;
-    // The labels of a sub-page share one width: the longest caption's, within 40 to 60 % of a
-    // column.
-    int longest = 0;
-    for (const auto& [t, r] : rows)
-        if (IkRowHasLabel(*r)) longest = std::max(longest, int(IkRowCaption(*r).size()));
-    const int labelW = std::clamp(longest * 6 + 10, (colW - 6) * 2 / 5, (colW - 6) * 3 / 5);
-    int col = 0, y = top;
+};
+
+constexpr int kSheetTop = 6;
+
+// The blocks in columns top to bottom with the given row step; each column as wide as its widest
+// row needs. Empty when the blocks need more than `columns` columns.
+SheetPlan PlanColumns(const std::vector<std::pair<const TIkEditorTable*, Block>>& blocks, int height, int step, int columns) {
+    SheetPlan plan;
+    plan.step = step;
+    const int usable = height - kSheetTop - 2;
+    int col = 0, used = 0;
     for (const auto& [t, blk] : blocks) {
-        if (y > top && y + blk.Height() - top > usable) {
+        const int h = blk.FittedHeight(step, usable);
+        if (used > 0 && used + h > usable) {
             ++col;
-            y = top;
+            used = 0;
         }
-        const int x = 4 + col * colW;
+        used += h;
+        plan.columnOf.push_back(col);
+    }
+    if (col >= columns) return {};
+    plan.widths.assign(size_t(col + 1), 0);
+    plan.labelWidths.assign(size_t(col + 1), 0);
+    // A column's labels share one width: its longest caption's (rows in a group box sit 6
+    // pixels further in).
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& blk = blocks[i].second;
+        const int inset = blk.group.isEmpty() ? 6 : 12;
+        for (const TIkEditorRow* r : blk.rows)
+            if (IkRowHasLabel(*r) && !r->hidden)
+                plan.labelWidths[size_t(plan.columnOf[i])] =
+                    std::max(plan.labelWidths[size_t(plan.columnOf[i])], ShownWidth(IkRowCaption(*r)) + inset);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& blk = blocks[i].second;
+        const size_t c = size_t(plan.columnOf[i]);
+        const int lw = plan.labelWidths[c] - (blk.group.isEmpty() ? 0 : 6);
+        const int margin = blk.group.isEmpty() ? 6 : 16;
+        int row = 0;
+        for (const TIkEditorRow* r : blk.rows)
+            if (!r->hidden) row = std::max(row, (IkRowHasLabel(*r) ? lw : 0) + ControlNeed(*r));
+        const int inner = blk.Columns(step, usable);
+        const int need = std::max(blk.group.isEmpty() ? 0 : ShownWidth(blk.group) + 26, inner * row + (inner - 1) * 6 + margin);
+        plan.widths[c] = std::max(plan.widths[c], need);
+    }
+    return plan;
+}
+
+// The layout of a sub-page of the given size: the fewest columns in which every row has the width
+// it needs, with rows 24 pixels apart where they fit, else 22; the width left over is shared out
+// among the columns. Where no layout fits, the narrowest.
+SheetPlan PlanSheet(const std::vector<std::pair<const TIkEditorTable*, Block>>& blocks, int width, int height) {
+    SheetPlan best;
+    for (int step : kRowSteps)
+        for (int columns = 1; columns <= 4; ++columns) {
+            SheetPlan plan = PlanColumns(blocks, height, step, columns);
+            if (plan.widths.empty()) continue;
+            if (plan.Needed() <= width) {
+                const int extra = width - plan.Needed(), n = int(plan.widths.size());
+                for (int c = 0; c < n; ++c) plan.widths[size_t(c)] += extra / n + (c < extra % n ? 1 : 0);
+                return plan;
+            }
+            if (best.widths.empty() || plan.Needed() < best.Needed()) best = plan;
+        }
+    // Nothing fits: the widest column gives up what is missing (its controls get narrower).
+    if (!best.widths.empty() && width > 0) *std::max_element(best.widths.begin(), best.widths.end()) -= best.Needed() - width;
+    return best;
+}
+
+// The narrowest width in which a sub-page's rows fit at the given height.
+int NeededWidth(const SheetRows& rows, int height) { return PlanSheet(Blocks(rows), 0, height).Needed(); }
+
+// Lays the rows of one sub-page out as PlanSheet says.
+void PlaceSheet(Builder& b, const SheetRows& rows, QWidget* parent, int width, int height) {
+    const auto blocks = Blocks(rows);
+    const SheetPlan plan = PlanSheet(blocks, width, height);
+    const int usable = height - kSheetTop - 2;
+    int col = 0, x = 4, y = kSheetTop;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& [t, blk] = blocks[i];
+        if (plan.columnOf[i] != col) {
+            x += plan.widths[size_t(col)];
+            col = plan.columnOf[i];
+            y = kSheetTop;
+        }
+        const int colW = plan.widths[size_t(col)], labelW = plan.labelWidths[size_t(col)];
         if (blk.group.isEmpty()) {
             for (const TIkEditorRow* r : blk.rows) {
                 PlaceRow(b, *t, *r, parent, x, y, colW - 6, labelW);
-                y += RowHeight(*r);
+                y += RowHeight(*r, plan.step);
             }
         } else {
-            TControl* g = b.Add("TIkComponentEditorGroupBox", blk.groupName, parent, x, y, colW - 6, blk.Height() - 2);
+            const int inner = blk.Columns(plan.step, usable), boxH = blk.Height(plan.step, inner);
+            TControl* g = b.Add("TIkComponentEditorGroupBox", blk.groupName, parent, x, y, colW - 6, boxH - 2);
             g->SetCaption(blk.group);
+            const int innerW = (colW - 16 - (inner - 1) * 6) / inner;
             int gy = kGroupHead;
-            for (const TIkEditorRow* r : blk.rows) {
-                PlaceRow(b, *t, *r, g, 4, gy, colW - 16, labelW - 6);
-                gy += RowHeight(*r);
+            for (size_t i = 0; i < blk.rows.size(); ++i) {
+                if (i > 0 && int(i) % blk.PerColumn(inner) == 0) gy = kGroupHead;
+                const int gx = 4 + int(i) / blk.PerColumn(inner) * (innerW + 6);
+                PlaceRow(b, *t, *blk.rows[i], g, gx, gy, innerW, labelW - 6);
+                gy += RowHeight(*blk.rows[i], plan.step);
             }
-            y += blk.Height();
+            y += boxH;
         }
     }
 }
@@ -332,13 +491,27 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
             TControl* sub = b.Add("TIkComponentEditorTabSheet", s.name, parentPc, 0, 0, w, h);
             sub->SetCaption(IkSheetCaption(tab, s.path));
             if (!s.pageControl.isEmpty()) {
-                // The sheet's own rows in a column on the left, its sub-pages beside them.
+                // The sheet's own rows in a column on the left, its sub-pages beside them; where
+                // the sub-pages would not fit beside, the own rows go in a strip above them.
                 const auto own = rowsOn(s.path);
-                const int ownW = own.empty() ? 0 : kOwnColumnWidth;
-                if (!own.empty()) PlaceSheet(b, own, sub, ownW, h);
-                TControl* nested = b.Add("TIkComponentEditorPageControl", s.pageControl, sub, 2 + ownW, 2, w - 4 - ownW, h - 4);
+                int ownW = own.empty() ? 0 : NeededWidth(own, h), ownH = 0;
+                int subNeed = 0;
+                for (const TIkEditorSheet& c : tab.sheets)
+                    if (c.path != s.path && IkSheetParentPath(tab, c.path) == s.path)
+                        subNeed = std::max(subNeed, NeededWidth(rowsOn(c.path), h - 4 - kSheetDY));
+                if (ownW > 0 && w - 4 - ownW - kSheetDX < subNeed) {
+                    ownW = 0;
+                    ownH = kSheetTop + kRowStep + 4;
+                    while (ownH < h / 2 && PlanSheet(Blocks(own), w, ownH).Needed() > w) ownH += kRowStep;
+                    PlaceSheet(b, own, sub, w, ownH);
+                } else if (ownW > 0) {
+                    PlaceSheet(b, own, sub, ownW, h);
+                }
+                const QSize nestedSize(w - 4 - ownW, h - 4 - ownH);
+                TControl* nested = b.Add("TIkComponentEditorPageControl", s.pageControl, sub, 2 + ownW, 2 + ownH,
+                                         nestedSize.width(), nestedSize.height());
                 parents.insert(s.path, nested);
-                sizes.insert(s.path, QSize(w - 4 - ownW, h - 4));
+                sizes.insert(s.path, nestedSize);
             } else {
                 PlaceSheet(b, rowsOn(s.path), sub, w, h);
             }

@@ -1,14 +1,16 @@
-// Pictures of the plot editor on the fixture plot: every page, and every sub-page of the axis
-// pages, in English and with the sample Simplified Chinese translation, saved under the test
-// output (TIkPlotEditorForm_<page>.png). What is drawn is checked on the picture.
+// Pictures of the plot editor on the fixture plot: every sub-page of every page, in English and
+// with the sample Simplified Chinese translation, saved under the test output
+// (TIkPlotEditorForm_<sheet>.png). What is drawn is checked on the picture.
 #include "kits/instruments/plot/IkPlotAxis.h"
 #include "kits/ploteditor/PlotEditorSampleTexts.h"
 #include "tests/kits/ploteditor/PlotEditorFixture.h"
 #include "tests/kits/ploteditor/PlotEditorTestSupport.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <vector>
 
 using namespace petest;
 
@@ -27,30 +29,104 @@ bool Drawn(const QImage& img, QWidget* form, QWidget* w) {
     return false;
 }
 
+// Brings a sub-page to the front: every page control above it shows the sheet that holds it.
+void ShowSheet(TIkPlotEditorForm* f, const QString& sheetName) {
+    for (QWidget* w = f->Control<TIkComponentEditorTabSheet>(sheetName); w && w != f; w = w->parentWidget()) {
+        auto* sheet = qobject_cast<TIkComponentEditorTabSheet*>(w);
+        if (!sheet) continue;
+        for (QWidget* p = sheet->parentWidget(); p && p != f; p = p->parentWidget())
+            if (auto* pc = qobject_cast<TIkComponentEditorPageControl*>(p)) {
+                pc->SetActivePageIndex(pc->Tabs()->indexOf(sheet));
+                break;
+            }
+    }
+}
+
+// Every page as a person sees it: each tab, and on it each sub-page that holds no further
+// sub-pages (a page with sub-pages is seen beside its current one), with its sheet's name.
+std::vector<QString> LeafSheets() {
+    std::vector<QString> out;
+    for (const TIkEditorTab& tab : IkEditorPages().tabs) {
+        if (tab.sheets.empty()) out.push_back(tab.tabSheet);
+        for (const TIkEditorSheet& s : tab.sheets)
+            if (s.pageControl.isEmpty()) out.push_back(s.name);
+    }
+    return out;
+}
+
+// Dark pixels: text, check marks and arrows, not frames or backgrounds.
+int Ink(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 64) ++n;
+    return n;
+}
+
+// Whether a control shows less of its text than it would with room to spare: its picture at its
+// own size holds fewer dark pixels than at 300 pixels wider.
+bool Clipped(QWidget* w) {
+    const QRect g = w->geometry();
+    const int own = Ink(RenderWidget(w));
+    w->resize(g.width() + 300, g.height());
+    const int roomy = Ink(RenderWidget(w));
+    w->setGeometry(g);
+    return roomy > own;
+}
+
+// Controls whose text is checked: every control that shows a caption, a value or list items.
+bool ShowsText(QObject* o) {
+    return qobject_cast<TLabel*>(o) || qobject_cast<TIkCheckBox*>(o) || qobject_cast<TIkRadioGroup*>(o) ||
+           qobject_cast<TIkComponentEditorGroupBox*>(o) || qobject_cast<TIkComponentEditorComboBox*>(o) ||
+           qobject_cast<TIkComponentEditorEdit*>(o) || qobject_cast<TIkComponentEditorButton*>(o) ||
+           qobject_cast<TIkComponentEditorFontPicker*>(o) || qobject_cast<TIkComponentEditorOpenPicker*>(o) ||
+           qobject_cast<TIkComponentEditorSavePicker*>(o);
+}
+
+// What a person would see cut or crowded on the sub-page shown: a text clipped by its control
+// (every item of a combo box), a control reaching out of its group box or page, two controls on
+// top of each other.
+QStringList CrowdedControls(TIkPlotEditorForm* f, const QString& sheetName) {
+    QStringList faults;
+    auto* sheet = f->Control<TIkComponentEditorTabSheet>(sheetName);
+    std::vector<QWidget*> shown;
+    for (int i = 0; i < f->ComponentCount(); ++i) {
+        auto* w = qobject_cast<QWidget*>(f->Components(i)->asObject());
+        if (!w || !w->isVisibleTo(f) || !sheet->isAncestorOf(w) || qobject_cast<TIkComponentEditorPageControl*>(w) ||
+            qobject_cast<TIkComponentEditorTabSheet*>(w))
+            continue;
+        shown.push_back(w);
+    }
+    for (QWidget* w : shown) {
+        const QString name = w->objectName();
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            faults << name + " reaches out of " + w->parentWidget()->objectName();
+        for (QWidget* other : shown)
+            if (other < w && other->parentWidget() == w->parentWidget() && other->geometry().intersects(w->geometry()))
+                faults << name + " overlaps " + other->objectName();
+        if (!ShowsText(w)) continue;
+        if (auto* combo = qobject_cast<TIkComponentEditorComboBox*>(w)) {
+            QComboBox* c = combo->Combo();
+            const QSignalBlocker quiet(c);
+            const int current = c->currentIndex();
+            for (int i = 0; i < c->count(); ++i) {
+                c->setCurrentIndex(i);
+                if (Clipped(w)) faults << name + " cuts \"" + c->itemText(i) + "\"";
+            }
+            c->setCurrentIndex(current);
+        } else if (Clipped(w)) {
+            faults << name + " cuts its text";
+        }
+    }
+    return faults;
+}
+
 void SaveAll(TIkPlotEditorForm* f, const QString& suffix) {
-    const TIkEditorPageSet& set = IkEditorPages();
-    for (int i = 0; i < int(set.tabs.size()); ++i) {
-        f->PageControl->SetActivePageIndex(i);
-        const QString page = PageName(set.tabs[size_t(i)].tabSheet);
-        SaveTestImage(RenderWidget(f), "TIkPlotEditorForm_" + page + suffix);
+    for (const QString& sheet : LeafSheets()) {
+        ShowSheet(f, sheet);
+        SaveTestImage(RenderWidget(f), "TIkPlotEditorForm_" + PageName(sheet) + suffix);
     }
-    // The axis sub-pages one by one, to look at.
-    for (const char* tab : {"XAxesTabSheet", "YAxesTabSheet"}) {
-        const TIkEditorTab* t = set.Tab(tab);
-        f->PageControl->SetActivePageIndex(tab[0] == 'X' ? 6 : 7);
-        auto* pc = f->Control<TIkComponentEditorPageControl>(t->pageControl);
-        for (int i = 0; i < pc->PageCount(); ++i) {
-            pc->SetActivePageIndex(i);
-            SaveTestImage(RenderWidget(f), QStringLiteral("TIkPlotEditorForm_%1_%2%3").arg(PageName(tab)).arg(i).arg(suffix));
-        }
-        auto* labels = f->Control<TIkComponentEditorPageControl>(QString(tab[0] == 'X' ? "XAxis" : "YAxis") + "LabelsPageControl");
-        pc->SetActivePageIndex(2);
-        for (int i = 0; i < labels->PageCount(); ++i) {
-            labels->SetActivePageIndex(i);
-            SaveTestImage(RenderWidget(f), QStringLiteral("TIkPlotEditorForm_%1_Labels%2%3").arg(PageName(tab)).arg(i).arg(suffix));
-        }
-        pc->SetActivePageIndex(0);
-    }
+    f->PageControl->SetActivePageIndex(0);
 }
 }  // namespace
 
@@ -71,4 +147,44 @@ TEST_F(Pictures, EveryPageInEnglishAndChinese) {
     EXPECT_EQ(f->Control<TIkComponentEditorRadioGroup>("XAxisScaleTypeRadioGroup")->Items().value(1), "对数");
     EXPECT_EQ(f->Control<TIkComponentEditorComboBox>("XAxisAlignRefAxisNameComboBox")->Combo()->itemText(0), "<无>");
     SaveAll(f, "_zh");
+}
+
+// Texts known to be cut, with why; any other cut text fails.
+const struct {
+    const char* control;
+    const char* why;
+} kKnownCuts[] = {
+    // The axes' "Labels/(Default)" page is about 24 pixels narrower than its rows need at the
+    // form's width: the longest date formats and "Fixed Decimal Points" are cut there.
+    {"XAxisDateTimeFormatComboBox", "page too narrow"},
+    {"YAxisDateTimeFormatComboBox", "page too narrow"},
+    {"XAxisLabelPrecisionStyleComboBox", "page too narrow"},
+    {"YAxisLabelPrecisionStyleComboBox", "page too narrow"},
+    // The check box clips its caption to the width it measures, which falls short for
+    // "Y 最大值" and "Y 最小值" although the box has room.
+    {"LegendShowYMaxCheckbox", "check box measures its caption short"},
+    {"LegendShowYMinCheckbox", "check box measures its caption short"},
+};
+
+bool KnownCut(const QString& fault) {
+    for (const auto& k : kKnownCuts)
+        if (fault.startsWith(QString::fromLatin1(k.control) + " cuts")) return true;
+    return false;
+}
+
+// Every sub-page in both languages: no text cut, no control out of its box or on another.
+TEST_F(Pictures, NothingCutOrCrowdedOnAnyPage) {
+    for (const bool chinese : {false, true}) {
+        if (chinese) IkAddPlotEditorChineseSample(plot);
+        TIkPlotEditorForm* f = Open();
+        ASSERT_TRUE(f);
+        for (const QString& sheet : LeafSheets()) {
+            ShowSheet(f, sheet);
+            for (const QString& fault : CrowdedControls(f, sheet))
+                if (!KnownCut(fault))
+                    ADD_FAILURE() << (chinese ? "Chinese, " : "English, ") << PageName(sheet).toStdString() << ": " << fault.toStdString();
+        }
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
