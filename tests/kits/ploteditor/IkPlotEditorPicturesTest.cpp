@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <vector>
 
@@ -187,4 +188,29 @@ TEST_F(Pictures, NothingCutOrCrowdedOnAnyPage) {
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// With the sample Chinese translation every caption and list item of the editor is Chinese: no
+// English word is left on any page (date formats, "JPEG" and the objects' names stay as they are).
+TEST_F(Pictures, EveryCaptionAndItemHasItsChineseText) {
+    IkAddPlotEditorChineseSample(plot);
+    TIkPlotEditorForm* f = Open();
+    ASSERT_TRUE(f);
+    // A word of two Latin letters or more ("X 轴", "K 线" and "XY 值" are Chinese as written).
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    auto english = [&](QString text) { return text.remove(QStringLiteral("JPEG")).remove(QStringLiteral("XY")).contains(word); };
+    QStringList left;
+    for (int i = 0; i < f->ComponentCount(); ++i) {
+        QObject* o = f->Components(i)->asObject();
+        // Edits show values; name combos list the plot's objects; date-format combos list formats.
+        if (qobject_cast<TIkComponentEditorEdit*>(o) || o->objectName().endsWith(QLatin1String("NameComboBox")) ||
+            o->objectName().endsWith(QLatin1String("DateTimeFormatComboBox")))
+            continue;
+        const QVariant caption = o->property("Caption");
+        if (caption.typeId() == QMetaType::QString && english(caption.toString()))
+            left << o->objectName() + ": \"" + caption.toString() + "\"";
+        for (const QString& item : o->property("Items").toStringList())
+            if (english(item)) left << o->objectName() + " item \"" + item + "\"";
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join('\n').toStdString();
 }
