@@ -407,11 +407,11 @@ void PlaceSheet(Builder& b, const SheetRows& rows, QWidget* parent, int width, i
             g->SetCaption(blk.group);
             const int innerW = (colW - 16 - (inner - 1) * 6) / inner;
             int gy = kGroupHead;
-            for (size_t i = 0; i < blk.rows.size(); ++i) {
-                if (i > 0 && int(i) % blk.PerColumn(inner) == 0) gy = kGroupHead;
-                const int gx = 4 + int(i) / blk.PerColumn(inner) * (innerW + 6);
-                PlaceRow(b, *t, *blk.rows[i], g, gx, gy, innerW, labelW - 6);
-                gy += RowHeight(*blk.rows[i], plan.step);
+            for (size_t k = 0; k < blk.rows.size(); ++k) {
+                if (k > 0 && int(k) % blk.PerColumn(inner) == 0) gy = kGroupHead;
+                const int gx = 4 + int(k) / blk.PerColumn(inner) * (innerW + 6);
+                PlaceRow(b, *t, *blk.rows[k], g, gx, gy, innerW, labelW - 6);
+                gy += RowHeight(*blk.rows[k], plan.step);
             }
             y += boxH;
         }
@@ -502,7 +502,7 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
                 if (ownW > 0 && w - 4 - ownW - kSheetDX < subNeed) {
                     ownW = 0;
                     ownH = kSheetTop + kRowStep + 4;
-                    while (ownH < h / 2 && PlanSheet(Blocks(own), w, ownH).Needed() > w) ownH += kRowStep;
+                    while (ownH < h / 2 && NeededWidth(own, ownH) > w) ownH += kRowStep;
                     PlaceSheet(b, own, sub, w, ownH);
                 } else if (ownW > 0) {
                     PlaceSheet(b, own, sub, ownW, h);
