@@ -32,7 +32,11 @@ void Line(TCanvas* c, int x1, int y1, int x2, int y2) {
 
 // ---------------------------------------------------------------- TIkCheckBox
 
+// Transparent from the start, not only from the first paint on: Qt leaves out the parent's pixels
+// behind a widget that is opaque when a paint begins, so a control first painted after its page
+// was switched to showed the window's face colour (a grey box over a white page).
 TIkCheckBox::TIkCheckBox(IComponent* owner, QWidget* parent) : TIkCustomComponent(owner, parent) {
+    SetTransparent(true);
     SetTabStop(true);
     autoSize_ = false;  // the constructed size is the listed one, not the caption's
     SetCaption(QStringLiteral("Caption"));
@@ -193,7 +197,9 @@ void TIkCheckBox::ikKeyUp(int& key, TShiftState) {
 
 // ---------------------------------------------------------------- TIkRadioGroup
 
+// Transparent from the start, as the check box.
 TIkRadioGroup::TIkRadioGroup(IComponent* owner, QWidget* parent) : TIkCustomComponent(owner, parent) {
+    SetTransparent(true);
     SetTabStop(true);
     SetCaption(QStringLiteral("Radio Group"));
     SetBounds(Left(), Top(), 97, 17);

@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <climits>
@@ -371,8 +375,222 @@ void TIkUpDown::Paint() {
 
 // ---------------------------------------------------------------- pages
 
+namespace {
+
+// A tab bar that wraps its tabs into as many rows as its width needs instead of scrolling them
+// behind arrows, so that every tab stays in view. Tabs take their caption's width with half the
+// style's padding; several rows are balanced and stretched to the full width, and the row of the
+// current tab lies next to the page (the others keep their cyclic order above it), as multi-row
+// page controls do. The bar lays out, paints and hit-tests its tabs itself; QTabBar keeps the
+// tabs, the current index and the keyboard.
+class TIkEditorTabBar : public QTabBar {
+public:
+    explicit TIkEditorTabBar(QWidget* parent) : QTabBar(parent) {
+        setUsesScrollButtons(false);
+        setElideMode(Qt::ElideNone);
+        setExpanding(false);
+        setDrawBase(false);
+        connect(this, &QTabBar::currentChanged, this, [this] { update(); });
+    }
+
+    struct Arrangement {
+        std::vector<QRect> rects;  // by tab index; empty for a hidden tab
+        int rows = 1;
+        int rowHeight = 0;
+    };
+
+    // The tabs laid out at a width.
+    Arrangement Arrange(int width) const {
+        Arrangement a;
+        a.rects.assign(size_t(count()), QRect());
+        std::vector<int> shown, widths;
+        int widest = 0;
+        for (int i = 0; i < count(); ++i) {
+            const QSize s = tabSizeHint(i);
+            a.rowHeight = std::max(a.rowHeight, s.height());
+            if (!isTabVisible(i)) continue;
+            shown.push_back(i);
+            widths.push_back(s.width());
+            widest = std::max(widest, s.width());
+        }
+        if (a.rowHeight == 0) a.rowHeight = QFontMetrics(font()).height() + 10;
+        if (shown.empty()) return a;
+        width = std::max(width, widest);
+        // Rows filled in order, none wider than the limit: the rows' first positions.
+        auto fill = [&](int limit) {
+            std::vector<size_t> starts{0};
+            int used = 0;
+            for (size_t k = 0; k < shown.size(); ++k) {
+                if (used > 0 && used + widths[k] > limit) {
+                    starts.push_back(k);
+                    used = 0;
+                }
+                used += widths[k];
+            }
+            return starts;
+        };
+        std::vector<size_t> starts = fill(width);
+        const size_t rows = starts.size();
+        if (rows > 1) {
+            // The narrowest limit that needs no more rows evens the rows out.
+            int lo = widest, hi = width;
+            while (lo < hi) {
+                const int mid = (lo + hi) / 2;
+                if (fill(mid).size() <= rows) hi = mid;
+                else lo = mid + 1;
+            }
+            starts = fill(lo);
+        }
+        a.rows = int(starts.size());
+        starts.push_back(shown.size());
+        // The current tab's row goes to the bottom.
+        size_t currentRow = size_t(a.rows) - 1;
+        for (size_t r = 0; r + 1 < starts.size(); ++r)
+            for (size_t k = starts[r]; k < starts[r + 1]; ++k)
+                if (shown[k] == currentIndex()) currentRow = r;
+        for (size_t r = 0; r + 1 < starts.size(); ++r) {
+            const int place = int((r + size_t(a.rows) - 1 - currentRow) % size_t(a.rows));
+            const size_t n = starts[r + 1] - starts[r];
+            int used = 0;
+            for (size_t k = starts[r]; k < starts[r + 1]; ++k) used += widths[k];
+            // Several rows are stretched to the full width; a single row keeps its tabs' widths.
+            const int spare = a.rows > 1 ? width - used : 0;
+            int x = 0;
+            for (size_t k = starts[r]; k < starts[r + 1]; ++k) {
+                const size_t j = k - starts[r];
+                const int extra = int(spare * (j + 1) / n - spare * j / n);
+                a.rects[size_t(shown[k])] = QRect(x, place * a.rowHeight, widths[k] + extra, a.rowHeight);
+                x += widths[k] + extra;
+            }
+        }
+        return a;
+    }
+
+    // The width the bar lays its tabs out in: its tab widget's.
+    int LayoutWidth() const { return parentWidget() ? parentWidget()->width() : width(); }
+
+    QSize sizeHint() const override {
+        const Arrangement a = Arrange(LayoutWidth());
+        return QSize(LayoutWidth(), a.rows * a.rowHeight);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // Half the style's padding beside the caption; the label is drawn in the full padding's room.
+    int Trim() const { return style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, this) / 2; }
+    QSize tabSizeHint(int index) const override {
+        const QSize s = QTabBar::tabSizeHint(index);
+        return QSize(s.width() - Trim(), s.height());
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+    void paintEvent(QPaintEvent*) override {
+        const Arrangement a = Arrange(width());
+        QPainter p(this);
+        auto paintTab = [&](int i) {
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            opt.rect = a.rects[size_t(i)];
+            opt.state &= ~QStyle::State_MouseOver;
+            if (i == hover_ && isTabEnabled(i)) opt.state |= QStyle::State_MouseOver;
+            // The tab's place in its row, for the style's joins.
+            const QRect& r = opt.rect;
+            int before = -1, after = -1;
+            for (int j = 0; j < count(); ++j) {
+                const QRect& o = a.rects[size_t(j)];
+                if (o.isEmpty() || o.top() != r.top()) continue;
+                if (o.right() + 1 == r.left()) before = j;
+                if (r.right() + 1 == o.left()) after = j;
+            }
+            opt.position = before < 0 && after < 0 ? QStyleOptionTab::OnlyOneTab
+                           : before < 0            ? QStyleOptionTab::Beginning
+                           : after < 0             ? QStyleOptionTab::End
+                                                   : QStyleOptionTab::Middle;
+            opt.selectedPosition = before >= 0 && before == currentIndex() ? QStyleOptionTab::PreviousIsSelected
+                                   : after >= 0 && after == currentIndex() ? QStyleOptionTab::NextIsSelected
+                                                                           : QStyleOptionTab::NotAdjacent;
+            style()->drawControl(QStyle::CE_TabBarTabShape, &opt, &p, this);
+            opt.rect.adjust(-Trim() / 2, 0, Trim() - Trim() / 2, 0);
+            style()->drawControl(QStyle::CE_TabBarTabLabel, &opt, &p, this);
+        };
+        for (int i = 0; i < count(); ++i)
+            if (!a.rects[size_t(i)].isEmpty() && i != currentIndex()) paintTab(i);
+        // The current tab last: it overlaps its neighbours.
+        if (currentIndex() >= 0 && !a.rects[size_t(currentIndex())].isEmpty()) paintTab(currentIndex());
+    }
+
+    int IndexAt(const QPoint& pos) const {
+        const Arrangement a = Arrange(width());
+        for (int i = 0; i < count(); ++i)
+            if (a.rects[size_t(i)].contains(pos)) return i;
+        return -1;
+    }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (e->button() != Qt::LeftButton) return;
+        const int i = IndexAt(e->position().toPoint());
+        if (i >= 0 && isTabEnabled(i)) setCurrentIndex(i);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { SetHover(IndexAt(e->position().toPoint())); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove: SetHover(IndexAt(static_cast<QHoverEvent*>(e)->position().toPoint())); return true;
+        case QEvent::HoverLeave: SetHover(-1); return true;
+        default: return QTabBar::event(e);
+        }
+    }
+
+private:
+    void SetHover(int i) {
+        if (i == hover_) return;
+        hover_ = i;
+        update();
+    }
+    int hover_ = -1;
+};
+
+// A tab widget with the wrapping tab bar; the frame leaves its gap under the current tab where
+// the bar really draws it.
+class TIkEditorTabWidget : public QTabWidget {
+public:
+    explicit TIkEditorTabWidget(QWidget* parent) : QTabWidget(parent), bar_(new TIkEditorTabBar(this)) { setTabBar(bar_); }
+    TIkEditorTabBar* Bar() const { return bar_; }
+
+protected:
+    void initStyleOption(QStyleOptionTabWidgetFrame* option) const override {
+        QTabWidget::initStyleOption(option);
+        if (currentIndex() < 0) return;
+        const QRect r = bar_->Arrange(bar_->width()).rects[size_t(currentIndex())];
+        if (!r.isEmpty()) option->selectedTabRect = r.translated(bar_->geometry().topLeft());
+    }
+
+private:
+    TIkEditorTabBar* bar_;
+};
+
+}  // namespace
+
+int TIkComponentEditorPageControl::TabRowCount() const {
+    return static_cast<TIkEditorTabWidget*>(tabs_)->Bar()->Arrange(Width()).rows;
+}
+
+int TIkComponentEditorPageControl::TabRowHeight() const {
+    return static_cast<TIkEditorTabWidget*>(tabs_)->Bar()->Arrange(Width()).rowHeight;
+}
+
+QRect TIkComponentEditorPageControl::TabRect(int index) const {
+    auto* bar = static_cast<TIkEditorTabWidget*>(tabs_)->Bar();
+    if (index < 0 || index >= bar->count()) return QRect();
+    const QRect r = bar->Arrange(bar->width()).rects[size_t(index)];
+    return r.isEmpty() ? r : r.translated(bar->mapTo(this, QPoint(0, 0)));
+}
+
 TIkComponentEditorPageControl::TIkComponentEditorPageControl(IComponent* owner, QWidget* parent)
-    : TControl(owner, parent), tabs_(new QTabWidget(this)) {
+    : TControl(owner, parent), tabs_(new TIkEditorTabWidget(this)) {
     SetTabStop(true);
     setFocusProxy(tabs_);
     SetBounds(Left(), Top(), 289, 193);

@@ -212,6 +212,12 @@ public:
     int PageCount() const;
     void AddPage(TIkComponentEditorTabSheet* sheet);
     void PageCaptionChanged(TIkComponentEditorTabSheet* sheet);
+    // The tabs wrap into rows rather than scroll: every tab stays in view. The rows the tabs take
+    // at the control's width, the height of one row, and a tab's rectangle in the control's
+    // coordinates (empty for a hidden tab).
+    int TabRowCount() const;
+    int TabRowHeight() const;
+    QRect TabRect(int index) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

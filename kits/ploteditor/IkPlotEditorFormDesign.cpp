@@ -11,6 +11,7 @@
 #include <QHash>
 #include <algorithm>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <memory>
 #include <stdexcept>
 
@@ -418,6 +419,26 @@ void PlaceSheet(Builder& b, const SheetRows& rows, QWidget* parent, int width, i
     }
 }
 
+// The page controls' tabs wrap into rows; the sheets are laid out for one row. A page control
+// whose tabs take more rows grows by them, so that its sheets keep their size, and the sheets and
+// page controls around it grow as much: nothing on a sheet moves. Returns how much the page
+// control grew.
+int GrowForTabRows(TIkComponentEditorPageControl* pc) {
+    QTabWidget* tabs = pc->Tabs();
+    int inner = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        for (auto* nested : tabs->widget(i)->findChildren<TIkComponentEditorPageControl*>(Qt::FindDirectChildrenOnly)) {
+            const int grown = GrowForTabRows(nested);
+            nested->SetBounds(nested->Left(), nested->Top(), nested->Width(), nested->Height() + grown);
+            inner = std::max(inner, grown);
+        }
+    if (inner > 0)
+        for (int i = 0; i < tabs->count(); ++i)
+            if (auto* sheet = dynamic_cast<TControl*>(tabs->widget(i)))
+                sheet->SetBounds(sheet->Left(), sheet->Top(), sheet->Width(), sheet->Height() + inner);
+    return inner + (pc->TabRowCount() - 1) * pc->TabRowHeight();
+}
+
 std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* associates) {
     RegisterPlotEditorKit();
     ClassRegistry::Instance().Register<ikdesign::TIkPlotEditorForm>();
@@ -517,6 +538,9 @@ std::unique_ptr<ikdesign::TIkPlotEditorForm> Build(QHash<QString, QString>* asso
             }
         }
     }
+    const int grown = GrowForTabRows(static_cast<TIkComponentEditorPageControl*>(pages));
+    pages->SetBounds(0, 0, kClientWidth, kClientHeight + grown);
+    form->SetClientHeight(kClientHeight + grown);
     if (associates) *associates = b.Associates();
     return form;
 }

@@ -232,6 +232,8 @@ QWidget* EditorPage(QWidget* parent, int page) {
     auto* picture = new QLabel(parent);
     picture->setPixmap(QPixmap::fromImage(image));
     picture->setGeometry(0, 0, image.width(), image.height());
+    // The window is taller than 272 by the tab rows its captions take: the host takes its size.
+    parent->resize(image.size());
     return picture;
 }
 

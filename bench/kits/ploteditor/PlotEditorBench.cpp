@@ -157,13 +157,15 @@ void PreviewPaint(benchmark::State& state) {
 BENCHMARK(PreviewPaint)->Name("BM_PreviewPaint_836x563_10000_points")->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------- the editor form
 //
-// Costs of the editor form on a plot with 10 axes and 20 channels, each beside a baseline
-// measured in the same run and the goal:
+// Costs of the editor form on a plot with 10 axes and 20 channels, each beside an anchor
+// measured in the same run and the goal. The anchors are sized by the form as it is built (its
+// controls counted by kind), so that they follow the form when pages are added:
 // - the first EditProperties (the form read from its definition, its lists filled, every page
-//   loaded, shown), goal 100 ms; baseline: creating as many plain Qt widgets of the same kinds
-//   (line edits, check boxes, combo boxes, labels, buttons) in as many tab pages, and showing them;
+//   loaded, shown), goal 100 ms; anchor: creating as many plain Qt widgets of the same kinds (line
+//   edits, check boxes, editable combo boxes, labels, and buttons for the rest) in as many tab
+//   pages, and showing them (their destruction is not timed, as the form's is not);
 // - one change round (an axis page written into its axis, then every page loaded again), goal
-//   16 ms; baseline: setting the text of as many plain line edits as the form has controls.
+//   16 ms; anchor: setting the text of as many plain line edits as the form has controls.
 
 std::unique_ptr<TIkPlot> BigPlot() {
     RegisterPlotEditorKit();
@@ -176,7 +178,7 @@ std::unique_ptr<TIkPlot> BigPlot() {
     return plot;
 }
 
-// The form's named components by kind, for the plain baseline.
+// The form's controls by kind, for the plain anchor.
 struct Census {
     int edits = 0, checks = 0, combos = 0, labels = 0, buttons = 0, sheets = 0, total = 0;
 };
@@ -184,6 +186,7 @@ Census Count(TIkPlotEditorForm* f) {
     Census c;
     for (int i = 0; i < f->ComponentCount(); ++i) {
         QObject* o = f->Components(i)->asObject();
+        if (!dynamic_cast<TControl*>(o)) continue;  // menus and other non-visual parts
         ++c.total;
         if (dynamic_cast<TIkComponentEditorEdit*>(o)) ++c.edits;
         else if (dynamic_cast<TIkCheckBox*>(o)) ++c.checks;
@@ -195,13 +198,13 @@ Census Count(TIkPlotEditorForm* f) {
     return c;
 }
 
-void PlainWindow(const Census& c) {
-    QWidget window;
-    window.resize(576, 272);
-    auto* tabs = new QTabWidget(&window);
+std::unique_ptr<QWidget> PlainWindow(const Census& c) {
+    auto window = std::make_unique<QWidget>();
+    window->resize(576, 272);
+    auto* tabs = new QTabWidget(window.get());
     tabs->resize(576, 272);
     std::vector<QWidget*> pages;
-    for (int i = 0; i < c.sheets; ++i) {
+    for (int i = 0; i < std::max(1, c.sheets); ++i) {
         pages.push_back(new QWidget);
         tabs->addTab(pages.back(), QStringLiteral("Page %1").arg(i));
     }
@@ -209,21 +212,34 @@ void PlainWindow(const Census& c) {
     auto page = [&] { return pages[size_t(n++ % int(pages.size()))]; };
     for (int i = 0; i < c.edits; ++i) new QLineEdit(QStringLiteral("1.5"), page());
     for (int i = 0; i < c.checks; ++i) new QCheckBox(QStringLiteral("Check"), page());
-    for (int i = 0; i < c.combos; ++i) (new QComboBox(page()))->addItems({"One", "Two", "Three"});
+    for (int i = 0; i < c.combos; ++i) {
+        auto* combo = new QComboBox(page());
+        combo->setEditable(true);  // as the form's: text typed or picked
+        combo->addItems({"One", "Two", "Three"});
+    }
     for (int i = 0; i < c.labels; ++i) new QLabel(QStringLiteral("Label"), page());
     for (int i = 0; i < c.buttons; ++i) new QPushButton(QStringLiteral("Button"), page());
-    window.show();
+    window->show();
     QCoreApplication::processEvents();
+    return window;
 }
+
+using Clock = std::chrono::steady_clock;
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void FirstEditProperties(benchmark::State& state) {
     Census census;
+    Clock::duration spent{};
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto plot = BigPlot();
         state.ResumeTiming();
+        const auto t0 = Clock::now();
         plot->Master()->EditProperties();
         QCoreApplication::processEvents();
+        spent += Clock::now() - t0;
+        ++runs;
         state.PauseTiming();
         TIkPlotEditorForm* f = IkPlotEditorFormOf(plot->Master());
         if (!f) {
@@ -234,8 +250,20 @@ void FirstEditProperties(benchmark::State& state) {
         plot.reset();  // frees the editor first
         state.ResumeTiming();
     }
-    state.counters["components"] = census.total;
-    state.counters["baseline_us"] = MicrosPerRun([&] { PlainWindow(census); });
+    // The anchor as many times as the figure ran, creation and showing only.
+    Clock::duration anchor{};
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        auto window = PlainWindow(census);
+        anchor += Clock::now() - t0;
+    }
+    const double figure = Micros(spent) / runs, base = Micros(anchor) / runs;
+    state.counters["controls"] = census.total;
+    state.counters["labels"] = census.labels;
+    state.counters["sheets"] = census.sheets;
+    state.counters["figure_us"] = figure;
+    state.counters["anchor_us"] = base;
+    state.counters["ratio"] = figure / base;
     state.counters["goal_us"] = 100000;
 }
 BENCHMARK(FirstEditProperties)->Name("BM_FirstEditProperties_10_axes_20_channels")->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -246,19 +274,24 @@ void ChangeRound(benchmark::State& state) {
     TIkPlotEditorForm* f = IkPlotEditorFormOf(plot->Master());
     auto* title = f->Control<TIkComponentEditorEdit>("XAxisTitleTextEdit");
     int n = 0;
-    for (auto _ : state) {
+    auto round = [&] {
         title->SetAsString(QStringLiteral("Title %1").arg(++n));
         f->ChangeKind("XAxis");  // writes the page, then UpdateAll
-    }
+    };
+    for (auto _ : state) round();
     if (plot->GetXAxis(0)->Title() != title->AsString()) state.SkipWithError("the change did not reach the axis");
-    const int controls = f->ComponentCount();
+    const int controls = Count(f).total;
     std::vector<std::unique_ptr<QLineEdit>> plain;
     for (int i = 0; i < controls; ++i) plain.push_back(std::make_unique<QLineEdit>());
-    state.counters["components"] = controls;
-    state.counters["baseline_us"] = MicrosPerRun([&] {
+    const double figure = MicrosPerRun(round);
+    const double anchor = MicrosPerRun([&] {
         ++n;
         for (auto& e : plain) e->setText(QString::number(n));
     });
+    state.counters["controls"] = controls;
+    state.counters["figure_us"] = figure;
+    state.counters["anchor_us"] = anchor;
+    state.counters["ratio"] = figure / anchor;
     state.counters["goal_us"] = 16000;
 }
 BENCHMARK(ChangeRound)->Name("BM_ChangeRound_XAxisPage_then_UpdateAll")->Unit(benchmark::kMicrosecond);

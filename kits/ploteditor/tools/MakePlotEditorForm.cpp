@@ -6,10 +6,13 @@
 #include <exception>
 
 #include "kits/ploteditor/IkPlotEditorFormDesign.h"
+#include "platform/gui/Headless.h"
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's fonts and resolution: the page controls' tab rows are measured in them.
+    PrepareHeadlessEnvironment();
     QApplication app(argc, argv);
+    PinFonts();
     try {
         const QByteArray text = IkPlotEditorFormText().toUtf8();
         if (argc < 2) {

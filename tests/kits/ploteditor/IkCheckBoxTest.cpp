@@ -1,6 +1,7 @@
 #include "kits/ploteditor/IkCheckBox.h"
 #include "PlotEditorTestSupport.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -222,4 +223,43 @@ TEST(IkRadioGroup, PaintsDotFrameAndPressedFace) {
     EXPECT_EQ(Pixel(img, other.X + 1, other.Y + 1), Rgb(clBtnFace));
     QTest::mouseRelease(g, Qt::LeftButton, {}, QPoint(other.X, other.Y));
     EXPECT_EQ(g->ItemIndex(), 2);
+}
+
+// ---------------------------------------------------------------- background
+
+// Both are transparent over their parent from the first paint on: the parent's colour shows
+// around the box and the caption (not the button face), for parents of any colour.
+TEST(IkCheckBox, CheckBoxAndRadioGroupShowTheirParentsColour) {
+    for (const QColor parentColour : {QColor(Qt::white), QColor(255, 255, 192)}) {
+        // The window is face-coloured; the page the controls sit on is not.
+        QWidget window;
+        window.resize(320, 140);
+        auto* host = new QWidget(&window);
+        host->setGeometry(10, 10, 300, 120);
+        host->setAutoFillBackground(true);
+        QPalette pal = host->palette();
+        pal.setColor(QPalette::Window, parentColour);
+        host->setPalette(pal);
+        auto* box = new TIkCheckBox(nullptr, host);
+        box->SetAutoSize(false);
+        box->SetBounds(10, 10, 150, 20);
+        box->SetCaption(QStringLiteral("Visible"));
+        auto* group = new TIkRadioGroup(nullptr, host);
+        group->SetBounds(10, 40, 200, 70);
+        group->SetItems({"one", "two"});
+        // As a page switched to in a shown window: the controls' first paint is this picture.
+        host->hide();
+        window.show();
+        QCoreApplication::processEvents();
+        host->show();
+        const QImage img = RenderWidget(&window).copy(host->geometry());
+        SaveTestImage(img, QStringLiteral("ploteditor_checkbox_on_%1").arg(parentColour.name().mid(1)));
+        const QRgb want = parentColour.rgb() & 0xFFFFFFu;
+        // Corners of the check box, beyond its caption, and inside the radio group's frame.
+        for (const QPoint p : {QPoint(10, 10), QPoint(159, 10), QPoint(10, 29), QPoint(150, 20), QPoint(100, 90)})
+            EXPECT_EQ(Pixel(img, p.x(), p.y()), want) << parentColour.name().toStdString() << " at " << p.x() << "," << p.y();
+        // The box itself stays white.
+        const TRect r = box->BoxRect();
+        EXPECT_EQ(Pixel(img, 10 + r.Left + 6, 10 + r.Top + 6), 0xFFFFFFu);
+    }
 }

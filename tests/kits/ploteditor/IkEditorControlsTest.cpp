@@ -524,3 +524,52 @@ TEST(IkPaintBox, ItsUsersDrawFromOnPaint) {
     EXPECT_EQ(sender, box);
     EXPECT_EQ(Pixel(img, 15, 20), 0xFF0000u);
 }
+
+// ---------------------------------------------------------------- page control
+
+// Tabs that do not fit wrap into balanced rows of the full width; a click on a tab of another row
+// selects it and brings its row next to the page; the arrow keys walk the tabs in order; a tab
+// hidden and shown again rejoins the rows.
+TEST(IkComponentEditorPageControl, TabsWrapIntoRowsAndTheCurrentRowMeetsThePage) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* pc = new TIkComponentEditorPageControl(nullptr, &window);
+    pc->SetBounds(0, 0, 300, 200);
+    const QStringList captions{"General", "Trace", "Marker", "Bar", "High/Low", "Fill", "Digital", "File I/O", "Stats"};
+    for (const QString& c : captions) (new TIkComponentEditorTabSheet(nullptr, pc))->SetCaption(c);
+    window.show();
+    QCoreApplication::processEvents();
+    const int rows = pc->TabRowCount();
+    ASSERT_GT(rows, 1);
+    const int h = pc->TabRowHeight();
+    auto rowOf = [&](int i) { return pc->TabRect(i).top() / h; };
+    // Every row spans the width; the current tab (the first) lies in the bottom row.
+    for (int i = 0; i < pc->PageCount(); ++i) {
+        const QRect r = pc->TabRect(i);
+        if (i + 1 < pc->PageCount() && rowOf(i + 1) != rowOf(i)) EXPECT_EQ(r.right(), 299) << i;
+    }
+    EXPECT_EQ(rowOf(0), rows - 1);
+    // The sheet starts below the rows.
+    QWidget* sheet = pc->Tabs()->currentWidget();
+    EXPECT_GE(sheet->mapTo(pc, QPoint(0, 0)).y(), rows * h);
+    // A click on the last tab (another row) selects it and moves its row to the bottom.
+    const int last = pc->PageCount() - 1;
+    ASSERT_NE(rowOf(last), rowOf(0));
+    QTest::mouseClick(pc->Tabs()->tabBar(), Qt::LeftButton, {}, pc->TabRect(last).center() - pc->Tabs()->tabBar()->mapTo(pc, QPoint(0, 0)));
+    EXPECT_EQ(pc->ActivePageIndex(), last);
+    EXPECT_EQ(rowOf(last), rows - 1);
+    EXPECT_LT(rowOf(0), rows - 1);
+    // The keyboard walks the tabs in order across the rows.
+    pc->Tabs()->tabBar()->setFocus();
+    QTest::keyClick(pc->Tabs()->tabBar(), Qt::Key_Left);
+    EXPECT_EQ(pc->ActivePageIndex(), last - 1);
+    // A hidden tab takes no room; shown again it is back in a row.
+    pc->Tabs()->setTabVisible(3, false);
+    EXPECT_TRUE(pc->TabRect(3).isEmpty());
+    pc->Tabs()->setTabVisible(3, true);
+    EXPECT_FALSE(pc->TabRect(3).isEmpty());
+    // Wide enough, one row of tabs at their own widths.
+    pc->SetBounds(0, 0, 1000, 200);
+    EXPECT_EQ(pc->TabRowCount(), 1);
+    EXPECT_LT(pc->TabRect(last).right(), 999);
+}

@@ -26,7 +26,8 @@ TEST(IkPlotEditorDefinition, EveryRowHasItsControlAndEveryControlItsRow) {
     RegisterPlotEditorKit();
     TIkPlotEditorForm form;
     EXPECT_EQ(form.ClientWidthValue(), 576);
-    EXPECT_EQ(form.ClientHeightValue(), 272);
+    // 272 with the tabs in one row; the page control's further tab rows are added below them.
+    EXPECT_EQ(form.ClientHeightValue(), 272 + (form.PageControl->TabRowCount() - 1) * form.PageControl->TabRowHeight());
     EXPECT_EQ(form.PageControl->PageCount(), 12);
     // Rows to controls.
     QSet<QString> expected;
