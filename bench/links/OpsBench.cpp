@@ -191,8 +191,8 @@ void BM_UnitUpload(benchmark::State& state) {
         const auto t0 = Clock::now();
         main.lastAcknowledged = -1;
         main.UploadUnit();
-        // The last block's reply starts the timer that writes the file and sends a keep-alive,
-        // the last frame.
+        // The last block's reply sends a keep-alive, the last frame, and starts the timer that
+        // writes the file.
         if (!bench::PumpUntilIdle([&] { return main.tmUpload.active() && main.lastAcknowledged == protocol::CMD_KEEPALIVE; },
                                   main, kWait))
             return state.SkipWithError("upload did not end");
