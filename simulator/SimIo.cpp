@@ -82,6 +82,10 @@ bool FdConnection::Service(short revents, SimTime now) {
       const ssize_t n = ::read(fd_, buffer, sizeof buffer);
       if (n > 0) {
         session_.OnBytes({buffer, static_cast<std::size_t>(n)}, now);
+        // A read that did not fill the buffer took everything there was: asking again would
+        // only return EAGAIN, a system call per frame that the host's round trip pays for.
+        // Bytes that come later wake the poll again.
+        if (static_cast<std::size_t>(n) < sizeof buffer) break;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;

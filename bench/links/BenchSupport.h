@@ -204,10 +204,28 @@ public:
     ~CountingAcks() override { this->CloseLinks(); }
     void HandleAcknowledge(std::span<const std::uint8_t> payload) override {
         ++acks;
+        lastAcknowledged = this->AnsweredCode();
         Base::HandleAcknowledge(payload);
     }
     int acks = 0;
+    int lastAcknowledged = -1;  // the command code the last acknowledge answered
 };
+
+// Waits for work whose end is handled on the GUI thread (done() turns true in a delivery or a
+// timer, which wakes the sleeping Pump), then for the link to turn idle. The link turns idle on
+// its own thread right after that delivery returns and posts nothing to the GUI thread, so a
+// Pump waiting for it would sleep until its next tick (10 ms, which the figure would count).
+// This second wait serves the queue and yields instead, for the microseconds it lasts.
+inline bool PumpUntilIdle(const std::function<bool()>& done, links::TfmMainLinks& main, Wait wait = {}) {
+    if (!Pump(done, wait)) return false;
+    const auto end = Clock::now() + wait.limit;
+    while (main.ActiveLink() && main.ActiveLink()->Busy()) {
+        if (Clock::now() >= end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Waits for the handshake that ConnectNet, ConnectCom or ConnectUsb started: the level poll
 // starts when it has ended.

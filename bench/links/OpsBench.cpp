@@ -75,9 +75,8 @@ struct Processor {
     std::atomic<std::size_t> hostBytes{0}, replyBytes{0};
 };
 
-class BenchMain : public links::TfmMainLinks {
+class BenchMain : public bench::CountingAcks<links::TfmMainLinks> {
 public:
-    ~BenchMain() override { CloseLinks(); }
     std::string openPath;
     std::optional<std::string> AskOpenFileName(std::string_view) override { return openPath; }
     std::optional<std::string> RunSaveUnitDialog() override { return std::nullopt; }
@@ -155,8 +154,12 @@ void BM_PresetFilePush(benchmark::State& state) {
         s.p.ResetCount();
         const bench::Switches before;
         const auto t0 = Clock::now();
+        main.lastAcknowledged = -1;
         main.OpenPresetFile();
-        if (!Pump([&] { return main.BulkMode == 0 && !main.ActiveLink()->Busy(); }, kWait))
+        // The push ends with the level request's reply; the keep-alive sent then is the last
+        // frame.
+        if (!bench::PumpUntilIdle([&] { return main.BulkMode == 0 && main.lastAcknowledged == protocol::CMD_KEEPALIVE; },
+                                  main, kWait))
             return state.SkipWithError("push did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         s.switches.push_back(bench::Switches().Since(before));
@@ -186,8 +189,12 @@ void BM_UnitUpload(benchmark::State& state) {
         s.p.ResetCount();
         const bench::Switches before;
         const auto t0 = Clock::now();
+        main.lastAcknowledged = -1;
         main.UploadUnit();
-        if (!Pump([&] { return main.tmUpload.active() && !main.ActiveLink()->Busy(); }, kWait))
+        // The last block's reply sends a keep-alive, the last frame, and starts the timer that
+        // writes the file.
+        if (!bench::PumpUntilIdle([&] { return main.tmUpload.active() && main.lastAcknowledged == protocol::CMD_KEEPALIVE; },
+                                  main, kWait))
             return state.SkipWithError("upload did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         s.switches.push_back(bench::Switches().Since(before));
@@ -225,8 +232,11 @@ void BM_UnitDownload(benchmark::State& state) {
         s.p.ResetCount();
         const bench::Switches before;
         const auto t0 = Clock::now();
+        main.lastAcknowledged = -1;
         main.DownloadUnit();
-        if (!Pump([&] { return main.tmDisconnect.active() && !main.ActiveLink()->Busy(); }, kWait))
+        // The restart command after the last block is the last frame.
+        if (!bench::PumpUntilIdle([&] { return main.tmDisconnect.active() && main.lastAcknowledged == protocol::CMD_MCU_RESET; },
+                                  main, kWait))
             return state.SkipWithError("download did not end");
         const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         s.switches.push_back(bench::Switches().Since(before));

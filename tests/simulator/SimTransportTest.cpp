@@ -249,6 +249,23 @@ TEST_P(SimTransport, DelayedRepliesArrive) {
   EXPECT_EQ(Hex(x(HostFrame(1, p::CMD_GET_IP))), Hex(DeviceFrame(1, 176, {127, 0, 0, 1})));
 }
 
+TEST_P(SimTransport, BurstLargerThanOneReadIsAnsweredWhole) {
+  // More bytes at once than the processor reads in one go, ending in a part read: every frame
+  // is answered in order, none is lost or cut between two reads.
+  Rig rig(GetParam());
+  constexpr int kFrames = 150;  // 1350 bytes
+  Bytes burst;
+  for (int i = 0; i < kFrames; ++i) {
+    const Bytes frame = HostFrame(1, i % 2 ? p::CMD_KEEPALIVE : p::CMD_GET_CURRENT_PRESET);
+    burst.insert(burst.end(), frame.begin(), frame.end());
+  }
+  rig.host->Write(burst);
+  for (int i = 0; i < kFrames; ++i)
+    ASSERT_EQ(Hex(rig.host->ReadFrame()), Hex(i % 2 ? Ack() : DeviceFrame(1, 20, {1}))) << "frame " << i;
+  EXPECT_EQ(rig.processor.Stats().framesReceived, unsigned{kFrames});
+  EXPECT_EQ(rig.processor.Stats().badFrames, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllStreams, SimTransport, testing::Values(Kind::Pipe, Kind::Pty, Kind::Tcp), KindName);
 
 TEST(SimPipe, SilentPipeTakesFramesAndAnswersNothing) {
