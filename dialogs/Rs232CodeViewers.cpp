@@ -117,17 +117,31 @@ void TfmRs232CodeViewer::LoadViewer(const QString& definition, const QString& do
         if (!figure) break;
         Figures.push_back(figure);
     }
-    std::vector<int> heights;
-    for (TSkOfficeImage* f : Figures) heights.push_back(f->Height());
-    figureTops_ = LoadDocument(*RTFLabel, ResourceRoot() + QStringLiteral("/docs/") + document, heights);
     for (QObject* o : {static_cast<QObject*>(scroll_), static_cast<QObject*>(scroll_->viewport()),
                        static_cast<QObject*>(content_)})
         o->installEventFilter(this);
+    // Reading the document takes longer than the rest of the program's windows together: it
+    // waits for the first showing.
+    document_ = ResourceRoot() + QStringLiteral("/docs/") + document;
+}
+
+void TfmRs232CodeViewer::EnsureDocument() {
+    if (document_.isEmpty()) return;
+    const QString path = document_;
+    std::vector<int> heights;
+    for (TSkOfficeImage* f : Figures) heights.push_back(f->Height());
+    figureTops_ = LoadDocument(*RTFLabel, path, heights);
+    document_.clear();
     LayoutContent();
 }
 
+void TfmRs232CodeViewer::setVisible(bool visible) {
+    if (visible) EnsureDocument();
+    TForm::setVisible(visible);
+}
+
 void TfmRs232CodeViewer::LayoutContent() {
-    if (!RTFLabel) return;
+    if (!RTFLabel || !document_.isEmpty()) return;
     const int x = DocumentColumnLeft(width());
     RTFLabel->SetLeft(x);
     int bottom = RTFLabel->Top() + RTFLabel->Height();

@@ -8,7 +8,8 @@
 // The document is ours: resources/docs/rs232-en.html and rs232-zh.html (UTF-8 HTML), read into
 // the label's document and so into its rich text. A paragraph "@figure N" marks where figure N
 // (SkOfficeImageN of the window definition) stands: the paragraph is emptied and opened to the
-// figure's height, and the figure is placed on it.
+// figure's height, and the figure is placed on it. The document is read and laid out when the
+// viewer is first shown (or asked for it), not when the window is created at start-up.
 #include <QScrollArea>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
     void FormMouseWheel(bool up);
     void FormResize();
 
+    // Reads and lays out the document once: the label's text and height and the figures'
+    // places. Showing the viewer does it first; nothing happens after the first time.
+    void EnsureDocument();
+    bool DocumentLoaded() const { return document_.isEmpty(); }
+    void setVisible(bool visible) override;
+
 protected:
     // definition: the window definition file; document: the HTML file under resources/docs.
     void LoadViewer(const QString& definition, const QString& document);
@@ -71,6 +78,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     std::vector<int> figureTops_;
+    QString document_;  // the document still to read (empty once read)
 };
 
 class TfmRs232Code : public TfmRs232CodeViewer {

@@ -1,6 +1,6 @@
 // The program's start-up: from the entry point to the first paint of the main window, with
-// every window of the program created (window definitions read, the two protocol documents laid
-// out), beside the main window alone (constructed and painted, no secondary window) measured in
+// every window of the program created (window definitions read; the two protocol documents are
+// laid out when first shown), beside the main window alone (constructed and painted, no secondary window) measured in
 // the same run, and the two document viewers alone. No goal figure is set for these: the figures
 // are reported.
 // ExecToFirstPaint: the real program started as a process (offscreen platform) until its main
@@ -82,7 +82,8 @@ void BM_ProgramStartUpToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramStartUpToFirstPaint)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The two protocol-document viewers alone: definition read and document laid out.
+// The two protocol-document viewers alone: definition read and document laid out (the layout
+// waits for a viewer's first showing; the program's start-up does not carry it).
 void BM_DocumentViewers(benchmark::State& state) {
     EnsureHeadlessApplication("bench_dialogs_program");
     auto main = std::make_unique<mainwindow::TfmMain>(platform::RealClock::instance(), mainwindow::InstanceOptions{Key(1000)});
@@ -90,6 +91,8 @@ void BM_DocumentViewers(benchmark::State& state) {
     for (auto _ : state) {
         dialogs::TfmRs232Code zh(*main);
         dialogs::TfmRs232CodeEnglish en(*main);
+        zh.EnsureDocument();  // as their first showing does
+        en.EnsureDocument();
         benchmark::DoNotOptimize(zh.RTFLabel->Height() + en.RTFLabel->Height());
     }
     main->CloseLinks();

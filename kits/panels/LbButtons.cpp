@@ -242,6 +242,7 @@ void TLbPowerButton::SetTabStop(bool v) {
 }
 
 void TLbPowerButton::UpdateLayout(bool repaint) {
+    if (IsLoading()) return;
     QImage scratch(1, 1, QImage::Format_RGB32);
     TCanvas c(&scratch);
     c.SetFont(Font());
@@ -250,6 +251,11 @@ void TLbPowerButton::UpdateLayout(bool repaint) {
                                          Caption(), FTextBounds);
     FImageRect = Bounds(p.X, p.Y, FLedWidth, FLedHeight);
     if (repaint) UpdateControl();
+}
+
+void TLbPowerButton::Loaded() {
+    TLbCustomImageControl::Loaded();
+    UpdateLayout(false);
 }
 
 void TLbPowerButton::Resized() {

@@ -223,7 +223,10 @@ public:
     // The framework's own click does nothing; the button fires OnClick itself.
     void Click() override {}
     bool DialogChar(QChar ch);
+    // Places the lamp and the caption in the face (once, after a definition's read: the face's
+    // size, font, caption and spacing arrive one at a time there).
     void UpdateLayout(bool repaint);
+    void Loaded() override;
 
 protected:
     void Paint() override;

@@ -157,7 +157,14 @@ TPkCustomComboBox::TPkCustomComboBox(IComponent* owner, QWidget* parent, TComboB
     FTimer.setInterval(PkSearchDelay);
     FTimer.setSingleShot(false);
     connect(&FTimer, &QTimer::timeout, this, &TPkCustomComboBox::SearchTimerFired);
-    SetStyle(style);
+    // A control being read from a definition takes the style the definition gives it: making
+    // the inner box editable here and plain again there would make and drop an edit box.
+    if (owner && owner->HasState(TComponentState::csReading)) {
+        FStyle = style;
+        FStylePending = true;
+    } else {
+        SetStyle(style);
+    }
     setFocusProxy(FInner);
     PlaceInner();
     ApplyInnerColors();
@@ -174,15 +181,24 @@ TPkCustomComboBox::~TPkCustomComboBox() {
 
 void TPkCustomComboBox::SetStyle(TComboBoxStyle v) {
     FStyle = v;
+    if (FStylePending && IsLoading()) return;
+    FStylePending = false;
     const bool editable = !IsListStyle();
     if (FInner->isEditable() != editable) FInner->setEditable(editable);
     if (editable) {
         FInner->setCompleter(nullptr);
         FInner->lineEdit()->installEventFilter(FInner);
         if (FMaxLength > 0) FInner->lineEdit()->setMaxLength(FMaxLength);
+        FInner->lineEdit()->setReadOnly(FReadOnly);
     }
     ApplyItemHeight();
     ApplyInnerColors();
+}
+
+void TPkCustomComboBox::ApplyPendingStyle() {
+    if (!FStylePending) return;
+    FStylePending = false;
+    SetStyle(FStyle);
 }
 
 void TPkCustomComboBox::PlaceInner() {
@@ -209,6 +225,7 @@ void TPkCustomComboBox::SetItemsList(const QStringList& items) {
 }
 
 int TPkCustomComboBox::AddObject(const QString& s, intptr_t data) {
+    ApplyPendingStyle();
     const QSignalBlocker block(FInner);
     // Adding items never selects one (the platform would select the first item added).
     const int cur = FInner->currentIndex();
@@ -223,6 +240,7 @@ int TPkCustomComboBox::AddObject(const QString& s, intptr_t data) {
 }
 
 void TPkCustomComboBox::InsertObject(int index, const QString& s, intptr_t data) {
+    ApplyPendingStyle();
     const QSignalBlocker block(FInner);
     const int cur = FInner->currentIndex();
     const QString text = FInner->currentText();
@@ -281,6 +299,7 @@ bool TPkCustomComboBox::FindClosestItem(const QString& s) {
 int TPkCustomComboBox::ItemIndex() const { return FInner->currentIndex(); }
 
 void TPkCustomComboBox::SetItemIndex(int i) {
+    ApplyPendingStyle();
     // A definition may give the index before the items: it is applied after loading.
     if (IsLoading()) FPendingIndex = i;
     const QSignalBlocker block(FInner);
@@ -291,6 +310,7 @@ void TPkCustomComboBox::SetItemIndex(int i) {
 QString TPkCustomComboBox::Text() const { return FInner->currentText(); }
 
 void TPkCustomComboBox::SetText(const QString& s) {
+    ApplyPendingStyle();
     const QSignalBlocker block(FInner);
     if (FInner->isEditable()) {
         FInner->setEditText(s);
@@ -663,6 +683,7 @@ void TPkCustomComboBox::EnabledChanged() {
 
 void TPkCustomComboBox::Loaded() {
     TCustomControl::Loaded();
+    ApplyPendingStyle();
     if (FPendingIndex >= -1) {
         SetItemIndex(FPendingIndex);
         FPendingIndex = -2;

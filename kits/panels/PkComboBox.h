@@ -284,6 +284,9 @@ protected:
 private:
     void ApplyInnerColors();
     void ApplyItemHeight();
+    // Makes the inner box editable or not as the style asks, once a style left pending while
+    // the control was read from a definition is needed (or the read has ended).
+    void ApplyPendingStyle();
     TRect ButtonRect() const;
 
     TPkComboInner* FInner = nullptr;
@@ -320,6 +323,9 @@ private:
     bool FTabStop = true;
 
     bool FUpdatingColor = false;
+    // The style is kept but not yet applied to the inner box (a control read from a definition
+    // gets its style there: its edit box is made, or not, once).
+    bool FStylePending = false;
     // The drop-down view carries an item-height style sheet (owner-drawn styles only).
     bool FViewStyled = false;
     TColor FNormalColor = clWindow;

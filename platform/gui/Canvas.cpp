@@ -6,11 +6,15 @@
 #include "platform/gui/Picture.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainterPath>
+#include <QScreen>
+#include <QThread>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 
 struct TCanvas::SavedState {
     TPen pen;
@@ -816,16 +820,114 @@ bool CjkFaceHasBold(const QFont& font) {
 // unless the canvas asks for it); a text with CJK glyphs is drawn with grey-scale smoothing, since
 // their strokes break up without it, and at regular weight where the CJK face has no bold of its
 // own (a synthetic bold smears them).
-QFont CanvasFont(const TFont* f, bool antialias, const QString& text) {
+QFont MakeCanvasFont(const TFont* f, bool smooth, bool cjk) {
     QFont q = f->ToQFont();
-    const bool cjk = HasCjk(text);
-    if (antialias || cjk)
+    if (smooth)
         q.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     else
         q.setStyleStrategy(QFont::NoAntialias);
     if (cjk && q.bold() && !CjkFaceHasBold(q)) q.setBold(false);
     return q;
 }
+
+// What a canvas font is made of: the font's face, size, styles and pitch, and how its text is
+// smoothed.
+struct CanvasFontKey {
+    QString name;
+    int height = 0;
+    int style = 0;
+    int pitch = 0;
+    bool smooth = false;
+    bool cjk = false;
+    bool operator==(const CanvasFontKey&) const = default;
+};
+std::size_t HashOf(const CanvasFontKey& k, std::size_t seed = 0) {
+    return qHashMulti(seed, k.name, k.height, k.style, k.pitch, k.smooth, k.cjk);
+}
+struct CanvasFontKeyHash {
+    std::size_t operator()(const CanvasFontKey& k) const { return HashOf(k); }
+};
+
+bool OnGuiThread() {
+    auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// On the GUI thread every canvas font is made once and shared, so that Qt resolves its face
+// once (a font copied and changed is resolved again at its first use).
+QFont CanvasFont(const CanvasFontKey& key, const TFont* f) {
+    if (!OnGuiThread()) return MakeCanvasFont(f, key.smooth, key.cjk);
+    static auto* shared = new std::unordered_map<CanvasFontKey, QFont, CanvasFontKeyHash>();
+    auto it = shared->find(key);
+    if (it == shared->end()) it = shared->emplace(key, MakeCanvasFont(f, key.smooth, key.cjk)).first;
+    return it->second;
+}
+
+CanvasFontKey KeyOf(const TFont* f, bool antialias, const QString& text) {
+    const bool cjk = HasCjk(text);
+    return {f->Name(), f->Height(), int(f->Style().toInt()), int(f->Pitch()), antialias || cjk, cjk};
+}
+
+QFont CanvasFont(const TFont* f, bool antialias, const QString& text) { return CanvasFont(KeyOf(f, antialias, text), f); }
+
+// Text extents measured so far on the GUI thread, by canvas font, screen resolution and text.
+// The same captions and axis labels are measured again and again (every graph, band table and
+// group box lays out the same texts in the same fonts), and each measurement shapes the text
+// anew. The store forgets everything when the application's fonts change, and when full.
+class ExtentCache {
+public:
+    static ExtentCache& Instance() {
+        static auto* cache = new ExtentCache;  // lives until exit, as Qt's own font caches do
+        return *cache;
+    }
+    TSize Measure(const TFont* f, bool antialias, const QString& text) {
+        const CanvasFontKey font = KeyOf(f, antialias, text);
+        if (!OnGuiThread()) return MeasureWith(CanvasFont(font, f), text);
+        Key key{font, text, DpiY()};
+        Watch();
+        if (auto it = extents_.find(key); it != extents_.end()) return it->second;
+        const TSize size = MeasureWith(CanvasFont(font, f), text);
+        if (extents_.size() >= kLimit) extents_.clear();
+        extents_.emplace(std::move(key), size);
+        return size;
+    }
+
+private:
+    struct Key {
+        CanvasFontKey font;
+        QString text;
+        int dpi = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return HashOf(k.font, qHashMulti(0, k.text, k.dpi)); }
+    };
+    static constexpr std::size_t kLimit = 2048;
+
+    static TSize MeasureWith(const QFont& font, const QString& text) {
+        const QFontMetrics fm(font);
+        return {fm.horizontalAdvance(text), fm.height()};
+    }
+    static int DpiY() {
+        const QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+        return s ? qRound(s->logicalDotsPerInchY() * 100) : 0;
+    }
+    // Forgets the extents when fonts are added or removed, and when the application ends.
+    void Watch() {
+        if (watched_) return;
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!app) return;
+        watched_ = true;
+        QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [this] { extents_.clear(); });
+        QObject::connect(app, &QObject::destroyed, [this] {
+            extents_.clear();
+            watched_ = false;
+        });
+    }
+
+    std::unordered_map<Key, TSize, KeyHash> extents_;
+    bool watched_ = false;
+};
 
 struct PrefixInfo {
     QString text;
@@ -864,8 +966,7 @@ int TCanvas::TextWidth(const QString& text) const { return TextExtent(text).cx; 
 int TCanvas::TextHeight(const QString& text) const { return TextExtent(text).cy; }
 
 TSize TCanvas::TextExtent(const QString& text) const {
-    QFontMetrics fm(CanvasFont(font_.get(), textAntialias_, text));
-    return {fm.horizontalAdvance(text), fm.height()};
+    return ExtentCache::Instance().Measure(font_.get(), textAntialias_, text);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {

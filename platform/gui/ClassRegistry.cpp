@@ -118,33 +118,40 @@ std::unique_ptr<PropertyRegistry::ClassCache> PropertyRegistry::BuildCache(const
     auto c = std::make_unique<ClassCache>();
     std::vector<const QMetaObject*> chain;
     for (const QMetaObject* m = meta; m && !IsQtClass(m); m = m->superClass()) chain.push_back(m);
-    std::vector<QMetaProperty> out;
+    // Published properties in the order the base classes declare them, found by their folded
+    // name while the chain is walked (property names are Latin-1). A withdrawn property leaves
+    // an empty slot behind, dropped at the end.
+    std::vector<std::optional<QMetaProperty>> props;
+    QHash<QString, size_t> slotOf;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const QMetaObject* m = *it;
         for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
             QMetaProperty p = m->property(i);
-            auto same = [&](const QMetaProperty& q) {
-                return QString::fromLatin1(q.name()).compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0;
-            };
+            const QString key = FoldName(QString::fromLatin1(p.name()));
+            const auto found = slotOf.constFind(key);
             // A subclass that redeclares a property DESIGNABLE false withdraws it: the class
             // does not publish what its base does.
             if (!p.isDesignable()) {
-                out.erase(std::remove_if(out.begin(), out.end(), same), out.end());
+                if (found != slotOf.cend()) {
+                    props[found.value()].reset();
+                    slotOf.erase(found);
+                }
                 continue;
             }
             // A redeclared property (same name in a subclass) replaces the base's entry.
-            bool replaced = false;
-            for (QMetaProperty& q : out) {
-                if (same(q)) {
-                    q = p;
-                    replaced = true;
-                }
+            if (found != slotOf.cend()) {
+                props[found.value()] = p;
+            } else {
+                slotOf.insert(key, props.size());
+                props.push_back(p);
             }
-            if (!replaced) out.push_back(p);
         }
     }
-    for (size_t i = 0; i < out.size(); ++i) c->byName.insert(FoldName(QString::fromLatin1(out[i].name())), int(i));
-    c->published = std::move(out);
+    for (std::optional<QMetaProperty>& p : props) {
+        if (!p) continue;
+        c->byName.insert(FoldName(QString::fromLatin1(p->name())), int(c->published.size()));
+        c->published.push_back(*p);
+    }
     return c;
 }
 

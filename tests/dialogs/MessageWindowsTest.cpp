@@ -349,6 +349,10 @@ TEST_F(MessageWindowsTest, DocumentsListEveryCommandCodeAndPlaceTheirFigures) {
     }
     for (TfmRs232CodeViewer* v : {static_cast<TfmRs232CodeViewer*>(main->fmRs232Code.get()),
                                   static_cast<TfmRs232CodeViewer*>(main->fmRs232CodeEnglish.get())}) {
+        // The document is read when the viewer is first shown, not at start-up.
+        EXPECT_FALSE(v->DocumentLoaded());
+        v->show();
+        EXPECT_TRUE(v->DocumentLoaded());
         EXPECT_TRUE(v->RTFLabel->RichText().startsWith("{\\rtf"));
         EXPECT_GT(v->RTFLabel->Height(), 2000);
         ASSERT_EQ(v->Figures.size(), 3u);
@@ -364,6 +368,7 @@ TEST_F(MessageWindowsTest, DocumentsListEveryCommandCodeAndPlaceTheirFigures) {
             EXPECT_LE(f->Top() + f->Height(), labelBottom) << i;
             previousBottom = f->Top() + f->Height();
         }
+        v->Close();
     }
 }
 
