@@ -129,35 +129,44 @@ QImage TIkPlotPreviewForm::RenderPage(int width, int height) {
     return image;
 }
 
-void TIkPlotPreviewForm::PaintPage(TCanvas* canvas, int width, int height) {
-    // Drawn off screen first, then copied in one go.
-    TBitmap bitmap(width, height);
-    TCanvas* b = bitmap.Canvas();
+namespace {
+
+// The preview's grey box on a fresh bitmap, with the pen and brush the page is drawn with.
+std::unique_ptr<TBitmap> GreyBox(int width, int height) {
+    auto bitmap = std::make_unique<TBitmap>(width, height);
+    TCanvas* b = bitmap->Canvas();
     b->Pen()->SetColor(clBlack);
     b->Pen()->SetStyle(psSolid);
     b->Pen()->SetWidth(1);
     b->Brush()->SetStyle(bsSolid);
     b->Brush()->SetColor(clBtnFace);
     b->FillRect(TRect(0, 0, width, height));
+    return bitmap;
+}
 
+}  // namespace
+
+void TIkPlotPreviewForm::PaintPage(TCanvas* canvas, int width, int height) {
+    // Drawn off screen first, then copied in one go.
     TIkPlotComponent* plot = ikComponent;
     double sheetWidth, sheetHeight;
     IkPreviewSheetInches(PrintSize, PrintOrientation, sheetWidth, sheetHeight);
     if (!plot) {
         geometry_ = IkPreviewGeometry(width, height, sheetWidth, sheetHeight, 0, 0, 0, 0, 0, 0);
-        canvas->Draw(0, 0, bitmap);
+        canvas->Draw(0, 0, *GreyBox(width, height));
         return;
     }
     // The snapshot is taken without the first tool bar. Its visibility comes back, and the plot
     // hears the end of the drawing, on every path: also when the start notification or the
-    // drawing fails.
+    // drawing fails. Hiding and showing the bar for the snapshot alone does not count as a change
+    // of the plot, so an unchanged plot's snapshot is not painted again at every paint.
     QPointer<TIkPlotToolBar> bar = plot->ToolBarCount() > 0 ? plot->GetToolBar(0) : nullptr;
     const bool barVisible = bar && bar->Visible();
-    if (bar) bar->SetVisible(false);
+    plot->SetToolBarVisibleForSnapShot(bar, false);
     QPointer<TIkPlotComponent> guarded(plot);
     auto finish = [&] {
         if (!guarded) return;
-        if (bar) bar->SetVisible(barVisible);
+        guarded->SetToolBarVisibleForSnapShot(bar, barVisible);
         guarded->OnAfterPrint(this);
     };
     try {
@@ -166,14 +175,25 @@ void TIkPlotPreviewForm::PaintPage(TCanvas* canvas, int width, int height) {
         geometry_ = IkPreviewGeometry(width, height, sheetWidth, sheetHeight, plot->PrintMarginLeft(),
                                       plot->PrintMarginTop(), plot->PrintMarginRight(), plot->PrintMarginBottom(),
                                       snapshot->Width(), snapshot->Height());
-        const TRect& page = geometry_.page;
-        b->Brush()->SetColor(clBlack);
-        b->Rectangle(TRect(page.Left + 7, page.Top + 7, page.Right + 7, page.Bottom + 7));
-        b->Brush()->SetColor(clWhite);
-        b->Rectangle(page);
-        const TRect& r = geometry_.picture;
-        if (!r.IsEmpty()) snapshot->Draw(*b->Painter(), QRectF(r.Left, r.Top, r.Width(), r.Height()));
-        canvas->Draw(0, 0, bitmap);
+        // Replaying the picture is most of a paint; the same picture in the same places gives
+        // the same page.
+        const PageKey key{width, height, geometry_.page, geometry_.picture, snapshot->RecordingId(),
+                          TColorOf(ColorToRGB(clBtnFace))};
+        if (!pageBitmap_ || !(key == pageKey_)) {
+            pageBitmap_.reset();
+            auto bitmap = GreyBox(width, height);
+            TCanvas* b = bitmap->Canvas();
+            const TRect& page = geometry_.page;
+            b->Brush()->SetColor(clBlack);
+            b->Rectangle(TRect(page.Left + 7, page.Top + 7, page.Right + 7, page.Bottom + 7));
+            b->Brush()->SetColor(clWhite);
+            b->Rectangle(page);
+            const TRect& r = geometry_.picture;
+            if (!r.IsEmpty()) snapshot->Draw(*b->Painter(), QRectF(r.Left, r.Top, r.Width(), r.Height()));
+            pageBitmap_ = std::move(bitmap);
+            pageKey_ = key;
+        }
+        canvas->Draw(0, 0, *pageBitmap_);
     } catch (...) {
         try {
             finish();

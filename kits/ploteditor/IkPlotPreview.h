@@ -8,6 +8,7 @@
 
 #include <QPageSize>
 #include <QPointer>
+#include <memory>
 
 class TSpeedButton;
 
@@ -97,4 +98,15 @@ public:
 private:
     void PaintPage(TCanvas* canvas, int width, int height);
     TIkPreviewGeometry geometry_;
+    // The last page drawn with the plot's picture, and what it was drawn from: a paint from the
+    // same picture into the same places copies it again.
+    struct PageKey {
+        int width = 0, height = 0;
+        TRect page, picture;
+        quint64 recording = 0;
+        TColor face = clNone;
+        bool operator==(const PageKey&) const = default;
+    };
+    PageKey pageKey_;
+    std::unique_ptr<TBitmap> pageBitmap_;
 };

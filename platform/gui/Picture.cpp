@@ -1,6 +1,7 @@
 #include "platform/gui/Picture.h"
 
 #include <QHash>
+#include <atomic>
 #include <mutex>
 
 #include <QFile>
@@ -190,7 +191,14 @@ void TPicture::LoadFromFile(const QString& fileName) {
 
 // ---- TMetafile
 
-TMetafile::TMetafile(QObject* parent) : TPersistent(parent) {}
+namespace {
+quint64 NextRecordingId() {
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+TMetafile::TMetafile(QObject* parent) : TPersistent(parent), recordingId_(NextRecordingId()) {}
 
 TMetafile::~TMetafile() = default;
 
@@ -210,6 +218,7 @@ void TMetafile::Record(int width, int height, const QString& createdBy, const QS
     height_ = std::max(0, height);
     createdBy_ = createdBy;
     description_ = description;
+    recordingId_ = NextRecordingId();
     Changed();
 }
 
@@ -241,6 +250,7 @@ void TMetafile::Clear() {
     width_ = height_ = 0;
     createdBy_.clear();
     description_.clear();
+    recordingId_ = NextRecordingId();
 }
 
 void TMetafile::Assign(const TPersistent* source) {
@@ -251,6 +261,7 @@ void TMetafile::Assign(const TPersistent* source) {
         height_ = m->height_;
         createdBy_ = m->createdBy_;
         description_ = m->description_;
+        recordingId_ = m->recordingId_;
         Changed();
         return;
     }

@@ -124,6 +124,9 @@ public:
     // The picture stretched onto an opaque image of width x height over background.
     QImage ToImage(int width, int height, const QColor& background = Qt::white) const;
     const QPicture& Picture() const { return picture_; }
+    // Names the recording held: a new number at every Record and Clear (unique in the process),
+    // the source's number on Assign. Equal numbers mean the same picture.
+    quint64 RecordingId() const { return recordingId_; }
     void Clear();
     void Assign(const TPersistent* source) override;
 
@@ -131,4 +134,5 @@ private:
     QPicture picture_;
     int width_ = 0, height_ = 0;
     QString createdBy_, description_;
+    quint64 recordingId_;
 };

@@ -8,7 +8,8 @@
 //   the platform's plain list painting the same 200 texts at the same size);
 // - the print preview's paint at 836 x 563 of an 836 x 563 plot with 10,000 points (snapshot,
 //   page and the snapshot scaled into it; goal 16 ms, one frame), beside the same plot painted
-//   straight into an image of the same size.
+//   straight into an image of the same size: the repaint of an unchanged plot (figure) and the
+//   first paint after a change of the plot (changed).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -148,7 +149,16 @@ void PreviewPaint(benchmark::State& state) {
         shown = form.Preview->PaintToImage();
         benchmark::DoNotOptimize(shown.constBits());
     });
+    // The first paint after a change of the plot: its picture is painted and replayed again.
+    int n = 0;
+    const double changed = MicrosPerRun([&] {
+        plot.SetBackGroundColor(++n % 2 ? TColorOf(0x010101) : TColorOf(0));
+        shown = form.Preview->PaintToImage();
+        benchmark::DoNotOptimize(shown.constBits());
+    });
     state.counters["figure_us"] = figure;
+    state.counters["changed_us"] = changed;
+    state.counters["changed_ratio"] = changed / anchor;
     state.counters["anchor_us"] = anchor;
     state.counters["ratio"] = figure / anchor;
     state.counters["points"] = kPreviewPoints;

@@ -55,6 +55,11 @@ TIkComponent::TIkComponent(IComponent* owner, QWidget* parent)
 TIkComponent::~TIkComponent() { TIkUpdateObject::Instance().RemoveUpdateControl(this); }
 
 void TIkComponent::InvalidateNow() {
+    NoteChange();
+    RepaintNow();
+}
+
+void TIkComponent::RepaintNow() {
     needsRepaint_ = false;
     lastUpdate_ = IkKitClock().now();
     ++invalidations_;
@@ -62,13 +67,14 @@ void TIkComponent::InvalidateNow() {
 }
 
 void TIkComponent::InvalidateChange() {
+    NoteChange();
     if (updateActive_) {
         needsRepaint_ = true;
     } else if (autoFrameRate_) {
         needsRepaint_ = true;
         RepaintIfDue();
     } else {
-        InvalidateNow();
+        RepaintNow();
     }
 }
 
@@ -79,10 +85,10 @@ void TIkComponent::BackGroundChange() {
 
 void TIkComponent::RepaintIfDue() {
     if (!autoFrameRate_ || updateFrameRate_ == 0) {
-        InvalidateNow();
+        RepaintNow();
         return;
     }
-    if (FramePeriodPassed()) InvalidateNow();
+    if (FramePeriodPassed()) RepaintNow();
 }
 
 bool TIkComponent::FramePeriodPassed() const {
@@ -250,6 +256,16 @@ QImage TIkComponent::RenderImage() {
         PaintBuffered(&canvas);
     }
     return img;
+}
+
+void TIkComponent::FontChanged() {
+    NoteChange();
+    TCustomControl::FontChanged();
+}
+
+void TIkComponent::ColorChanged() {
+    NoteChange();
+    TCustomControl::ColorChanged();
 }
 
 void TIkComponent::EnabledChanged() {
@@ -467,7 +483,7 @@ void TIkUpdateObject::TimerTick() {
     const std::vector<TIkComponent*> pass = controls_;
     for (TIkComponent* c : pass) {
         if (std::find(controls_.begin(), controls_.end(), c) == controls_.end()) continue;
-        if (c->IsDue()) c->InvalidateNow();
+        if (c->IsDue()) c->RepaintNow();
     }
 }
 

@@ -62,6 +62,10 @@ public:
     kova::platform::Millis LastUpdate() const { return lastUpdate_; }
     // Real invalidations since construction (what the throttle lets through).
     long long InvalidationCount() const { return invalidations_; }
+    // Changes the control repaints for since construction: every invalidation asked for (also
+    // those the throttle holds back), font and colour changes. A picture of the control taken at
+    // one count shows the control as it is while the count and the control's size stay the same.
+    quint64 ChangeCount() const { return changeCount_; }
 
     // Property setters of the derived controls: store a different value, then InvalidateByKind.
     void SetBooleanProperty(bool value, bool& field, int kind);
@@ -163,6 +167,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
     bool FramePeriodPassed() const;
+    // Changes made while counting is off do not reach ChangeCount: for a change the picture's
+    // owner undoes again and keeps in its own key.
+    void SetChangeCounting(bool on) { countChanges_ = on; }
+    void FontChanged() override;
+    void ColorChanged() override;
     // Runs fn with UserGenerated set, clearing it on every path.
     template <class Fn>
     void AsUserGenerated(Fn fn);
@@ -186,6 +195,14 @@ private:
     std::unique_ptr<TFont> errorFont_;
     QImage buffer_;  // reused from paint to paint
     long long invalidations_ = 0;
+    quint64 changeCount_ = 0;
+    bool countChanges_ = true;
+    void NoteChange() {
+        if (countChanges_) ++changeCount_;
+    }
+    // Invalidates at once: the repaint of changes already counted.
+    void RepaintNow();
+    friend class TIkUpdateObject;
 };
 
 // The process-wide update object: flushes the repaints the throttle held back, once a second.

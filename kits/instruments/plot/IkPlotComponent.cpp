@@ -157,6 +157,8 @@ int TIkPlotComponent::AddTranslation(const QString& original, const QString& rep
     TIkPlotTranslationObject* t = master_->TranslationManager()->Item(index);
     t->SetOriginalString(original);
     t->SetReplacementString(replacement);
+    // Texts are translated while painting: the plot shows the new entry at once.
+    InvalidateChange();
     return index;
 }
 

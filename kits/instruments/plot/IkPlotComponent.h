@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace IkPlotComponentEnums {
 Q_NAMESPACE
@@ -457,7 +459,14 @@ public:
     // extension throws EIkError.
     void Save();
     // The plot painted at its size into the component's snapshot picture (owned by the plot).
+    // Painted again only when the plot changed since (ChangeCount), its size, its tool bars'
+    // visibility, its translations or the screen's resolution differ, or the picture was
+    // altered; else the picture of the last call is returned as it is.
     TMetafile* GetSnapShotPicture();
+    // Shows or hides a tool bar of this plot for a snapshot, and back after it, without counting
+    // a change of the plot: the snapshot keeps the tool bars' visibility in its own key, so a
+    // picture taken with the bar hidden is taken again only when something else changed.
+    void SetToolBarVisibleForSnapShot(TIkPlotToolBar* bar, bool visible);
     // The filter the save picker is given.
     static QString SaveImageFilter();
     // The paper found by the last print.
@@ -480,6 +489,18 @@ private:
     void StorePrinterPaperSize();
     void PrintPages();
     std::unique_ptr<TMetafile> metaFile_, snapShotPicture_;
+    // What the snapshot picture shows: valid while every part is the same again.
+    struct SnapShotKey {
+        quint64 changes = 0;
+        int width = 0, height = 0, dpiX = 0, dpiY = 0;
+        std::vector<bool> toolBars;
+        // Translations are looked up while painting and tell nobody when edited.
+        TIkPlotTranslationManager::TTranslationPairs translations;
+        quint64 recording = 0;  // the recording handed out: another one when the picture was altered
+        bool operator==(const SnapShotKey& o) const = default;
+    };
+    SnapShotKey CurrentSnapShotKey() const;
+    std::optional<SnapShotKey> snapShotKey_;
     double paperWidthInches_ = 0, paperHeightInches_ = 0;
     int paperWidthPixels_ = 0, paperHeightPixels_ = 0;
     double printXStart_ = 0, printXStop_ = 0;

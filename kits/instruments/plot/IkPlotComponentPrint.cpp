@@ -8,6 +8,10 @@
 
 #include <QFileInfo>
 #include <QPainter>
+
+// The resolution of pictures recorded without a device (QtGui's own).
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
 #include <cmath>
 
 namespace {
@@ -46,12 +50,39 @@ void TIkPlotComponent::PaintToMetafile(TMetafile& metafile, const QString& descr
     });
 }
 
+TIkPlotComponent::SnapShotKey TIkPlotComponent::CurrentSnapShotKey() const {
+    SnapShotKey key;
+    key.changes = ChangeCount();
+    key.width = Width();
+    key.height = Height();
+    // The resolution recordings are made at (text and pens are measured in it).
+    key.dpiX = qt_defaultDpiX();
+    key.dpiY = qt_defaultDpiY();
+    for (int i = 0; i < ToolBarCount(); ++i) key.toolBars.push_back(GetToolBar(i)->Visible());
+    key.translations = master_->TranslationManager()->WriteToStream();
+    if (snapShotPicture_) key.recording = snapShotPicture_->RecordingId();
+    return key;
+}
+
 TMetafile* TIkPlotComponent::GetSnapShotPicture() {
     if (!metaFile_) metaFile_ = std::make_unique<TMetafile>();
     if (!snapShotPicture_) snapShotPicture_ = std::make_unique<TMetafile>();
+    if (snapShotKey_ && *snapShotKey_ == CurrentSnapShotKey()) return snapShotPicture_.get();
+    snapShotKey_.reset();
+    const quint64 before = ChangeCount();
     PaintToMetafile(*metaFile_, QStringLiteral("ikPlot"));
     snapShotPicture_->Assign(metaFile_.get());
+    // A paint that changed the plot itself (a layout settling) may not show the plot as it is
+    // now: the next call paints again.
+    if (ChangeCount() == before) snapShotKey_ = CurrentSnapShotKey();
     return snapShotPicture_.get();
+}
+
+void TIkPlotComponent::SetToolBarVisibleForSnapShot(TIkPlotToolBar* bar, bool visible) {
+    if (!bar) return;
+    SetChangeCounting(false);
+    ScopeExit counting{[this] { SetChangeCounting(true); }};
+    bar->SetVisible(visible);
 }
 
 // ---- printing

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -30,10 +32,10 @@ constexpr unsigned kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 // A plot with a distinct background and a visible tool bar, and a preview form set up for it
 // the way the plot's preview command does.
-struct PreviewFixture : ::testing::Test {
+struct PlotAndPreview {
     TIkPlot plot;
     TIkPlotPreviewForm form;
-    void SetUp() override {
+    PlotAndPreview() {
         plot.SetBounds(0, 0, 500, 300);
         plot.SetBackGroundColor(clYellow);
         plot.SetPrintOrientation(poPortrait);
@@ -54,6 +56,8 @@ struct PreviewFixture : ::testing::Test {
         return window.copy(form.Preview->geometry());
     }
 };
+
+struct PreviewFixture : ::testing::Test, PlotAndPreview {};
 
 // Runs fn on the modal settings form as soon as it shows.
 void OnSettingsShown(std::function<void(TIkPlotPreviewSettingsForm*)> fn) {
@@ -145,6 +149,78 @@ TEST_F(PreviewFixture, PaintsShadowPageAndPlotInsideThePrintableArea) {
             if (!g.picture.Contains(TPoint(x, y))) ASSERT_EQ(Pixel(img, x, y), kWhite) << x << "," << y;
     // The tool bar is left out of the picture and shown again afterwards.
     EXPECT_TRUE(plot.GetToolBar(0)->Visible());
+}
+
+// The preview keeps the plot's picture while the plot is unchanged; after any change it shows
+// the plot as a preview opened afresh on the changed plot does, pixel for pixel.
+TEST_F(PreviewFixture, ShowsEveryChangeOfThePlotNeverAnOldPicture) {
+    struct Case {
+        const char* what;
+        std::function<void(TIkPlot&)> change;
+        std::function<void(TIkPlot&)> setup = [](TIkPlot&) {};
+    };
+    const Case cases[] = {
+        {"points added", [](TIkPlot& p) {
+             for (int i = 0; i < 100; ++i) p.GetChannel(0)->AddXY(i, 50 + 45 * std::sin(i * 0.2));
+         }},
+        {"background colour", [](TIkPlot& p) { p.SetBackGroundColor(clBlue); }},
+        {"plot size", [](TIkPlot& p) { p.SetBounds(0, 0, 300, 300); }},
+        {"translation", [](TIkPlot& p) { p.AddTranslation(QStringLiteral("Title"), QStringLiteral("通道的名称")); },
+         [](TIkPlot& p) { p.GetLegend(0)->SetColumnTitlesVisible(true); }},
+        {"translation edited in place",
+         [](TIkPlot& p) { p.Master()->TranslationManager()->Item(0)->SetReplacementString(QStringLiteral("通道的名称")); },
+         [](TIkPlot& p) {
+             p.GetLegend(0)->SetColumnTitlesVisible(true);
+             p.AddTranslation(QStringLiteral("Title"), QStringLiteral("Channel"));
+         }},
+        {"title", [](TIkPlot& p) { p.GetLabel(0)->SetCaption(QStringLiteral("Levels of the eight outputs")); }},
+        {"print margin", [](TIkPlot& p) { p.SetPrintMarginLeft(2); }},
+        {"changes held back by an update bracket", [](TIkPlot& p) {
+             p.BeginUpdate();
+             p.SetBackGroundColor(clRed);
+         }},
+    };
+    // The picture the preview takes (without the first tool bar).
+    auto previewRecording = [](TIkPlot& p) {
+        p.SetToolBarVisibleForSnapShot(p.GetToolBar(0), false);
+        const quint64 id = p.GetSnapShotPicture()->RecordingId();
+        p.SetToolBarVisibleForSnapShot(p.GetToolBar(0), true);
+        return id;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shown = std::make_unique<PlotAndPreview>();
+        c.setup(shown->plot);
+        const QImage before = shown->Grab();
+        const quint64 recording = previewRecording(shown->plot);
+        // Unchanged: the same picture, not painted again.
+        EXPECT_EQ(shown->Grab(), before);
+        EXPECT_EQ(previewRecording(shown->plot), recording);
+
+        c.change(shown->plot);
+        const QImage after = shown->Grab();
+        EXPECT_NE(after, before);
+        auto fresh = std::make_unique<PlotAndPreview>();
+        c.setup(fresh->plot);
+        c.change(fresh->plot);
+        const QImage expected = fresh->Grab();
+        EXPECT_EQ(shown->form.LastGeometry().picture, fresh->form.LastGeometry().picture);
+        ASSERT_EQ(after.size(), expected.size());
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                ASSERT_EQ(Pixel(after, x, y), Pixel(expected, x, y)) << x << "," << y;
+    }
+
+    // A plot dressed for paper before every picture and undressed after it: each paint shows the
+    // paper dress, never the screen's.
+    plot.OnBeforePrint = TNotifyEvent([this](QObject*) { plot.SetBackGroundColor(clWhite); });
+    plot.OnAfterPrint = TNotifyEvent([this](QObject*) { plot.SetBackGroundColor(clYellow); });
+    for (int i = 0; i < 2; ++i) {
+        const QImage img = Grab();
+        const TRect r = form.LastGeometry().picture;
+        EXPECT_EQ(Pixel(img, r.Left + 2, r.Top + 2), kWhite);
+        EXPECT_EQ(plot.BackGroundColor(), clYellow);
+    }
 }
 
 TEST_F(PreviewFixture, SettingsCancelChangesNothingAndOkTakesEveryField) {
