@@ -84,27 +84,52 @@ void TPlotList::Append(const TPlotList& other) {
 
 // ---------------------------------------------------------------- TPaintPage
 
-TPaintPage::TPaintPage()
-    : canvas_(std::make_unique<TCanvas>(&Bitmap)), font_(std::make_unique<TFont>()) {}
+TPaintPage::TPaintPage() : font_(std::make_unique<TFont>()) {}
 
 void TPaintPage::SetBounds(int left, int top, int right, int bottom) {
   const int w = std::max(0, right - left), h = std::max(0, bottom - top);
-  if (w != Bitmap.width() || h != Bitmap.height()) {
+  if (w != width_ || h != height_) {
     canvas_.reset();
-    Bitmap = w > 0 && h > 0 ? QImage(w, h, QImage::Format_RGB32) : QImage();
-    if (!Bitmap.isNull()) Bitmap.fill(Qt::white);
-    canvas_ = std::make_unique<TCanvas>(&Bitmap);
-    canvas_->SetFont(font_.get());
+    bitmap_ = QImage();
+    made_ = false;
+    width_ = w;
+    height_ = h;
   }
   SourceRect = TRect(0, 0, w, h);
   DestRect = TRect(left, top, right, bottom);
 }
 
+QImage& TPaintPage::Bitmap() const {
+  if (!made_) {
+    made_ = true;
+    if (width_ > 0 && height_ > 0) {
+      bitmap_ = QImage(width_, height_, QImage::Format_RGB32);
+      bitmap_.fill(Qt::white);
+    }
+  }
+  return bitmap_;
+}
+
+TCanvas* TPaintPage::Canvas() {
+  if (!canvas_) {
+    canvas_ = std::make_unique<TCanvas>(&Bitmap());
+    canvas_->SetFont(font_.get());
+  }
+  return canvas_.get();
+}
+
+TCanvas* TPaintPage::Measure() const {
+  static QImage* image = new QImage(1, 1, QImage::Format_RGB32);
+  static TCanvas* canvas = new TCanvas(image);
+  canvas->SetFont(font_.get());
+  return canvas;
+}
+
 void TPaintPage::Clear(TColor colour) {
-  if (!canvas_) return;
-  canvas_->Brush()->SetStyle(bsSolid);
-  canvas_->Brush()->SetColor(colour);
-  canvas_->FillRect(SourceRect);
+  TCanvas* c = Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(colour);
+  c->FillRect(SourceRect);
 }
 
 void TPaintPage::SetFont(const TFont* font) {
@@ -529,9 +554,9 @@ void LMyFFTDrawPhase::UpdatePaintPage(PageId id) {
     return;
   }
   TPaintPage& page = Page(id);
-  if (page.Bitmap.isNull()) return;
+  if (page.Bitmap().isNull()) return;
   EnsureScreen();
-  CopyPixels(page.Bitmap, screen_, page.DestRect.Left, page.DestRect.Top);
+  CopyPixels(page.Bitmap(), screen_, page.DestRect.Left, page.DestRect.Top);
   if (id == PageId::Curve) {
     // The repaint layers go onto the presented copy of the plot area, never into the base.
     TCanvas c(&screen_);
@@ -548,11 +573,12 @@ void LMyFFTDrawPhase::UpdatePaintPage(PageId id) {
 
 const QImage& LMyFFTDrawPhase::PresentedImage() {
   RunPendingPaintGraph();
+  EnsureScreen();
   return screen_;
 }
 
 void LMyFFTDrawPhase::LayoutIfResized() {
-  if (Width() == lastWidth_ && Height() == lastHeight_ && screen_.size() == size()) return;
+  if (Width() == lastWidth_ && Height() == lastHeight_ && laidOutSize_ == size()) return;
   lastWidth_ = Width();
   lastHeight_ = Height();
   ResizePaintPage();
@@ -594,6 +620,7 @@ void LMyFFTDrawPhase::paintEvent(QPaintEvent* e) {
   inPaintEvent_ = e->region() == QRegion(rect());
   RunPendingPaintGraph();
   inPaintEvent_ = false;
+  EnsureScreen();
   QPainter p(this);
   const QRect r = e->rect();
   p.drawImage(r.topLeft(), screen_, r);

@@ -89,20 +89,30 @@ private:
   std::vector<std::unique_ptr<TPlotListMember>> members_;
 };
 
-// One off-screen page: a bitmap and the rectangle it occupies on the control.
+// One off-screen page: a bitmap and the rectangle it occupies on the control. The bitmap (white
+// at first) and its canvas are made when the page is first drawn on or read, so that a graph
+// that is laid out but never shown holds no pictures.
 struct TPaintPage {
   TPaintPage();
-  QImage Bitmap;
   TRect DestRect;
   TRect SourceRect;
+  // A new size drops the bitmap; the next drawing makes it again.
   void SetBounds(int left, int top, int right, int bottom);
   void Clear(TColor colour);
   void SetFont(const TFont* font);
-  TCanvas* Canvas() { return canvas_.get(); }
-  int Width() const { return Bitmap.width(); }
-  int Height() const { return Bitmap.height(); }
+  // The canvas on the bitmap (made on first use).
+  TCanvas* Canvas();
+  // The bitmap (made on first use; null when the page has no area).
+  QImage& Bitmap() const;
+  // A canvas with the page's font for measuring text; it draws nowhere and makes no bitmap.
+  TCanvas* Measure() const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
 private:
+  mutable QImage bitmap_;
+  mutable bool made_ = false;
+  int width_ = 0, height_ = 0;
   std::unique_ptr<TCanvas> canvas_;
   std::unique_ptr<TFont> font_;
 };
@@ -433,7 +443,7 @@ public:
   // Brings a drawing that waits for the next paint up to date first.
   const QImage& PresentedImage();
   // The plot area's base picture (without the repaint layers).
-  const QImage& CurvePageImage() const { return curvePage_.Bitmap; }
+  const QImage& CurvePageImage() const { return curvePage_.Bitmap(); }
   TRect CurvePageRect() const { return curvePage_.DestRect; }
   TRect XLabelPageRect() const { return xLabelPage_.DestRect; }
   TRect YLabelPageRect() const { return yLabelPage_.DestRect; }
@@ -466,7 +476,7 @@ public:
   bool Stretching() const { return stretching_; }
   bool Zooming() const { return zooming_; }
   const std::optional<TRect>& ZoomRect() const { return zoomRect_; }
-  const QImage& CoordPageImage() const { return coordPage_.Bitmap; }
+  const QImage& CoordPageImage() const { return coordPage_.Bitmap(); }
   TRect CoordPageRect() const { return coordPage_.DestRect; }
 
 protected:
@@ -602,8 +612,10 @@ private:
   TFFTNumber fftNumber_ = FftEnums::n4096;
   TSampleRate sampleRate_ = FftEnums::n48000;
 
-  // What the control shows: pages are copied here, paintEvent shows it.
+  // What the control shows: pages are copied here, paintEvent shows it. Made when first drawn.
   QImage screen_;
+  // The size the pages were last laid out for.
+  QSize laidOutSize_;
   bool pendingShow_ = false;
   // PaintGraph is asked for and has not run yet; it is running inside paintEvent.
   bool paintGraphPending_ = false, inPaintEvent_ = false;

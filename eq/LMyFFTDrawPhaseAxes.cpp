@@ -109,12 +109,12 @@ void LMyFFTDrawPhase::Layout() {
         yTitleTextHeight = 0;
     if (showXLabel_) {
       xLabelPage_.SetFont(axisLabelFont_.get());
-      const int h = xLabelPage_.Canvas()->TextHeight(FormatX(xMin_));
+      const int h = xLabelPage_.Measure()->TextHeight(FormatX(xMin_));
       bottom = static_cast<int>(bottom - 1.2 * h);
     }
     if (showXTitle_) {
       xTitlePage_.SetFont(axisTitleFont_.get());
-      const int h = xTitlePage_.Canvas()->TextHeight(xTitle_);
+      const int h = xTitlePage_.Measure()->TextHeight(xTitle_);
       bottom -= 2 * h;
       xTitleTop -= 2 * h;
     }
@@ -123,37 +123,39 @@ void LMyFFTDrawPhase::Layout() {
       int w = 0;
       const int precision = std::max(xLabelPrecision_, yLabelPrecision_);
       const int digits = std::max(xLabelDigits_, yLabelDigits_);
+      TCanvas* measure = yLabelPage_.Measure();
       for (int i = -100; i <= 100; ++i) {
         const QString t = QString::fromStdString(
             FormatFloat(3.141592653589793 * std::pow(10.0, i), ToFormat(xLabelFormat_), precision, digits));
-        w = std::max(w, yLabelPage_.Canvas()->TextWidth(t));
+        w = std::max(w, measure->TextWidth(t));
       }
       left += w + 4;
     }
     if (showYTitle_) {
       yTitleTextPage_.SetFont(axisTitleFont_.get());
       yTitlePage_.SetFont(axisTitleFont_.get());
-      const int h = yTitlePage_.Canvas()->TextHeight(yTitle_);
+      const int h = yTitlePage_.Measure()->TextHeight(yTitle_);
       left += 2 * h;
       yTitleWidth += 2 * h;
-      yTitleTextWidth = yTitlePage_.Canvas()->TextWidth(yTitle_);
+      yTitleTextWidth = yTitlePage_.Measure()->TextWidth(yTitle_);
       yTitleTextHeight = h;
     }
     if (showPlotTitle_) {
       plotTitlePage_.SetFont(plotTitleFont_.get());
-      top += 2 * plotTitlePage_.Canvas()->TextHeight(plotTitle_);
+      top += 2 * plotTitlePage_.Measure()->TextHeight(plotTitle_);
     } else {
       top += 10;
     }
     if (showCoordinates_) {
       coordPage_.SetFont(mouseCoordFont_.get());
       int w = 0;
+      TCanvas* measure = coordPage_.Measure();
       for (int i = -100; i <= 100; ++i)
-        w = std::max(w, coordPage_.Canvas()->TextWidth(QStringLiteral("x = ") +
+        w = std::max(w, measure->TextWidth(QStringLiteral("x = ") +
                                                        QString::fromStdString(FormatFloat(
                                                            3.141592653589793 * std::pow(10.0, i),
                                                            ToFormat(yLabelFormat_), yLabelPrecision_, yLabelDigits_))));
-      const int boxHeight = 2 * coordPage_.Canvas()->TextHeight(QStringLiteral("x = ")) + 10;
+      const int boxHeight = 2 * coordPage_.Measure()->TextHeight(QStringLiteral("x = ")) + 10;
       coordPage_.SetBounds(Wc - w - 5, top + 4, Wc - 5, top + boxHeight + 2);
     }
     if (top < bottom && left < Wc) {
@@ -181,7 +183,7 @@ void LMyFFTDrawPhase::Layout() {
     break;
   }
   for (int i = 0; i < kMarkerSlots; ++i) SetBlockPosition(ScreenX(blockX_[i]), ScreenY(blockY_[i]), i);
-  EnsureScreen();
+  laidOutSize_ = size();
 }
 
 std::uint64_t LMyFFTDrawPhase::MappingKey() const {

@@ -149,7 +149,7 @@ void LMyFFTDrawPhase::DrawGridTicksAxis(TCanvas* c) {
 void LMyFFTDrawPhase::DrawAllPlots() {
   if (!Showing()) return;
   TCanvas* c = curvePage_.Canvas();
-  if (!c || curvePage_.Bitmap.isNull()) return;
+  if (!c || curvePage_.Bitmap().isNull()) return;
   const auto& members = plotList_.Members();
   if (!caching_) {
     curvePage_.Clear(Color());
@@ -158,8 +158,8 @@ void LMyFFTDrawPhase::DrawAllPlots() {
     return;
   }
   const std::uint64_t gridKey = GridKey();
-  if (gridLayerKey_ != gridKey || gridLayer_.size() != curvePage_.Bitmap.size()) {
-    gridLayer_ = QImage(curvePage_.Bitmap.size(), QImage::Format_RGB32);
+  if (gridLayerKey_ != gridKey || gridLayer_.size() != curvePage_.Bitmap().size()) {
+    gridLayer_ = QImage(curvePage_.Bitmap().size(), QImage::Format_RGB32);
     {
       TCanvas g(&gridLayer_);
       g.Brush()->SetColor(Color());
@@ -175,7 +175,7 @@ void LMyFFTDrawPhase::DrawAllPlots() {
   for (std::size_t i = 0; layerValid && i < plotLayerMembers_.size(); ++i)
     layerValid = plotLayerMembers_[i].first == members[i].get() && plotLayerMembers_[i].second == members[i]->Version;
   const std::size_t start = layerValid ? plotLayerMembers_.size() : 0;
-  CopyPixels(layerValid ? plotLayer_ : gridLayer_, curvePage_.Bitmap, 0, 0);
+  CopyPixels(layerValid ? plotLayer_ : gridLayer_, curvePage_.Bitmap(), 0, 0);
   std::size_t target = start;
   std::uint64_t newest = 0;
   for (std::size_t i = 0; i < members.size(); ++i)
@@ -186,7 +186,8 @@ void LMyFFTDrawPhase::DrawAllPlots() {
   const bool snapshot = target >= start && !(layerValid && target == start);
   for (std::size_t i = start; i < members.size(); ++i) {
     if (snapshot && i == target) {
-      plotLayer_ = curvePage_.Bitmap.copy();
+      // With no plot under the changed one the layer is the grid itself: shared, not copied.
+      plotLayer_ = i == 0 ? gridLayer_ : curvePage_.Bitmap().copy();
       plotLayerMembers_.clear();
       for (std::size_t k = 0; k < i; ++k) plotLayerMembers_.emplace_back(members[k].get(), members[k]->Version);
       plotLayerKey_ = gridKey;

@@ -379,7 +379,7 @@ void LMyFFTDrawPhase::DblClick1() {
 }
 
 void LMyFFTDrawPhase::DrawMouseCoord() {
-  if (!showCoordinates_ || !Showing() || coordPage_.Bitmap.isNull()) return;
+  if (!showCoordinates_ || !Showing() || coordPage_.Bitmap().isNull()) return;
   coordPage_.SetFont(mouseCoordFont_.get());
   coordPage_.Clear(Color());
   TCanvas* c = coordPage_.Canvas();

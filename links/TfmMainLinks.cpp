@@ -7,6 +7,9 @@
 #include <QDir>
 #include <cstdio>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/core/GuiDispatcher.h"
 #include "protocol/Commands.h"
@@ -580,6 +583,11 @@ void TfmMainLinks::HandleParameterBlockReply(std::span<const std::uint8_t> paylo
     SetLinkButtonDown(false);
     SetLinkButtonDown(true);
     SendSimple(DeviceId, CMD_KEEPALIVE, false);
+#ifdef __GLIBC__
+    // Start-up and the read leave freed memory behind (definitions read, replies decoded): hand
+    // it back to the system now that the program settles into its steady state.
+    malloc_trim(0);
+#endif
 }
 
 std::string TfmMainLinks::ConnectedTitle() const {

@@ -1,8 +1,8 @@
 // A program for the start-up and resident-memory benchmarks, started as a process of its own:
-//   kova-startup-probe editor [--exit-after-paint] [--connect PORT]
+//   kova-startup-probe editor [--exit-after-paint] [--connect PORT] [--host ADDRESS]
 //     the real program (dialogs::RunProgram: every window, the message loop) without its scan
 //     for a processor (which would open the machine's serial ports); with --connect it talks to
-//     a processor on 127.0.0.1:PORT over TCP;
+//     a processor on ADDRESS:PORT over TCP (ADDRESS: a loopback address, 127.0.0.1 unless given);
 //   kova-startup-probe plain [--exit-after-paint]
 //     a plain Qt program: one window of 2,000 label and button children.
 // Each prints "painted" on its first paint of the main window, and the editor prints "online"
@@ -53,9 +53,11 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     bool exitAfter = false;
     int port = 0;
+    std::string host = "127.0.0.1";
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--exit-after-paint")) exitAfter = true;
         else if (!std::strcmp(argv[i], "--connect") && i + 1 < argc) port = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--host") && i + 1 < argc) host = argv[++i];
     }
     FirstPaint watcher(exitAfter);
     if (mode == "plain") {
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     if (mode != "editor") {
-        std::fprintf(stderr, "usage: %s editor|plain [--exit-after-paint] [--connect PORT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s editor|plain [--exit-after-paint] [--connect PORT] [--host ADDRESS]\n", argv[0]);
         return 2;
     }
     kova::dialogs::ProgramOptions options;
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
         // No scan for a processor: it would open the machine's own serial ports.
         main.tmStartConnect.stop();
         if (port > 0) {
+            main.ClientSocket.SetAddress(host);
             main.ClientSocket.SetPort(port);
             main.ConnectNet();
             QObject::connect(&online, &QTimer::timeout, [&main, &online] {

@@ -3,6 +3,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/WindowDefinition.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
@@ -38,18 +39,9 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
 
 // ---- TControl ----
 
-TControl::TControl(IComponent* owner, QWidget* parent)
-    : QWidget(parent), IComponent(owner), font_(std::make_unique<TFont>()),
-      constraints_(std::make_unique<TSizeConstraints>()) {
-    QObject::connect(font_.get(), &TPersistent::changed, this, [this] { FontObjectChanged(); });
-    if (auto* p = Parent()) {
-        if (parentFont_) {
-            inFontCopy_ = true;
-            font_->Assign(p->Font());
-            inFontCopy_ = false;
-        }
-    }
-    QWidget::setFont(font_->ToQFont());
+TControl::TControl(IComponent* owner, QWidget* parent) : QWidget(parent), IComponent(owner) {
+    // The font in use is the parent's (or the default): shown without an object of its own.
+    QWidget::setFont(UsedFont().ToQFont());
 }
 
 TControl::~TControl() {
@@ -58,6 +50,35 @@ TControl::~TControl() {
 }
 
 TControl* TControl::Parent() const { return dynamic_cast<TControl*>(parentWidget()); }
+
+namespace {
+const TFont& DefaultFont() {
+    static const TFont* font = new TFont;
+    return *font;
+}
+}  // namespace
+
+const TFont& TControl::UsedFont() const {
+    if (font_) return *font_;
+    if (auto* p = Parent()) return p->UsedFont();
+    return DefaultFont();
+}
+
+TFont* TControl::Font() const {
+    if (!font_) {
+        auto* self = const_cast<TControl*>(this);
+        auto font = std::make_unique<TFont>();
+        font->Assign(&UsedFont());
+        font_ = std::move(font);
+        QObject::connect(font_.get(), &TPersistent::changed, self, [self] { self->FontObjectChanged(); });
+    }
+    return font_.get();
+}
+
+TSizeConstraints* TControl::Constraints() const {
+    if (!constraints_) constraints_ = std::make_unique<TSizeConstraints>();
+    return constraints_.get();
+}
 
 void TControl::SetParent(QWidget* parent) {
     const bool vis = Visible();
@@ -165,38 +186,39 @@ void TControl::SetParentColor(bool on) {
 
 void TControl::SetParentFont(bool on) {
     if (on == parentFont_) return;
+    // Turning it off keeps the font in use as the control's own.
+    if (!on) Font();
     parentFont_ = on;
-    if (on) {
-        if (auto* p = Parent()) {
-            inFontCopy_ = true;
-            font_->Assign(p->Font());
-            inFontCopy_ = false;
-        }
-    }
+    if (on && Parent()) FollowParentFont();
 }
 
 void TControl::FontObjectChanged() {
     if (!inFontCopy_) parentFont_ = false;
-    QWidget::setFont(font_->ToQFont());
+    ShowUsedFont();
+}
+
+void TControl::ShowUsedFont() {
+    QWidget::setFont(UsedFont().ToQFont());
     FontChanged();
     // Children that follow this control's font take the new one.
-    for (QObject* o : children()) {
-        if (auto* c = dynamic_cast<TControl*>(o); c && c->parentFont_) {
-            c->inFontCopy_ = true;
-            c->font_->Assign(font_.get());
-            c->inFontCopy_ = false;
-        }
+    for (QObject* o : children())
+        if (auto* c = dynamic_cast<TControl*>(o); c && c->parentFont_) c->FollowParentFont();
+}
+
+void TControl::FollowParentFont() {
+    if (font_) {
+        inFontCopy_ = true;
+        font_->Assign(&Parent()->UsedFont());
+        inFontCopy_ = false;
+    } else {
+        ShowUsedFont();
     }
 }
 
 void TControl::ParentPropertiesChanged() {
     auto* p = Parent();
     if (!p) return;
-    if (parentFont_) {
-        inFontCopy_ = true;
-        font_->Assign(p->Font());
-        inFontCopy_ = false;
-    }
+    if (parentFont_) FollowParentFont();
     if (parentColor_) {
         color_ = p->Color();
         ColorChanged();
@@ -353,6 +375,16 @@ void TControl::resizeEvent(QResizeEvent* e) {
     });
 }
 
+bool TControl::event(QEvent* e) {
+    // A child control that follows this control's font keeps that font when it leaves (as its
+    // own, so that a new parent that is no control leaves it unchanged). The child still has
+    // this control as its parent while the event is delivered.
+    if (e->type() == QEvent::ChildRemoved)
+        if (auto* c = dynamic_cast<TControl*>(static_cast<QChildEvent*>(e)->child()); c && c->parentFont_ && !c->font_)
+            c->Font();
+    return QWidget::event(e);
+}
+
 void TControl::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ParentChange) GuardedCall([&] { ParentPropertiesChanged(); });
     QWidget::changeEvent(e);
@@ -369,7 +401,7 @@ TCanvas* TCustomControl::Canvas() const {
         measureImage_ = QImage(1, 1, QImage::Format_RGB32);
         measureCanvas_ = std::make_unique<TCanvas>(&measureImage_);
     }
-    measureCanvas_->SetFont(Font());
+    measureCanvas_->SetFont(&UsedFont());
     return measureCanvas_.get();
 }
 
@@ -383,7 +415,7 @@ QImage TCustomControl::PaintToImage() {
     img.fill(Qt::transparent);
     {
         TCanvas c(&img);
-        c.SetFont(Font());
+        c.SetFont(&UsedFont());
         c.Brush()->SetColor(Color());
         TCanvas* saved = canvas_;
         canvas_ = &c;

@@ -234,8 +234,13 @@ public:
     void SetColor(TColor c);
     bool ParentColor() const { return parentColor_; }
     void SetParentColor(bool on);
-    TFont* Font() const { return font_.get(); }
-    void SetFont(TFont* f) { font_->Assign(f); }
+    // The control's own font object, made on first use with the font the control shows (its
+    // parent's while ParentFont is on). Until then a control that follows its parent draws
+    // with the parent's font (or the default one) and holds no font object of its own.
+    TFont* Font() const;
+    void SetFont(TFont* f) { Font()->Assign(f); }
+    // The font the control shows, without making a font object for it.
+    const TFont& UsedFont() const;
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool on);
     bool Enabled() const { return enabled_; }
@@ -268,8 +273,9 @@ public:
 
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors a) { anchors_ = a; }
-    TSizeConstraints* Constraints() const { return constraints_.get(); }
-    void SetConstraints(TSizeConstraints* c) { constraints_->Assign(c); }
+    // Made on first use.
+    TSizeConstraints* Constraints() const;
+    void SetConstraints(TSizeConstraints* c) { Constraints()->Assign(c); }
     // Position among the parent's controls in keyboard focus order; -1 = not set.
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int v);
@@ -335,6 +341,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
@@ -344,11 +351,16 @@ private:
     // Chains the keyboard focus order of the child controls that have a TabOrder.
     void ApplyChildTabOrder();
     void FontObjectChanged();
+    // Shows the font now in use and passes it on to the children that follow this control's.
+    void ShowUsedFont();
+    // The parent's font changed (or the parent did) while ParentFont is on.
+    void FollowParentFont();
     TAlign align_ = alNone;
     QString caption_;
     TColor color_ = clBtnFace;
     bool parentColor_ = false;
-    std::unique_ptr<TFont> font_;
+    // Null until Font() is first asked for; while null, ParentFont is on.
+    mutable std::unique_ptr<TFont> font_;
     bool parentFont_ = true;
     bool enabled_ = true;
     QString hint_;
@@ -361,7 +373,7 @@ private:
     TCursor cursor_ = crDefault;
     TNotifyEvent onMouseEnter_, onMouseLeave_;
     TAnchors anchors_ = TAnchors(akLeft | akTop);
-    std::unique_ptr<TSizeConstraints> constraints_;
+    mutable std::unique_ptr<TSizeConstraints> constraints_;
     int tabOrder_ = -1;
     bool tabStop_ = false;
     int helpContext_ = 0;

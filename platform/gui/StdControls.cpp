@@ -119,14 +119,20 @@ void TLabel::Paint() {
 
 // ---- TImage ----
 
-TImage::TImage(IComponent* owner, QWidget* parent)
-    : TCustomControl(owner, parent), picture_(std::make_unique<TPicture>()) {
-    SetBounds(0, 0, 105, 105);
-    QObject::connect(picture_.get(), &TPersistent::changed, this, [this] {
+TImage::TImage(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) { SetBounds(0, 0, 105, 105); }
+
+TPicture* TImage::Picture() const {
+    if (!picture_) {
+        auto* self = const_cast<TImage*>(this);
+        picture_ = std::make_unique<TPicture>();
         picture_->Bitmap()->SetTransparent(transparent_);
-        UpdateOpaque();
-        Invalidate();
-    });
+        QObject::connect(picture_.get(), &TPersistent::changed, self, [self] {
+            self->picture_->Bitmap()->SetTransparent(self->transparent_);
+            self->UpdateOpaque();
+            self->Invalidate();
+        });
+    }
+    return picture_.get();
 }
 
 TImage::~TImage() = default;
@@ -147,19 +153,20 @@ void TImage::SetCenter(bool on) {
 void TImage::SetTransparent(bool on) {
     if (on == transparent_) return;
     transparent_ = on;
-    picture_->Bitmap()->SetTransparent(on);
+    if (picture_) picture_->Bitmap()->SetTransparent(on);
     UpdateOpaque();
     Invalidate();
 }
 
 // A stretched, non-transparent picture without an alpha channel covers the whole control.
 void TImage::UpdateOpaque() {
-    const bool covers = stretch_ && !transparent_ && !picture_->Empty() && !picture_->Bitmap()->Image().hasAlphaChannel();
+    const bool covers = stretch_ && !transparent_ && picture_ && !picture_->Empty() &&
+                        !picture_->Bitmap()->Image().hasAlphaChannel();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
 void TImage::Paint() {
-    if (picture_->Empty()) return;
+    if (!picture_ || picture_->Empty()) return;
     const TBitmap& b = *picture_->Bitmap();
     if (stretch_) {
         Canvas()->StretchDraw(ClientRect(), b);
@@ -357,15 +364,22 @@ void TUpDown::Paint() {
 
 // ---- TSpeedButton ----
 
-TSpeedButton::TSpeedButton(IComponent* owner, QWidget* parent)
-    : TCustomControl(owner, parent), glyph_(std::make_unique<TPicture>()) {
+TSpeedButton::TSpeedButton(IComponent* owner, QWidget* parent) : TCustomControl(owner, parent) {
     SetBounds(0, 0, 23, 22);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    QObject::connect(glyph_.get(), &TPersistent::changed, this, [this] {
-        glyph_->Bitmap()->SetTransparent(true);
-        Invalidate();
-    });
+}
+
+TPicture* TSpeedButton::Glyph() const {
+    if (!glyph_) {
+        auto* self = const_cast<TSpeedButton*>(this);
+        glyph_ = std::make_unique<TPicture>();
+        QObject::connect(glyph_.get(), &TPersistent::changed, self, [self] {
+            self->glyph_->Bitmap()->SetTransparent(true);
+            self->Invalidate();
+        });
+    }
+    return glyph_.get();
 }
 
 TSpeedButton::~TSpeedButton() = default;
@@ -384,7 +398,7 @@ void TSpeedButton::Paint() {
     }
     // The picture and the caption side by side, 4 pixels apart, centred as one block.
     const int shift = pressed_ ? 1 : 0;
-    const TBitmap* glyph = glyph_->Empty() ? nullptr : glyph_->Bitmap();
+    const TBitmap* glyph = !glyph_ || glyph_->Empty() ? nullptr : glyph_->Bitmap();
     const QString caption = Caption();
     const int gw = glyph ? glyph->Width() : 0;
     const int tw = caption.isEmpty() ? 0 : c->TextWidth(caption);

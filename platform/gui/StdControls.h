@@ -85,8 +85,9 @@ class TImage : public TCustomControl {
 public:
     explicit TImage(IComponent* owner = nullptr, QWidget* parent = nullptr);
     ~TImage() override;
-    TPicture* Picture() const { return picture_.get(); }
-    void SetPicture(TPicture* p) { picture_->Assign(p); }
+    // Made on first use.
+    TPicture* Picture() const;
+    void SetPicture(TPicture* p) { Picture()->Assign(p); }
     bool Stretch() const { return stretch_; }
     void SetStretch(bool on);
     bool Center() const { return center_; }
@@ -99,7 +100,7 @@ protected:
 
 private:
     void UpdateOpaque();
-    std::unique_ptr<TPicture> picture_;
+    mutable std::unique_ptr<TPicture> picture_;
     bool stretch_ = false;
     bool center_ = false;
     bool transparent_ = false;
@@ -251,8 +252,9 @@ class TSpeedButton : public TCustomControl {
 public:
     explicit TSpeedButton(IComponent* owner = nullptr, QWidget* parent = nullptr);
     ~TSpeedButton() override;
-    TPicture* Glyph() const { return glyph_.get(); }
-    void SetGlyph(TPicture* p) { glyph_->Assign(p); }
+    // Made on first use.
+    TPicture* Glyph() const;
+    void SetGlyph(TPicture* p) { Glyph()->Assign(p); }
     bool Pressed() const { return pressed_; }
 
 protected:
@@ -263,7 +265,7 @@ protected:
     void TextChanged() override { Invalidate(); }
 
 private:
-    std::unique_ptr<TPicture> glyph_;
+    mutable std::unique_ptr<TPicture> glyph_;
     bool held_ = false;
     bool pressed_ = false;
 };

@@ -51,6 +51,87 @@ TEST(Controls, ParentFontAndParentColourFollowTheParent) {
     EXPECT_FALSE(child->ParentColor());
 }
 
+// Counts the font changes a control is told about.
+class FontWatcher : public TControl {
+public:
+    using TControl::TControl;
+    int changes = 0;
+
+protected:
+    void FontChanged() override { ++changes; }
+};
+
+// Controls that never ask for their font follow their parent's through a chain of such controls:
+// the widget font, the font change hook and a font object made later all show the font in use.
+TEST(Controls, AControlThatNeverAskedForItsFontFollowsTheChain) {
+    TControl root;
+    root.Font()->SetHeight(-20);
+    auto* middle = new FontWatcher(nullptr, &root);
+    auto* leaf = new FontWatcher(nullptr, middle);
+    EXPECT_EQ(leaf->UsedFont().Height(), -20);
+    EXPECT_EQ(leaf->font().pixelSize(), 20);
+    root.Font()->SetHeight(-15);
+    root.Font()->SetColor(clRed);
+    EXPECT_EQ(middle->changes, 2);
+    EXPECT_EQ(leaf->changes, 2);
+    EXPECT_EQ(leaf->font().pixelSize(), 15);
+    EXPECT_EQ(leaf->UsedFont().Color(), clRed);
+    EXPECT_TRUE(leaf->ParentFont());
+    // A font object made now holds the font in use and is the leaf's own once changed.
+    TFont* own = leaf->Font();
+    EXPECT_EQ(own->Height(), -15);
+    EXPECT_EQ(own->Color(), clRed);
+    EXPECT_TRUE(leaf->ParentFont());
+    root.Font()->SetHeight(-12);
+    EXPECT_EQ(own->Height(), -12) << "an object made while following still follows";
+    own->SetColor(clGreen);
+    EXPECT_FALSE(leaf->ParentFont());
+    root.Font()->SetHeight(-30);
+    EXPECT_EQ(leaf->UsedFont().Height(), -12);
+    EXPECT_EQ(middle->UsedFont().Height(), -30);
+}
+
+TEST(Controls, ParentFontOffAndLeavingTheParentKeepTheFontInUse) {
+    TControl root;
+    root.Font()->SetHeight(-18);
+    auto* frozen = new TControl(nullptr, &root);
+    auto* leaving = new TControl(nullptr, &root);
+    frozen->SetParentFont(false);
+    root.Font()->SetHeight(-9);
+    EXPECT_EQ(frozen->UsedFont().Height(), -18);
+    EXPECT_EQ(frozen->font().pixelSize(), 18);
+    EXPECT_EQ(leaving->UsedFont().Height(), -9);
+    QWidget host;
+    leaving->SetParent(&host);
+    EXPECT_EQ(leaving->UsedFont().Height(), -9) << "a parent that is no control leaves the font as it was";
+    EXPECT_EQ(leaving->font().pixelSize(), 9);
+    leaving->SetParent(&root);
+    root.Font()->SetHeight(-11);
+    EXPECT_EQ(leaving->UsedFont().Height(), -11);
+    frozen->SetParentFont(true);
+    EXPECT_EQ(frozen->UsedFont().Height(), -11);
+    EXPECT_EQ(frozen->font().pixelSize(), 11);
+    // A control without a control parent uses the default font.
+    TControl alone;
+    EXPECT_EQ(alone.UsedFont().Height(), TFont().Height());
+    EXPECT_EQ(alone.UsedFont().Name(), TFont().Name());
+}
+
+TEST(Controls, ConstraintsAreMadeOnFirstUseAndKeepTheirValues) {
+    TControl c;
+    TSizeConstraints* k = c.Constraints();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->MaxWidth(), 0);
+    k->SetMinWidth(12);
+    EXPECT_EQ(c.Constraints(), k);
+    TSizeConstraints other;
+    other.SetMaxHeight(40);
+    TControl d;
+    d.SetConstraints(&other);
+    EXPECT_EQ(d.Constraints()->MaxHeight(), 40);
+    EXPECT_EQ(c.Constraints()->MinWidth(), 12);
+}
+
 TEST(Controls, VisibleIsTheControlsOwnFlag) {
     TfmTest form;
     auto* c = new TControl(&form, &form);

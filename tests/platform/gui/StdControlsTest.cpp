@@ -268,6 +268,31 @@ TEST(StdControls, PaintBoxDrawsThroughItsHandler) {
     EXPECT_EQ(qAlpha(img.pixel(7, 2)), 0);
 }
 
+// The picture object is made when first asked for: settings made before then still apply.
+TEST(StdControls, ImageTransparencySetBeforeThePictureExistsApplies) {
+    TImage image;
+    image.SetBounds(0, 0, 4, 4);
+    EXPECT_FALSE(image.PaintToImage().isNull()) << "painted without a picture object";
+    image.SetTransparent(true);
+    TPicture* p = image.Picture();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Empty());
+    EXPECT_TRUE(p->Bitmap()->Transparent());
+    // Olive key (bottom-left) around a red middle: the key is left out.
+    QImage pic(4, 4, QImage::Format_RGB32);
+    pic.fill(QColor(128, 128, 0));
+    pic.setPixelColor(1, 1, Qt::red);
+    p->Bitmap()->SetImage(pic);
+    emit p->changed();
+    const QImage img = image.PaintToImage();
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+    EXPECT_EQ(image.Picture(), p);
+    TSpeedButton button;
+    EXPECT_EQ(button.Glyph(), button.Glyph());
+    EXPECT_TRUE(button.Glyph()->Empty());
+}
+
 TEST(StdControls, SpeedButtonClicksWithoutFocusAndDrawsItsPictureWithoutTheKey) {
     QWidget host;
     host.resize(60, 40);
