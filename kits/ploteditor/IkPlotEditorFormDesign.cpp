@@ -206,9 +206,11 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
         b.On(c, "OnUpdate", handler);
         break;
     case TIkEditorValue::Flag:
-        c = b.Add(cls, name, parent, cx, y + 2, cw, 17);
-        c->SetCaption(IkRowCaption(r));
+        // As wide as its caption needs in either language (a check box that sized itself would
+        // take its English caption's width), so the Chinese caption is not cut.
+        c = b.Add(cls, name, parent, cx, y + 2, std::min(cw, ControlNeed(r)), 17);
         b.Set(c, "AutoSize", "False");
+        c->SetCaption(IkRowCaption(r));
         b.On(c, "OnClick", handler);
         break;
     case TIkEditorValue::List:

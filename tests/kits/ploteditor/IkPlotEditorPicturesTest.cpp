@@ -230,10 +230,6 @@ const struct {
     {"YAxisDateTimeFormatComboBox", "page too narrow"},
     {"XAxisLabelPrecisionStyleComboBox", "page too narrow"},
     {"YAxisLabelPrecisionStyleComboBox", "page too narrow"},
-    // The check box clips its caption to the width it measures, which falls short for
-    // "Y 最大值" and "Y 最小值" although the box has room.
-    {"LegendShowYMaxCheckbox", "check box measures its caption short"},
-    {"LegendShowYMinCheckbox", "check box measures its caption short"},
 };
 
 bool KnownCut(const QString& fault) {
