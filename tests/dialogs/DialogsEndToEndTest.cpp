@@ -322,6 +322,18 @@ struct PushOutcome {
     qsizetype frames = 0;
 };
 
+// Frames of the push in a processor's log: every received frame less the level polls and
+// keep-alives around it, whose number depends on timing.
+qsizetype PushFrames(const QByteArray& log) {
+    qsizetype n = 0;
+    for (const QByteArray& line : log.split('\n')) {
+        if (!line.startsWith("RX ") || line.size() < 20) continue;  // "RX 10 02 00 01 LL CC ..."
+        const int code = line.mid(18, 2).toInt(nullptr, 16);
+        if (code != protocol::CMD_GET_LEVELS && code != protocol::CMD_KEEPALIVE) ++n;
+    }
+    return n;
+}
+
 void PushPresetFile(const QStringList& faults, PushOutcome& outcome) {
     links::hid::test::FakeHidBackend fake;
     ScopedMessageService messages;
@@ -361,7 +373,7 @@ void PushPresetFile(const QStringList& faults, PushOutcome& outcome) {
     ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil([&] { return main->BulkMode != 0; }, std::chrono::seconds(5)));
     ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(idleOnline, std::chrono::seconds(120)));
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.frames = sim.Log().mid(logBefore).count("RX ");
+    outcome.frames = PushFrames(sim.Log().mid(logBefore));
 
     ASSERT_NE(main->ActiveLink(), nullptr);
     EXPECT_EQ(main->ActiveLink()->Id(), connection);
