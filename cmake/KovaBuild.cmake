@@ -88,9 +88,16 @@ function(kova_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
 
-# kova_fuzz(NAME SOURCES ... [DEPS ...]): a libFuzzer target (clang only).
+# kova_fuzz(NAME SOURCES ... [DEPS ...] [CORPUS folder]): a libFuzzer target (clang only).
+# CORPUS names the target's seed folder (relative to the calling folder); the fuzz stage runs
+# every target once over its seeds. The list of targets and seed folders is collected in the
+# global property KOVA_FUZZ_CORPORA as "target=folder" entries.
 function(kova_fuzz name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(ARG_CORPUS)
+    get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY KOVA_FUZZ_CORPORA "${name}=${corpus}")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   # object-size checking with clang 14 miscompiles libstdc++'s vector range assign at -O2.
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=object-size)
