@@ -6,14 +6,21 @@
 //   kova-startup-probe plain [--exit-after-paint]
 //     a plain Qt program: one window of 2,000 label and button children.
 // Each prints "painted" on its first paint of the main window, and the editor prints "online"
-// once the handshake has ended and the level poll runs. Standard output is flushed at once.
+// once the handshake has ended and the level poll runs. Both print "settled N/M" by one rule, for
+// figures read from a program that has drawn what it shows: every visible control of the main
+// window (M of them) has painted at least once (N; M when all did, or N < M after 15 s), and, with
+// --connect, the program is online; then the event loop runs on for half a second. Standard
+// output is flushed at once.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "bench/support/PlainWindow.h"
@@ -27,24 +34,53 @@ void Say(const char* what) {
 }
 
 // Reports the first paint of the watched window or of a control in it (and ends the program
-// when asked); installed on the application, it sees every widget's paint.
+// when asked); installed on the application, it sees every widget's paint. Then reports the
+// settled state (see above): online() says whether the program is where it should be.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(bool exitAfter) : exitAfter_(exitAfter) {}
+    explicit FirstPaint(bool exitAfter) : exitAfter_(exitAfter) {
+        settle_.setInterval(50);
+        QObject::connect(&settle_, &QTimer::timeout, [this] { CheckSettled(); });
+    }
     QWidget* window = nullptr;
+    std::function<bool()> online = [] { return true; };
     bool eventFilter(QObject* o, QEvent* e) override {
         auto* w = qobject_cast<QWidget*>(o);
-        if (e->type() == QEvent::Paint && !done_ && window && w && w->window() == window) {
-            done_ = true;
-            Say("painted");
-            if (exitAfter_) QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        if (e->type() == QEvent::Paint && window && w && w->window() == window) {
+            painted_.insert(w);
+            if (!done_) {
+                done_ = true;
+                Say("painted");
+                if (exitAfter_) QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+                firstPaint_.start();
+                settle_.start();
+            }
         }
         return QObject::eventFilter(o, e);
     }
 
 private:
+    void CheckSettled() {
+        int visible = 0, painted = 0;
+        const auto count = [&](QWidget* w) {
+            if (!w->isVisible() || w->visibleRegion().isEmpty()) return;
+            ++visible;
+            painted += painted_.count(w) ? 1 : 0;
+        };
+        count(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) count(w);
+        const bool ready = (painted == visible && online()) || firstPaint_.elapsed() > 15000;
+        if (!ready) return;
+        settle_.stop();
+        const std::string line = "settled " + std::to_string(painted) + "/" + std::to_string(visible);
+        QTimer::singleShot(500, [line] { Say(line.c_str()); });
+    }
+
     bool exitAfter_;
     bool done_ = false;
+    std::unordered_set<const QWidget*> painted_;
+    QElapsedTimer firstPaint_;
+    QTimer settle_;
 };
 
 }  // namespace
@@ -85,6 +121,7 @@ int main(int argc, char** argv) {
             main.ClientSocket.SetAddress(host);
             main.ClientSocket.SetPort(port);
             main.ConnectNet();
+            watcher.online = [&main] { return main.LevelPollEnabled(); };
             QObject::connect(&online, &QTimer::timeout, [&main, &online] {
                 if (!main.LevelPollEnabled()) return;
                 online.stop();

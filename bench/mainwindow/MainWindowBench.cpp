@@ -6,9 +6,10 @@
 // Goals: start-up <= 4 x the plain window; 1,000 lookups < 0.2 ms; a stretch pass without paint
 // < 2 ms. The start-up's RSS figure is this benchmark process's (reported, no goal).
 // RealProgramOnline: the real program started as a process (offscreen platform) and connected to
-// the simulated processor over TCP: its resident memory once online beside a plain Qt program of
-// 2,000 widgets started the same way (goal <= 2x), and its CPU over 20 s online with the level
-// poll running (goal < 2 % of one core).
+// the simulated processor over TCP: its resident memory once online and painted beside a plain Qt
+// program of 2,000 widgets started the same way and read by the same rule, median of five
+// processes each (goal <= 2x), and its CPU over 20 s online with the level poll running (goal
+// < 2 % of one core).
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -402,29 +405,57 @@ void BM_FirstInputPageSwitch(benchmark::State& state) {
 BENCHMARK(BM_FirstInputPageSwitch)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #ifdef KOVA_STARTUP_PROBE
+// Both programs are read by one rule: once every visible control of the main window has painted
+// (the editor also online) and the event loop has run on for half a second ("settled"). Five
+// processes of each, alternating, and the medians compared; the idle CPU is the last editor's.
 void BM_RealProgramOnline(benchmark::State& state) {
     kova::sim::SimProcessor proc;
     kova::sim::SimTcpServer server(proc);
     if (!server.Start("127.0.0.1", 0)) return state.SkipWithError("no simulated processor");
     constexpr double kRssGoal = 2.0, kIdleGoalPercent = 2.0;
+    constexpr int kProcesses = 5;
     double programRss = 0, plainRss = 0, idlePercent = 0;
+    std::vector<double> programSamples, plainSamples;
+    std::string painted;
     for (auto _ : state) {
-        {
-            kova::bench::ChildProcess plain(KOVA_STARTUP_PROBE, {"plain"});
-            if (plain.AwaitLine("painted") < 0) return state.SkipWithError("the plain program did not paint");
-            plainRss = plain.RssMiB();
+        for (int i = 0; i < kProcesses; ++i) {
+            {
+                kova::bench::ChildProcess plain(KOVA_STARTUP_PROBE, {"plain"});
+                const std::string settled = plain.AwaitPrefix("settled ");
+                if (settled.empty()) return state.SkipWithError("the plain program did not settle");
+                plainSamples.push_back(plain.RssMiB());
+                painted += " plain " + settled;
+            }
+            kova::bench::ChildProcess program(KOVA_STARTUP_PROBE, {"editor", "--connect", std::to_string(server.Port())});
+            const std::string settled = program.AwaitPrefix("settled ");
+            if (settled.empty()) return state.SkipWithError("the program did not come online and settle");
+            programSamples.push_back(program.RssMiB());
+            painted += " editor " + settled;
+            if (i + 1 < kProcesses) continue;
+            const double cpu0 = program.CpuSeconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            idlePercent = 100.0 * (program.CpuSeconds() - cpu0) / wall;
+            state.SetIterationTime(wall);
         }
-        kova::bench::ChildProcess program(KOVA_STARTUP_PROBE, {"editor", "--connect", std::to_string(server.Port())});
-        if (program.AwaitLine("online") < 0) return state.SkipWithError("the program did not come online");
-        programRss = program.RssMiB();
-        const double cpu0 = program.CpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(20));
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        idlePercent = 100.0 * (program.CpuSeconds() - cpu0) / wall;
-        state.SetIterationTime(wall);
     }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    programRss = median(programSamples);
+    plainRss = median(plainSamples);
     const double ratio = plainRss > 0 ? programRss / plainRss : 0;
+    std::printf("RealProgramOnline: RSS once painted and settled (controls painted/visible:%s)\n", painted.c_str());
+    std::printf("  program MiB:");
+    for (double v : programSamples) std::printf(" %.1f", v);
+    std::printf("  median %.1f\n  plain 2,000-widget program MiB (baseline):", programRss);
+    for (double v : plainSamples) std::printf(" %.1f", v);
+    std::printf("  median %.1f\n  ratio %.2f, goal <= %.1f: %s; idle CPU %.2f %%, goal < %.1f %%: %s\n", plainRss, ratio,
+                kRssGoal, ratio <= kRssGoal ? "met" : "NOT met", idlePercent, kIdleGoalPercent,
+                idlePercent < kIdleGoalPercent ? "met" : "NOT met");
+    std::fflush(stdout);
     state.counters["rss_mib_online"] = programRss;
     state.counters["plain_rss_mib"] = plainRss;
     state.counters["rss_ratio"] = ratio;

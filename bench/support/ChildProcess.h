@@ -73,12 +73,28 @@ public:
     bool Running() const { return pid_ > 0; }
     // Milliseconds from the spawn until the line arrived, or -1 (timeout, or the process ended).
     double AwaitLine(const std::string& line, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        return Await([&](const std::string& got) { return got == line; }, limit);
+    }
+    // The first line that begins with prefix, without it; empty on timeout or when the process ended.
+    std::string AwaitPrefix(const std::string& prefix, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        std::string rest;
+        Await(
+            [&](const std::string& got) {
+                if (got.rfind(prefix, 0) != 0) return false;
+                rest = got.substr(prefix.size());
+                return true;
+            },
+            limit);
+        return rest;
+    }
+    template <class Match>
+    double Await(Match&& match, std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (pid_ > 0) {
             for (std::size_t nl; (nl = buffer_.find('\n')) != std::string::npos;) {
                 const std::string got = buffer_.substr(0, nl);
                 buffer_.erase(0, nl + 1);
-                if (got == line)
+                if (match(got))
                     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());

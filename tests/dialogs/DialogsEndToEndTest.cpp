@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,8 +28,10 @@
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
 #include "protocol/PresetFile.h"
+#include "protocol/PresetImage.h"
 #include "simulator/SimFrameAssembler.h"
 #include "tests/links/hid/FakeHidBackend.h"
+#include "tests/support/ChangedSettings.h"
 #include "tests/support/FrameBytes.h"
 #include "tests/support/FrameLog.h"
 #include "tests/support/GuiTestSupport.h"
@@ -313,6 +316,76 @@ TEST(DialogsWithSimProgram, LinkFromTheMenuShowsInTheSimulatorsLog) {
     EXPECT_LT(first, sim.out.indexOf(QByteArray::fromStdString(memberFrame)));
 }
 
+// The processor's state as a second host reads it over its own TCP connection, independently of
+// the editor: the live settings (the 26 blocks of the parameter dump) and the preset table. A
+// reply that does not come within 300 ms (a processor that loses replies) is asked for again.
+struct ProcessorState {
+    protocol::ParameterBlock live;
+    Bytes presetTable;  // 21 bytes, 0xFF = memory in use
+};
+
+bool ReadProcessorState(std::uint16_t port, ProcessorState& out, std::string& why) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000)) {
+        why = "no connection: " + socket.errorString().toStdString();
+        return false;
+    }
+    QByteArray pending;
+    // One request and its reply's payload; the reply is found by its code.
+    auto ask = [&](int code, const Bytes& payload, int replyCode, Bytes& reply) {
+        const Bytes frame = test::SpellFrame(true, 1, code, payload);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            socket.write(reinterpret_cast<const char*>(frame.data()), qint64(frame.size()));
+            socket.flush();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (std::chrono::steady_clock::now() < end) {
+                // Whole frames: 10 02 ID 00 LEN CODE payload 10 03 XOR.
+                while (pending.size() >= 6) {
+                    const qsizetype start = pending.indexOf(QByteArray("\x10\x02", 2));
+                    if (start < 0) {
+                        pending.clear();
+                        break;
+                    }
+                    pending.remove(0, start);
+                    if (pending.size() < 6) break;
+                    const int len = std::uint8_t(pending[4]);
+                    if (pending.size() < len + 8) break;
+                    const QByteArray f = pending.left(len + 8);
+                    pending.remove(0, len + 8);
+                    if (std::uint8_t(f[5]) == replyCode) {
+                        reply.assign(f.begin() + 6, f.begin() + 6 + (len - 1));
+                        return true;
+                    }
+                }
+                socket.waitForReadyRead(20);
+                pending += socket.readAll();
+            }
+        }
+        why = "no reply to command " + std::to_string(code);
+        return false;
+    };
+    Bytes dump, reply;
+    for (int block = 0; block < protocol::TRANSFER_BLOCK_COUNT; ++block) {
+        if (!ask(protocol::CMD_READ_PARAMETERS, Bytes{std::uint8_t(block)}, protocol::CMD_PARAMETER_BLOCK_REPLY, reply))
+            return false;
+        if (reply.empty() || reply[0] != block) {
+            why = "block " + std::to_string(block) + " answered out of turn";
+            return false;
+        }
+        dump.insert(dump.end(), reply.begin() + 1, reply.end());
+    }
+    if (dump.size() != protocol::PARAMETER_DUMP_SIZE) {
+        why = "the dump holds " + std::to_string(dump.size()) + " bytes";
+        return false;
+    }
+    out.live = protocol::ParameterBlock{};
+    protocol::ReadParameterDump(std::span<const std::uint8_t, protocol::PARAMETER_DUMP_SIZE>(dump.data(), dump.size()),
+                                out.live);
+    if (!ask(protocol::CMD_GET_PRESET_TABLE, {}, protocol::CMD_GET_PRESET_TABLE, out.presetTable)) return false;
+    return true;
+}
+
 // A preset-file push from the File menu, in real time (the link's own time-outs are what is
 // tested), against the kova-sim program started with faults. The push must complete on the
 // connection it started on, with the editor's model holding the file. Returns the seconds it
@@ -355,10 +428,11 @@ void PushPresetFile(const QStringList& faults, PushOutcome& outcome) {
     ASSERT_TRUE(platform::GuiDispatcher::processEventsUntil(idleOnline, std::chrono::seconds(60)));
     const links::LinkId connection = main->ActiveLink()->Id();
 
-    auto block = protocol::DefaultParameterBlock();
-    block.Inputs[5].Gain = 31;
-    block.Outputs[2].Delay = 700;
-    block.Effect.Automix.ChannelMask = 0x15;
+    // The processor before the push, read over a connection of the test's own.
+    ProcessorState before;
+    std::string why;
+    ASSERT_TRUE(ReadProcessorState(sim.port, before, why)) << why;
+    const auto block = kovatest::EveryPresetFieldChanged();
     const QString path = userDir.filePath("push.prs");
     {
         QFile f(path);
@@ -377,10 +451,26 @@ void PushPresetFile(const QStringList& faults, PushOutcome& outcome) {
 
     ASSERT_NE(main->ActiveLink(), nullptr);
     EXPECT_EQ(main->ActiveLink()->Id(), connection);
-    EXPECT_EQ(main->UnitControl->Params.Inputs[5].Gain, 31);
-    EXPECT_EQ(main->UnitControl->Params.Outputs[2].Delay, 700);
     EXPECT_TRUE(messages->shown.empty());
     EXPECT_NE(main->fmNetwork->lblScan->text(), "Link Broken");
+
+    // The processor holds the file: what a preset carries is the file's, the settings a preset
+    // does not carry (test signal, delay unit, memory mode, EQ bypass) are as they were, and no
+    // memory changed. The editor's model says the same.
+    auto expected = before.live;
+    protocol::ReadPresetImage(protocol::SerializePresetImage(block), expected);
+    ProcessorState after;
+    ASSERT_TRUE(ReadProcessorState(sim.port, after, why)) << why;
+    EXPECT_EQ(after.presetTable, before.presetTable);
+    const auto got = after.live.ToBytes(), want = expected.ToBytes();
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i]) {
+            ADD_FAILURE() << "the processor's settings differ from the file from block byte " << i << " on: "
+                          << int(got[i]) << " instead of " << int(want[i]);
+            break;
+        }
+    EXPECT_TRUE(after.live == expected);
+    EXPECT_TRUE(main->UnitControl->Params == expected);
 }
 
 // Against a processor that loses every 50th reply: each lost reply costs one resend (one

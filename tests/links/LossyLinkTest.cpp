@@ -7,11 +7,14 @@
 
 #include "protocol/PresetFile.h"
 #include "tests/links/VirtualLinkSupport.h"
+#include "tests/support/ChangedSettings.h"
 
 namespace kova::links::test {
 namespace {
 
 constexpr platform::Millis kLimit = 60 * 60 * 1000;
+// Bytes of a memory that the download of a unit file writes (0..1261).
+constexpr std::size_t kDownloadedBytes = 1262;
 
 enum class Operation { StateRead, PresetPush, Store, Recall, UnitUpload, UnitDownload, EditBurst };
 
@@ -55,6 +58,11 @@ public:
         block.Outputs[1].Delay = 96;
         proc.SetParameters(block);
         proc.HandleFrame(Frame(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 3)));
+        if (op == Operation::UnitDownload) {
+            // A second stored preset that differs from the first in every setting.
+            proc.SetParameters(kovatest::EveryPresetFieldChanged());
+            proc.HandleFrame(Frame(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 12)));
+        }
         block.Inputs[4].Gain = 66;
         proc.SetParameters(block);
         main->HidDataClick();
@@ -74,7 +82,59 @@ public:
             ASSERT_TRUE(Run([&] { return main->LevelPollEnabled(); }, kLimit));
             main->StopLevelPoll();
             ASSERT_TRUE(Run([&] { return Idle(); }, kLimit));
+            // The processor moves on from the file: memory 3 holds other settings, memory 5 is
+            // taken and the unit information changes, so that only the download brings the
+            // file's memories back.
+            auto other = proc.Parameters();
+            other.Inputs[0].Gain = 7;
+            other.Outputs[6].Delay = 1234;
+            proc.SetParameters(other);
+            proc.HandleFrame(Frame(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 3)));
+            proc.HandleFrame(Frame(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 5)));
+            const std::uint8_t info[18] = {0x5A, 0xA5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+            proc.HandleFrame(Frame(protocol::CM_MCS_WRITE_EEPROM(1, 1, 18, info)));
         }
+    }
+
+    // What a processor holds after the download of the unit file at path: the file's memories
+    // (every byte the download carries) and no others, its unit information, and the factory
+    // settings live (the download starts with a factory reset; the restart recalls memory 1
+    // only in the memory mode that asks for it).
+    void ExpectProcessorHoldsUnitFile(const std::string& path) {
+        protocol::UnitFileContents file;
+        ASSERT_TRUE(protocol::ReadUnitFile(path, file).ok()) << path;
+        int used = 0;
+        for (int p = 1; p <= protocol::PRESET_COUNT; ++p) {
+            const protocol::PresetSlotRecord& record = file.SlotImages[std::size_t(p - 1)];
+            const bool inFile = record[1] == 0xFF;
+            used += inFile;
+            EXPECT_EQ(proc.PresetUsed(p), inFile) << "memory " << p;
+            if (!inFile) continue;
+            // The memory's bytes 0..1261: the record's bytes 1..1262.
+            const Bytes memory = proc.PresetMemory(p);
+            const Bytes carried(record.begin() + 1, record.begin() + 1 + kDownloadedBytes);
+            ASSERT_GE(memory.size(), kDownloadedBytes);
+            for (std::size_t i = 0; i < kDownloadedBytes; ++i)
+                if (memory[i] != carried[i]) {
+                    ADD_FAILURE() << "memory " << p << " differs from the file from byte " << i << " on (block "
+                                  << i / protocol::TRANSFER_BLOCK_SIZE << "): " << int(memory[i]) << " instead of "
+                                  << int(carried[i]);
+                    break;
+                }
+        }
+        EXPECT_EQ(used, 2) << "the file's memories: 3 and 12";
+        const Bytes eeprom = proc.Eeprom();
+        ASSERT_GE(eeprom.size(), protocol::UNIT_INFO_SIZE);
+        EXPECT_TRUE(std::equal(file.UnitInfo.begin() + 1, file.UnitInfo.end(), eeprom.begin() + 1))
+            << "the unit information (bytes 1-18) is the file's";
+        auto live = protocol::DefaultParameterBlock();
+        if (live.MemoryMode == 2 && proc.PresetUsed(1)) {
+            const Bytes first = proc.PresetMemory(1);
+            protocol::ReadPresetImage(std::span<const std::uint8_t, protocol::PRESET_IMAGE_SIZE>(first.data() + 2,
+                                                                                           protocol::PRESET_IMAGE_SIZE),
+                                      live);
+        }
+        EXPECT_TRUE(proc.Parameters() == live) << "the live settings after the restart";
     }
 
     // Faults from the operation's second frame on, so that a short operation meets one too.
@@ -166,6 +226,10 @@ TEST_P(LossyLinkTest, EachLostOrLateReplyCostsOneResend) {
         reference.Prepare(op);
         clean = reference.Perform(op, nullptr);
         ASSERT_TRUE(clean.done);
+        if (op == Operation::UnitDownload) {
+            SCOPED_TRACE("without faults");
+            reference.ExpectProcessorHoldsUnitFile(reference.Path("unit.unt"));
+        }
     }
     LossyRig rig;
     rig.Prepare(op);
@@ -187,6 +251,7 @@ TEST_P(LossyLinkTest, EachLostOrLateReplyCostsOneResend) {
     if (op == Operation::UnitDownload) {
         // The planned end, not a lost link, and the processor holds the file's memories.
         EXPECT_EQ(rig.proc.RestartCount(), 1u);
+        rig.ExpectProcessorHoldsUnitFile(rig.Path("unit.unt"));
         return;
     }
     EXPECT_FALSE(rig.Broken());
