@@ -113,11 +113,15 @@ void TSplashScreenWindow::PaintNow() {
     constexpr int kMapWaitMs = 300;
     QPointer<TSplashScreenWindow> self(this);
     QWindow* handle = windowHandle();
-    if (handle && !handle->isExposed()) {
+    // A platform that shows nothing to anybody (offscreen, minimal) has nothing to map.
+    const QString platform = QGuiApplication::platformName();
+    const bool shown = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (shown && handle && !handle->isExposed()) {
         QElapsedTimer waited;
         waited.start();
         while (self && handle->isExposed() == false && waited.elapsed() < kMapWaitMs) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers);
             if (self && !handle->isExposed()) QThread::msleep(2);
         }
     }
