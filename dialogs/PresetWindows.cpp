@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPixmap>
 
 #include "dialogs/MessageWindows.h"
 #include "links/windows/ConnectionWindows.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/WindowDefinition.h"
 
 namespace kova::dialogs {
 
@@ -34,12 +36,28 @@ TfmPresetList::TfmPresetList(links::TfmMainLinks& main, bool recall)
     : TForm(nullptr), main_(main), recall_(recall), rows_(recall ? 22 : 21, std::string(kDefaultPresetName)) {
     SetName(recall ? "fmRecallPreset" : "fmStorePreset");
     PrepareMessageFrame(this, 260, recall ? 316 : 319);
+    // The background picture: a title band, the well of the list and the button row. The recall
+    // list, 3 pixels shorter, shows all of it but its last rows. Without the picture file the
+    // window keeps the picture's dark colour, on which the white title still reads.
+    imWorkStatusBase = new QLabel(this);
+    imWorkStatusBase->setObjectName("imWorkStatusBase");
+    imWorkStatusBase->setGeometry(0, 0, 260, 319);
+    imWorkStatusBase->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette base = imWorkStatusBase->palette();
+    base.setColor(QPalette::Window, QColor(0x26, 0x2A, 0x30));
+    imWorkStatusBase->setPalette(base);
+    imWorkStatusBase->setAutoFillBackground(true);
+    imWorkStatusBase->setPixmap(QPixmap(ResourceRoot() + "/pictures/windows/work_status_base.png"));
+    imWorkStatusBase->lower();
     lPresetSelect = new QLabel(this);
     lPresetSelect->setObjectName("lPresetSelect");
     lPresetSelect->setGeometry(12, 6, 236, 22);
     QFont titleFont = lPresetSelect->font();
     titleFont.setBold(true);
     lPresetSelect->setFont(titleFont);
+    QPalette title = lPresetSelect->palette();
+    title.setColor(QPalette::WindowText, Qt::white);
+    lPresetSelect->setPalette(title);
     vledPresetName = new QTableWidget(RowCount(), 2, this);
     vledPresetName->setObjectName("vledPresetName");
     vledPresetName->setGeometry(12, 32, 236, 236);

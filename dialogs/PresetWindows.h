@@ -33,6 +33,7 @@ class TfmPresetList : public TForm {
 public:
     TfmPresetList(links::TfmMainLinks& main, bool recall);
 
+    QLabel* imWorkStatusBase = nullptr;  // the background picture under the controls
     QLabel* lPresetSelect = nullptr;
     QTableWidget* vledPresetName = nullptr;
     TPkBmpButton* bnCancel = nullptr;

@@ -5,6 +5,8 @@
 #include "kits/instruments/base/IkRegister.h"
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/panels/PkRegister.h"
+#include "kits/styled/SkKitExtras.h"
+#include "kits/styled/SkSplashScreen.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/HandlerStubs.h"
 #include "mainwindow/StretchLayout.h"
@@ -879,10 +881,68 @@ void BuildEffectPage(Builder& b, QWidget* main) {
     BuildEqEditor(b, g, "Eff", 366, 178, 238);
 }
 
+// The start-up splash: shown while the main window is created (it shows itself once the
+// definition is loaded), closed when the main window is shown or after 100 ms, whichever comes
+// first. It draws its background picture (600 x 300, nearly opaque, so the window is the
+// translucent kind), the program name and version in white and one "Loading" line; it has no
+// progress bar and takes no texts from the program's version information.
+void BuildSplash(TfmMain* root) {
+    auto* s = dynamic_cast<TSkSmoothSplashScreen*>(
+        ClassRegistry::Instance().Create(QStringLiteral("TSkSmoothSplashScreen"), root, nullptr));
+    if (!s) throw std::logic_error("the splash screen class is not registered");
+    s->SetName(QStringLiteral("asScreen"));
+    s->SetTimeOut(100);
+    s->SetCloseOnTimeout(true);
+    s->SetDisplayStyle(dsNormal);
+    TGDIPFill* fill = s->Fill();
+    SetPropertyFileRef(fill, QStringLiteral("Picture.Data"), QStringLiteral("pictures/windows/splash.png"));
+    fill->SetPicturePosition(ppBottomCenter);
+    fill->SetOpacity(249);
+    fill->SetColor(clNone);
+    fill->SetColorTo(clNone);
+    fill->SetColorMirror(clNone);
+    fill->SetColorMirrorTo(clNone);
+    fill->SetBorderColor(clNone);
+    fill->SetShadowColor(clNone);
+    fill->SetRounding(0);
+    TBasicProgramInfo* info = s->BasicProgramInfo();
+    info->SetAutoLoad(false);
+    struct Heading {
+        TSplashHeadingText* text;
+        const char* caption;
+        int height;
+        bool bold;
+        int x, y;
+    };
+    for (const Heading& h : {Heading{info->ProgramName(), "KOVA DSP Processor Editor", -29, true, 70, 130},
+                             Heading{info->ProgramVersion(), "Ver 1.3", -19, false, 490, 140}}) {
+        h.text->SetText(QString::fromLatin1(h.caption));
+        h.text->Font()->SetName(QStringLiteral("Tahoma"));
+        h.text->Font()->SetHeight(h.height);
+        h.text->Font()->SetStyle(h.bold ? TFontStyles(fsBold) : TFontStyles());
+        h.text->SetLocation(ilCustom);
+        h.text->SetPosX(h.x);
+        h.text->SetPosY(h.y);
+        h.text->SetColorStart(clWhite);
+        h.text->SetColorEnd(clWhite);
+    }
+    s->ListItems()->Add()->SetHTMLText(
+        QStringLiteral("<FONT size=\"20\" color=\"clWhite\">Loading Program....</FONT><br>"));
+    TListItemsRect* area = s->ListItemsSettings()->Rect();
+    area->SetLeft(180);
+    area->SetTop(210);
+    area->SetWidth(500);
+    area->SetHeight(250);
+    s->ListItemsSettings()->HTMLFont()->SetName(QStringLiteral("Tahoma"));
+    s->ListItemsSettings()->HTMLFont()->SetHeight(-11);
+    s->ProgressBar()->SetVisible(false);
+}
+
 }  // namespace
 
 void RegisterDesignClasses() {
     RegisterStyledKit();
+    RegisterStyledKitExtras();
     RegisterPanelKit();
     channels::RegisterChannelsKit();
     eq::RegisterEqKit();
@@ -926,6 +986,8 @@ std::unique_ptr<TfmMain> BuildMainForm(std::vector<std::pair<QString, int>>* bou
     // Design positions of the stretched controls: the stretch tables at e = w = 0.
     if (!ApplyPlacements(form.get(), StretchPlacements(0, 0)))
         throw std::logic_error("the design lacks a control of the stretch layout");
+    // Last, so that it shows itself once every other component of the window is loaded.
+    BuildSplash(form.get());
     return form;
 }
 

@@ -1,6 +1,10 @@
 #include "kits/styled/SkSplashScreen.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -103,6 +107,25 @@ void TSplashScreenWindow::ApplyRegion() {
     case rtNone: return;
     }
     setMask(region);
+}
+
+void TSplashScreenWindow::PaintNow() {
+    constexpr int kMapWaitMs = 300;
+    QPointer<TSplashScreenWindow> self(this);
+    QWindow* handle = windowHandle();
+    // A platform that shows nothing to anybody (offscreen, minimal) has nothing to map.
+    const QString platform = QGuiApplication::platformName();
+    const bool shown = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (shown && handle && !handle->isExposed()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (self && handle->isExposed() == false && waited.elapsed() < kMapWaitMs) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                            QEventLoop::X11ExcludeTimers);
+            if (self && !handle->isExposed()) QThread::msleep(2);
+        }
+    }
+    if (self && isVisible()) repaint();
 }
 
 void TSplashScreenWindow::Click() {
@@ -303,7 +326,9 @@ void TSkSmoothSplashScreen::BuildSplashWindow() {
     showing_ = true;
     w->ApplyRegion();
     if (layered) w->RedrawLayered();
-    else w->repaint();
+    QPointer<TSplashScreenWindow> shown(w);
+    w->PaintNow();
+    if (!shown || window_ != shown) return;  // closed while it was being mapped
 
     if (!layered) {
         if (displayStyle_ == dsFadeInOut && w->AlphaBlendValue() < maxOpacity_) {

@@ -52,6 +52,12 @@ public:
     void DrawLayers(TGPGraphics* g, bool withProgressBar);
     // Applies the window region of a rounded fill.
     void ApplyRegion();
+    // Paints the window at once. Its creator goes on working without returning to the event
+    // loop (the main window being created), so the window is first given a short, bounded time
+    // to be mapped by the window system; only window-system and posted events are handled
+    // meanwhile: no input, no sockets, no timers. Platforms that show nothing (offscreen)
+    // are not waited for.
+    void PaintNow();
     // The component is going away: the window forgets it.
     void DetachSplash() { splash_ = nullptr; }
 

@@ -58,10 +58,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h 
 
 void PrepareDialog(TForm* form, int width, int height, bool systemButtons) {
     form->resize(width, height);
+    // The dialog border first: it brings a close button, which a dialog without system buttons
+    // then loses.
+    form->SetBorderStyle(CtlEnums::bsDialog);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (systemButtons) flags |= Qt::WindowCloseButtonHint;
     form->setWindowFlags(flags);
-    form->SetBorderStyle(CtlEnums::bsDialog);
     form->SetPosition(poScreenCenter);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/WindowDefinition.h"
+#include "platform/gui/WindowFrameHints.h"
 
 #include <QChildEvent>
 #include <QCloseEvent>
@@ -500,6 +501,36 @@ int TForm::ShowModal() {
     return modalResult_ == 0 ? int(mrCancel) : modalResult_;
 }
 
+namespace {
+// The constraints a dialog window had before its frame was fixed (see FixFrame).
+constexpr const char* kOwnMinimum = "kovaOwnMinimumSize";
+constexpr const char* kOwnMaximum = "kovaOwnMaximumSize";
+
+// A dialog border is fixed. Equal minimum and maximum sizes (WM_NORMAL_HINTS) tell the window
+// manager so: it then offers neither resize nor maximise. They are the size the window has when
+// it is shown, and its own constraints come back when it is hidden, so that a size set by code
+// in between is kept.
+void FixFrame(TForm* form) {
+    if (form->BorderStyle() != CtlEnums::bsDialog || !form->isWindow() || form->property(kOwnMinimum).isValid()) return;
+    form->setProperty(kOwnMinimum, form->minimumSize());
+    form->setProperty(kOwnMaximum, form->maximumSize());
+    const QSize now = form->size();
+    form->setMinimumSize(now);
+    form->setMaximumSize(now);
+    kova::platform::ApplyFixedFrameHints(form, form->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+void ReleaseFrame(TForm* form) {
+    const QVariant minimum = form->property(kOwnMinimum);
+    if (!minimum.isValid()) return;
+    const QVariant maximum = form->property(kOwnMaximum);
+    form->setProperty(kOwnMinimum, QVariant());
+    form->setProperty(kOwnMaximum, QVariant());
+    form->setMinimumSize(minimum.toSize());
+    form->setMaximumSize(maximum.toSize());
+}
+}  // namespace
+
 void TForm::setVisible(bool visible) {
     if (visible && !isVisible()) {
         // Qt blocks input to every window outside the active modal one unless it is that
@@ -519,8 +550,10 @@ void TForm::setVisible(bool visible) {
             if (QWindow* own = windowHandle()) own->setTransientParent(nullptr);
             transientForModal_ = false;
         }
+        FixFrame(this);
     }
     TControl::setVisible(visible);
+    if (!visible) ReleaseFrame(this);
 }
 
 void TForm::showEvent(QShowEvent* e) {

@@ -13,6 +13,7 @@
 
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/StyledKit.h"
+#include "dialogs/PresetWindows.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
 #include "platform/gui/WindowDefinition.h"
@@ -105,6 +106,53 @@ TEST_F(MessageWindowsTest, AboutFromTheMenuShowsTheVersionAndClosesOnOk) {
                 });
     RunModalScript(script, [&] { main->About->trigger(); });
     EXPECT_FALSE(w.isVisible());
+}
+
+// The preset lists opened by Store and Recall show their background picture under their
+// controls: its title band around the white title, the well around the list, the bottom row
+// beside Cancel. Probed on the rendered windows against the picture file.
+TEST_F(MessageWindowsTest, PresetListsShowTheirBackgroundUnderTheControls) {
+    const QImage base(ResourceRoot() + "/pictures/windows/work_status_base.png");
+    ASSERT_EQ(base.size(), QSize(260, 319));
+    auto same = [&](const QImage& img, QPoint p) {
+        const QColor a = img.pixelColor(p), b = base.pixelColor(p);
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+               std::abs(a.blue() - b.blue()) <= 2;
+    };
+    const struct {
+        TfmPresetList* list;
+        const char* file;
+        int height;
+    } cases[] = {
+        {main->fmStorePreset.get(), "dialogs_store_list_en", 319},
+        {main->fmRecallPreset.get(), "dialogs_recall_list_en", 316},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TfmPresetList& w = *c.list;
+        kovatest::ModalScript script;
+        script.Step("list shown", [&] { return IsModal(&w); },
+                    [&] {
+                        const QImage img = kovatest::RenderAndSave(&w, c.file);
+                        ASSERT_EQ(img.size(), QSize(260, c.height));
+                        // Around the title, in the title band, beside the list, between the
+                        // list's well and the edge, under the list and beside Cancel.
+                        for (const QPoint p : {QPoint(3, 3), QPoint(255, 14), QPoint(4, 100), QPoint(9, 150),
+                                               QPoint(250, 200), QPoint(30, 290), QPoint(230, 300)})
+                            EXPECT_TRUE(same(img, p)) << p.x() << "," << p.y();
+                        // The title is written in white on the band.
+                        int white = 0;
+                        for (int y = 6; y < 28; ++y)
+                            for (int x = 12; x < 248; ++x) {
+                                const QColor px = img.pixelColor(x, y);
+                                if (px.red() > 220 && px.green() > 220 && px.blue() > 220) ++white;
+                            }
+                        EXPECT_GT(white, 30);
+                        kovatest::ClickThroughWindow(w.bnCancel);
+                    });
+        RunModalScript(script, [&] { (c.list == main->fmStorePreset.get() ? main->bStore : main->bRecall)->Click(); });
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 TEST_F(MessageWindowsTest, MessageListTakesTypingAndClearEmptiesIt) {

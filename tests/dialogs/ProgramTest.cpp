@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
 #include "dialogs/Program.h"
+#include "kits/styled/SkSplashScreen.h"
 #include "mainwindow/SingleInstance.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Headless.h"
 #include "platform/gui/Services.h"
 
 namespace kova::dialogs {
@@ -151,10 +155,14 @@ TEST(Program, ThrowingConstructionShowsItsMessageAndEndsWithoutTheLoop) {
             throw std::runtime_error(std::string("cannot create ") + c.window);
         };
         options.Started = [&](mainwindow::TfmMain&) { started = true; };
+        // The probe fires at every turn of any event handling; it records whether that handling
+        // was a message loop. (Showing the start-up splash handles the pending events once, as
+        // every splash window does, outside any loop.)
         bool loopRan = false;
         QTimer probe;
-        probe.setSingleShot(true);
-        QObject::connect(&probe, &QTimer::timeout, [&] { loopRan = true; });
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (QThread::currentThread()->loopLevel() > 0) loopRan = true;
+        });
         probe.start(0);
         EXPECT_EQ(RunProgram(0, nullptr, options), 1);
         EXPECT_FALSE(started);
@@ -190,6 +198,99 @@ TEST(Program, SecondCopyCreatesItsWindowsAndEndsAtOnce) {
     EXPECT_FALSE(guard.fired);
     EXPECT_GE(created, std::size(kBuiltWindows));
     EXPECT_FALSE(anyShown);
+}
+
+// The splash windows that exist now.
+std::vector<TSplashScreenWindow*> SplashWindows() {
+    std::vector<TSplashScreenWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<TSplashScreenWindow*>(w)) out.push_back(s);
+    return out;
+}
+
+// Pixels of a rectangle close to white (text drawn in white), counted where the picture is seen.
+int WhitePixels(const QImage& img, const QRect& r) {
+    int n = 0;
+    const QRect a = r.intersected(img.rect());
+    for (int y = a.top(); y <= a.bottom(); ++y)
+        for (int x = a.left(); x <= a.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.alpha() > 200 && c.red() > 225 && c.green() > 225 && c.blue() > 225) ++n;
+        }
+    return n;
+}
+
+// The start-up splash of the main window's definition: it shows while the windows are created
+// (before the main window shows), with the program name, the version and the loading line in
+// white over its own picture, nearly opaque; once the main window is shown it is gone.
+TEST(Program, SplashShowsWhileTheWindowsAreCreatedAndGoesWhenTheMainWindowShows) {
+    ScopedMessageService messages;
+    ProgramOptions options;
+    options.Instance.key = UniqueKey("splash");
+    bool looked = false;
+    bool mainVisibleMeanwhile = true;
+    std::size_t splashesMeanwhile = 0;
+    QPointer<TSplashScreenWindow> seen;
+    QImage picture;
+    QString name, version, line;
+    options.BeforeWindowCreated = [&](const QString& window) {
+        // The first secondary window: the main window exists, and has not been shown.
+        if (window == "fmMain" || looked) return;
+        looked = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "fmMain") mainVisibleMeanwhile = w->isVisible();
+        const std::vector<TSplashScreenWindow*> splashes = SplashWindows();
+        splashesMeanwhile = splashes.size();
+        if (splashes.size() != 1 || !splashes[0]->isVisible() || !splashes[0]->SplashScreen()) return;
+        seen = splashes[0];
+        TSkSmoothSplashScreen* s = seen->SplashScreen();
+        name = s->BasicProgramInfo()->ProgramName()->Text();
+        version = s->BasicProgramInfo()->ProgramVersion()->Text();
+        if (s->ListItems()->Count() == 1) line = s->ListItems()->Item(0)->HTMLText();
+        EXPECT_EQ(s->objectName(), "asScreen");
+        EXPECT_EQ(s->TimeOut(), 100);
+        EXPECT_TRUE(s->CloseOnTimeout());
+        EXPECT_TRUE(s->Showing());
+        EXPECT_FALSE(s->ProgressBar()->Visible());
+        EXPECT_TRUE(seen->ForcedTransparent());  // the fill's opacity 249 makes it translucent
+        EXPECT_EQ(seen->Opacity(), 255);          // shown at once, no fade
+        picture = seen->RenderToImage();
+        SaveTestImage(picture, "program_splash");
+    };
+    bool splashVisibleAfterShow = true;
+    options.Started = [&](mainwindow::TfmMain& main) {
+        main.tmStartConnect.stop();  // no processor is asked for
+        EXPECT_TRUE(main.isVisible());
+        splashVisibleAfterShow = false;
+        for (TSplashScreenWindow* w : SplashWindows())
+            if (w->isVisible()) splashVisibleAfterShow = true;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    };
+    LoopGuard guard;
+    EXPECT_EQ(RunProgram(0, nullptr, options), 0);
+    EXPECT_FALSE(guard.fired);
+    EXPECT_TRUE(messages->shown.empty());
+
+    ASSERT_TRUE(looked);
+    EXPECT_FALSE(mainVisibleMeanwhile);
+    ASSERT_EQ(splashesMeanwhile, 1u);
+    EXPECT_EQ(name, "KOVA DSP Processor Editor");
+    EXPECT_EQ(version, "Ver 1.3");
+    EXPECT_EQ(line, R"(<FONT size="20" color="clWhite">Loading Program....</FONT><br>)");
+    EXPECT_FALSE(splashVisibleAfterShow);
+    EXPECT_TRUE(seen.isNull());  // freed by the loop's first turns
+    EXPECT_TRUE(SplashWindows().empty());
+
+    // The rendered window: its picture's size (600 x 300 and the fill's one-pixel half border),
+    // the white texts where the definition puts them, the picture's dark blue under them.
+    ASSERT_EQ(picture.size(), QSize(602, 302));
+    EXPECT_GT(WhitePixels(picture, QRect(70, 130, 400, 40)), 400) << "program name";
+    EXPECT_GT(WhitePixels(picture, QRect(490, 140, 100, 30)), 60) << "version";
+    EXPECT_GT(WhitePixels(picture, QRect(180, 210, 300, 40)), 150) << "loading line";
+    EXPECT_EQ(WhitePixels(picture, QRect(300, 20, 280, 90)), 0) << "nothing white above the texts";
+    const QColor back = picture.pixelColor(560, 80);
+    EXPECT_GT(back.blue(), back.red());
+    EXPECT_LT(back.red() + back.green() + back.blue(), 3 * 80);
 }
 
 }  // namespace

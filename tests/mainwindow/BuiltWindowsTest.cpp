@@ -288,14 +288,17 @@ TEST_F(BuiltWindows, GainAndDelaySelectorsShowTheChosenStripsOnly) {
 
 // ---------------------------------------------------------------- window placement
 
-// Dialogs carry a close button only, the preset lists and the name window no title-bar button;
+// Dialogs carry a close button only; the preset lists, the name window, the message windows and
+// the connection, ID and unlock dialogs no title-bar button;
 // the channel-name window comes up centred like the others; a window opened from a modal one
 // (the address window from the connection window) is that window's transient child, so that it
 // comes up in front of it.
 TEST_F(BuiltWindows, DialogsHaveDialogButtonsAndComeUpInFront) {
-    // The preset lists and the name window, and the confirmation and message windows.
+    // The preset lists and the name window, the confirmation and message windows, and the
+    // connection, ID and unlock dialogs.
     const std::set<QString> noButtons{"fmStorePreset", "fmRecallPreset", "fmStoreName", "fmExit",
-                                      "fmInformation", "fmPeqRst", "fmFactory", "fmProcess"};
+                                      "fmInformation", "fmPeqRst",       "fmFactory",   "fmProcess",
+                                      "fmNetwork",     "fmIdSelect",     "fmLockPassWord"};
     for (TForm* w : set.Windows()) {
         if (w == set.main.get() || w->BorderStyle() != CtlEnums::bsDialog) continue;
         const Qt::WindowFlags f = w->windowFlags();

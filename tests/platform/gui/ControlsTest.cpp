@@ -246,3 +246,32 @@ TEST(Controls, ShowHandlerThatReplacesItselfRunsToCompletion) {
 }
 
 }  // namespace
+
+// A dialog border is fixed while the window shows: equal minimum and maximum sizes, the size it
+// is shown at (so that a window manager offers neither resize nor maximise). Hidden, it takes
+// the size code gives it and keeps its own constraints; a sizeable window is never fixed.
+TEST(Controls, DialogBorderFixesTheSizeWhileShown) {
+    TForm dialog;
+    dialog.SetBorderStyle(CtlEnums::bsDialog);
+    dialog.resize(240, 150);
+    dialog.setMinimumWidth(100);  // a constraint of its own
+    dialog.show();
+    EXPECT_EQ(dialog.minimumSize(), QSize(240, 150));
+    EXPECT_EQ(dialog.maximumSize(), QSize(240, 150));
+    dialog.hide();
+    EXPECT_EQ(dialog.minimumSize(), QSize(100, 0));
+    EXPECT_EQ(dialog.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    dialog.resize(300, 180);
+    dialog.show();
+    EXPECT_EQ(dialog.size(), QSize(300, 180));
+    EXPECT_EQ(dialog.minimumSize(), QSize(300, 180));
+    EXPECT_EQ(dialog.maximumSize(), QSize(300, 180));
+    dialog.hide();
+
+    TForm sizeable;
+    sizeable.resize(400, 300);
+    sizeable.show();
+    EXPECT_EQ(sizeable.minimumSize(), QSize(0, 0));
+    EXPECT_EQ(sizeable.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    sizeable.hide();
+}

@@ -1,0 +1,232 @@
+// The program's windows under a real X server and window manager (openbox, started by this
+// test's entry point): every window with a fixed dialog border tells the window manager that it
+// is fixed - equal minimum and maximum sizes in WM_NORMAL_HINTS, Motif functions without
+// minimise, maximise and resize - and the window manager then offers neither maximise nor
+// resize for it; the sizeable windows stay sizeable. Each fixed window is checked against the
+// title-bar buttons its description gives it (none, or close only).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "kits/panels/PkRegister.h"
+#include "kits/styled/SkSplashScreen.h"
+#include "kits/styled/StyledKit.h"
+#include "mainwindow/TfmMain.h"
+#include "platform/gui/Headless.h"
+#include "platform/gui/Services.h"
+#include "platform/gui/WindowFrameHints.h"
+
+namespace kova::dialogs {
+namespace {
+
+using namespace kova::platform;
+
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(const char* name) {
+    xcb_connection_t* c = Connection();
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return a;
+}
+
+// A 32-bit property of a window, whatever its type; empty when it is not set.
+std::vector<uint32_t> Property(xcb_window_t w, const char* name) {
+    xcb_connection_t* c = Connection();
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    std::vector<uint32_t> out;
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        out.assign(v, v + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return out;
+}
+
+std::string AtomName(xcb_atom_t a) {
+    xcb_connection_t* c = Connection();
+    xcb_get_atom_name_reply_t* r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, a), nullptr);
+    std::string s = r ? std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) : "";
+    std::free(r);
+    return s;
+}
+
+// The actions the window manager allows on a window (_NET_WM_ALLOWED_ACTIONS), by name.
+std::set<std::string> AllowedActions(xcb_window_t w) {
+    std::set<std::string> out;
+    for (uint32_t a : Property(w, "_NET_WM_ALLOWED_ACTIONS")) out.insert(AtomName(a));
+    return out;
+}
+
+// Shows the window and waits until the window manager has taken it (its allowed actions are set).
+bool ShowManaged(QWidget* w) {
+    const auto id = xcb_window_t(w->winId());
+    xcb_delete_property(Connection(), id, Atom("_NET_WM_ALLOWED_ACTIONS"));
+    w->show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!Property(id, "_NET_WM_ALLOWED_ACTIONS").empty()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);  // the frame is drawn
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr uint32_t kPMinSize = 16, kPMaxSize = 32;  // WM_NORMAL_HINTS flags
+
+// The windows with a fixed dialog border, and whether their description gives them a close
+// button (true) or no title-bar button at all (false).
+const std::map<QString, bool> kFixedWindows = {
+    // Preset lists and name window, confirmation and message windows, the connection dialog,
+    // the ID and unlock dialogs: no title-bar buttons.
+    {"fmStorePreset", false}, {"fmRecallPreset", false}, {"fmStoreName", false}, {"fmExit", false},
+    {"fmInformation", false}, {"fmPeqRst", false},       {"fmFactory", false},   {"fmProcess", false},
+    {"fmNetwork", false},     {"fmIdSelect", false},     {"fmLockPassWord", false},
+    // Dialog frames with a close button.
+    {"fmAbout", true}, {"fmNetworkSetup", true}, {"fmChannelName", true}, {"fmLockSetup", true},
+    {"fmLinkSel", true}, {"fmChNameList", true}, {"fmPhantomPotent", true}, {"fmCopy", true}, {"fmTest", true},
+    {"fmRvb", true}, {"fmComp", true}, {"fmAutoMix", true}, {"fmCamera", true}, {"fmSubCtrl", true}};
+// Windows that stay sizeable.
+const char* const kSizeableWindows[] = {"fmMain", "fmMemo", "fmHidData", "fmRs232Code", "fmRs232CodeEnglish"};
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    ScopedMessageService messages;
+    std::unique_ptr<mainwindow::TfmMain> main;
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        ASSERT_NE(Connection(), nullptr);
+        RegisterStyledKit();
+        RegisterPanelKit();
+        main = std::make_unique<mainwindow::TfmMain>(
+            platform::RealClock::instance(),
+            mainwindow::InstanceOptions{QStringLiteral("kova-test-wm-%1").arg(QCoreApplication::applicationPid())});
+        main->tmStartConnect.stop();  // no processor here
+        // The start-up splash, still up: the main window has not been shown.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TSplashScreenWindow*>(w); s && s->isVisible()) splash = s;
+        if (splash) {
+            splashExposed = splash->windowHandle() && splash->windowHandle()->isExposed();
+            splashArea = splash->geometry();
+            screen = splash->screen()->grabWindow(0).toImage();
+        }
+        main->CreateSecondaryWindows();
+        ASSERT_TRUE(ShowManaged(main.get()));
+        splashGone = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TSplashScreenWindow*>(w); s && s->isVisible()) splashGone = false;
+    }
+    TSplashScreenWindow* splash = nullptr;
+    bool splashExposed = false, splashGone = false;
+    QRect splashArea;
+    QImage screen;
+    void TearDown() override { main.reset(); }
+    TForm* Window(const QString& name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == name) return dynamic_cast<TForm*>(w);
+        return nullptr;
+    }
+};
+
+// The splash is on the screen while the main window is created (its creator has not returned to
+// the event loop yet), with its white texts; it is gone once the main window shows.
+TEST_F(WindowManagerTest, SplashIsOnTheScreenWhileTheMainWindowIsCreated) {
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splashExposed);
+    ASSERT_FALSE(screen.isNull());
+    SaveTestImage(screen, "x11_openbox_splash");
+    int white = 0;
+    const QRect name = QRect(splashArea.topLeft() + QPoint(70, 130), QSize(400, 40)).intersected(screen.rect());
+    for (int y = name.top(); y <= name.bottom(); ++y)
+        for (int x = name.left(); x <= name.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() > 225 && c.green() > 225 && c.blue() > 225) ++white;
+        }
+    EXPECT_GT(white, 400);
+    const QColor back = screen.pixelColor(splashArea.topLeft() + QPoint(560, 80));
+    EXPECT_GT(back.blue(), back.red());
+    EXPECT_TRUE(splashGone);
+}
+
+TEST_F(WindowManagerTest, FixedDialogFramesOfferNeitherMaximiseNorResize) {
+    // Every window with a dialog border is in the table, and every window of the table has one.
+    std::set<QString> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<TForm*>(w); f && f->BorderStyle() == CtlEnums::bsDialog && !f->objectName().isEmpty())
+            dialogs.insert(f->objectName());
+    std::set<QString> table;
+    for (const auto& [name, close] : kFixedWindows) table.insert(name);
+    EXPECT_EQ(dialogs, table);
+
+    for (const auto& [name, close] : kFixedWindows) {
+        SCOPED_TRACE(name.toStdString());
+        TForm* w = Window(name);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(ShowManaged(w));
+        const auto id = xcb_window_t(w->winId());
+        const std::vector<uint32_t> size = Property(id, "WM_NORMAL_HINTS");
+        ASSERT_GE(size.size(), 9u);
+        EXPECT_EQ(size[0] & (kPMinSize | kPMaxSize), kPMinSize | kPMaxSize);
+        EXPECT_EQ(size[5], uint32_t(w->width()));
+        EXPECT_EQ(size[6], uint32_t(w->height()));
+        EXPECT_EQ(size[7], size[5]);
+        EXPECT_EQ(size[8], size[6]);
+        const std::vector<uint32_t> motif = Property(id, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 3u);
+        EXPECT_EQ(motif[0], kMwmHintsFunctions | kMwmHintsDecorations);
+        EXPECT_EQ(motif[1], close ? kMwmFuncMove | kMwmFuncClose : kMwmFuncMove);
+        EXPECT_EQ(motif[2], kMwmDecorBorder | kMwmDecorTitle);
+        const std::set<std::string> actions = AllowedActions(id);
+        EXPECT_EQ(actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ"), 0u);
+        EXPECT_EQ(actions.count("_NET_WM_ACTION_MAXIMIZE_VERT"), 0u);
+        EXPECT_EQ(actions.count("_NET_WM_ACTION_RESIZE"), 0u);
+        EXPECT_EQ(actions.count("_NET_WM_ACTION_MOVE"), 1u);
+        if (name == "fmStorePreset") {
+            // What the window manager shows: the list in its frame, saved to be looked at.
+            SaveTestImage(w->screen()->grabWindow(0).toImage(), "x11_openbox_store_list");
+            std::string list;
+            for (const std::string& a : actions) list += " " + a;
+            std::printf("allowed actions of the store list under openbox:%s\n", list.c_str());
+        }
+        w->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(WindowManagerTest, SizeableWindowsStaySizeable) {
+    for (const char* name : kSizeableWindows) {
+        SCOPED_TRACE(name);
+        TForm* w = Window(name);
+        ASSERT_NE(w, nullptr);
+        if (!w->isVisible()) ASSERT_TRUE(ShowManaged(w));
+        const auto id = xcb_window_t(w->winId());
+        const std::vector<uint32_t> size = Property(id, "WM_NORMAL_HINTS");
+        ASSERT_GE(size.size(), 9u);
+        const bool fixed = (size[0] & kPMinSize) && (size[0] & kPMaxSize) && size[5] == size[7] && size[6] == size[8];
+        EXPECT_FALSE(fixed);
+        const std::set<std::string> actions = AllowedActions(id);
+        EXPECT_EQ(actions.count("_NET_WM_ACTION_RESIZE"), 1u);
+        EXPECT_EQ(actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ"), 1u);
+        if (std::string(name) != "fmMain") w->hide();
+    }
+}
+
+}  // namespace
+}  // namespace kova::dialogs
