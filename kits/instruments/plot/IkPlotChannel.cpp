@@ -240,6 +240,13 @@ int TIkPlotChannelCustom::AddPoint(double x, double y, bool null, bool empty) {
     return index;
 }
 
+void TIkPlotChannelCustom::ReservePoints(qint64 morePoints) {
+    TIkPlotDataCustomList* list = dataList_.get();
+    if (list->RingBufferSize() > 0 || morePoints <= 0) return;
+    const qint64 wanted = std::min<qint64>(qint64(list->Count()) + morePoints, list->MaxDataPoints());
+    if (wanted > list->Capacity()) list->SetCapacity(int(wanted));
+}
+
 void TIkPlotChannelCustom::AddPoints(const TNewPoint* points, size_t count) {
     if (count == 0) return;
     TIkPlotAxis* xa = xAxisTrackingEnabled_ ? XAxis() : nullptr;

@@ -252,6 +252,9 @@ public:
     // running means worked out once. While the channel logs or one of its axes tracks, each point
     // goes through AddPoint (both act point by point).
     void AddPoints(const TNewPoint* points, size_t count);
+    // Room for morePoints more points at once in a plain store (a ring keeps its size), so that a
+    // long load does not grow the store step by step.
+    void ReservePoints(qint64 morePoints);
 
     // ---- statistics
     double GetXMin();

@@ -176,8 +176,8 @@ QByteArray CompactData(const TIkPlotComponent* plot) {
 // error stay as they would point by point.
 class ChannelFeed {
 public:
-    explicit ChannelFeed(std::vector<TIkPlotChannelCustom*> channels)
-        : channels_(std::move(channels)), pending_(channels_.size()) {}
+    ChannelFeed(std::vector<TIkPlotChannelCustom*> channels, const PieceReader& in)
+        : channels_(std::move(channels)), pending_(channels_.size()), reserved_(channels_.size()), in_(in) {}
     ~ChannelFeed() {
         try {
             Flush();
@@ -202,10 +202,25 @@ private:
         std::vector<TIkPlotChannelCustom::TNewPoint> batch;
         batch.swap(p);
         p.reserve(kBatch);
+        // A long file: the store gets the room the rest of the file will need, judged by the
+        // points of the part read so far (else it grows a quarter at a time, copying itself).
+        if (!reserved_[c]) {
+            reserved_[c] = true;
+            const double part = in_.FractionRead();
+            if (part > 0 && part < 1) {
+                try {
+                    channels_[c]->ReservePoints(qint64(double(batch.size()) / part * 1.05) + 16);
+                } catch (const std::exception&) {
+                    // Only room asked ahead: the store grows as it needs instead.
+                }
+            }
+        }
         channels_[c]->AddPoints(batch.data(), batch.size());
     }
     std::vector<TIkPlotChannelCustom*> channels_;
     std::vector<std::vector<TIkPlotChannelCustom::TNewPoint>> pending_;
+    std::vector<bool> reserved_;
+    const PieceReader& in_;
 };
 
 // A field read by FieldReader::NextNumber: empty (after trimming), or its number, converting the
@@ -240,7 +255,7 @@ void AddField(ChannelFeed& feed, size_t c, double x, const Field& value, bool co
 // and then a value field per channel. Fields beyond the channels are ignored.
 void ReadText(TIkPlotComponent* plot, PieceReader& in, std::string_view firstLine) {
     const size_t channels = size_t(plot->ChannelCount());
-    ChannelFeed feed(Channels(plot));
+    ChannelFeed feed(Channels(plot), in);
     const char sep = firstLine.find('\t') != std::string_view::npos ? '\t' : ',';
     const bool commaDecimal = sep == '\t';
     const bool sharedX = firstLine.size() >= 3 && SameText(firstLine.substr(0, 3), "(X)");
@@ -270,7 +285,7 @@ void ReadCompact(TIkPlotComponent* plot, PieceReader& in) {
     if (!in.NextLine(countLine)) return;
     const int n = StrToInt(QString::fromLatin1(countLine.data(), qsizetype(countLine.size())));
     if (n <= 0) return;
-    ChannelFeed feed(Channels(plot));
+    ChannelFeed feed(Channels(plot), in);
     struct Start {
         double X0 = 0, X1 = 0;
         int Known = 0;  // how many of rows 0 and 1 held a point

@@ -75,6 +75,11 @@ public:
     }
     const char* Data() const { return buffer_.constData() + pos_; }
     void Skip(size_t n) { pos_ += qsizetype(n); }
+    // The part of the file taken so far (0 when its size is unknown).
+    double FractionRead() const {
+        const qint64 size = file_.size();
+        return size > 0 ? double(file_.pos() - (buffer_.size() - pos_)) / double(size) : 0;
+    }
 
 private:
     // Reads on until n bytes are unread or the file ends; gives min(n, unread).
