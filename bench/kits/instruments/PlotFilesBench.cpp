@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -45,11 +46,25 @@ std::unique_ptr<TIkPlot> MakePlot(bool withData) {
     return plot;
 }
 
+// The CPU time of the calling thread, in microseconds.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The CPU time the last Micros call took: on a loaded machine the wall time swings with the
+// scheduler, the thread's CPU time much less; both are reported.
+double gLastCpuMicros = 0;
+
 template <class Fn>
 double Micros(Fn fn) {
+    const double c0 = ThreadCpuMicros();
     const auto t0 = std::chrono::steady_clock::now();
     fn();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    gLastCpuMicros = ThreadCpuMicros() - c0;
+    return wall;
 }
 
 // The figure and the baseline timed in turns, 15 times each, the fastest run of each kept: on a
@@ -57,10 +72,12 @@ double Micros(Fn fn) {
 template <class Figure, class Baseline>
 void Report(benchmark::State& state, const char* name, Figure figure, Baseline baseline, int runs = 15,
             double points = kChannels * kPointsPerChannel) {
-    double best = 1e300, bestBaseline = 1e300;
+    double best = 1e300, bestBaseline = 1e300, bestCpu = 1e300, bestBaselineCpu = 1e300;
     for (int i = 0; i < runs; ++i) {
         best = std::min(best, figure());
+        bestCpu = std::min(bestCpu, gLastCpuMicros);
         bestBaseline = std::min(bestBaseline, Micros(baseline));
+        bestBaselineCpu = std::min(bestBaselineCpu, gLastCpuMicros);
     }
     constexpr double kGoalRatio = 2;
     const double ratio = best / bestBaseline;
@@ -70,11 +87,15 @@ void Report(benchmark::State& state, const char* name, Figure figure, Baseline b
     state.counters["goal_ratio"] = kGoalRatio;
     state.counters["goal_met"] = ratio <= kGoalRatio;
     state.counters["points"] = points;
-    state.SetLabel(QStringLiteral("%1: %2 us, baseline %3 us, ratio %4, goal <= %5: %6")
+    state.counters["cpu_ratio"] = bestCpu / bestBaselineCpu;
+    state.SetLabel(QStringLiteral("%1: %2 us, baseline %3 us, ratio %4 (CPU time %5 / %6 us, ratio %7), goal <= %8: %9")
                        .arg(QLatin1String(name))
                        .arg(best, 0, 'f', 0)
                        .arg(bestBaseline, 0, 'f', 0)
                        .arg(ratio, 0, 'f', 2)
+                       .arg(bestCpu, 0, 'f', 0)
+                       .arg(bestBaselineCpu, 0, 'f', 0)
+                       .arg(bestCpu / bestBaselineCpu, 0, 'f', 2)
                        .arg(kGoalRatio)
                        .arg(QLatin1String(ratio <= kGoalRatio ? "met" : "NOT MET"))
                        .toStdString());
