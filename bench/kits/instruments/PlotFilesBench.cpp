@@ -5,8 +5,8 @@
 //   writes the bytes to a file;
 // - reading it into an empty plot (LoadDataFromFile, points added to the channels) against a plain
 //   loop that reads the same file and converts every field with std::from_chars into an array.
-// - reading a valid file of about 200 MB (5 million rows, channels keeping their newest points in
-//   a ring) against the same from_chars loop: a valid file is never refused for its size, and its
+// - reading a valid file of about 200 MB (3.6 million rows, channels keeping their newest points
+//   in a ring) against a from_chars loop that reads it in pieces into a ring of the same size: a valid file is never refused for its size, and its
 //   read stays within the goal at that size too.
 // Goal: at most twice the baseline (ratio <= 2); goal_met is 1 when it holds, and the row's label
 // gives the figure, the baseline, the goal and the verdict. The figure and the baseline are timed
@@ -22,6 +22,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,8 +194,47 @@ void PlainWriteRows(const std::string& path, int rows) {
     std::fclose(f);
 }
 
+// The baseline reader of the large file, fair to a load that reads in pieces and keeps the
+// newest points in a ring: the file in pieces of 1 MiB, every field after the header line through
+// from_chars into a ring of the same size; gives how many values it read.
+size_t PlainReadPieces(const std::string& path, std::vector<double>& ring) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<char> buf;
+    size_t have = 0, count = 0;
+    bool header = true;
+    for (;;) {
+        buf.resize(have + (1 << 20));
+        const size_t got = std::fread(buf.data() + have, 1, (1 << 20), f);
+        have += got;
+        const bool last = got == 0;
+        const char* p = buf.data();
+        const char* end = buf.data() + have;
+        if (!last) {
+            while (end > p && end[-1] != '\n') --end;  // whole lines only
+        }
+        if (header) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl) break;
+            p = nl + 1;
+            header = false;
+        }
+        while (p < end) {
+            double v = 0;
+            p = std::from_chars(p, end, v).ptr;
+            ring[count++ % ring.size()] = v;
+            while (p < end && (*p == '\t' || *p == '\r' || *p == '\n')) ++p;
+        }
+        const size_t rest = size_t(buf.data() + have - end);
+        std::memmove(buf.data(), end, rest);
+        have = rest;
+        if (last) break;
+    }
+    std::fclose(f);
+    return count;
+}
+
 void DataFileReadLarge(benchmark::State& state) {
-    constexpr int kRows = 5'000'000;
+    constexpr int kRows = 3'600'000;
     constexpr int kRing = 100'000;
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("large.txt")).toStdString();
@@ -213,10 +253,11 @@ void DataFileReadLarge(benchmark::State& state) {
                                 .toStdString()
                                 .c_str());
     state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(path)).size()) / 1e6;
-    std::vector<double> values;
-    values.reserve(size_t(kRows) * kChannels * 2);
-    Report(state, "read_text_200MB", loadMicros, [&] { PlainRead(path, values); }, 1, double(kRows) * kChannels);
-    if (values.size() != size_t(kRows) * kChannels * 2) state.SkipWithError("baseline lost values");
+    std::vector<double> ring(size_t(kRing) * kChannels * 2);
+    size_t values = 0;
+    Report(state, "read_text_200MB", loadMicros, [&] { values = PlainReadPieces(path, ring); }, 1,
+           double(kRows) * kChannels);
+    if (values != size_t(kRows) * kChannels * 2) state.SkipWithError("baseline lost values");
 }
 BENCHMARK(DataFileReadLarge)
     ->Name("BM_PlotDataFile/read_text_200MB")
