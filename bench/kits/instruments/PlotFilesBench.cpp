@@ -5,16 +5,24 @@
 //   writes the bytes to a file;
 // - reading it into an empty plot (LoadDataFromFile, points added to the channels) against a plain
 //   loop that reads the same file and converts every field with std::from_chars into an array.
-// Goal: at most twice the baseline (ratio <= 2). The figure and the baseline are timed in turns
-// after the benchmark's own loop, the fastest of 15 runs each.
+// - reading a valid file of about 200 MB (3.6 million rows, channels keeping their newest points
+//   in a ring) against a from_chars loop that reads it in pieces into a ring of the same size: a valid file is never refused for its size, and its
+//   read stays within the goal at that size too.
+// Goal: at most twice the baseline (ratio <= 2); goal_met is 1 when it holds, and the row's label
+// gives the figure, the baseline, the goal and the verdict. The figure and the baseline are timed
+// in turns after the benchmark's own loop, the fastest of 15 runs each (one run for the large file,
+// whose time is mostly the disk's).
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,27 +47,59 @@ std::unique_ptr<TIkPlot> MakePlot(bool withData) {
     return plot;
 }
 
+// The CPU time of the calling thread, in microseconds.
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The CPU time the last Micros call took: on a loaded machine the wall time swings with the
+// scheduler, the thread's CPU time much less; both are reported.
+double gLastCpuMicros = 0;
+
 template <class Fn>
 double Micros(Fn fn) {
+    const double c0 = ThreadCpuMicros();
     const auto t0 = std::chrono::steady_clock::now();
     fn();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    gLastCpuMicros = ThreadCpuMicros() - c0;
+    return wall;
 }
 
 // The figure and the baseline timed in turns, 15 times each, the fastest run of each kept: on a
 // shared machine the fastest run is the one least disturbed, for both alike.
 template <class Figure, class Baseline>
-void Report(benchmark::State& state, Figure figure, Baseline baseline) {
-    double best = 1e300, bestBaseline = 1e300;
-    for (int i = 0; i < 15; ++i) {
+void Report(benchmark::State& state, const char* name, Figure figure, Baseline baseline, int runs = 15,
+            double points = kChannels * kPointsPerChannel) {
+    double best = 1e300, bestBaseline = 1e300, bestCpu = 1e300, bestBaselineCpu = 1e300;
+    for (int i = 0; i < runs; ++i) {
         best = std::min(best, figure());
+        bestCpu = std::min(bestCpu, gLastCpuMicros);
         bestBaseline = std::min(bestBaseline, Micros(baseline));
+        bestBaselineCpu = std::min(bestBaselineCpu, gLastCpuMicros);
     }
+    constexpr double kGoalRatio = 2;
+    const double ratio = best / bestBaseline;
     state.counters["figure_us"] = best;
     state.counters["baseline_us"] = bestBaseline;
-    state.counters["ratio"] = best / bestBaseline;
-    state.counters["goal_ratio"] = 2;
-    state.counters["points"] = kChannels * kPointsPerChannel;
+    state.counters["ratio"] = ratio;
+    state.counters["goal_ratio"] = kGoalRatio;
+    state.counters["goal_met"] = ratio <= kGoalRatio;
+    state.counters["points"] = points;
+    state.counters["cpu_ratio"] = bestCpu / bestBaselineCpu;
+    state.SetLabel(QStringLiteral("%1: %2 us, baseline %3 us, ratio %4 (CPU time %5 / %6 us, ratio %7), goal <= %8: %9")
+                       .arg(QLatin1String(name))
+                       .arg(best, 0, 'f', 0)
+                       .arg(bestBaseline, 0, 'f', 0)
+                       .arg(ratio, 0, 'f', 2)
+                       .arg(bestCpu, 0, 'f', 0)
+                       .arg(bestBaselineCpu, 0, 'f', 0)
+                       .arg(bestCpu / bestBaselineCpu, 0, 'f', 2)
+                       .arg(kGoalRatio)
+                       .arg(QLatin1String(ratio <= kGoalRatio ? "met" : "NOT MET"))
+                       .toStdString());
 }
 
 // The baseline writer: the same rows (X and Y of each channel, tab-separated, CR LF) by to_chars.
@@ -108,7 +148,7 @@ void DataFileWrite(benchmark::State& state) {
     auto plot = MakePlot(true);
     for (auto _ : state) plot->SaveDataToFile(file);
     const std::string plain = dir.filePath(QStringLiteral("plain.txt")).toStdString();
-    Report(state, [&] { return Micros([&] { plot->SaveDataToFile(file); }); }, [&] { PlainWrite(plain); });
+    Report(state, "write_text_100k", [&] { return Micros([&] { plot->SaveDataToFile(file); }); }, [&] { PlainWrite(plain); });
 }
 BENCHMARK(DataFileWrite)->Name("BM_PlotDataFile/write_text_100k")->Unit(benchmark::kMicrosecond);
 
@@ -127,9 +167,102 @@ void DataFileRead(benchmark::State& state) {
     std::vector<double> values;
     values.reserve(size_t(kChannels) * kPointsPerChannel * 2);
     const std::string path = file.toStdString();
-    Report(state, loadMicros, [&] { PlainRead(path, values); });
+    Report(state, "read_text_100k", loadMicros, [&] { PlainRead(path, values); });
     if (values.size() != size_t(kChannels) * kPointsPerChannel * 2) state.SkipWithError("baseline lost values");
 }
 BENCHMARK(DataFileRead)->Name("BM_PlotDataFile/read_text_100k")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The baseline writer's rows for rows rows (about 41 bytes each).
+void PlainWriteRows(const std::string& path, int rows) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::string out = "A(X)\tA(Y)\tB(X)\tB(Y)\r\n";
+    char buf[40];
+    for (int i = 0; i < rows; ++i) {
+        for (int c = 0; c < kChannels; ++c) {
+            if (c > 0) out += '\t';
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, XOf(i), std::chars_format::general, 15).ptr);
+            out += '\t';
+            out.append(buf, std::to_chars(buf, buf + sizeof buf, YOf(c, i), std::chars_format::general, 15).ptr);
+        }
+        out += "\r\n";
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.data(), 1, out.size(), f);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+}
+
+// The baseline reader of the large file, fair to a load that reads in pieces and keeps the
+// newest points in a ring: the file in pieces of 1 MiB, every field after the header line through
+// from_chars into a ring of the same size; gives how many values it read.
+size_t PlainReadPieces(const std::string& path, std::vector<double>& ring) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::vector<char> buf;
+    size_t have = 0, count = 0;
+    bool header = true;
+    for (;;) {
+        buf.resize(have + (1 << 20));
+        const size_t got = std::fread(buf.data() + have, 1, (1 << 20), f);
+        have += got;
+        const bool last = got == 0;
+        const char* p = buf.data();
+        const char* end = buf.data() + have;
+        if (!last) {
+            while (end > p && end[-1] != '\n') --end;  // whole lines only
+        }
+        if (header) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl) break;
+            p = nl + 1;
+            header = false;
+        }
+        while (p < end) {
+            double v = 0;
+            p = std::from_chars(p, end, v).ptr;
+            ring[count++ % ring.size()] = v;
+            while (p < end && (*p == '\t' || *p == '\r' || *p == '\n')) ++p;
+        }
+        const size_t rest = size_t(buf.data() + have - end);
+        std::memmove(buf.data(), end, rest);
+        have = rest;
+        if (last) break;
+    }
+    std::fclose(f);
+    return count;
+}
+
+void DataFileReadLarge(benchmark::State& state) {
+    constexpr int kRows = 3'600'000;
+    constexpr int kRing = 100'000;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("large.txt")).toStdString();
+    PlainWriteRows(path, kRows);
+    auto plot = MakePlot(false);
+    for (int c = 0; c < kChannels; ++c) plot->GetChannel(c)->SetRingBufferSize(kRing);
+    auto loadMicros = [&] {
+        plot->ClearAllData();
+        return Micros([&] { plot->LoadDataFromFile(QString::fromStdString(path)); });
+    };
+    for (auto _ : state) state.SetIterationTime(loadMicros() / 1e6);
+    if (plot->GetChannel(1)->Count() != kRing || std::abs(plot->GetChannel(1)->XLast() - XOf(kRows - 1)) > 1e-6)
+        state.SkipWithError(QStringLiteral("the large file did not load in full: %1 points, last X %2")
+                                .arg(plot->GetChannel(1)->Count())
+                                .arg(plot->GetChannel(1)->XLast(), 0, 'f', 6)
+                                .toStdString()
+                                .c_str());
+    state.counters["file_MB"] = double(QFileInfo(QString::fromStdString(path)).size()) / 1e6;
+    std::vector<double> ring(size_t(kRing) * kChannels * 2);
+    size_t values = 0;
+    Report(state, "read_text_200MB", loadMicros, [&] { values = PlainReadPieces(path, ring); }, 1,
+           double(kRows) * kChannels);
+    if (values != size_t(kRows) * kChannels * 2) state.SkipWithError("baseline lost values");
+}
+BENCHMARK(DataFileReadLarge)
+    ->Name("BM_PlotDataFile/read_text_200MB")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

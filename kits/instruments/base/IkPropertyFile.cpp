@@ -1,5 +1,6 @@
 #include "kits/instruments/base/IkPropertyFile.h"
 
+#include "kits/instruments/base/IkSupport.h"
 #include "kits/instruments/base/IkUtils.h"
 #include "platform/core/TextCodec.h"
 #include "platform/gui/ClassRegistry.h"
@@ -371,10 +372,8 @@ void SaveLinesToFile(const QString& fileName, const QStringList& lines) {
 }
 
 QStringList LoadLinesFromFile(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    // Read in pieces up to the first NUL byte, where the text ends for the line reader too.
+    const QByteArray bytes = IkReadTextFile(fileName);
     const QString text = QString::fromStdString(kova::platform::DecodeAnsi(std::string_view(bytes.constData(), size_t(bytes.size()))));
     QStringList lines;
     int pos = 0;

@@ -3,9 +3,31 @@
 #include "platform/core/TextCodec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+QByteArray IkReadTextFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    constexpr qsizetype kPiece = 1024 * 1024;
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype had = bytes.size();
+        bytes.resize(had + kPiece);
+        const qint64 got = f.read(bytes.data() + had, kPiece);
+        bytes.resize(had + std::max<qint64>(got, 0));
+        if (const void* nul = std::memchr(bytes.constData() + had, 0, size_t(std::max<qint64>(got, 0)))) {
+            bytes.resize(static_cast<const char*>(nul) - bytes.constData());
+            break;
+        }
+        if (got < kPiece) break;
+    }
+    bytes.squeeze();
+    return bytes;
+}
 
 namespace {
 
@@ -47,10 +69,7 @@ char TIkMemoryStream::PeekChar() const {
 }
 
 void TIkMemoryStream::LoadFromFile(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    data_ = f.readAll();
+    data_ = IkReadTextFile(fileName);
     pos_ = 0;
 }
 

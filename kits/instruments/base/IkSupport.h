@@ -10,6 +10,11 @@
 #include <QStringList>
 #include <cstdint>
 
+// The bytes of a text file up to its first NUL byte (text ends there, as the line readers take
+// it), read in pieces: a file that holds a NUL early is not read on. Throws EIkError "Cannot open
+// file ...".
+QByteArray IkReadTextFile(const QString& fileName);
+
 // A memory stream of 8-bit text (the platform codec).
 class TIkMemoryStream {
 public:

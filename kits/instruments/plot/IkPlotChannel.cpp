@@ -240,6 +240,47 @@ int TIkPlotChannelCustom::AddPoint(double x, double y, bool null, bool empty) {
     return index;
 }
 
+void TIkPlotChannelCustom::ReservePoints(qint64 morePoints) {
+    TIkPlotDataCustomList* list = dataList_.get();
+    if (list->RingBufferSize() > 0 || morePoints <= 0) return;
+    const qint64 wanted = std::min<qint64>(qint64(list->Count()) + morePoints, list->MaxDataPoints());
+    if (wanted > list->Capacity()) list->SetCapacity(int(wanted));
+}
+
+void TIkPlotChannelCustom::AddPoints(const TNewPoint* points, size_t count) {
+    if (count == 0) return;
+    TIkPlotAxis* xa = xAxisTrackingEnabled_ ? XAxis() : nullptr;
+    TIkPlotAxis* ya = yAxisTrackingEnabled_ ? YAxis() : nullptr;
+    if (loggingActive_ || (xa && xa->TrackingEnabled()) || (ya && ya->TrackingEnabled())) {
+        for (size_t i = 0; i < count; ++i) AddPoint(points[i].X, points[i].Y, points[i].Null, points[i].Empty);
+        return;
+    }
+    // The means and the notice also when the store refuses a point: those before it are in.
+    struct Finish {
+        TIkPlotChannelCustom* c;
+        ~Finish() {
+            if (c->runningCount_ > 0) {
+                c->runningXMean_ = double(c->runningXTotal_ / c->runningCount_);
+                c->runningYMean_ = double(c->runningYTotal_ / c->runningCount_);
+            }
+            c->Change();
+        }
+    } finish{this};
+    // The same sums in the same order as point by point, so the statistics come out the same.
+    for (size_t i = 0; i < count; ++i) {
+        const TNewPoint& p = points[i];
+        dataList_->Add(p.X, p.Y, p.Null, p.Empty);
+        if (p.Null || p.Empty) continue;
+        if (p.X > runningXMax_) runningXMax_ = p.X;
+        if (p.X < runningXMin_) runningXMin_ = p.X;
+        if (p.Y > runningYMax_) runningYMax_ = p.Y;
+        if (p.Y < runningYMin_) runningYMin_ = p.Y;
+        ++runningCount_;
+        runningXTotal_ += p.X;
+        runningYTotal_ += p.Y;
+    }
+}
+
 int TIkPlotChannelCustom::AddPointRaw(bool null, bool empty) {
     const int index = dataList_->Add(0, 0, null, empty);
     Change();

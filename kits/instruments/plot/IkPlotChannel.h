@@ -243,6 +243,18 @@ public:
         dataList_->GetXYEmptyNull(index, x, y, empty, null);
     }
     int AddPoint(double x, double y, bool null, bool empty);
+    // One point of AddPoints.
+    struct TNewPoint {
+        double X, Y;
+        bool Null, Empty;
+    };
+    // Adds the points in order as AddPoint adds each, with one change notice for all and the
+    // running means worked out once. While the channel logs or one of its axes tracks, each point
+    // goes through AddPoint (both act point by point).
+    void AddPoints(const TNewPoint* points, size_t count);
+    // Room for morePoints more points at once in a plain store (a ring keeps its size), so that a
+    // long load does not grow the store step by step.
+    void ReservePoints(qint64 morePoints);
 
     // ---- statistics
     double GetXMin();

@@ -414,6 +414,14 @@ public:
     static constexpr int MaxFileObjectCount = 1000;
 
 private:
+    // A plot without objects but those a properties load keeps (tool bar 0, the title label),
+    // of this plot's channel class and logging state: loads are tried on it first.
+    std::unique_ptr<TIkPlotComponent> NewScratchPlot() const;
+    // The properties file's objects in place of this plot's, then its own lines.
+    TIkPropertyReadResult ApplyPropertiesFile(QStringList lines, const std::vector<int>& counts,
+                                              const std::optional<int>& zHorz, const std::optional<int>& zVert);
+    // The annotations file's annotations in place of this plot's.
+    void ApplyAnnotationsFile(QStringList lines, int count);
     int logBufferCount_ = 0;
     int logRowsWritten_ = 0;  // rows in the log file, counted up to 2 (compact rows 0 and 1 hold X)
     QString lastDataFileName_, lastPropertiesFileName_;

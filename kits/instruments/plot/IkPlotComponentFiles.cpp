@@ -3,6 +3,7 @@
 // annotations file, and channel-to-channel transfer. Numbers, fields and singles are coded as the
 // channels' own files code them (IkPlotFileSupport).
 #include "kits/instruments/base/IkPropertyFile.h"
+#include "kits/instruments/plot/IkPlotAnnotation.h"
 #include "kits/instruments/plot/IkPlotComponent.h"
 #include "kits/instruments/plot/IkPlotFileSupport.h"
 #include "kits/instruments/plot/IkPlotLineChannel.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,8 +37,6 @@ bool SameText(std::string_view a, std::string_view b) {
             return false;
     return true;
 }
-
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), size_t(bytes.size())}; }
 
 QString MessageOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
@@ -64,18 +65,64 @@ void AppendValue(QByteArray& out, const TIkPlotChannelCustom* c, int i) {
 
 // ---- writers
 
+// A channel title as a header line holds it: nothing in it may read as structure. Line breaks,
+// tabs (a tab anywhere in the first line makes the reader take tabs as the separator) and the
+// other control characters are written as blanks, the comma separator as ";". At most maxBytes
+// bytes (a character is never cut in two).
+QByteArray HeaderTitle(const QString& title, char sep, qsizetype maxBytes) {
+    QString t = title;
+    for (QChar& ch : t) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QLatin1Char(' ');
+        else if (sep == ',' && ch == QLatin1Char(',')) ch = QLatin1Char(';');
+    }
+    QByteArray bytes = Ansi(t);
+    if (bytes.size() <= maxBytes) return bytes;
+    // The most characters that fit (every character takes a byte at least).
+    qsizetype fits = 0, over = std::min(t.size(), maxBytes + 1);
+    while (over - fits > 1) {
+        qsizetype mid = (fits + over) / 2;
+        if (t[mid - 1].isHighSurrogate()) --mid;
+        if (mid <= fits) break;
+        (Ansi(t.left(mid)).size() <= maxBytes ? fits : over) = mid;
+    }
+    return Ansi(t.left(fits));
+}
+
+// The header line of a data file (shared-X log header: with sharedX) with its CR LF. A first
+// field that would begin with the shared-X mark "(X)" (an empty first title, or one that starts
+// so) is written after a blank, so that the reader takes the pairs form the file has. Titles are
+// shortened, when need be, to keep the line within what the reader accepts as a first line.
+QByteArray HeaderLine(const std::vector<TIkPlotChannelCustom*>& channels, char sep, bool sharedX) {
+    auto build = [&](qsizetype maxTitle) {
+        QByteArray out = sharedX ? QByteArray("(X)") : QByteArray();
+        for (size_t c = 0; c < channels.size(); ++c) {
+            const QByteArray title = HeaderTitle(channels[c]->TitleText(), sep, maxTitle);
+            if (sharedX) {
+                out += sep + title + "(Y)";
+            } else {
+                if (c > 0) out += sep;
+                out += title + "(X)" + sep + title + "(Y)";
+            }
+        }
+        if (!sharedX && out.size() >= 3 && SameText(std::string_view(out.constData(), 3), "(X)")) out.prepend(' ');
+        return out;
+    };
+    const qsizetype limit = kMaxFirstLine - 2;  // room for the blank and the line break
+    QByteArray out = build(limit);
+    if (out.size() >= limit && !channels.empty()) {
+        const qsizetype marks = build(0).size();
+        out = build(std::max<qsizetype>(0, (limit - marks) / qsizetype(sharedX ? 1 : 2) / qsizetype(channels.size())));
+        if (out.size() >= limit) throw EIkError(QStringLiteral("Too many channels (%1) for the header line of a data file").arg(channels.size()));
+    }
+    return out + "\r\n";
+}
+
 QByteArray TextData(const TIkPlotComponent* plot) {
     const auto channels = Channels(plot);
     const char sep = SeparatorOf(plot);
-    QByteArray out;
+    QByteArray out = HeaderLine(channels, sep, false);
     int rows = 0;
-    for (size_t c = 0; c < channels.size(); ++c) {
-        if (c > 0) out += sep;
-        out += Ansi(channels[c]->TitleText() + QStringLiteral("(X)")) + sep +
-               Ansi(channels[c]->TitleText() + QStringLiteral("(Y)"));
-        rows = std::max(rows, channels[c]->Count());
-    }
-    out += "\r\n";
+    for (const TIkPlotChannelCustom* c : channels) rows = std::max(rows, c->Count());
     out.reserve(out.size() + qsizetype(rows) * qsizetype(channels.size()) * 24);
     for (int r = 0; r < rows; ++r) {
         for (size_t c = 0; c < channels.size(); ++c) {
@@ -124,15 +171,57 @@ QByteArray CompactData(const TIkPlotComponent* plot) {
 
 // ---- readers
 
-// Adds X and a value field ("Null", "Empty" or a number) to a channel.
-void AddField(TIkPlotChannelCustom* c, double x, std::string_view value, bool commaDecimal) {
-    if (SameText(value, "NULL"))
-        c->AddPoint(x, 0, true, false);
-    else if (SameText(value, "EMPTY"))
-        c->AddPoint(x, 0, false, true);
-    else
-        c->AddPoint(x, ReadNumber(value, commaDecimal), false, false);
-}
+// The points a reader has found, handed to the channels in bulk (one change notice for many
+// points); what is held is handed over also when the read fails, so the points before the
+// error stay as they would point by point.
+class ChannelFeed {
+public:
+    ChannelFeed(std::vector<TIkPlotChannelCustom*> channels, const PieceReader& in)
+        : channels_(std::move(channels)), pending_(channels_.size()), reserved_(channels_.size()), in_(in) {}
+    ~ChannelFeed() {
+        try {
+            Flush();
+        } catch (...) {
+        }
+    }
+    void Add(size_t c, double x, double y, bool null, bool empty) {
+        std::vector<TIkPlotChannelCustom::TNewPoint>& p = pending_[c];
+        p.push_back({x, y, null, empty});
+        if (p.size() >= kBatch) FlushOne(c);
+    }
+    void Flush() {
+        for (size_t c = 0; c < channels_.size(); ++c) FlushOne(c);
+    }
+
+private:
+    static constexpr size_t kBatch = 4096;
+    void FlushOne(size_t c) {
+        std::vector<TIkPlotChannelCustom::TNewPoint>& p = pending_[c];
+        if (p.empty()) return;
+        // Taken out first: a store that throws does not get the same points twice.
+        std::vector<TIkPlotChannelCustom::TNewPoint> batch;
+        batch.swap(p);
+        p.reserve(kBatch);
+        // A long file: the store gets the room the rest of the file will need, judged by the
+        // points of the part read so far (else it grows a quarter at a time, copying itself).
+        if (!reserved_[c]) {
+            reserved_[c] = true;
+            const double part = in_.FractionRead();
+            if (part > 0 && part < 1) {
+                try {
+                    channels_[c]->ReservePoints(qint64(double(batch.size()) / part * 1.05) + 16);
+                } catch (const std::exception&) {
+                    // Only room asked ahead: the store grows as it needs instead.
+                }
+            }
+        }
+        channels_[c]->AddPoints(batch.data(), batch.size());
+    }
+    std::vector<TIkPlotChannelCustom*> channels_;
+    std::vector<std::vector<TIkPlotChannelCustom::TNewPoint>> pending_;
+    std::vector<bool> reserved_;
+    const PieceReader& in_;
+};
 
 // A field read by FieldReader::NextNumber: empty (after trimming), or its number, converting the
 // text when it was no plain number.
@@ -147,70 +236,77 @@ struct Field {
 bool NextField(FieldReader& reader, Field& f) { return reader.NextNumber(f.Text, f.IsNumber, f.Value); }
 
 // Adds X and a value field ("Null", "Empty" or a number) to a channel.
-void AddField(TIkPlotChannelCustom* c, double x, const Field& value, bool commaDecimal) {
+void AddField(ChannelFeed& feed, size_t c, double x, const Field& value, bool commaDecimal) {
     if (!value.IsNumber) {
         const std::string_view text = Trimmed(value.Text);
         if (SameText(text, "NULL")) {
-            c->AddPoint(x, 0, true, false);
+            feed.Add(c, x, 0, true, false);
             return;
         }
         if (SameText(text, "EMPTY")) {
-            c->AddPoint(x, 0, false, true);
+            feed.Add(c, x, 0, false, true);
             return;
         }
     }
-    c->AddPoint(x, value.Number(commaDecimal), false, false);
+    feed.Add(c, x, value.Number(commaDecimal), false, false);
 }
 
 // Every line after the first: pairs of X and value fields per channel, or (shared X) one X field
 // and then a value field per channel. Fields beyond the channels are ignored.
-void ReadText(TIkPlotComponent* plot, std::string_view bytes, size_t pos, std::string_view firstLine) {
-    const auto channels = Channels(plot);
+void ReadText(TIkPlotComponent* plot, PieceReader& in, std::string_view firstLine) {
+    const size_t channels = size_t(plot->ChannelCount());
+    ChannelFeed feed(Channels(plot), in);
     const char sep = firstLine.find('\t') != std::string_view::npos ? '\t' : ',';
     const bool commaDecimal = sep == '\t';
     const bool sharedX = firstLine.size() >= 3 && SameText(firstLine.substr(0, 3), "(X)");
     std::string_view line;
     Field xField, value;
-    while (NextLine(bytes, pos, line)) {
+    while (in.NextLine(line)) {
         FieldReader reader(line, sep);
         if (sharedX) {
             if (!NextField(reader, xField) || xField.Empty()) continue;
             const double x = xField.Number(commaDecimal);
-            for (size_t c = 0; c < channels.size() && NextField(reader, value); ++c)
-                if (!value.Empty()) AddField(channels[c], x, value, commaDecimal);
+            for (size_t c = 0; c < channels && NextField(reader, value); ++c)
+                if (!value.Empty()) AddField(feed, c, x, value, commaDecimal);
         } else {
-            for (size_t c = 0; c < channels.size() && NextField(reader, xField) && NextField(reader, value); ++c)
-                if (!xField.Empty() && !value.Empty()) AddField(channels[c], xField.Number(commaDecimal), value, commaDecimal);
+            for (size_t c = 0; c < channels && NextField(reader, xField) && NextField(reader, value); ++c)
+                if (!xField.Empty() && !value.Empty()) AddField(feed, c, xField.Number(commaDecimal), value, commaDecimal);
         }
     }
+    feed.Flush();
 }
 
 // After "Compact Interval": the channel count line, then rows of singles up to a value above
 // 1.5e38 or the end of the file. X is stored for rows 0 and 1 only; later rows take their X from
-// those two (first X + row * interval), so that every store gets the points' true X.
-void ReadCompact(TIkPlotComponent* plot, std::string_view bytes, size_t pos) {
+// those two (first X + row * interval), so that every store gets the points' true X. A point is
+// added only when both its values are below 9e37: a hole (1e38) and NaN are passed over alike.
+void ReadCompact(TIkPlotComponent* plot, PieceReader& in) {
     std::string_view countLine;
-    if (!NextLine(bytes, pos, countLine)) return;
+    if (!in.NextLine(countLine)) return;
     const int n = StrToInt(QString::fromLatin1(countLine.data(), qsizetype(countLine.size())));
     if (n <= 0) return;
-    const auto channels = Channels(plot);
+    ChannelFeed feed(Channels(plot), in);
     struct Start {
         double X0 = 0, X1 = 0;
         int Known = 0;  // how many of rows 0 and 1 held a point
     };
-    std::vector<Start> starts(std::min(size_t(n), channels.size()));
+    std::vector<Start> starts(std::min(size_t(n), size_t(plot->ChannelCount())));
     auto single = [&](float& v) {
-        if (bytes.size() - pos < 4) throw EIkError("Invalid Data");
-        v = ReadSingle(bytes.data() + pos);
-        pos += 4;
+        if (in.Available(4) < 4) throw EIkError("Invalid Data");
+        v = ReadSingle(in.Data());
+        in.Skip(4);
     };
-    for (int r = 0; pos < bytes.size(); ++r) {
+    bool ended = false;
+    for (int r = 0; !ended && in.Available(1) > 0; ++r) {
         for (int c = 0; c < n; ++c) {
             float x = 0, y = 0;
             if (r < 2) single(x);
             single(y);
-            if (x > 1.5e38f || y > 1.5e38f) return;
-            if (x >= 9e37f || y >= 9e37f || size_t(c) >= starts.size()) continue;
+            if (x > 1.5e38f || y > 1.5e38f) {
+                ended = true;
+                break;
+            }
+            if (!(x < 9e37f && y < 9e37f) || size_t(c) >= starts.size()) continue;
             Start& s = starts[size_t(c)];
             double pointX = x;
             if (r == 0) {
@@ -222,9 +318,10 @@ void ReadCompact(TIkPlotComponent* plot, std::string_view bytes, size_t pos) {
             } else if (s.Known == 2) {
                 pointX = s.X0 + r * (s.X1 - s.X0);
             }
-            channels[size_t(c)]->AddPoint(pointX, y, false, false);
+            feed.Add(size_t(c), pointX, y, false, false);
         }
     }
+    feed.Flush();
 }
 
 // The log rows for point indexes first .. first + count - 1 of channel 0; rows or points that do
@@ -277,14 +374,16 @@ void TIkPlotComponent::SaveDataToFile(const QString& fileName) {
 void TIkPlotComponent::LoadDataFromFile(const QString& fileName) {
     BeginUpdate();
     try {
-        const QByteArray bytes = ReadFile(fileName);
-        size_t pos = 0;
+        // Read in pieces: a file that is no data file is refused by its first line.
+        PieceReader in(fileName);
         std::string_view first;
-        if (NextLine(View(bytes), pos, first)) {
-            if (SameText(first, kCompactTitle))
-                ReadCompact(this, View(bytes), pos);
-            else
-                ReadText(this, View(bytes), pos, first);
+        if (in.FirstLine(first)) {
+            if (SameText(first, kCompactTitle)) {
+                ReadCompact(this, in);
+            } else {
+                const std::string header(first);
+                ReadText(this, in, header);
+            }
         }
     } catch (const std::exception& e) {
         EndUpdate();
@@ -318,10 +417,7 @@ void TIkPlotComponent::LogActivate(bool append) {
         if (compact) {
             header = CompactHeader(ChannelCount());
         } else {
-            const char sep = SeparatorOf(this);
-            header = "(X)";
-            for (const TIkPlotChannelCustom* c : Channels(this)) header += sep + Ansi(c->TitleText() + QStringLiteral("(Y)"));
-            header += "\r\n";
+            header = HeaderLine(Channels(this), SeparatorOf(this), true);
         }
         WriteFile(logFileName_, header);
         logRowsWritten_ = 0;
@@ -518,14 +614,82 @@ void TIkPlotComponent::SavePropertiesToFile(const QString& fileName) {
     if (OnAfterSaveProperties) OnAfterSaveProperties(this);
 }
 
+std::unique_ptr<TIkPlotComponent> TIkPlotComponent::NewScratchPlot() const {
+    auto scratch = std::make_unique<TIkPlotComponent>();
+    scratch->BeginUpdate();
+    scratch->DisableLayoutManager();
+    scratch->Master()->SetChannelClass(master_->ChannelClass());
+    // What a load keeps and gives lines to: tool bar 0 and the title label.
+    if (ToolBarCount() > 0) scratch->AddToolBar();
+    if (LabelCount() > 0) scratch->AddLabel();
+    // The settings logging locks are refused there as here.
+    scratch->logFileName_ = logFileName_;
+    scratch->dataFileColumnSeparator_ = dataFileColumnSeparator_;
+    scratch->dataFileFormat_ = dataFileFormat_;
+    scratch->loggingActive_ = loggingActive_;
+    return scratch;
+}
+
+TIkPropertyReadResult TIkPlotComponent::ApplyPropertiesFile(QStringList lines, const std::vector<int>& counts,
+                                                            const std::optional<int>& zHorz,
+                                                            const std::optional<int>& zVert) {
+    TIkPropertyReadResult result;
+    if (zHorz) SetDataViewZHorz(*zHorz);
+    if (zVert) SetDataViewZVert(*zVert);
+    RemoveAllLegends();
+    RemoveAllTables();
+    RemoveAllLabels();
+    RemoveAllLimits();
+    RemoveAllXAxes();
+    RemoveAllYAxes();
+    RemoveAllDataViews();
+    RemoveAllChannels();
+    RemoveAllAnnotations();
+    RemoveAllDataCursors();
+    const auto& kinds = FileKinds();
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const QString kind = QLatin1String(kinds[k].Prefix);
+        for (int i = 0; i < counts[k]; ++i) {
+            QObject* target = nullptr;
+            if (kind == QLatin1String("ToolBar")) {
+                // Tool bars stay: every section goes to tool bar 0.
+                target = ToolBarCount() > 0 ? GetToolBar(0) : nullptr;
+            } else if (kind == QLatin1String("Label") && i == 0 && LabelCount() > 0) {
+                target = GetLabel(0);
+            } else if (kind == QLatin1String("Channel")) {
+                TIkPlotChannelCustom* c = GetChannelCustom(AddChannel());
+                c->SetColor(clRed);  // a file without a colour line gives red
+                target = c;
+            } else {
+                static const std::map<QString, int (TIkPlotComponent::*)()> adders{
+                    {QStringLiteral("XAxis"), &TIkPlotComponent::AddXAxis},
+                    {QStringLiteral("YAxis"), &TIkPlotComponent::AddYAxis},
+                    {QStringLiteral("Legend"), &TIkPlotComponent::AddLegend},
+                    {QStringLiteral("Table"), &TIkPlotComponent::AddTable},
+                    {QStringLiteral("Label"), &TIkPlotComponent::AddLabel},
+                    {QStringLiteral("DataView"), &TIkPlotComponent::AddDataView},
+                    {QStringLiteral("DataCursor"), &TIkPlotComponent::AddDataCursor},
+                    {QStringLiteral("Limit"), &TIkPlotComponent::AddLimit},
+                };
+                target = kinds[k].Get(this, (this->*adders.at(kind))());
+            }
+            Add(result, ReadPropertiesFromList(target, Prefixed(kind, i), lines));
+        }
+    }
+    Add(result, ReadPropertiesFromList(this, QString(), lines));
+    return result;
+}
+
 TIkPropertyReadResult TIkPlotComponent::LoadPropertiesFromFile(const QString& fileName) {
     if (OnBeforeLoadProperties) OnBeforeLoadProperties(this);
     TIkPropertyReadResult result;
     QStringList lines;
     std::vector<int> counts;
-    int zHorz = 0, zVert = 0;
-    bool hasZHorz = false, hasZVert = false;
-    // The type and every count are checked before anything changes.
+    std::optional<int> zHorz, zVert;
+    // The type and every count are checked, and then the whole file is applied to a scratch plot
+    // set up as this one: a value that does not convert, or that a setter refuses, is found there
+    // and this plot is left as it was (the load replaces every object, so a failure half-way
+    // would lose the plot's channels and their points).
     try {
         lines = LoadLinesFromFile(fileName);
         QString type;
@@ -536,57 +700,21 @@ TIkPropertyReadResult TIkPlotComponent::LoadPropertiesFromFile(const QString& fi
         for (const FileKind& k : FileKinds())
             counts.push_back(ReadCount(QLatin1String(k.Prefix) + QStringLiteral("Count"), lines, 0, MaxFileObjectCount, present));
         QString z;
-        if ((hasZHorz = ExtractValue(QStringLiteral("DataViewZHorz"), z, lines))) zHorz = StrToInt(z);
-        if ((hasZVert = ExtractValue(QStringLiteral("DataViewZVert"), z, lines))) zVert = StrToInt(z);
+        if (ExtractValue(QStringLiteral("DataViewZHorz"), z, lines)) zHorz = StrToInt(z);
+        if (ExtractValue(QStringLiteral("DataViewZVert"), z, lines)) zVert = StrToInt(z);
+        const std::unique_ptr<TIkPlotComponent> scratch = NewScratchPlot();
+        struct Idle {
+            TIkPlotComponent* p;
+            ~Idle() { p->loggingActive_ = false; }
+        } idle{scratch.get()};
+        scratch->ApplyPropertiesFile(lines, counts, zHorz, zVert);
     } catch (const std::exception& e) {
         throw EIkError(QStringLiteral("Error Loading Properties - ") + MessageOf(e));
     }
     DisableLayoutManager();
     BeginUpdate();
     try {
-        if (hasZHorz) SetDataViewZHorz(zHorz);
-        if (hasZVert) SetDataViewZVert(zVert);
-        RemoveAllLegends();
-        RemoveAllTables();
-        RemoveAllLabels();
-        RemoveAllLimits();
-        RemoveAllXAxes();
-        RemoveAllYAxes();
-        RemoveAllDataViews();
-        RemoveAllChannels();
-        RemoveAllAnnotations();
-        RemoveAllDataCursors();
-        const auto& kinds = FileKinds();
-        for (size_t k = 0; k < kinds.size(); ++k) {
-            const QString kind = QLatin1String(kinds[k].Prefix);
-            for (int i = 0; i < counts[k]; ++i) {
-                QObject* target = nullptr;
-                if (kind == QLatin1String("ToolBar")) {
-                    // Tool bars stay: every section goes to tool bar 0.
-                    target = ToolBarCount() > 0 ? GetToolBar(0) : nullptr;
-                } else if (kind == QLatin1String("Label") && i == 0 && LabelCount() > 0) {
-                    target = GetLabel(0);
-                } else if (kind == QLatin1String("Channel")) {
-                    TIkPlotChannelCustom* c = GetChannelCustom(AddChannel());
-                    c->SetColor(clRed);  // a file without a colour line gives red
-                    target = c;
-                } else {
-                    static const std::map<QString, int (TIkPlotComponent::*)()> adders{
-                        {QStringLiteral("XAxis"), &TIkPlotComponent::AddXAxis},
-                        {QStringLiteral("YAxis"), &TIkPlotComponent::AddYAxis},
-                        {QStringLiteral("Legend"), &TIkPlotComponent::AddLegend},
-                        {QStringLiteral("Table"), &TIkPlotComponent::AddTable},
-                        {QStringLiteral("Label"), &TIkPlotComponent::AddLabel},
-                        {QStringLiteral("DataView"), &TIkPlotComponent::AddDataView},
-                        {QStringLiteral("DataCursor"), &TIkPlotComponent::AddDataCursor},
-                        {QStringLiteral("Limit"), &TIkPlotComponent::AddLimit},
-                    };
-                    target = kinds[k].Get(this, (this->*adders.at(kind))());
-                }
-                Add(result, ReadPropertiesFromList(target, Prefixed(kind, i), lines));
-            }
-        }
-        Add(result, ReadPropertiesFromList(this, QString(), lines));
+        result = ApplyPropertiesFile(lines, counts, zHorz, zVert);
     } catch (const std::exception& e) {
         EnableLayoutManager();
         EndUpdate();
@@ -601,36 +729,124 @@ TIkPropertyReadResult TIkPlotComponent::LoadPropertiesFromFile(const QString& fi
 
 // ---- annotations file
 
+namespace {
+
+// What the published properties do not hold: a polygon's corners, one line each
+// ("Annotation0.PolyPoint0 = x;y", the numbers as the other values write them), and the
+// annotation's own picture ("Annotation0.Image = " and the PNG file's bytes in Base64). A reader
+// that does not know these lines passes over them; a file without them loads as before.
+const QString kPolyPoint = QStringLiteral("PolyPoint");
+const QString kImage = QStringLiteral("Image");
+
+void WriteAnnotationExtras(const TIkPlotAnnotation* a, const QString& prefix, QStringList& lines) {
+    for (int k = 0; k < a->PolyPointsCount(); ++k) {
+        const TIkPlotAnnotationPoint p = a->PolyPoint(k);
+        lines << QStringLiteral("%1.%2%3 = %4;%5").arg(prefix, kPolyPoint).arg(k).arg(FloatToStr(p.X), FloatToStr(p.Y));
+    }
+    if (a->Image() && !a->Image()->Empty())
+        lines << QStringLiteral("%1.%2 = %3")
+                     .arg(prefix, kImage, QString::fromLatin1(a->Image()->SaveToBytes(TImageFormat::Png).toBase64()));
+}
+
+// Whether name (after the prefix) is one of the extra lines'.
+bool IsExtra(const QString& name) {
+    if (name.compare(kImage, Qt::CaseInsensitive) == 0) return true;
+    if (!name.startsWith(kPolyPoint, Qt::CaseInsensitive) || name.size() == kPolyPoint.size()) return false;
+    for (qsizetype i = kPolyPoint.size(); i < name.size(); ++i)
+        if (!name[i].isDigit()) return false;
+    return true;
+}
+
+// Takes the extra lines out of the section at the start of lines (the run ReadPropertiesFromList
+// reads), in their order.
+QList<std::pair<QString, QString>> TakeAnnotationExtras(const QString& prefix, QStringList& lines) {
+    QList<std::pair<QString, QString>> extras;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString& line = lines[i];
+        if (line.trimmed().isEmpty() || !line.contains(QChar('='))) {
+            ++i;
+            continue;
+        }
+        QString name, value, head;
+        SplitAt(line, QStringLiteral("="), name, value);
+        StripPrefix(prefix, name, head);
+        if (head.compare(prefix, Qt::CaseInsensitive) != 0) break;
+        if (IsExtra(name)) {
+            extras.append({name, value});
+            lines.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    return extras;
+}
+
+void ApplyAnnotationExtras(TIkPlotAnnotation* a, const QList<std::pair<QString, QString>>& extras) {
+    for (const auto& [name, value] : extras) {
+        if (name.compare(kImage, Qt::CaseInsensitive) == 0) {
+            const QByteArray bytes = QByteArray::fromBase64(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (bytes.isEmpty()) throw EIkError(QStringLiteral("Invalid picture of %1").arg(name));
+            TBitmap bitmap;
+            bitmap.LoadFromBytes(bytes);
+            a->SetImage(&bitmap);
+            continue;
+        }
+        QString x, y;
+        SplitAt(value, QStringLiteral(";"), x, y);
+        if (x.isEmpty() || y.isEmpty()) throw EIkError(QStringLiteral("Invalid corner %1 '%2'").arg(name, value));
+        const double px = StrToFloat(x), py = StrToFloat(y);
+        a->PolyPointAdd(px, py);
+    }
+}
+
+}  // namespace
+
 void TIkPlotComponent::SaveAnnotationsToFile(const QString& fileName) {
     try {
         QStringList lines{QStringLiteral("AnnotationCount = %1").arg(AnnotationCount())};
         // Every value is written, those at their defaults too: a reload adds each annotation with
         // the plot's annotation defaults, which need not be the ones it was saved with.
-        for (int i = 0; i < AnnotationCount(); ++i)
-            WritePropertiesToList(GetAnnotation(i), Prefixed(QStringLiteral("Annotation"), i), lines, false);
+        for (int i = 0; i < AnnotationCount(); ++i) {
+            const QString prefix = Prefixed(QStringLiteral("Annotation"), i);
+            WritePropertiesToList(GetAnnotation(i), prefix, lines, false);
+            WriteAnnotationExtras(GetAnnotation(i), prefix, lines);
+        }
         SaveLinesToFile(fileName, lines);
     } catch (const std::exception& e) {
         throw EIkError(QStringLiteral("Error Saving Annotations - ") + MessageOf(e));
     }
 }
 
+void TIkPlotComponent::ApplyAnnotationsFile(QStringList lines, int count) {
+    RemoveAllAnnotations();
+    for (int i = 0; i < count; ++i) {
+        TIkPlotAnnotation* a = GetAnnotation(AddAnnotation());
+        const QString prefix = Prefixed(QStringLiteral("Annotation"), i);
+        const auto extras = TakeAnnotationExtras(prefix, lines);
+        ReadPropertiesFromList(a, prefix, lines);
+        ApplyAnnotationExtras(a, extras);
+    }
+}
+
 void TIkPlotComponent::LoadAnnotationsFromFile(const QString& fileName) {
     int count = 0;
     QStringList lines;
+    // The whole file is applied to a scratch plot first: a refused file leaves the annotations.
     try {
         lines = LoadLinesFromFile(fileName);
         bool present = false;
         count = ReadCount(QStringLiteral("AnnotationCount"), lines, 0, MaxFileObjectCount, present);
         // A file without the count is no annotations file: the plot keeps its annotations.
         if (!present) throw EIkError("AnnotationCount not Found");
+        const std::unique_ptr<TIkPlotComponent> scratch = NewScratchPlot();
+        scratch->loggingActive_ = false;
+        scratch->ApplyAnnotationsFile(lines, count);
     } catch (const std::exception& e) {
         throw EIkError(QStringLiteral("Error Loading Annotations - ") + MessageOf(e));
     }
     BeginUpdate();
     try {
-        RemoveAllAnnotations();
-        for (int i = 0; i < count; ++i)
-            ReadPropertiesFromList(GetAnnotation(AddAnnotation()), Prefixed(QStringLiteral("Annotation"), i), lines);
+        ApplyAnnotationsFile(lines, count);
     } catch (const std::exception& e) {
         EndUpdate();
         throw EIkError(QStringLiteral("Error Loading Annotations - ") + MessageOf(e));

@@ -4,6 +4,7 @@
 #include "platform/core/TextCodec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -156,11 +157,69 @@ void AppendToFile(const QString& fileName, const QByteArray& bytes) {
         throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
 }
 
-QByteArray ReadFile(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
-    return f.readAll();
+namespace {
+constexpr qsizetype kPiece = 1024 * 1024;
+}
+
+PieceReader::PieceReader(const QString& fileName) : file_(fileName) {
+    if (!file_.open(QIODevice::ReadOnly))
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file_.errorString()));
+}
+
+bool PieceReader::ReadPiece(qsizetype size) {
+    if (end_) return false;
+    // The unread bytes move to the front, the piece is read after them.
+    if (pos_ > 0) {
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+    }
+    const qsizetype had = buffer_.size();
+    buffer_.resize(had + size);
+    const qint64 got = file_.read(buffer_.data() + had, size);
+    buffer_.resize(had + std::max<qint64>(got, 0));
+    if (got <= 0) end_ = true;
+    return got > 0;
+}
+
+size_t PieceReader::Fill(size_t n) {
+    while (size_t(buffer_.size() - pos_) < n && ReadPiece(std::max(kPiece, qsizetype(n))))
+        ;
+    return std::min(n, size_t(buffer_.size() - pos_));
+}
+
+bool PieceReader::FirstLine(std::string_view& line) {
+    // No more is read than the longest first line may take.
+    while (buffer_.size() - pos_ < kMaxFirstLine && buffer_.indexOf('\n', pos_) < 0 &&
+           ReadPiece(kMaxFirstLine - (buffer_.size() - pos_)))
+        ;
+    if (buffer_.size() == pos_) return false;
+    qsizetype end = buffer_.indexOf('\n', pos_);
+    if (end < 0) {
+        if (buffer_.size() - pos_ >= kMaxFirstLine) throw EIkError("Invalid Data");
+        end = buffer_.size();
+    }
+    if (std::memchr(buffer_.constData() + pos_, 0, size_t(end - pos_))) throw EIkError("Invalid Data");
+    return NextLine(line);
+}
+
+bool PieceReader::NextLine(std::string_view& line) {
+    qsizetype from = pos_;
+    for (;;) {
+        const qsizetype lf = buffer_.indexOf('\n', from);
+        if (lf >= 0 || end_) {
+            if (pos_ >= buffer_.size()) return false;
+            const qsizetype next = lf < 0 ? buffer_.size() : lf + 1;
+            qsizetype end = lf < 0 ? buffer_.size() : lf;
+            if (end > pos_ && buffer_[end - 1] == '\r') --end;
+            line = std::string_view(buffer_.constData() + pos_, size_t(end - pos_));
+            pos_ = next;
+            return true;
+        }
+        // The line goes on in the next piece: search on from where this one ended.
+        const qsizetype searched = buffer_.size() - pos_;
+        ReadPiece(kPiece);
+        from = pos_ + searched;
+    }
 }
 
 }  // namespace ikplotfile

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,43 @@ QByteArray Ansi(const QString& text);
 void WriteFile(const QString& fileName, const QByteArray& bytes);
 // Appends bytes at the end of an existing file; throws EIkError "Cannot open file ...".
 void AppendToFile(const QString& fileName, const QByteArray& bytes);
-// The whole file; throws EIkError "Cannot open file ...".
-QByteArray ReadFile(const QString& fileName);
+
+// The longest first line a data file may have: a file without a line break within its first
+// 64 KiB is no data file (the writers keep their header line shorter).
+constexpr qsizetype kMaxFirstLine = 64 * 1024;
+
+// A file read in pieces, so that a large data file never sits whole in memory and a file that is
+// no data file is refused after its first piece.
+class PieceReader {
+public:
+    // Throws EIkError "Cannot open file ...".
+    explicit PieceReader(const QString& fileName);
+    // The first line: false for an empty file. Throws EIkError "Invalid Data" when it holds a
+    // NUL byte or has no line break within the first kMaxFirstLine bytes (no more is read).
+    bool FirstLine(std::string_view& line);
+    // The next line (its CR LF or LF end dropped); false at the end. Valid until the next read.
+    bool NextLine(std::string_view& line);
+    // Makes up to n unread bytes available at Data(); gives how many are (fewer only at the end).
+    size_t Available(size_t n) {
+        if (size_t(buffer_.size() - pos_) >= n) return n;
+        return Fill(n);
+    }
+    const char* Data() const { return buffer_.constData() + pos_; }
+    void Skip(size_t n) { pos_ += qsizetype(n); }
+    // The part of the file taken so far (0 when its size is unknown).
+    double FractionRead() const {
+        const qint64 size = file_.size();
+        return size > 0 ? double(file_.pos() - (buffer_.size() - pos_)) / double(size) : 0;
+    }
+
+private:
+    // Reads on until n bytes are unread or the file ends; gives min(n, unread).
+    size_t Fill(size_t n);
+    // Reads one more piece of at most size bytes after the unread ones; false at the end.
+    bool ReadPiece(qsizetype size);
+    QFile file_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool end_ = false;
+};
 }  // namespace ikplotfile

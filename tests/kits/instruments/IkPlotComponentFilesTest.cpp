@@ -4,10 +4,13 @@
 // annotations file.
 #include <gtest/gtest.h>
 
+#include "kits/instruments/base/IkPropertyFile.h"
+#include "kits/instruments/plot/IkPlotAnnotation.h"
 #include "kits/instruments/plot/IkPlotFileSupport.h"
 #include "kits/instruments/plot/IkPlotLimit.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <QFile>
 #include <QLocale>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -161,6 +165,24 @@ TEST_F(PlotFiles, ReadersChosenByTheFirstLine) {
         {"compact count malformed", "Compact Interval\r\nx\r\n", {}, {}, "Error Loading Data - 'x' is not a valid integer"},
         {"compact of more channels than the plot", "Compact Interval\r\n3\r\n" + Singles({1, 2, 1, 3, 1, 4, 2e38f}),
          {{1, 2}}, {{1, 3}}, ""},
+        // NaN is no value below 9e37: it is passed over as a hole is, and leaves the later X alone.
+        {"compact NaN Y is skipped", compact2 + Singles({0, 1, 0, 2, 1, 3, 1, 4, nanf(""), 6, 2e38f}),
+         {{0, 1}, {1, 3}}, {{0, 2}, {1, 4}, {2, 6}}, ""},
+        {"compact NaN X in row 0 as a hole there", compact2 + Singles({nanf(""), 1, 0, 2, 1, 3, 1, 4, 5, 6, 2e38f}),
+         {{1, 3}, {0, 5}}, {{0, 2}, {1, 4}, {2, 6}}, ""},
+        {"compact NaN X in row 1 as a hole there", compact2 + Singles({0, 1, 0, 2, nanf(""), 3, 1, 4, 5, 6, 2e38f}),
+         {{0, 1}, {0, 5}}, {{0, 2}, {1, 4}, {2, 6}}, ""},
+        // A first line that is no header: refused before anything is added.
+        {"NUL byte in the first line", QByteArray("A(X)\0,A(Y)\r\n1,2\r\n", 17), {}, {},
+         "Error Loading Data - Invalid Data"},
+        {"no line break in the first 64 KiB", QByteArray(64 * 1024, 'h') + "\r\n1,2\r\n", {}, {},
+         "Error Loading Data - Invalid Data"},
+        {"first line just within 64 KiB", QByteArray(64 * 1024 - 2, 'h') + "\r\n1,2\r\n", {{1, 2}}, {}, ""},
+        {"first line without a line break at the end of a short file", "A(X),A(Y)", {}, {}, ""},
+        {"compact title followed by zeros", "Compact Interval" + QByteArray(100000, '\0'), {}, {},
+         "Error Loading Data - Invalid Data"},
+        {"long data lines are fine", "A(X),A(Y),B(X),B(Y)\r\n1,2,3," + QByteArray(200000, '0') + "4\r\n", {{1, 2}},
+         {{3, 4}}, ""},
     };
     const QString file = Path("in.dat");
     for (const Case& k : cases) {
@@ -480,8 +502,9 @@ TEST_F(PlotFiles, PropertiesFileCountsAreCheckedBeforeAnythingChanges) {
         {"z order no number", "File Type = Plot Config\r\nDataViewZVert = x\r\n",
          "Error Loading Properties - 'x' is not a valid integer value", 1, 1},
         {"counts absent: none of those", "File Type = Plot Config\r\nChannelCount = 3\r\n", "", 3, 0},
+        // The whole file is checked before the plot changes: a refused file leaves it as it was.
         {"malformed value after the change", "File Type = Plot Config\r\nChannelCount = 2\r\nChannel0.Color = red\r\n",
-         "Error Loading Properties - 'red' is not a valid integer value", 1, 0},
+         "Error Loading Properties - 'red' is not a valid integer value", 1, 1},
     };
     const QString file = Path("bad.txt");
     for (const Case& k : cases) {
@@ -535,7 +558,7 @@ TEST_F(PlotFiles, AnnotationsFileReloadsAsSavedWhateverThePlotsDefaults) {
         {"huge count", "AnnotationCount = 1000000000\r\n",
          "Error Loading Annotations - Invalid AnnotationCount '1000000000' (0 to 1000 allowed)", 2},
         {"malformed value", "AnnotationCount = 1\r\nAnnotation0.PenWidth = wide\r\n",
-         "Error Loading Annotations - 'wide' is not a valid integer value", 1},
+         "Error Loading Annotations - 'wide' is not a valid integer value", 2},
         {"no sections", "AnnotationCount = 3\r\n", "", 3},
         {"missing file", "", "Error Loading Annotations - Cannot open file", 2},
     };
@@ -549,4 +572,349 @@ TEST_F(PlotFiles, AnnotationsFileReloadsAsSavedWhateverThePlotsDefaults) {
         EXPECT_EQ(target.AnnotationCount(), k.count) << k.name;
         EXPECT_FALSE(target.UpdateActive()) << k.name;
     }
+}
+
+namespace {
+// Bytes the process has read through read calls so far (/proc/self/io).
+qint64 BytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+}  // namespace
+
+TEST_F(PlotFiles, AGibibyteOfZerosIsRefusedAfterItsFirstPiece) {
+    // Sparse: it costs no disk.
+    const QString file = Path("zeros.dat");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"data file", [&] { plot->LoadDataFromFile(file); }, "Error Loading Data - Invalid Data"},
+        {"properties file", [&] { plot->LoadPropertiesFromFile(file); },
+         "Error Loading Properties - Incompatible Plot Configuration File Type"},
+        {"annotations file", [&] { plot->LoadAnnotationsFromFile(file); },
+         "Error Loading Annotations - AnnotationCount not Found"},
+        {"channel data file", [&] { Ch(0)->LoadDataFromFile(file, false); }, ""},
+    };
+    Ch(0)->AddXY(1, 2);
+    for (const Case& k : cases) {
+        const qint64 before = BytesReadSoFar();
+        ASSERT_GE(before, 0);
+        EXPECT_EQ(iktest::ErrorOf(k.load), k.error) << k.name;
+        EXPECT_LT(BytesReadSoFar() - before, 4 << 20) << k.name;
+        EXPECT_EQ(PointsOf(Ch(0)), (std::vector<Pt>{{1, 2}})) << k.name;
+        EXPECT_EQ(plot->ChannelCount(), 2) << k.name;
+    }
+}
+
+TEST_F(PlotFiles, TitlesAreWrittenSoThatTheFileReadsBackAsWritten) {
+    struct Case {
+        const char* name;
+        QString title0, title1;
+        std::string field0;  // the header's first field as written ("": not checked)
+        std::string field0Tab = "";  // with tabs, when it differs
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("Gain"), QStringLiteral("B"), "Gain(X)"},
+        {"empty first title", QString(), QStringLiteral("B"), " (X)"},
+        {"first title starts with the shared-X mark", QStringLiteral("(X) time"), QString(), " (X) time(X)"},
+        {"the mark in lower case", QStringLiteral("(x)"), QStringLiteral("B"), " (x)(X)"},
+        {"the mark later is harmless", QStringLiteral("A"), QStringLiteral("(X)"), "A(X)"},
+        {"tab", QStringLiteral("a\tb"), QStringLiteral("c\td"), "a b(X)"},
+        {"comma", QStringLiteral("Gain, dB"), QStringLiteral("x,y"), "Gain; dB(X)", "Gain, dB(X)"},
+        {"line breaks", QStringLiteral("line 1\r\nline 2"), QStringLiteral("a\nb\rc"), "line 1  line 2(X)"},
+        {"NUL and other controls", QString(QChar(0)) + QStringLiteral("a") + QChar(0x1B), QStringLiteral("B"), " a (X)"},
+        {"long titles are shortened to keep the header readable", QString(40000, QLatin1Char('w')),
+         QString(40000, QLatin1Char('v')), ""},
+    };
+    for (const Case& k : cases) {
+        for (TIkPlotDataFileColumnSeparator separator : {ipdfcsComma, ipdfcsTab}) {
+            const char sep = separator == ipdfcsComma ? ',' : '\t';
+            const std::string name = std::string(k.name) + (sep == ',' ? ", comma" : ", tab");
+            auto p = MakePlot(2);
+            p->SetDataFileColumnSeparator(separator);
+            p->GetChannel(0)->SetTitleText(k.title0);
+            p->GetChannel(1)->SetTitleText(k.title1);
+            p->GetChannel(0)->AddXY(1, 2);
+            p->GetChannel(0)->AddXY(3, 4);
+            p->GetChannel(1)->AddXY(10, 20);
+            const QString file = Path("titles.txt");
+            p->SaveDataToFile(file);
+            const QByteArray bytes = Bytes(file);
+            const QByteArray header = bytes.left(bytes.indexOf("\r\n"));
+            EXPECT_LT(header.size(), 64 * 1024 - 1) << name;
+            // Four fields, the titles as written where they can be.
+            const QList<QByteArray> fields = header.split(sep);
+            ASSERT_EQ(fields.size(), 4) << name << ": " << header.left(200).toStdString();
+            const std::string field0 = sep == '\t' && !k.field0Tab.empty() ? k.field0Tab : k.field0;
+            if (!field0.empty()) {
+                EXPECT_EQ(fields[0].toStdString(), field0) << name;
+            }
+            EXPECT_TRUE(fields[3].endsWith("(Y)")) << name;
+            auto other = MakePlot(2);
+            EXPECT_EQ(iktest::ErrorOf([&] { other->LoadDataFromFile(file); }), "") << name;
+            EXPECT_EQ(PointsOf(other->GetChannelCustom(0)), PointsOf(p->GetChannelCustom(0))) << name;
+            EXPECT_EQ(PointsOf(other->GetChannelCustom(1)), PointsOf(p->GetChannelCustom(1))) << name;
+
+            // The log's header alike: it reads back through the shared-X reader.
+            auto logging = MakePlot(2);
+            logging->SetDataFileColumnSeparator(separator);
+            logging->GetChannel(0)->SetTitleText(k.title0);
+            logging->GetChannel(1)->SetTitleText(k.title1);
+            logging->SetLogFileName(Path("titles.log"));
+            logging->LogActivate(false);
+            logging->AddDataArray(5, QVariantList{1.0, 2.0});
+            logging->LogDeactivate();
+            auto fromLog = MakePlot(2);
+            EXPECT_EQ(iktest::ErrorOf([&] { fromLog->LoadDataFromFile(Path("titles.log")); }), "") << name;
+            EXPECT_EQ(PointsOf(fromLog->GetChannelCustom(0)), (std::vector<Pt>{{5, 1}})) << name;
+            EXPECT_EQ(PointsOf(fromLog->GetChannelCustom(1)), (std::vector<Pt>{{5, 2}})) << name;
+        }
+    }
+}
+
+namespace {
+// A shown plot of two channels with points, two annotations (a rectangle and a polygon) and a
+// legend, at a fixed size: what a refused file must leave as it is.
+std::unique_ptr<TIkPlot> FurnishedPlot() {
+    auto p = std::make_unique<TIkPlot>();
+    p->SetBounds(0, 0, 420, 300);
+    p->AddChannel();
+    p->GetChannel(0)->SetColor(clYellow);
+    p->GetChannel(1)->SetColor(clAqua);
+    p->GetChannel(1)->SetTitleText(QStringLiteral("Second"));
+    p->DisableAllTracking();
+    p->GetXAxis(0)->SetMin(0);
+    p->GetXAxis(0)->SetSpan(10);
+    p->GetYAxis(0)->SetMin(0);
+    p->GetYAxis(0)->SetSpan(10);
+    for (int i = 0; i <= 10; ++i) {
+        p->GetChannel(0)->AddXY(i, i % 3 + 2);
+        p->GetChannel(1)->AddXY(i, 8 - i % 4);
+    }
+    TIkPlotAnnotation* box = p->GetAnnotation(p->AddAnnotation());
+    box->SetStyle(ipasRectangle);
+    box->SetX(30), box->SetY(60), box->SetWidth(20), box->SetHeight(15);
+    box->SetBrushColor(clBlue);
+    TIkPlotAnnotation* corners = p->GetAnnotation(p->AddAnnotation());
+    corners->SetStyle(ipasPolygon);
+    corners->SetBrushColor(clFuchsia);
+    for (auto [x, y] : {std::pair{60.0, 20.0}, {80.0, 25.0}, {70.0, 45.0}}) corners->PolyPointAdd(x, y);
+    return p;
+}
+
+// The state a refused load must keep: the plot's three files as it writes them.
+QByteArray StateOf(TIkPlotComponent* p, const QTemporaryDir& dir) {
+    const QString props = dir.filePath(QStringLiteral("state.props")), notes = dir.filePath(QStringLiteral("state.notes")),
+                  data = dir.filePath(QStringLiteral("state.data"));
+    p->SavePropertiesToFile(props);
+    p->SaveAnnotationsToFile(notes);
+    p->SaveDataToFile(data);
+    return Bytes(props) + "\n--\n" + Bytes(notes) + "\n--\n" + Bytes(data);
+}
+}  // namespace
+
+TEST_F(PlotFiles, RefusedPropertiesAndAnnotationsFilesChangeNothing) {
+    const QByteArray props = "File Type = Plot Config\r\nChannelCount = 1\r\nXAxisCount = 1\r\nYAxisCount = 1\r\n"
+                             "LegendCount = 1\r\nDataViewCount = 1\r\n";
+    const QByteArray notes = "AnnotationCount = 2\r\nAnnotation0.Text = first\r\n";
+    struct Case {
+        const char* name;
+        bool properties;  // else an annotations file
+        QByteArray text;
+        const char* error;
+        bool logging = false;  // the plot logs while it loads
+    };
+    const Case cases[] = {
+        {"malformed axis value", true, props + "XAxis0.Span = abc\r\n",
+         "Error Loading Properties - 'abc' is not a valid floating point value"},
+        {"malformed value of the last object", true, props + "DataView0.Layer = x\r\n",
+         "Error Loading Properties - 'x' is not a valid integer value"},
+        {"malformed value of the plot itself", true, props + "Channel0.Color = 255\r\nBackGroundColor = navy\r\n",
+         "Error Loading Properties - 'navy' is not a valid integer value"},
+        {"a value the channel's setter refuses", true, props + "Channel0.RingBufferSize = -5\r\n",
+         "Error Loading Properties - Ring buffer size out of Range"},
+        {"a setting that logging locks", true, props + "DataFileFormat = 1\r\n",
+         "Error Loading Properties - Data File Format can not be changed while logging active", true},
+        {"malformed annotation value", false, notes + "Annotation1.PenWidth = wide\r\n",
+         "Error Loading Annotations - 'wide' is not a valid integer value"},
+        {"malformed corner", false, notes + "Annotation1.PolyPoint0 = 1;x\r\n",
+         "Error Loading Annotations - 'x' is not a valid floating point value"},
+        {"corner without its Y", false, notes + "Annotation1.PolyPoint0 = 1\r\n",
+         "Error Loading Annotations - Invalid corner PolyPoint0 '1'"},
+        {"picture not in Base64", false, notes + "Annotation1.Image = %%%\r\n",
+         "Error Loading Annotations - Invalid picture of Image"},
+        {"picture that is no picture", false, notes + "Annotation1.Image = aGVsbG8gd29ybGQ=\r\n",
+         "Error Loading Annotations - "},
+    };
+    const QString file = Path("refused.txt");
+    for (const Case& k : cases) {
+        auto p = FurnishedPlot();
+        if (k.logging) {
+            p->SetLogFileName(Path("refused.log"));
+            p->LogActivate(false);
+        }
+        const QImage before = p->RenderImage();
+        const QByteArray state = StateOf(p.get(), dir);
+        Write(file, k.text);
+        int loaded = 0;
+        p->OnAfterLoadProperties = TNotifyEvent([&](QObject*) { ++loaded; });
+        const std::string error =
+            iktest::ErrorOf([&] { k.properties ? void(p->LoadPropertiesFromFile(file)) : p->LoadAnnotationsFromFile(file); });
+        EXPECT_EQ(error.rfind(k.error, 0), 0u) << k.name << ": " << error;
+        EXPECT_GT(error.size(), std::strlen("Error Loading Annotations - ")) << k.name;
+        EXPECT_EQ(loaded, 0) << k.name;
+        EXPECT_EQ(p->LoggingActive(), k.logging) << k.name;
+        EXPECT_EQ(StateOf(p.get(), dir).toStdString(), state.toStdString()) << k.name;
+        EXPECT_TRUE(p->Master()->LayoutManager()->Enabled()) << k.name;
+        EXPECT_FALSE(p->UpdateActive()) << k.name;
+        const QImage after = p->RenderImage();
+        EXPECT_TRUE(after == before) << k.name;
+        if (k.logging) p->LogDeactivate();
+    }
+    // What was shown: both channels' traces and both annotations.
+    auto p = FurnishedPlot();
+    const QImage shown = kovatest::RenderAndSave(p.get(), QStringLiteral("ik_plot_files_refused_load_keeps"));
+    int yellow = 0, aqua = 0, blue = 0, fuchsia = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const TColor c = iktest::Px(shown, x, y);
+            yellow += c == clYellow, aqua += c == clAqua, blue += c == clBlue, fuchsia += c == clFuchsia;
+        }
+    EXPECT_GT(yellow, 50);
+    EXPECT_GT(aqua, 50);
+    EXPECT_GT(blue, 100);
+    EXPECT_GT(fuchsia, 100);
+}
+
+namespace {
+// A plot whose axes run from 0 to 100, for annotations in percent and in channel coordinates.
+std::unique_ptr<TIkPlot> AnnotationPlot() {
+    auto p = std::make_unique<TIkPlot>();
+    p->SetBounds(0, 0, 420, 300);
+    p->DisableAllTracking();
+    p->GetChannel(0)->SetName(QStringLiteral("Ref"));
+    for (TIkPlotAxis* a : {static_cast<TIkPlotAxis*>(p->GetXAxis(0)), static_cast<TIkPlotAxis*>(p->GetYAxis(0))}) {
+        a->SetMin(0);
+        a->SetSpan(100);
+    }
+    return p;
+}
+
+QImage Picture16() {
+    QImage i(16, 12, QImage::Format_RGB32);
+    i.fill(qRgb(0, 0, 0));
+    for (int y = 2; y < 10; ++y)
+        for (int x = 2; x < 14; ++x) i.setPixel(x, y, qRgb(255, 128, 0));
+    i.setPixel(5, 5, qRgb(0, 255, 0));
+    return i;
+}
+}  // namespace
+
+TEST_F(PlotFiles, EveryAnnotationKindRoundTripsOnTheRenderedPlot) {
+    LocaleScope german(QLocale::German);  // decimal commas in the values and the corners
+    auto source = AnnotationPlot();
+    const TIkPlotAnnotationStyle styles[] = {ipasText,      ipasLine,    ipasRectangle, ipasLineX,
+                                             ipasLineY,     ipasImage,   ipasTextRectangle, ipasEllipse,
+                                             ipasTextBox,   ipasEllipse2, ipasPolygon,  ipasRectangle2};
+    TBitmap own;
+    own.SetImage(Picture16());
+    for (TIkPlotAnnotationStyle style : styles) {
+        const QImage before = source->RenderImage();
+        TIkPlotAnnotation* a = source->GetAnnotation(source->AddAnnotation());
+        const int i = int(style);
+        a->SetStyle(style);
+        a->SetX(10 + 7 * i + 0.5), a->SetY(15 + 6 * i);
+        a->SetX2(20 + 7 * i), a->SetY2(22.25 + 6 * i);
+        a->SetWidth(9.5), a->SetHeight(7);
+        a->SetPenColor(TColorOf(0x2040F0 + 0x1008 * i));
+        a->SetBrushColor(TColorOf(0x30A010 + 0x0810 * i));
+        a->SetText(QStringLiteral("k%1").arg(i));
+        if (style == ipasImage) a->SetImage(&own);
+        if (style == ipasPolygon) {
+            a->SetReference(iprtChannel);
+            a->SetChannelName(QStringLiteral("Ref"));
+            for (auto [x, y] : {std::pair{60.5, 70.25}, {90.0, 75.0}, {80.0, 95.5}, {62.0, 88.0}}) a->PolyPointAdd(x, y);
+        }
+        // Each kind added draws something, and the plot draws the same after a round trip.
+        auto alone = AnnotationPlot();
+        alone->AddAnnotation();
+        const QString file = Path("one.notes");
+        source->SaveAnnotationsToFile(file);
+        alone->LoadAnnotationsFromFile(file);
+        ASSERT_EQ(alone->AnnotationCount(), source->AnnotationCount()) << i;
+        TIkPlotAnnotation* b = alone->GetAnnotation(alone->AnnotationCount() - 1);
+        EXPECT_EQ(b->PolyPointsCount(), a->PolyPointsCount()) << i;
+        EXPECT_EQ(b->Image() != nullptr && !b->Image()->Empty(), style == ipasImage) << i;
+        const QImage original = source->RenderImage(), reloaded = alone->RenderImage();
+        EXPECT_TRUE(reloaded == original) << "style " << i;
+        EXPECT_FALSE(original == before) << "style " << i;
+    }
+    const QString file = Path("all.notes");
+    source->SaveAnnotationsToFile(file);
+    auto target = AnnotationPlot();
+    target->LoadAnnotationsFromFile(file);
+    const QImage original = kovatest::RenderAndSave(source.get(), QStringLiteral("ik_plot_files_annotations_saved"));
+    const QImage reloaded = kovatest::RenderAndSave(target.get(), QStringLiteral("ik_plot_files_annotations_reloaded"));
+    EXPECT_TRUE(reloaded == original);
+
+    // The new lines follow each annotation's published ones; no published line changes.
+    const QStringList lines = LoadLinesFromFile(file);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Annotation10.PolyPoint0 = 60,5;70,25"))) << lines.filter(QStringLiteral("Annotation10.")).join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^Annotation5\\.Image = [A-Za-z0-9+/=]+$"))).size(), 1);
+    QStringList published{QStringLiteral("AnnotationCount = 12")};
+    for (int i = 0; i < source->AnnotationCount(); ++i)
+        WritePropertiesToList(source->GetAnnotation(i), QStringLiteral("Annotation%1").arg(i), published, false);
+    QStringList withoutExtras = lines;
+    withoutExtras.removeIf([](const QString& l) { return l.contains(QStringLiteral(".PolyPoint")) || l.contains(QStringLiteral(".Image =")); });
+    EXPECT_EQ(withoutExtras.join(QLatin1Char('\n')).toStdString(), published.join(QLatin1Char('\n')).toStdString());
+
+    // A reader that knows only the published lines (each section through ReadPropertiesFromList)
+    // passes over the new ones and gets what the new reader gets but corners and picture.
+    {
+        auto old = AnnotationPlot();
+        QStringList rest = lines;
+        rest.removeFirst();
+        for (int i = 0; i < 12; ++i) {
+            const TIkPropertyReadResult r =
+                ReadPropertiesFromList(old->GetAnnotation(old->AddAnnotation()), QStringLiteral("Annotation%1").arg(i), rest);
+            EXPECT_EQ(r.Unknown, i == 10 ? 4 : i == 5 ? 1 : 0) << i;
+        }
+        EXPECT_TRUE(rest.isEmpty());
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(old->GetAnnotation(i)->WriteAllProperties(), target->GetAnnotation(i)->WriteAllProperties()) << i;
+    }
+    // A file written without the new lines loads as it did: no corners, no picture.
+    Write(Path("old.notes"), published.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    auto fromOld = AnnotationPlot();
+    fromOld->LoadAnnotationsFromFile(Path("old.notes"));
+    ASSERT_EQ(fromOld->AnnotationCount(), 12);
+    EXPECT_EQ(fromOld->GetAnnotation(10)->PolyPointsCount(), 0);
+    EXPECT_TRUE(fromOld->GetAnnotation(5)->Image() == nullptr || fromOld->GetAnnotation(5)->Image()->Empty());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(fromOld->GetAnnotation(i)->WriteAllProperties(), target->GetAnnotation(i)->WriteAllProperties()) << i;
+    // Lines the reader does not know are passed over, the new ones among them too.
+    QStringList unknown = lines;
+    unknown.insert(unknown.indexOf(QStringLiteral("Annotation10.PolyPoint0 = 60,5;70,25")),
+                   QStringLiteral("Annotation10.PolyPointer = 7"));
+    unknown.insert(2, QStringLiteral("Annotation0.SomethingNew = 1"));
+    Write(Path("unknown.notes"), unknown.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    auto fromUnknown = AnnotationPlot();
+    fromUnknown->LoadAnnotationsFromFile(Path("unknown.notes"));
+    ASSERT_EQ(fromUnknown->AnnotationCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(fromUnknown->GetAnnotation(i)->WriteAllProperties(), target->GetAnnotation(i)->WriteAllProperties()) << i;
+        EXPECT_EQ(fromUnknown->GetAnnotation(i)->PolyPointsCount(), target->GetAnnotation(i)->PolyPointsCount()) << i;
+    }
+    EXPECT_TRUE(kovatest::RenderAndSave(fromUnknown.get(), QStringLiteral("ik_plot_files_annotations_unknown_lines")) == original);
 }
