@@ -245,10 +245,11 @@ void TIkPlotMasterManager::ObjectRenamed(QObject* sender) {
     // found by name), so nobody needs to follow that rename; with many objects, telling them all
     // made adding each object cost as much as all the others.
     const bool firstName = o == inserting_ && o->NameOld().isEmpty();
-    if (!firstName)
+    if (!firstName) {
         for (TIkPlotObjectManagerCustom* m : KindManagers())
             if (m) m->NotificationRename(o);
-    if (layoutManager_) layoutManager_->NotificationRename(o);
+        if (layoutManager_) layoutManager_->NotificationRename(o);
+    }
     if (g_editorHost) g_editorHost->ObjectRenamed(this, o);
 }
 
