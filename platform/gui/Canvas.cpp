@@ -883,6 +883,16 @@ public:
     TSize Measure(const TFont* f, bool antialias, const QString& text) {
         const CanvasFontKey font = KeyOf(f, antialias, text);
         if (!OnGuiThread()) return MeasureWith(CanvasFont(font, f), text);
+        return MeasureIn(font, f, text);
+    }
+    // The width of a text in the canvas font of that key (made from f), as QFontMetrics gives it.
+    int Advance(const CanvasFontKey& font, const TFont* f, const QString& text) {
+        if (!OnGuiThread()) return QFontMetrics(CanvasFont(font, f)).horizontalAdvance(text);
+        return MeasureIn(font, f, text).cx;
+    }
+
+private:
+    TSize MeasureIn(const CanvasFontKey& font, const TFont* f, const QString& text) {
         Key key{font, text, DpiY()};
         Watch();
         if (auto it = extents_.find(key); it != extents_.end()) return it->second;
@@ -891,8 +901,6 @@ public:
         extents_.emplace(std::move(key), size);
         return size;
     }
-
-private:
     struct Key {
         CanvasFontKey font;
         QString text;
@@ -1026,8 +1034,12 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         }
         return 0;
     }
-    const QFont f = CanvasFont(font_.get(), textAntialias_, input);
+    const CanvasFontKey key = KeyOf(font_.get(), textAntialias_, input);
+    const QFont f = CanvasFont(key, font_.get());
     QFontMetrics fm(f);
+    // Widths come from the shared store of measured texts: a paint draws the same captions and
+    // labels again and again, and each measuring shapes the text anew.
+    auto advance = [&](const QString& s) { return ExtentCache::Instance().Advance(key, font_.get(), s); };
     const int lineH = fm.height();
     const bool single = fmt & DT_SINGLELINE;
     const bool prefix = !(fmt & DT_NOPREFIX);
@@ -1067,7 +1079,7 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     const int width = r.Width();
     for (const QString& l : raw) {
         PrefixInfo pi = ProcessPrefix(l, prefix);
-        if ((fmt & DT_WORDBREAK) && !single && fm.horizontalAdvance(pi.text) > width) {
+        if ((fmt & DT_WORDBREAK) && !single && advance(pi.text) > width) {
             // Break at spaces; a word wider than the rectangle stays whole.
             QString cur;
             int curStart = 0, pos = 0;
@@ -1075,7 +1087,7 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
             for (int wi = 0; wi < words.size(); ++wi) {
                 const QString& word = words[wi];
                 const QString candidate = cur.isEmpty() ? word : cur + QLatin1Char(' ') + word;
-                if (!cur.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+                if (!cur.isEmpty() && advance(candidate) > width) {
                     PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
                     lines.push_back(part);
                     curStart = pos;
@@ -1094,15 +1106,15 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     if (fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
         const QString ell = QStringLiteral("...");
         for (PrefixInfo& l : lines) {
-            if (fm.horizontalAdvance(l.text) <= width) continue;
+            if (advance(l.text) <= width) continue;
             QString t = l.text;
-            while (!t.isEmpty() && fm.horizontalAdvance(t + ell) > width) t.chop(1);
+            while (!t.isEmpty() && advance(t + ell) > width) t.chop(1);
             l.text = t + ell;
             if (l.underline >= int(t.size())) l.underline = -1;
         }
     }
     int maxW = 0;
-    for (const PrefixInfo& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l.text));
+    for (const PrefixInfo& l : lines) maxW = std::max(maxW, advance(l.text));
     const int totalH = lineH * int(lines.size());
 
     if (fmt & DT_CALCRECT) {
@@ -1126,7 +1138,7 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         const QColor fc = ToQColor(font_->Color());
         int ly = y;
         for (const PrefixInfo& l : lines) {
-            const int lw = fm.horizontalAdvance(l.text);
+            const int lw = advance(l.text);
             int x = r.Left;
             if (fmt & DT_CENTER)
                 x = r.Left + (r.Width() - lw) / 2;
@@ -1136,8 +1148,8 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
             painter_->setPen(fc);
             if (!(fmt & DT_PREFIXONLY)) painter_->drawText(QPoint(x, ly + fm.ascent()), l.text);
             if (l.underline >= 0 && !(fmt & DT_HIDEPREFIX)) {
-                const int ux = x + fm.horizontalAdvance(l.text.left(l.underline));
-                const int uw = fm.horizontalAdvance(l.text.mid(l.underline, 1));
+                const int ux = x + advance(l.text.left(l.underline));
+                const int uw = advance(l.text.mid(l.underline, 1));
                 const int uy = ly + fm.ascent() + std::max(1, fm.underlinePos());
                 painter_->fillRect(QRect(ux, uy, uw, 1), fc);
             }

@@ -1,23 +1,33 @@
-// Costs of the plot component, on an XY plot set up as the compressor transfer curve, each beside
-// a baseline measured in the same run and the goal of the work:
-// - a full paint (ticks, layout twice, background, data view, two channels, axes) at the main
-//   window's 1070 x 255 and at the plot's design size 587 x 230, with the 3 + 1 points the
-//   program keeps and with 100,000 points (baseline: filling an image of the same size, the
-//   least any paint costs; goal: 16.7 ms, so that the 60 repaints a second the throttle allows
-//   fit);
+// Costs of the plot component, each beside a baseline measured in the same run and the goal of
+// the work, with a met / not met verdict in the label:
+// - a full paint of an XY plot set up as the compressor transfer curve (ticks, layout twice,
+//   background, data view, two channels, axes) at the main window's 1070 x 255 and at the plot's
+//   design size 587 x 230, with the 3 + 1 points the program keeps and with 100,000 points
+//   (baseline: a plain QPainter paint of the same image: the fill, the curve's points as one
+//   polyline and the second channel's point, the least any paint of that data costs; goal:
+//   16.7 ms, so that the 60 repaints a second the throttle allows fit);
 // - the object search of one mouse move over the plot (baseline: testing as many rectangles
 //   for the point; goal: 10 us, far below the mouse's event rate);
 // - the layout run twice, as each paint does (baseline: one tick pass of both axes; goal: 1 ms);
 // - a full paint at 1070 x 600 of a plot with 20 channels of 1,000 points and every frame object
 //   shown: tool bar, legend, table, title, limits, annotations and a data cursor (baseline: the
 //   bare data view of the same channels at the same data-view size, nothing else shown; goal:
-//   16 ms, one frame).
+//   16 ms, one frame);
+// - the worst properties file the reader accepts (every object count at its limit, 1,000): its
+//   load into a new plot and that plot's first paint at 1070 x 600 (baseline: the same steps
+//   with a file that asks for one object of each kind; goal: under one second each).
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kits/instruments/plot/IkPlot.h"
 
@@ -51,16 +61,51 @@ double MicrosPerRun(Fn fn) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / reps;
 }
 
+// The figure's mean time per run (microseconds) against the goal: counters goal_us and
+// goal_met, and the verdict with the baseline's name in the label.
+void Judge(benchmark::State& state, double figureUs, double baselineUs, double goalUs, const std::string& baseline) {
+    state.counters["baseline_us"] = baselineUs;
+    state.counters["ratio"] = baselineUs > 0 ? figureUs / baselineUs : 0;
+    state.counters["goal_us"] = goalUs;
+    state.counters["goal_met"] = figureUs <= goalUs;
+    state.SetLabel("baseline: " + baseline + (figureUs <= goalUs ? " | goal met" : " | goal NOT met"));
+}
+
+// Mean microseconds per iteration of the benchmark's own loop.
+double LoopMicros(const benchmark::State& state, std::chrono::steady_clock::time_point t0) {
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    return us / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 void FullPaint(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1)), n = int(state.range(2));
     auto plot = TransferPlot(w, h, n);
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(plot->RenderImage().constBits());
-    QImage image(w, h, QImage::Format_RGB32);
-    state.counters["baseline_us"] = MicrosPerRun([&] {
+    const double figure = LoopMicros(state, t0);
+    // The same data drawn by hand: the curve's points and the second channel's point mapped
+    // into the data view's rectangle, one polyline and one small square, on a filled image.
+    plot->ReCalcLayout();
+    const TRect v = plot->GetDataView(0)->DrawRect();
+    auto mapped = [&](TIkXYPlotChannel* c) {
+        QPolygonF out;
+        for (int i = 0; i < c->Count(); ++i)
+            out << QPointF(v.Left + (c->GetDataX(i) + 100) / 120 * v.Width(), v.Bottom - (c->GetDataY(i) + 100) / 120 * v.Height());
+        return out;
+    };
+    const QPolygonF curve = mapped(plot->GetChannel(0)), point = mapped(plot->GetChannel(1));
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    const double baseline = MicrosPerRun([&] {
         image.fill(Qt::black);
+        QPainter p(&image);
+        p.setPen(QPen(Qt::yellow, 1));
+        p.drawPolyline(curve);
+        p.setBrush(Qt::red);
+        for (const QPointF& q : point) p.drawRect(QRectF(q.x() - 3, q.y() - 3, 6, 6));
+        p.end();
         benchmark::DoNotOptimize(image.constBits());
     });
-    state.counters["goal_us"] = 16667;
+    Judge(state, figure, baseline, 16667, "the same points drawn by QPainter on a filled image");
 }
 BENCHMARK(FullPaint)
     ->Name("BM_TransferPlotPaint")
@@ -78,16 +123,18 @@ void MouseSearch(benchmark::State& state) {
     TIkPlotMouseData d;
     d.X = (v.Left + v.Right) / 2;
     d.Y = (v.Top + v.Bottom) / 2;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(plot->GetObjectAtMouse(d));
+    const double figure = LoopMicros(state, t0);
     const int objects = plot->Master()->ObjectManager()->Count();
     std::vector<TRect> rects(size_t(objects), TRect(0, 0, 10, 10));
     rects.back() = v;
     state.counters["objects"] = objects;
-    state.counters["baseline_us"] = MicrosPerRun([&] {
+    const double baseline = MicrosPerRun([&] {
         for (int r = 0; r < 1000; ++r)
             for (const TRect& rect : rects) benchmark::DoNotOptimize(rect.Contains(TPoint(d.X, d.Y)));
     }) / 1000;
-    state.counters["goal_us"] = 10;
+    Judge(state, figure, baseline, 10, "as many rectangle tests");
 }
 BENCHMARK(MouseSearch)->Name("BM_TransferPlotMouseSearch")->Unit(benchmark::kMicrosecond);
 
@@ -96,15 +143,17 @@ void LayoutTwice(benchmark::State& state) {
     QImage image(1070, 255, QImage::Format_RGB32);
     TCanvas canvas(&image);
     plot->ReCalcLayout();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         plot->CalcLayout(&canvas);
         plot->CalcLayout(&canvas);
     }
-    state.counters["baseline_us"] = MicrosPerRun([&] {
+    const double figure = LoopMicros(state, t0);
+    const double baseline = MicrosPerRun([&] {
         plot->GetXAxis(0)->CalcTicks(&canvas);
         plot->GetYAxis(0)->CalcTicks(&canvas);
     });
-    state.counters["goal_us"] = 1000;
+    Judge(state, figure, baseline, 1000, "one tick pass of both axes");
 }
 BENCHMARK(LayoutTwice)->Name("BM_TransferPlotCalcLayoutTwice")->Unit(benchmark::kMicrosecond);
 
@@ -170,7 +219,9 @@ std::unique_ptr<TIkPlot> TwentyChannelPlot(bool furnished) {
 
 void FurnishedPaint(benchmark::State& state) {
     auto plot = TwentyChannelPlot(true);
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(plot->RenderImage().constBits());
+    const double figure = LoopMicros(state, t0);
     // The bare plot sized so that its data view is as large as the furnished plot's.
     auto bare = TwentyChannelPlot(false);
     plot->ReCalcLayout();
@@ -180,9 +231,78 @@ void FurnishedPaint(benchmark::State& state) {
     bare->ReCalcLayout();
     state.counters["view_w"] = bare->GetDataView(0)->DrawRect().Width();
     state.counters["view_h"] = bare->GetDataView(0)->DrawRect().Height();
-    state.counters["baseline_us"] = MicrosPerRun([&] { benchmark::DoNotOptimize(bare->RenderImage().constBits()); });
-    state.counters["goal_us"] = 16000;
+    const double baseline = MicrosPerRun([&] { benchmark::DoNotOptimize(bare->RenderImage().constBits()); });
+    Judge(state, figure, baseline, 16000, "the bare data view of the same channels");
 }
 BENCHMARK(FurnishedPaint)->Name("BM_PlotEveryObjectPaint_1070x600_20x1000")->Unit(benchmark::kMicrosecond);
+
+// A properties file that asks for count objects of every kind, and nothing else.
+QByteArray CountsFile(int count) {
+    QByteArray out = "File Type = Plot Config\r\n";
+    for (const char* kind : {"Channel", "XAxis", "YAxis", "ToolBar", "Legend", "Table", "Label", "DataView",
+                             "DataCursor", "Limit"})
+        out += QByteArray(kind) + "Count = " + QByteArray::number(count) + "\r\n";
+    return out;
+}
+
+struct LoadAndPaint {
+    double LoadUs = 0, PaintUs = 0;
+};
+
+// A new 1070 x 600 plot loads the file and paints once.
+LoadAndPaint LoadThenPaint(const QString& file) {
+    TIkPlot plot;
+    plot.SetBounds(0, 0, 1070, 600);
+    LoadAndPaint r;
+    auto t0 = std::chrono::steady_clock::now();
+    plot.LoadPropertiesFromFile(file);
+    auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(plot.RenderImage().constBits());
+    auto t2 = std::chrono::steady_clock::now();
+    r.LoadUs = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    r.PaintUs = std::chrono::duration<double, std::micro>(t2 - t1).count();
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The worst accepted properties file (arg 0: the load, arg 1: the first paint), each run a new
+// plot, beside the same steps with a file of one object of each kind, in turns.
+void WorstPropertiesFile(benchmark::State& state) {
+    const bool paint = state.range(0) == 1;
+    QTemporaryDir dir;
+    const QString worst = dir.filePath(QStringLiteral("worst.ini")), least = dir.filePath(QStringLiteral("least.ini"));
+    for (const auto& [file, count] : {std::pair{worst, int(TIkPlotComponent::MaxFileObjectCount)}, std::pair{least, 1}}) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        f.write(CountsFile(count));
+    }
+    std::vector<double> figures, baselines;
+    for (auto _ : state) {
+        const LoadAndPaint w = LoadThenPaint(worst);
+        const LoadAndPaint b = LoadThenPaint(least);
+        figures.push_back(paint ? w.PaintUs : w.LoadUs);
+        baselines.push_back(paint ? b.PaintUs : b.LoadUs);
+        state.SetIterationTime((paint ? w.PaintUs : w.LoadUs) * 1e-6);
+    }
+    const double figure = Median(figures);
+    state.counters["figure_us"] = figure;
+    state.counters["objects_per_kind"] = TIkPlotComponent::MaxFileObjectCount;
+    Judge(state, figure, Median(baselines), 1e6, "a file of one object of each kind");
+}
+BENCHMARK(WorstPropertiesFile)
+    ->Name("BM_WorstPropertiesFile")
+    ->ArgNames({"paint"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

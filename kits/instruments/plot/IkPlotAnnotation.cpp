@@ -43,6 +43,7 @@ void TIkPlotAnnotation::SetChannelName(const QString& v) {
     if (v == channelName_) return;
     channelName_ = v;
     channel_ = nullptr;
+    channelMissedAt_ = 0;
     Change();
 }
 
@@ -90,9 +91,9 @@ QStringList TIkPlotAnnotation::WriteAllProperties() const {
 // ---- references and conversions
 
 TIkPlotChannelCustom* TIkPlotAnnotation::Channel() {
-    if (!channel_)
-        if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) channel_ = plot->GetChannelByName(channelName_);
-    return channel_;
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    if (!plot) return channel_;
+    return FindByNameCached(plot, channel_, channelMissedAt_, [&] { return plot->GetChannelByName(channelName_); });
 }
 
 TIkPlotChannelCustom* TIkPlotAnnotation::ChannelWithAxes() {

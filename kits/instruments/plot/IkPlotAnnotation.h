@@ -233,6 +233,7 @@ private:
     QString channelName_;
     TIkPlotDataView* dataView_ = nullptr;
     TIkPlotChannelCustom* channel_ = nullptr;
+    unsigned channelMissedAt_ = 0;  // see FindByNameCached
     bool showing_ = false;
     TRect drawRect_, clickRect_;
     bool rectChange_ = false;

@@ -248,6 +248,7 @@ void TIkPlotAxis::SetCartesianChildRefAxisName(const QString& v) {
     if (v == cartesianRefName_) return;
     cartesianRefName_ = v;
     cartesianRef_ = nullptr;
+    cartesianRefMissedAt_ = 0;
     Change();
 }
 
@@ -255,6 +256,7 @@ void TIkPlotAxis::SetAlignRefAxisName(const QString& v) {
     if (v == alignRefName_) return;
     alignRefName_ = v;
     alignRef_ = nullptr;
+    alignRefMissedAt_ = 0;
     Change();
 }
 
@@ -265,15 +267,16 @@ TIkPlotAxis* TIkPlotAxis::FindAxis(const IIkPlotHost* host, const QString& name,
     return nullptr;
 }
 
-TIkPlotAxis* TIkPlotAxis::GetCartesianRefAxis() {
-    if (!cartesianRef_) cartesianRef_ = FindAxis(Host(), cartesianRefName_, !IsHorz());
-    return cartesianRef_;
+TIkPlotAxis* TIkPlotAxis::FindAxisCached(const IIkPlotHost* host, const QString& name, bool horizontal,
+                                         TIkPlotAxis*& found, unsigned& missedAt) {
+    return FindByNameCached(host, found, missedAt, [&] { return FindAxis(host, name, horizontal); });
 }
 
-TIkPlotAxis* TIkPlotAxis::GetAlignRefAxis() {
-    if (!alignRef_) alignRef_ = FindAxis(Host(), alignRefName_, IsHorz());
-    return alignRef_;
+TIkPlotAxis* TIkPlotAxis::GetCartesianRefAxis() {
+    return FindAxisCached(Host(), cartesianRefName_, !IsHorz(), cartesianRef_, cartesianRefMissedAt_);
 }
+
+TIkPlotAxis* TIkPlotAxis::GetAlignRefAxis() { return FindAxisCached(Host(), alignRefName_, IsHorz(), alignRef_, alignRefMissedAt_); }
 
 void TIkPlotAxis::NotificationRemove(TIkPlotObject* sender) {
     if (sender == cartesianRef_) cartesianRef_ = nullptr;

@@ -252,6 +252,9 @@ public:
     // The host's X (horizontal) or Y axis of that name, ignoring case as the plot finds names;
     // null without a host or a match.
     static TIkPlotAxis* FindAxis(const IIkPlotHost* host, const QString& name, bool horizontal);
+    // FindAxis for an object that keeps what it found (FindByNameCached).
+    static TIkPlotAxis* FindAxisCached(const IIkPlotHost* host, const QString& name, bool horizontal,
+                                       TIkPlotAxis*& found, unsigned& missedAt);
     // Cartesian and alignment references, looked up by name among the plot's axes and cached.
     QString CartesianChildRefAxisName() const { return cartesianRefName_; }
     void SetCartesianChildRefAxisName(const QString& v);
@@ -353,6 +356,7 @@ private:
 
     QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
     TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;
+    unsigned cartesianRefMissedAt_ = 0, alignRefMissedAt_ = 0;
     void AlignToIncrement();
     void FitTo(bool fast);
     TIkPlotAxisMode EffectiveMode(TShiftState shift) const;

@@ -114,6 +114,7 @@ void TIkPlotChannelCustom::SetXAxisName(const QString& v) {
     if (v == xAxisName_) return;
     xAxisName_ = v;
     xAxis_ = nullptr;
+    xAxisMissedAt_ = 0;
     Change();
 }
 
@@ -121,6 +122,7 @@ void TIkPlotChannelCustom::SetYAxisName(const QString& v) {
     if (v == yAxisName_) return;
     yAxisName_ = v;
     yAxis_ = nullptr;
+    yAxisMissedAt_ = 0;
     Change();
 }
 
@@ -150,13 +152,11 @@ void TIkPlotChannelCustom::SetCount(int v) {
 // ---- axes
 
 TIkPlotAxis* TIkPlotChannelCustom::XAxis() {
-    if (!xAxis_) xAxis_ = TIkPlotAxis::FindAxis(Host(), xAxisName_, true);
-    return xAxis_;
+    return TIkPlotAxis::FindAxisCached(Host(), xAxisName_, true, xAxis_, xAxisMissedAt_);
 }
 
 TIkPlotAxis* TIkPlotChannelCustom::YAxis() {
-    if (!yAxis_) yAxis_ = TIkPlotAxis::FindAxis(Host(), yAxisName_, false);
-    return yAxis_;
+    return TIkPlotAxis::FindAxisCached(Host(), yAxisName_, false, yAxis_, yAxisMissedAt_);
 }
 
 bool TIkPlotChannelCustom::HasAxes() { return XAxis() && YAxis(); }

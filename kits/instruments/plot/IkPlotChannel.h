@@ -392,6 +392,7 @@ private:
     std::unique_ptr<TIkPlotDataCustomList> MakeStore(TIkPlotDataStyle style) const;
 
     TIkPlotAxis *xAxis_ = nullptr, *yAxis_ = nullptr;
+    unsigned xAxisMissedAt_ = 0, yAxisMissedAt_ = 0;  // see TIkPlotAxis::FindAxisCached
     // While DrawTrace runs: the segments DrawSegment collects to draw together.
     TraceBatch* traceBatch_ = nullptr;
     int startIndex_ = 0, stopIndex_ = 0;

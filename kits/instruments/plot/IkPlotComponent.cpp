@@ -747,6 +747,24 @@ void TIkPlotComponent::ikPaintTo(TCanvas* canvas) {
         explicit Active(bool& f) : flag(f) { flag = true; }
         ~Active() { flag = false; }
     } active(paintingActive_);
+    // The legends share their row measures within each phase of this paint: the layout runs
+    // (between the two tick passes) and the drawing. A plot of many legends over many channels
+    // would otherwise measure every row once per legend and run.
+    struct SharedLegendMeasures {
+        std::unique_ptr<TIkPlotLegendMeasures>& store;
+        std::unique_ptr<TIkPlotLegendMeasures> outer;
+        explicit SharedLegendMeasures(std::unique_ptr<TIkPlotLegendMeasures>& s)
+            : store(s), outer(std::move(s)) {
+            store = std::make_unique<TIkPlotLegendMeasures>();
+        }
+        ~SharedLegendMeasures() { End(); }
+        void End() {
+            if (ended) return;
+            ended = true;
+            store = std::move(outer);
+        }
+        bool ended = false;
+    } legendMeasures(legendMeasures_);
 
     // Without a tool bar, a legend or a data view there is no plot to draw, but the control
     // still shows its background (never an uninitialised picture).
@@ -774,9 +792,11 @@ void TIkPlotComponent::ikPaintTo(TCanvas* canvas) {
         for (TIkPlotAxis* a : yAxes) a->CalcTicks(canvas);
     };
     ticks();
+    legendMeasures_->Clear();
     CalcLayout(canvas);
     CalcLayout(canvas);
     ticks();
+    legendMeasures_->Clear();
 
     for (int i = 0; i < ChannelCount(); ++i) GetChannelCustom(i)->PrepareDraw();
     for (TIkPlotAxis* a : xAxes) a->PrepareDraw();
@@ -846,7 +866,9 @@ void TIkPlotComponent::ikPaintTo(TCanvas* canvas) {
     for (int i = 0; i < LabelCount(); ++i) GetLabel(i)->Draw(canvas, BackGroundColor());
     for (int i = 0; i < ToolBarCount(); ++i) GetToolBar(i)->Draw(canvas, BackGroundColor());
     for (int i = 0; i < DataCursorCount(); ++i) GetDataCursor(i)->Draw(canvas, c);
+    legendMeasures_->Clear();
     for (int i = 0; i < LegendCount(); ++i) GetLegend(i)->Draw(canvas, BackGroundColor());
+    legendMeasures.End();
     for (int i = 0; i < TableCount(); ++i) GetTable(i)->Draw(canvas, BackGroundColor());
 
     DrawHint(canvas);
@@ -876,6 +898,8 @@ std::vector<TIkPlotAxis*> TIkPlotComponent::PlotXAxes() const {
     for (int i = 0; i < XAxisCount(); ++i) out.push_back(GetXAxis(i));
     return out;
 }
+
+unsigned TIkPlotComponent::ObjectNamesVersion() const { return master_->ObjectNamesVersion(); }
 
 std::vector<TIkPlotAxis*> TIkPlotComponent::PlotYAxes() const {
     std::vector<TIkPlotAxis*> out;

@@ -255,6 +255,8 @@ public:
     TIkPlotDataFileFormat DataFileFormat() const { return dataFileFormat_; }
     void SetDataFileFormat(TIkPlotDataFileFormat v);
     bool PaintingActive() const { return paintingActive_; }
+    // While a paint runs, the legends' shared row measures of its current phase; null otherwise.
+    TIkPlotLegendMeasures* LegendMeasures() const { return legendMeasures_.get(); }
 
     // ---- objects
     int AddChannel() { return master_->AddChannel(); }
@@ -579,6 +581,7 @@ public:
     void DoAxisMinSpanChange(TIkPlotObject*, double, double, double, double) override;
     std::vector<TIkPlotAxis*> PlotXAxes() const override;
     std::vector<TIkPlotAxis*> PlotYAxes() const override;
+    unsigned ObjectNamesVersion() const override;
     bool ToolBarSelectActive() const override { return GetSelectActive(); }
     bool ToolBarZoomBoxActive() const override;
     void DoClick(TIkPlotObject*) override;
@@ -725,6 +728,7 @@ private:
     TColor gradientStartColor_ = TColorOf(0xFF0000), gradientStopColor_ = TColorOf(0x000000);
     TIkFillDirection gradientDirection_ = ifdTopBottom;
     bool paintingActive_ = false;
+    std::unique_ptr<TIkPlotLegendMeasures> legendMeasures_;
     bool dblClickActive_ = false;
     TIkPlotDataFileColumnSeparator dataFileColumnSeparator_ = ipdfcsTab;
     TIkPlotDataFileFormat dataFileFormat_ = ipdffText;

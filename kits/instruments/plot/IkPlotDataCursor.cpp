@@ -33,6 +33,7 @@ void TIkPlotDataCursor::SetChannelName(const QString& v) {
     if (v == channelName_) return;
     channelName_ = v;
     channel_ = nullptr;
+    channelMissedAt_ = 0;
     Change();
 }
 
@@ -55,9 +56,9 @@ void TIkPlotDataCursor::SetValues(TIkPlotDataPointStatus status, double valueY, 
 }
 
 TIkPlotChannelCustom* TIkPlotDataCursor::GetCursorChannel() {
-    if (!channel_)
-        if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) channel_ = plot->GetChannelByName(channelName_);
-    return channel_;
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    if (!plot) return channel_;
+    return FindByNameCached(plot, channel_, channelMissedAt_, [&] { return plot->GetChannelByName(channelName_); });
 }
 
 void TIkPlotDataCursor::UpdateValues() {

@@ -189,6 +189,7 @@ private:
     double pointer1Position_ = 50, pointer2Position_ = 60;
     TIkPlotDataView* dataView_ = nullptr;
     TIkPlotChannelCustom* channel_ = nullptr;
+    unsigned channelMissedAt_ = 0;  // see FindByNameCached
     QString cursorDisplayText_;
     double valueX_ = 0, valueY_ = 0;
     TIkPlotDataPointStatus status_ = ipdpsValid;

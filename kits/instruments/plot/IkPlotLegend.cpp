@@ -100,6 +100,75 @@ bool TIkPlotLegend::ColumnShown(int column) const {
     }
 }
 
+QString TIkPlotLegend::MeasureKey(int w0) const {
+    QString key;
+    for (const TFont* f : {font_.get(), selectedItemFont_.get()})
+        key += QStringLiteral("%1|%2|%3|%4|%5|%6|%7|")
+                   .arg(f->Name())
+                   .arg(f->Height())
+                   .arg(int(f->Style().toInt()))
+                   .arg(int(f->Pitch()))
+                   .arg(f->Charset())
+                   .arg(int(f->Quality()))
+                   .arg(f->Orientation());
+    key += QString::number(fChannelNameMaxWidth, 'g', 17) + QLatin1Char('|') + QString::number(w0) + QLatin1Char('|');
+    for (int column = cXName; column < cCount; ++column) key += ColumnShown(column) ? QLatin1Char('1') : QLatin1Char('0');
+    key += CursorAllChannels ? QLatin1Char('c') : QLatin1Char('-');
+    return key;
+}
+
+void TIkPlotLegend::MeasureRows(TCanvas* canvas, int w0, int h0) {
+    // Name column.
+    if (fChannelNameMaxWidth != 0) {
+        columnWidth_[cName] = Nearest(w0 * fChannelNameMaxWidth);
+        for (TIkPlotLegendItem& it : items_) {
+            const QString text = NameText(it.Channel);
+            canvas->Font()->Assign(font_.get());
+            int h = WrappedTextHeight(canvas, text, columnWidth_[cName]);
+            canvas->Font()->Assign(selectedItemFont_.get());
+            h = std::max(h, WrappedTextHeight(canvas, text, columnWidth_[cName]));
+            it.MaxHeight = h;
+        }
+    } else {
+        for (TIkPlotLegendItem& it : items_) {
+            const QString text = NameText(it.Channel);
+            canvas->Font()->Assign(font_.get());
+            int w = canvas->TextWidth(text);
+            it.MaxHeight = h0;
+            canvas->Font()->Assign(selectedItemFont_.get());
+            w = std::max(w, canvas->TextWidth(text));
+            columnWidth_[cName] = std::max(columnWidth_[cName], w);
+        }
+    }
+
+    // Cell texts.
+    canvas->Font()->Assign(font_.get());
+    for (const TIkPlotLegendItem& it : items_) {
+        TIkPlotChannelCustom* c = it.Channel;
+        auto widen = [&](int column, const QString& text) {
+            if (ColumnShown(column)) columnWidth_[column] = std::max(columnWidth_[column], canvas->TextWidth(text));
+        };
+        widen(cXName, XNameText(c));
+        widen(cYName, YNameText(c));
+        widen(cXValue, XValueText(c));
+        widen(cYValue, YValueText(c));
+        widen(cYMax, YMaxText(c));
+        widen(cYMin, YMinText(c));
+        widen(cYMean, YMeanText(c));
+        auto minWidth = [&](int column, TIkPlotAxis* axis, const QString& cursorText) {
+            if (!ColumnShown(column) || !axis) return;
+            int m = CursorAllChannels ? axis->GetCursorMinWidth(canvas, font_.get())
+                                      : axis->GetLegendMinWidth(canvas, font_.get());
+            if (CursorAllChannels) m = std::max(m, Nearest(w0 * double(cursorText.length())));
+            canvas->Font()->Assign(font_.get());
+            columnWidth_[column] = std::max(columnWidth_[column], m);
+        };
+        minWidth(cXValue, c->XAxis(), c->DataCursorXText());
+        minWidth(cYValue, c->YAxis(), c->DataCursorYText());
+    }
+
+}
+
 // ---- layout
 
 void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
@@ -136,27 +205,24 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
     }
     viewStartIndex_ = std::clamp(viewStartIndex_, 0, n - 1);
 
-    // Name column.
-    if (fChannelNameMaxWidth != 0) {
-        columnWidth_[cName] = Nearest(w0 * fChannelNameMaxWidth);
-        for (TIkPlotLegendItem& it : items_) {
-            const QString text = NameText(it.Channel);
-            canvas->Font()->Assign(font_.get());
-            int h = WrappedTextHeight(canvas, text, columnWidth_[cName]);
-            canvas->Font()->Assign(selectedItemFont_.get());
-            h = std::max(h, WrappedTextHeight(canvas, text, columnWidth_[cName]));
-            it.MaxHeight = h;
+    // Name column and cell texts, measured once per paint phase for legends that measure alike.
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    TIkPlotLegendMeasures* shared = plot ? plot->LegendMeasures() : nullptr;
+    const QString key = shared ? MeasureKey(w0) : QString();
+    const TIkPlotLegendMeasures::Entry* measured = shared ? shared->Find(key) : nullptr;
+    if (measured && measured->RowHeights.size() != items_.size()) measured = nullptr;
+    if (!measured) {
+        MeasureRows(canvas, w0, h0);
+        if (shared) {
+            TIkPlotLegendMeasures::Entry entry;
+            entry.RowHeights.reserve(items_.size());
+            for (const TIkPlotLegendItem& it : items_) entry.RowHeights.push_back(it.MaxHeight);
+            std::copy(std::begin(columnWidth_), std::end(columnWidth_), entry.Widths.begin());
+            shared->Add(key, std::move(entry));
         }
     } else {
-        for (TIkPlotLegendItem& it : items_) {
-            const QString text = NameText(it.Channel);
-            canvas->Font()->Assign(font_.get());
-            int w = canvas->TextWidth(text);
-            it.MaxHeight = h0;
-            canvas->Font()->Assign(selectedItemFont_.get());
-            w = std::max(w, canvas->TextWidth(text));
-            columnWidth_[cName] = std::max(columnWidth_[cName], w);
-        }
+        for (size_t i = 0; i < items_.size(); ++i) items_[i].MaxHeight = measured->RowHeights[i];
+        std::copy(measured->Widths.begin(), measured->Widths.end(), std::begin(columnWidth_));
     }
     for (const TIkPlotLegendItem& it : items_) maxItemHeight_ = std::max(maxItemHeight_, it.MaxHeight);
 
@@ -181,31 +247,7 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
     if (fShowColumnLine) columnWidth_[cLine] = std::max(columnWidth_[cLine], fLineColumnWidth + 3);
     if (fShowColumnMarker) columnWidth_[cMarker] = std::max(columnWidth_[cMarker], fLineColumnWidth + 3);
 
-    // Cell texts.
     canvas->Font()->Assign(font_.get());
-    for (const TIkPlotLegendItem& it : items_) {
-        TIkPlotChannelCustom* c = it.Channel;
-        auto widen = [&](int column, const QString& text) {
-            if (ColumnShown(column)) columnWidth_[column] = std::max(columnWidth_[column], canvas->TextWidth(text));
-        };
-        widen(cXName, XNameText(c));
-        widen(cYName, YNameText(c));
-        widen(cXValue, XValueText(c));
-        widen(cYValue, YValueText(c));
-        widen(cYMax, YMaxText(c));
-        widen(cYMin, YMinText(c));
-        widen(cYMean, YMeanText(c));
-        auto minWidth = [&](int column, TIkPlotAxis* axis, const QString& cursorText) {
-            if (!ColumnShown(column) || !axis) return;
-            int m = CursorAllChannels ? axis->GetCursorMinWidth(canvas, font_.get())
-                                      : axis->GetLegendMinWidth(canvas, font_.get());
-            if (CursorAllChannels) m = std::max(m, Nearest(w0 * double(cursorText.length())));
-            canvas->Font()->Assign(font_.get());
-            columnWidth_[column] = std::max(columnWidth_[column], m);
-        };
-        minWidth(cXValue, c->XAxis(), c->DataCursorXText());
-        minWidth(cYValue, c->YAxis(), c->DataCursorYText());
-    }
 
     // Column offsets.
     int x = 0;

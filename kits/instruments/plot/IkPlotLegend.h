@@ -6,7 +6,9 @@
 
 #include "kits/instruments/plot/IkPlotPartsSupport.h"
 
+#include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TIkPlotChannelCustom;
@@ -25,6 +27,27 @@ struct TIkPlotLegendItem {
     int MaxHeight = 0;       // the row's height in pixels
     int ALeft = 0, ATop = 0;  // its top-left pixel
     int ARow = 0, ACol = 0;   // 1-based row and wrap column; 0 when not placed
+};
+
+// What legends measured of their rows during one phase of a paint (the layout, the drawing), by
+// what the measuring depends on: a plot of many legends over many channels measures each row's
+// texts once per phase, not once per legend and layout run. Nothing a legend measures changes
+// within a phase; the plot clears the store between phases.
+class TIkPlotLegendMeasures {
+public:
+    struct Entry {
+        std::vector<int> RowHeights;        // each row's height (the name column's)
+        std::array<int, 10> Widths{};       // each column's widest cell (name, cell texts)
+    };
+    const Entry* Find(const QString& key) const {
+        const auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
+    void Add(const QString& key, Entry entry) { entries_.insert_or_assign(key, std::move(entry)); }
+    void Clear() { entries_.clear(); }
+
+private:
+    std::unordered_map<QString, Entry> entries_;
 };
 
 class TIkPlotLegend : public TIkPlotLayoutObject {
@@ -220,6 +243,11 @@ private:
     enum Column { cLine, cMarker, cName, cXName, cYName, cXValue, cYValue, cYMax, cYMin, cYMean, cCount };
     QString StatText(TIkPlotChannelCustom* channel, double value) const;
     bool ColumnShown(int column) const;
+    // What the row measures depend on besides the plot's channels: the fonts, the name width
+    // setting and the shown columns.
+    QString MeasureKey(int w0) const;
+    // The row heights and the name and cell columns' widths (layout steps 4 and 7).
+    void MeasureRows(TCanvas* canvas, int w0, int h0);
     void DrawLineSample(TCanvas* canvas, TIkPlotChannelCustom* channel, int left, int middle);
 
     int wrapColDesiredCount_ = 1, wrapRowDesiredCount_ = 5;

@@ -10,6 +10,7 @@ void TIkPlotLimit::SetXAxisName(const QString& v) {
     if (v == xAxisName_) return;
     xAxisName_ = v;
     xAxis_ = nullptr;
+    xAxisMissedAt_ = 0;
     Change();
 }
 
@@ -17,6 +18,7 @@ void TIkPlotLimit::SetYAxisName(const QString& v) {
     if (v == yAxisName_) return;
     yAxisName_ = v;
     yAxis_ = nullptr;
+    yAxisMissedAt_ = 0;
     Change();
 }
 
@@ -58,15 +60,15 @@ bool TIkPlotLimit::FillsArea() const {
 }
 
 TIkPlotAxis* TIkPlotLimit::XAxis() {
-    if (!xAxis_)
-        if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) xAxis_ = plot->GetXAxisByName(xAxisName_);
-    return xAxis_;
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    if (!plot) return xAxis_;
+    return FindByNameCached<TIkPlotAxis>(plot, xAxis_, xAxisMissedAt_, [&] { return plot->GetXAxisByName(xAxisName_); });
 }
 
 TIkPlotAxis* TIkPlotLimit::YAxis() {
-    if (!yAxis_)
-        if (TIkPlotComponent* plot = IkPlotOwnerOf(this)) yAxis_ = plot->GetYAxisByName(yAxisName_);
-    return yAxis_;
+    TIkPlotComponent* plot = IkPlotOwnerOf(this);
+    if (!plot) return yAxis_;
+    return FindByNameCached<TIkPlotAxis>(plot, yAxis_, yAxisMissedAt_, [&] { return plot->GetYAxisByName(yAxisName_); });
 }
 
 void TIkPlotLimit::NotificationRemove(TIkPlotObject* sender) {

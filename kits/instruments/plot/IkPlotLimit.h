@@ -99,6 +99,7 @@ private:
     TIkLimitDataList pointList_;
     bool mouseDownLine1_ = false, mouseDownLine2_ = false;
     TIkPlotAxis *xAxis_ = nullptr, *yAxis_ = nullptr;
+    unsigned xAxisMissedAt_ = 0, yAxisMissedAt_ = 0;  // see FindByNameCached
     QString yAxisName_, xAxisName_;
     bool line1Show_ = false, line2Show_ = false;
     double line1Position_ = 50, line2Position_ = 50;

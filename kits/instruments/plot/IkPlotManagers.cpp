@@ -25,8 +25,9 @@ void TIkPlotObjectManagerCustom::InsertObject(TIkPlotObject* object) {
 QString TIkPlotObjectManagerCustom::GetNextName() const {
     const QString base = GetBaseName();
     long long largest = 0;
+    // Views, not copies: a plot adding many objects asks this for each of them.
     for (const TIkPlotObject* o : list_) {
-        const QString& name = o->Name();
+        const QStringView name(o->Name());
         if (name.left(base.size()).compare(base, Qt::CaseInsensitive) != 0) continue;
         bool ok = false;
         const long long n = name.mid(base.size()).trimmed().toLongLong(&ok);

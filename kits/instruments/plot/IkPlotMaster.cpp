@@ -174,6 +174,13 @@ void TIkPlotMasterManager::SetChannelClass(TIkPlotChannelCustomClass value) {
 
 void TIkPlotMasterManager::ObjectInserted(QObject* sender) {
     if (auto* o = dynamic_cast<TIkPlotObject*>(sender)) {
+        TIkPlotObject* const outer = inserting_;
+        inserting_ = o;
+        struct Restore {
+            TIkPlotObject*& field;
+            TIkPlotObject* value;
+            ~Restore() { field = value; }
+        } restore{inserting_, outer};
         if (objectManager_) objectManager_->NotificationInsert(o);
         if (layoutManager_ && dynamic_cast<TIkPlotLayoutObject*>(o)) layoutManager_->NotificationInsert(o);
         for (TIkPlotObjectManagerCustom* m : KindManagers())
@@ -185,6 +192,7 @@ void TIkPlotMasterManager::ObjectInserted(QObject* sender) {
         o->SetUserCanEdit(userCanEditObjects_);
         o->OnEdit = TNotifyEvent([this](QObject* s) { EditObject(s); });
         o->SetXYAxesReversed(xyAxesReverse_);
+        NamesChanged();
         if (g_editorHost) g_editorHost->ObjectInserted(this, o);
     } else if (dynamic_cast<TIkPlotTranslationObject*>(sender)) {
         if (translationManager_) translationManager_->NotificationInsert(sender);
@@ -208,6 +216,7 @@ void TIkPlotMasterManager::ObjectRemoving(QObject* sender) {
         if (layoutManager_) layoutManager_->NotificationRemove(o);
         for (TIkPlotObjectManagerCustom* m : KindManagers())
             if (m) m->NotificationRemove(o);
+        NamesChanged();
     }
     auto forget = [sender](auto*& field) {
         if (static_cast<QObject*>(field) == sender) field = nullptr;
@@ -231,9 +240,16 @@ void TIkPlotMasterManager::ObjectRemoving(QObject* sender) {
 void TIkPlotMasterManager::ObjectRenamed(QObject* sender) {
     auto* o = dynamic_cast<TIkPlotObject*>(sender);
     if (!o) return;
-    for (TIkPlotObjectManagerCustom* m : KindManagers())
-        if (m) m->NotificationRename(o);
-    if (layoutManager_) layoutManager_->NotificationRename(o);
+    NamesChanged();
+    // An object being added takes its first name before any object can hold it (references are
+    // found by name), so nobody needs to follow that rename; with many objects, telling them all
+    // made adding each object cost as much as all the others.
+    const bool firstName = o == inserting_ && o->NameOld().isEmpty();
+    if (!firstName) {
+        for (TIkPlotObjectManagerCustom* m : KindManagers())
+            if (m) m->NotificationRename(o);
+        if (layoutManager_) layoutManager_->NotificationRename(o);
+    }
     if (g_editorHost) g_editorHost->ObjectRenamed(this, o);
 }
 

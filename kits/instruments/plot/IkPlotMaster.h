@@ -150,6 +150,8 @@ public:
 
     // The kind managers in the fan-out order of removal and renaming.
     std::vector<TIkPlotObjectManagerCustom*> KindManagers() const;
+    // Changes whenever a plot object is added, removed or renamed; never 0.
+    unsigned ObjectNamesVersion() const { return objectNamesVersion_; }
 
 private:
     template <class T>
@@ -157,7 +159,11 @@ private:
     template <class Fn>
     void ForEachObjectOfKinds(Fn fn) const;
 
+    void NamesChanged() { objectNamesVersion_ = objectNamesVersion_ == ~0u ? 1 : objectNamesVersion_ + 1; }
+
     QObject* owner_;
+    unsigned objectNamesVersion_ = 1;
+    TIkPlotObject* inserting_ = nullptr;  // the object ObjectInserted announces
     bool userCanEditObjects_ = true;
     TIkPlotToolBarManager* toolBarManager_ = nullptr;
     TIkPlotLegendManager* legendManager_ = nullptr;

@@ -87,6 +87,9 @@ public:
     virtual void DoAxisMinSpanChange(TIkPlotObject*, double, double, double, double) {}
     // The plot's axes, X and Y, in manager order.
     virtual std::vector<TIkPlotAxis*> PlotXAxes() const { return {}; }
+    // A number that changes whenever a plot object is added, removed or renamed: a lookup by name
+    // that found nothing need not be repeated while it stays the same. 0: not known, look again.
+    virtual unsigned ObjectNamesVersion() const { return 0; }
     virtual std::vector<TIkPlotAxis*> PlotYAxes() const { return {}; }
     // Button states of the plot's first tool bar (a plot without one has neither).
     virtual bool ToolBarSelectActive() const { return false; }
@@ -102,6 +105,21 @@ public:
     virtual void AddCollisionRect(const TRect&) {}
     virtual bool CheckCollisionRect(const TRect&) { return true; }
 };
+
+// A reference by name that an object keeps: found is the object found (kept until the object
+// leaves or the name changes), missedAt the host's names version at which the name matched none
+// (0: never). An unmatched name is looked up again only after objects were added, removed or
+// renamed, since a paint asks every object for its references many times over. The caller resets
+// both (null, 0) when the name changes.
+template <class T, class Find>
+T* FindByNameCached(const IIkPlotHost* host, T*& found, unsigned& missedAt, Find find) {
+    if (found) return found;
+    const unsigned version = host ? host->ObjectNamesVersion() : 0;
+    if (version != 0 && missedAt == version) return nullptr;
+    found = find();
+    missedAt = found ? 0 : version;
+    return found;
+}
 
 // Windows key codes that open an object's popup menu from the keyboard.
 inline constexpr int IK_VK_F10 = 0x79;

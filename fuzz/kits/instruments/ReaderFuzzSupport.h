@@ -1,0 +1,38 @@
+// What the instrument kit's file reader targets share: an offscreen application with the pinned
+// fonts, and the fuzz input written to a file of its own, since every reader takes a file name.
+// Run with ASAN_OPTIONS=detect_leaks=0: fontconfig keeps its caches until the process ends.
+#pragma once
+
+#include "platform/gui/Headless.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace ikfuzz {
+
+// Inputs above this size are skipped: the readers' work grows with the file, and a bigger input
+// finds nothing a smaller one does not.
+constexpr std::size_t kMaxInput = 64 * 1024;
+
+inline void StartApplication(int* argc, char*** argv) {
+    PrepareHeadlessEnvironment();
+    new QApplication(*argc, *argv);
+    PinFonts();
+}
+
+// Writes the bytes to the process's input file (prefix first, when given) and returns its name.
+inline QString InputFile(const std::uint8_t* data, std::size_t size, const QByteArray& prefix = {}) {
+    static QTemporaryDir dir;
+    static const QString name = dir.filePath(QStringLiteral("input"));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) __builtin_trap();
+    if (!prefix.isEmpty()) f.write(prefix);
+    if (size > 0 && f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) __builtin_trap();
+    return name;
+}
+
+}  // namespace ikfuzz

@@ -1,0 +1,29 @@
+// The plot's annotations file on any bytes: loaded into a line plot that holds two annotations
+// and a channel with points, then painted at a small size (every annotation kind draws inside
+// the data view). A load ends with the file's annotations or with the reader's error; the paint
+// ends.
+#include "fuzz/kits/instruments/ReaderFuzzSupport.h"
+#include "kits/instruments/plot/IkPlot.h"
+#include "kits/instruments/plot/IkPlotAnnotation.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    ikfuzz::StartApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > ikfuzz::kMaxInput) return 0;
+    const QString file = ikfuzz::InputFile(data, size);
+    TIkPlot plot;
+    plot.SetBounds(0, 0, 240, 160);
+    for (int i = 0; i < 10; ++i) plot.GetChannel(0)->AddXY(i, i % 3);
+    plot.GetAnnotation(plot.AddAnnotation())->SetText(QStringLiteral("before"));
+    plot.GetAnnotation(plot.AddAnnotation())->SetStyle(ipasRectangle);
+    try {
+        plot.LoadAnnotationsFromFile(file);
+    } catch (const EIkError&) {
+    }
+    // The count limit allows 1,000 annotations; a paint of a few is enough to reach every kind.
+    if (plot.AnnotationCount() <= 60) plot.RenderImage();
+    return 0;
+}
