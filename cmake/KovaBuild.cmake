@@ -16,6 +16,71 @@ elseif(NOT KOVA_SANITIZE STREQUAL "")
   message(FATAL_ERROR "KOVA_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
+# Build time. Most of a GUI unit's compile time goes into the Qt headers it includes, parsed again
+# for every unit, and the libraries waited for each other. Three things cut that down:
+# - unity builds: each target's sources are compiled in batches, each batch as one unit that
+#   includes its sources (a name that two sources of a batch both define at file scope stops the
+#   build; such a source is kept out with SKIP_UNITY_BUILD_INCLUSION);
+# - precompiled headers: the GUI libraries and benchmarks share one precompiled set of Qt and
+#   standard headers, the widget tests another one that adds GoogleTest (cmake/pch). Not in fuzz
+#   builds: some of their units carry coverage and sanitizer flags of their own, and a
+#   precompiled header has to be made with the flags of the units that use it;
+# - the meta-object compiler's step of a target no longer waits until every library the target
+#   links is built (it reads only the target's own sources), so the libraries' units do not
+#   queue behind each other's.
+option(KOVA_UNITY "Compile each target's sources in batches (unity build)" ON)
+option(KOVA_PCH "Precompiled Qt headers for the GUI targets" ON)
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+if(KOVA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+  # GCC takes every source in a batch for a header and warns about each test fixture (and other
+  # class) that derives from a type of its file's anonymous namespace: harmless in a unity build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
+# kova_unity_alone(SOURCE ...): these sources of the calling folder are compiled on their own in
+# unity builds, as each defines a file-scope name that another source of its target defines too.
+# The fuzz targets that compile a folder's sources again keep them apart as well.
+function(kova_unity_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# kova_pch(TARGET KIND): TARGET uses the precompiled headers of KIND (gui or gui_test). The first
+# call makes the target that holds them.
+function(kova_pch target kind)
+  if(NOT KOVA_PCH OR KOVA_FUZZ OR NOT KOVA_GUI)
+    return()
+  endif()
+  set(holder kova_pch_${kind})
+  if(NOT TARGET ${holder})
+    add_library(${holder} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/empty.cpp)
+    set_target_properties(${holder} PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+    target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+    if(kind STREQUAL "gui_test")
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# kova_gui_folder(VAR): whether the calling folder (or the folder its tests or benchmarks are
+# for) is one of the GUI folders.
+function(kova_gui_folder var)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "^(tests|bench)/" "" rel "${rel}")
+  if(rel IN_LIST KOVA_GUI_DIRS)
+    set(${var} TRUE PARENT_SCOPE)
+  else()
+    set(${var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # kova_library(NAME SOURCES ... [DEPS ...]): one static library per source folder.
 # Headers are found from the repository root: #include "protocol/LCmd.h".
 function(kova_library name)
@@ -24,6 +89,10 @@ function(kova_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  kova_gui_folder(gui)
+  if(gui)
+    kova_pch(${name} gui)
   endif()
   # The meta-object compiler's step reruns only when a file it has already read changes, so an
   # existing build tree would miss the class of a header that a globbed folder has gained. When
@@ -58,6 +127,9 @@ function(kova_test name)
     endif()
   endif()
   if(ARG_GUI)
+    kova_pch(${name} gui_test)
+  endif()
+  if(ARG_GUI)
     set(labels gui ${ARG_LABELS})
   else()
     set(labels core ${ARG_LABELS})
@@ -86,21 +158,70 @@ function(kova_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  kova_gui_folder(gui)
+  if(gui)
+    kova_pch(${name} gui)
+  endif()
 endfunction()
 
 # kova_fuzz(NAME SOURCES ... [DEPS ...] [CORPUS folder]): a libFuzzer target (clang only).
 # CORPUS names the target's seed folder (relative to the calling folder); the fuzz stage runs
 # every target once over its seeds. The list of targets and seed folders is collected in the
-# global property KOVA_FUZZ_CORPORA as "target=folder" entries.
+# global property KOVA_FUZZ_CORPORA as "target=folder" entries; a target without seeds is
+# listed in KOVA_FUZZ_UNSEEDED.
 function(kova_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   if(ARG_CORPUS)
     get_filename_component(corpus "${ARG_CORPUS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT IS_DIRECTORY "${corpus}")
+      message(FATAL_ERROR "kova_fuzz(${name}): no seed folder ${corpus}")
+    endif()
     set_property(GLOBAL APPEND PROPERTY KOVA_FUZZ_CORPORA "${name}=${corpus}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY KOVA_FUZZ_UNSEEDED "${name}")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(src "${src}" ABSOLUTE)
+    get_filename_component(src_dir "${src}" DIRECTORY)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src_dir}")
+    if(rel IN_LIST KOVA_DIRS)
+      get_property(alone SOURCE "${src}" DIRECTORY "${src_dir}" PROPERTY SKIP_UNITY_BUILD_INCLUSION)
+      if(alone)
+        set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
   # object-size checking with clang 14 miscompiles libstdc++'s vector range assign at -O2.
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=object-size)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# kova_fuzz_seed_tests(): one CTest test per fuzz target, labelled "fuzz": the target runs once
+# over every input of its seed folder (-runs=0 reads and executes the seeds, then stops; the
+# folder is not written to) and fails on a crash, a sanitizer report, a leak or an input that
+# takes longer than 60 s. A target without seeds runs once on the empty input. A crashing input
+# is saved under <build>/fuzz-artifacts/<target>/. Leak reports skip fontconfig's caches as in
+# the tests.
+function(kova_fuzz_seed_tests)
+  get_property(entries GLOBAL PROPERTY KOVA_FUZZ_CORPORA)
+  get_property(unseeded GLOBAL PROPERTY KOVA_FUZZ_UNSEEDED)
+  foreach(name IN LISTS unseeded)
+    list(APPEND entries "${name}=")
+  endforeach()
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "^([^=]+)=(.*)$" _ "${entry}")
+    set(name "${CMAKE_MATCH_1}")
+    set(corpus "${CMAKE_MATCH_2}")
+    set(artifacts "${PROJECT_BINARY_DIR}/fuzz-artifacts/${name}")
+    file(MAKE_DIRECTORY "${artifacts}")
+    add_test(NAME fuzz.${name}
+      COMMAND ${name} -runs=0 -timeout=60 -artifact_prefix=${artifacts}/ ${corpus}
+      WORKING_DIRECTORY "${artifacts}")
+    set_tests_properties(fuzz.${name} PROPERTIES
+      LABELS fuzz
+      TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt;UBSAN_OPTIONS=print_stacktrace=1")
+  endforeach()
 endfunction()

@@ -3,14 +3,23 @@
 # when everything is present it only checks and returns at once.
 set -euo pipefail
 
+# Installed without the packages they only recommend, so everything a stage needs is named here:
+# - libclang-rt-14-dev: clang's sanitizer and libFuzzer runtimes (the fuzz stage links
+#   -fsanitize=fuzzer,address,undefined); clang only recommends it;
+# - llvm: llvm-symbolizer, which turns the sanitizers' reports into file and line;
+# - python3: the window-definition generator that a test compares with the checked-in files;
+# - poppler-utils: pdftoppm, which renders the printed PDF pages the print tests compare;
+# - fonts-dejavu-core, fonts-wqy-microhei: the fonts the widget tests pin (Qt's offscreen
+#   platform comes with libqt6gui6, the X11 one with qt6-qpa-plugins);
+# - xvfb, xauth: a virtual display for running the editor where there is no screen.
 packages=(
-  build-essential g++ clang cmake ninja-build pkg-config
+  build-essential g++ clang libclang-rt-14-dev llvm cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth poppler-utils
-  locales
+  python3 locales
 )
 
 missing=()

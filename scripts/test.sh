@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test. The default stages, sized for CI on two
 # cores: every test with the GUI on under AddressSanitizer + UndefinedBehaviorSanitizer (widgets
 # on Qt's offscreen platform; the benchmarks are built there too, not run), then the threaded
-# link code under ThreadSanitizer; last, the fuzz targets (GUI on) are built with clang, not run.
+# link code under ThreadSanitizer; last, the fuzz targets (GUI on) are built with clang and each
+# runs once over its seeds.
 # The stage "main" (every test in the optimised build, as the editor ships) and "asan" (the
 # non-GUI code alone under the sanitizers) are chosen with KOVA_STAGES. Exits non-zero when any
 # stage fails to build or any test fails. KOVA_CCACHE=1 compiles through ccache (off by default:
@@ -27,18 +28,23 @@ passed=0; failed=0; status=0
 run_stage() {
   local name=$1 dir=$2 ctest_args=$3; shift 3
   echo "== $name: configure and build in $dir"
+  local t_cfg=$SECONDS
   if ! cmake -S "$KOVA_SRC" -B "$dir" -G Ninja "${launcher[@]}" "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log"; echo "== $name: configure failed"; status=1; failed=$((failed + 1)); return
   fi
+  local t0=$SECONDS
   if ! cmake --build "$dir" -j "$KOVA_JOBS"; then
     echo "== $name: build failed"; status=1; failed=$((failed + 1)); return
   fi
+  echo "== $name: built in $((SECONDS - t0)) s (configure included: $((SECONDS - t_cfg)) s)"
   [ "$ctest_args" = none ] && return
   echo "== $name: tests"
+  t0=$SECONDS
   local log="$dir.ctest.log"
   # shellcheck disable=SC2086
   ctest --test-dir "$dir" --output-on-failure -j "$KOVA_JOBS" $ctest_args 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
+  echo "== $name: tests ran in $((SECONDS - t0)) s"
   [ "$rc" -ne 0 ] && status=1
   local line; line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
   if [ -n "$line" ]; then
@@ -66,11 +72,13 @@ for s in $stages; do
             -DKOVA_GUI=ON -DKOVA_BENCH=ON -DKOVA_SANITIZE=address ;;
     tsan) run_stage "TSan (threaded code)" "$KOVA_BUILD_ROOT/tsan" "-L threads" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=thread ;;
-    # Keeps the fuzz targets compiling with clang: built, not run. No optimisation or debug
-    # information, as nothing runs.
-    fuzz) run_stage "fuzz targets (clang, GUI, build only)" "$KOVA_BUILD_ROOT/fuzz" none \
+    # The whole tree built with clang, and every fuzz target run once over its seed folder
+    # (the CTest tests labelled "fuzz"): a target that crashes on its own seeds fails the stage.
+    # -O1 -g1 as in asan-gui: the seeds run many times faster than at -O0, the reports keep
+    # their lines.
+    fuzz) run_stage "fuzz targets (clang, GUI, each run over its seeds)" "$KOVA_BUILD_ROOT/fuzz" "-L fuzz" \
             -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
-            "-DCMAKE_CXX_FLAGS_DEBUG=-O0" "-DCMAKE_C_FLAGS_DEBUG=-O0" \
+            "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
             -DKOVA_FUZZ=ON -DKOVA_GUI=ON -DKOVA_BENCH=OFF -DKOVA_TESTS=OFF ;;
     *) echo "== unknown stage $s"; status=1; failed=$((failed + 1)) ;;
   esac

@@ -1,0 +1,1 @@
+// The precompiled-header holders compile nothing of their own.
