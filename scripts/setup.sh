@@ -18,7 +18,7 @@ packages=(
   libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  xvfb xauth poppler-utils
+  xvfb xauth openbox libxcb1-dev poppler-utils
   python3 locales
 )
 
