@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -387,8 +388,8 @@ void ClickMenuItem(QMenu* menu, const QString& caption) {
 // The real popup menu of a legend row, the modal editor: "Edit..." opens the editor on the
 // channel's page; closing it (from inside its modal loop) ends the showing cleanly, twice. The
 // menu deletes itself when it closes: the editor's modal loop must not run inside the menu's own
-// mouse handling, or the menu's release code goes on in freed memory (ASan reports a
-// heap-use-after-free there).
+// mouse handling (where that loop can run the menu's deferred delete and the menu's release code
+// then goes on in freed memory), so the editor opens only after the menu has finished and gone.
 TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
     plot->SetEditorFormStyle(ipfsModal);
     for (int i = 0; i < plot->ChannelCount(); ++i) plot->GetChannel(i)->AddXY(i, i);
@@ -398,8 +399,10 @@ TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
         bool modal = false;
         QString page;
         QObject* selected = nullptr;
+        bool menuGone = false;
     };
     std::vector<Seen> seen;
+    QPointer<QMenu> menuGuard;
     // Closes the modal editor from inside its loop, as the user does, once it is shown.
     QTimer closer;
     closer.setInterval(5);
@@ -407,7 +410,7 @@ TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
         TIkPlotEditorForm* f = Form();
         if (!f || !f->isVisible()) return;
         seen.push_back({f->isModal(), f->PageControl->Tabs()->tabText(f->PageControl->ActivePageIndex()),
-                        f->Selected("Channel")});
+                        f->Selected("Channel"), menuGuard.isNull()});
         f->close();
     });
     closer.start();
@@ -421,7 +424,28 @@ TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
         QTest::mouseRelease(plot.data(), Qt::RightButton, {}, at);
         QMenu* menu = OpenMenu();
         ASSERT_NE(menu, nullptr) << "round " << round;
-        ClickMenuItem(menu, QStringLiteral("Edit..."));
+        menuGuard = menu;
+        QAction* edit = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Edit...")) edit = a;
+        ASSERT_NE(edit, nullptr);
+        // The click comes as the user's does: through the menu's window from the running event
+        // loop (the window system's path, where the menu's own deferred delete can run in a
+        // loop nested in its mouse handling).
+        const QPoint item = menu->actionGeometry(edit).center();
+        QEventLoop loop;
+        size_t openedInsideTheClick = 0;
+        QTimer::singleShot(0, [&] {
+            const size_t before = seen.size();
+            QTest::mouseMove(menu->windowHandle(), item);
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item);
+            openedInsideTheClick = seen.size() - before;
+            loop.quit();
+        });
+        loop.exec();
+        // The editor did not run inside the menu's handling of the click (its modal loop there
+        // runs the closed menu's deferred delete under the menu's own mouse-release code).
+        EXPECT_EQ(openedInsideTheClick, 0u) << "round " << round;
         // The editor opens once the menu is gone; the timer closes it.
         QTRY_COMPARE_WITH_TIMEOUT(int(seen.size()), round + 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(Form() == nullptr, 5000);  // a modal editor is freed when it closes
@@ -429,6 +453,8 @@ TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
         EXPECT_TRUE(seen.back().modal);
         EXPECT_EQ(seen.back().page, "Channels");
         EXPECT_EQ(seen.back().selected, channel);
+        // The menu, which frees itself when it closes, was gone when the editor showed.
+        EXPECT_TRUE(seen.back().menuGone);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     closer.stop();
