@@ -429,16 +429,16 @@ TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
         for (QAction* a : menu->actions())
             if (a->text() == QLatin1String("Edit...")) edit = a;
         ASSERT_NE(edit, nullptr);
-        // The click comes as the user's does: through the menu's window from the running event
-        // loop (the window system's path, where the menu's own deferred delete can run in a
-        // loop nested in its mouse handling).
+        // The click reaches the menu from a running event loop, as the user's does; the widget
+        // path delivers it and returns without processing further events, so whatever runs
+        // before it returns ran inside the menu's handling of the click.
         const QPoint item = menu->actionGeometry(edit).center();
         QEventLoop loop;
         size_t openedInsideTheClick = 0;
         QTimer::singleShot(0, [&] {
             const size_t before = seen.size();
-            QTest::mouseMove(menu->windowHandle(), item);
-            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item);
+            QTest::mouseMove(menu, item);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
             openedInsideTheClick = seen.size() - before;
             loop.quit();
         });
