@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
@@ -70,6 +71,20 @@ TForm* OwnerFormOf(QWidget* w) { return w ? qobject_cast<TForm*>(w->window()) : 
 
 TIkValueConverterEditForm* DefaultConverterForm(IComponent* owner) { return new TIkValueConverterEditForm(owner); }
 TIkValueConverterFormFactory g_converterFactory = &DefaultConverterForm;
+
+// Where a window of the given size opens next to a control: just below it, left edges aligned,
+// or above it when the screen has no room below; kept inside the screen's free area.
+QPoint PlaceNextTo(const QWidget* control, const QSize& size) {
+    const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+    QPoint p(at.left(), at.bottom() + 1);
+    QScreen* screen = control->screen();
+    if (!screen) return p;
+    const QRect area = screen->availableGeometry();
+    if (p.y() + size.height() > area.bottom() + 1 && at.top() - size.height() >= area.top()) p.setY(at.top() - size.height());
+    p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    return p;
+}
 
 // Places a control at the right edge of an edit box, at the box's height.
 void PlaceBeside(TControl* control, TIkComponentEditorEdit* edit) {
@@ -761,8 +776,7 @@ private:
 
 TIkComponentEditorComboBox::TIkComponentEditorComboBox(IComponent* owner, QWidget* parent)
     : TControl(owner, parent), combo_(new DropDownCombo(this)) {
-    combo_->setEditable(true);
-    combo_->setInsertPolicy(QComboBox::NoInsert);
+    // The style (editable by default) is applied when the box is first shown or used.
     setFocusProxy(combo_);
     SetTabStop(true);
     SetBounds(Left(), Top(), 145, 21);
@@ -783,8 +797,40 @@ void TIkComponentEditorComboBox::Suppressed(Fn fn) {
 void TIkComponentEditorComboBox::SetStyle(IkEditorEnums::TComboBoxStyle style) {
     if (style == style_) return;
     style_ = style;
-    combo_->setEditable(style == IkEditorEnums::csDropDown);
-    if (combo_->isEditable()) combo_->setInsertPolicy(QComboBox::NoInsert);
+    if (styleApplied_) {
+        styleApplied_ = false;
+        ApplyStyle();
+    }
+}
+
+void TIkComponentEditorComboBox::ApplyStyle() const {
+    if (styleApplied_) return;
+    styleApplied_ = true;
+    const bool editable = style_ == IkEditorEnums::csDropDown;
+    if (combo_->isEditable() == editable) return;
+    combo_->setEditable(editable);
+    if (editable) {
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+        ConnectTyping();
+    }
+}
+
+void TIkComponentEditorComboBox::showEvent(QShowEvent* e) {
+    ApplyStyle();
+    TControl::showEvent(e);
+}
+
+void TIkComponentEditorComboBox::ConnectTyping() const {
+    // Text the user types into an editable box is a change as a pick from the list is: the
+    // change event and the owner's UserChange (text set by code raises neither).
+    auto* self = const_cast<TIkComponentEditorComboBox*>(this);
+    if (QLineEdit* line = combo_->lineEdit())
+        QObject::connect(line, &QLineEdit::textEdited, self, [self] {
+            GuardedCall([self] {
+                self->onChange_(self);
+                if (!self->blockingEvents_) IkOwnerUserChange(self);
+            });
+        });
 }
 
 QStringList TIkComponentEditorComboBox::Items() const {
@@ -804,8 +850,10 @@ int TIkComponentEditorComboBox::AsInteger() const { return combo_->currentIndex(
 void TIkComponentEditorComboBox::SetAsInteger(int index) {
     Suppressed([&] { combo_->setCurrentIndex(index < combo_->count() ? index : -1); });
 }
-QString TIkComponentEditorComboBox::AsString() const { return combo_->currentText(); }
+QString TIkComponentEditorComboBox::AsString() const { return Combo()->currentText(); }
 void TIkComponentEditorComboBox::SetAsString(const QString& text) {
+    // The same text again (a reload while the user types) leaves the caret where it is.
+    if (text == Combo()->currentText()) return;
     Suppressed([&] { combo_->setCurrentText(text); });
 }
 
@@ -819,7 +867,7 @@ void TIkComponentEditorComboBox::Disable() {
         SetEnabled(false);
         SetColor(clBtnFace);
         combo_->setCurrentIndex(-1);
-        combo_->setEditText(QString());
+        if (combo_->isEditable()) combo_->setEditText(QString());
     });
 }
 
@@ -1218,6 +1266,12 @@ void TIkComponentEditorValueConverterPicker::Click() {
     form->SelectPage(defaultPage_);
     translationMethod_(form.get());
     form->SetValue(associate_ ? associate_->AsFloat() : dateTime_);
+    // It opens next to the edit box it fills (next to the picker without one), not centred on
+    // its owner: the picker is no window to centre on.
+    const QWidget* anchor = associate_ ? static_cast<const QWidget*>(associate_.data()) : this;
+    form->SetPosition(poDesigned);
+    form->winId();  // its window exists, so that its frame counts in its size where the platform knows it
+    form->move(PlaceNextTo(anchor, form->frameGeometry().size()));
     if (form->ShowModal() != mrOk || !self) return;
     dateTime_ = form->Value();
     if (associate_) associate_->SetDoubleWithEvent(form->Value());

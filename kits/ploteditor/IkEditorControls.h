@@ -321,7 +321,11 @@ class TIkComponentEditorComboBox : public TControl {
     Q_CLASSINFO("default:Style", "csDropDown")
 public:
     explicit TIkComponentEditorComboBox(IComponent* owner = nullptr, QWidget* parent = nullptr);
-    QComboBox* Combo() const { return combo_; }
+    // The platform's combo box, with the style applied.
+    QComboBox* Combo() const {
+        ApplyStyle();
+        return combo_;
+    }
     IkEditorEnums::TComboBoxStyle Style() const { return style_; }
     void SetStyle(IkEditorEnums::TComboBoxStyle style);
     QStringList Items() const;
@@ -343,11 +347,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     template <class Fn>
     void Suppressed(Fn fn);
+    // Makes the platform's box editable or not as the style says, once the style is known: an
+    // editable box builds a line edit and a completer, which most boxes of a form (drop-down
+    // lists, their style read from the definition after construction) would build for nothing.
+    void ApplyStyle() const;
+    void ConnectTyping() const;
     QComboBox* combo_;
+    mutable bool styleApplied_ = false;
     IkEditorEnums::TComboBoxStyle style_ = IkEditorEnums::csDropDown;
     bool blockingEvents_ = false;
     TNotifyEvent onChange_, onDropDown_;

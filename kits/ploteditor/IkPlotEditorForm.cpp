@@ -163,6 +163,11 @@ QString TIkPlotEditorForm::KindOf(const QObject* object) const {
     return {};
 }
 
+bool TIkPlotEditorForm::IsTitle(const QObject* object) const {
+    TIkPlotObjectManagerCustom* labels = master_ ? master_->LabelManager() : nullptr;
+    return object && labels && labels->Count() > 0 && labels->Items(0) == object;
+}
+
 void TIkPlotEditorForm::FillLists() {
     if (!master_) return;
     for (const TIkEditorKind& k : IkEditorPages().kinds) {
@@ -282,8 +287,9 @@ void TIkPlotEditorForm::LoadKind(const QString& prefix) {
     }
     if (table && table->afterLoad) table->afterLoad(*this, target);
     TIkComponentEditorListBox* list = List(prefix);
-    // The plot's title is label 0: it cannot be removed from the editor.
-    if (prefix == QLatin1String("Label") && list->ItemIndex() == 0)
+    // The plot's title is the label manager's item 0, wherever the user dragged it in the list:
+    // it cannot be removed from the editor.
+    if (prefix == QLatin1String("Label") && target && IsTitle(target))
         Control<TIkComponentEditorButton>(kind->removeButton)->Disable();
     // Names and colour boxes may have changed.
     list->List()->viewport()->update();
@@ -306,6 +312,8 @@ void TIkPlotEditorForm::ChangeKind(const QString& prefix) {
 
 void TIkPlotEditorForm::UpdateAll() {
     for (const TIkEditorKind& k : IkEditorPages().kinds) LoadKind(k.prefix);
+    // The layout picture shows the objects as they are now.
+    if (ikPlotLayoutViewer) ikPlotLayoutViewer->InvalidateNow();
 }
 
 void TIkPlotEditorForm::LoadTable(const TIkEditorTable& table, QObject* target) {
@@ -668,9 +676,7 @@ void TIkPlotEditorForm::LayoutPopupMenuPopup() {
     TIkPlotLayoutObject* o = rightClickObject_;
     if (!o || !master_) return;
     const QString kind = KindOf(o);
-    const bool labelZero = kind == "Label" && master_->LabelManager() && master_->LabelManager()->Count() > 0 &&
-                           master_->LabelManager()->Items(0) == o;
-    deleteItem_->setEnabled(kind == "XAxis" || kind == "YAxis" || kind == "Table" || (kind == "Label" && !labelZero));
+    deleteItem_->setEnabled(kind == "XAxis" || kind == "YAxis" || kind == "Table" || (kind == "Label" && !IsTitle(o)));
     visibleItem_->setEnabled(kind != "DataView");
     visibleItem_->setChecked(o->Visible());
     editItem_->setEnabled(true);
@@ -698,4 +704,7 @@ void TIkPlotEditorForm::LayoutMenuItem(QAction* item) {
     } else if (item == editItem_) {
         if (TIkPlotLayoutObject* o = rightClickObject_) ShowObject(o);
     }
+    // Every item may change what the layout picture shows (an added axis or label, a hidden
+    // object, the axes' sides): it is drawn again.
+    ikPlotLayoutViewer->InvalidateNow();
 }

@@ -74,6 +74,9 @@ public:
     void SelectObject(const QString& prefix, QObject* object);
     // The kind of a plot object ("" : no kind of the editor).
     QString KindOf(const QObject* object) const;
+    // Whether the object is the plot's title: the master's label 0 (the place of its list item
+    // does not matter).
+    bool IsTitle(const QObject* object) const;
 
     // Refills a reference-name combo box from its row (remembered text kept selected).
     void RefillNames(TIkComponentEditorComboBox* combo);

@@ -221,6 +221,8 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
             if (r.columns > 1) c->setProperty("Columns", r.columns);
         } else {
             c = b.Add(cls, name, parent, cx, y, cw, kControlHeight);
+            // A choice among fixed items: a drop-down list, nothing can be typed into it.
+            b.Set(c, "Style", "csDropDownList");
             c->setProperty("Items", r.items);
         }
         b.On(c, "OnChange", handler);
@@ -231,7 +233,10 @@ void PlaceRow(Builder& b, const TIkEditorTable& t, const TIkEditorRow& r, QWidge
         b.On(c, "OnChange", handler);
         break;
     case TIkEditorValue::Name:
+        // The names of the plot's objects and the sentinels: a drop-down list. Only the date
+        // formats (above) take typed text.
         c = b.Add(cls, name, parent, cx, y, cw, kControlHeight);
+        b.Set(c, "Style", "csDropDownList");
         b.On(c, "OnChange", handler);
         b.On(c, "OnDropDown", IkRowDropDownHandler(t, r));
         break;

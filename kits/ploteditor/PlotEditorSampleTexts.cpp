@@ -254,7 +254,8 @@ const std::vector<std::pair<QString, QString>>& IkPlotEditorChineseSample() {
         {"Open/Close", "开盘/收盘"},
         {"Candlestick", "K 线"},
         {"Open", "开盘"},
-        {"Close", "收盘"},
+        // No entry for "Close": the lookup takes exact matches plot-wide, and the print preview's
+        // Close button would read "收盘" (the closing price).
         {"Shadow Color", "影线颜色"},
         {"Bullish Color", "阳线颜色"},
         {"Bearish Color", "阴线颜色"},

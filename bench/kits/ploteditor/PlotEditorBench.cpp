@@ -21,9 +21,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -35,9 +42,20 @@
 #include "kits/ploteditor/IkPlotEditorForm.h"
 #include "kits/ploteditor/IkPlotEditorHost.h"
 #include "kits/ploteditor/PlotEditorRegister.h"
+#include "platform/gui/Headless.h"
 #include "platform/gui/StdControls.h"
 
 namespace {
+
+// Judges a figure against its goal: the goal beside it, met (1) or not (0), and the verdict as
+// the row's label.
+std::string Verdict(bool met) { return met ? "goal met" : "goal NOT met"; }
+void Judge(benchmark::State& state, const std::string& what, double figureUs, double goalUs) {
+    const bool met = figureUs <= goalUs;
+    state.counters["goal_us"] = goalUs;
+    state.counters["goal_met"] = met;
+    state.SetLabel(what + ": " + Verdict(met));
+}
 
 template <class Fn>
 double MicrosPerRun(Fn fn) {
@@ -66,14 +84,18 @@ void LayoutViewerPaint(benchmark::State& state) {
     viewer->SetBounds(0, 0, 400, 300);
     viewer->SetLayoutManager(lm);
     viewer->SetTranslationManager(plot->Master()->TranslationManager());
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(viewer->RenderImage().constBits());
+    const double figure =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
     QImage image(400, 300, QImage::Format_RGB32);
     state.counters["objects"] = lm->Count();
+    state.counters["figure_us"] = figure;
     state.counters["baseline_us"] = MicrosPerRun([&] {
         image.fill(Qt::black);
         benchmark::DoNotOptimize(image.constBits());
     });
-    state.counters["goal_us"] = 4000;
+    Judge(state, "paint", figure, 4000);
 }
 BENCHMARK(LayoutViewerPaint)->Name("BM_LayoutViewerPaint_20_objects")->Unit(benchmark::kMicrosecond);
 
@@ -97,10 +119,13 @@ void ListBoxPaint(benchmark::State& state) {
         QPainter p(&image);
         w->render(&p);
     };
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         paint(vp);
         benchmark::DoNotOptimize(image.constBits());
     }
+    const double figure =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
     // The picture holds the selection: the items were really drawn.
     if ((image.pixel(100, 3 * 16 + 8) & 0xFFFFFF) != 0x008080) state.SkipWithError("the list drew no items");
     QListWidget plain;
@@ -114,7 +139,8 @@ void ListBoxPaint(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     });
     state.counters["items"] = kItems;
-    state.counters["goal_us"] = 4000;
+    state.counters["figure_us"] = figure;
+    Judge(state, "paint", figure, 4000);
 }
 BENCHMARK(ListBoxPaint)->Name("BM_ListBoxPaint_200_items")->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +188,10 @@ void PreviewPaint(benchmark::State& state) {
     state.counters["anchor_us"] = anchor;
     state.counters["ratio"] = figure / anchor;
     state.counters["points"] = kPreviewPoints;
-    state.counters["goal_us"] = 16000;
+    // Both the repaint and the first paint after a change are to fit one frame.
+    Judge(state, "repaint", figure, 16000);
+    state.counters["changed_goal_met"] = changed <= 16000;
+    state.SetLabel("repaint: " + Verdict(figure <= 16000) + "; first paint after a change: " + Verdict(changed <= 16000));
 }
 BENCHMARK(PreviewPaint)->Name("BM_PreviewPaint_836x563_10000_points")->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------- the editor form
@@ -170,12 +199,16 @@ BENCHMARK(PreviewPaint)->Name("BM_PreviewPaint_836x563_10000_points")->Unit(benc
 // Costs of the editor form on a plot with 10 axes and 20 channels, each beside an anchor
 // measured in the same run and the goal. The anchors are sized by the form as it is built (its
 // controls counted by kind), so that they follow the form when pages are added:
-// - the first EditProperties (the form read from its definition, its lists filled, every page
-//   loaded, shown), goal 100 ms; anchor: creating as many plain Qt widgets of the same kinds (line
-//   edits, check boxes, editable combo boxes, labels, and buttons for the rest) in as many tab
-//   pages, and showing them (their destruction is not timed, as the form's is not);
+// - the first EditProperties, the one a user meets (the form read from its definition, its lists
+//   filled, every page loaded, shown), in fresh processes (median), goal 100 ms; anchor: creating
+//   as many plain Qt widgets of the same kinds (line edits, check boxes, combo boxes editable as
+//   many as the form's, labels, and buttons for the rest) in as many tab pages and showing them,
+//   also in fresh processes;
+// - EditProperties again in one process (warm caches), the mean of 10, goal 100 ms, beside the
+//   same anchor in the same process;
 // - one change round (an axis page written into its axis, then every page loaded again), goal
 //   16 ms; anchor: setting the text of as many plain line edits as the form has controls.
+// Every figure is judged against its goal (goal_met, and the verdict in the row's label).
 
 std::unique_ptr<TIkPlot> BigPlot() {
     RegisterPlotEditorKit();
@@ -190,7 +223,7 @@ std::unique_ptr<TIkPlot> BigPlot() {
 
 // The form's controls by kind, for the plain anchor.
 struct Census {
-    int edits = 0, checks = 0, combos = 0, labels = 0, buttons = 0, sheets = 0, total = 0;
+    int edits = 0, checks = 0, combos = 0, editableCombos = 0, labels = 0, buttons = 0, sheets = 0, total = 0;
 };
 Census Count(TIkPlotEditorForm* f) {
     Census c;
@@ -200,7 +233,10 @@ Census Count(TIkPlotEditorForm* f) {
         ++c.total;
         if (dynamic_cast<TIkComponentEditorEdit*>(o)) ++c.edits;
         else if (dynamic_cast<TIkCheckBox*>(o)) ++c.checks;
-        else if (dynamic_cast<TIkComponentEditorComboBox*>(o)) ++c.combos;
+        else if (auto* combo = dynamic_cast<TIkComponentEditorComboBox*>(o)) {
+            ++c.combos;
+            c.editableCombos += combo->Combo()->isEditable();
+        }
         else if (dynamic_cast<TLabel*>(o)) ++c.labels;
         else if (dynamic_cast<TIkComponentEditorTabSheet*>(o)) ++c.sheets;
         else ++c.buttons;
@@ -224,7 +260,7 @@ std::unique_ptr<QWidget> PlainWindow(const Census& c) {
     for (int i = 0; i < c.checks; ++i) new QCheckBox(QStringLiteral("Check"), page());
     for (int i = 0; i < c.combos; ++i) {
         auto* combo = new QComboBox(page());
-        combo->setEditable(true);  // as the form's: text typed or picked
+        combo->setEditable(i < c.editableCombos);  // as the form's: the date formats take typed text
         combo->addItems({"One", "Two", "Three"});
     }
     for (int i = 0; i < c.labels; ++i) new QLabel(QStringLiteral("Label"), page());
@@ -237,7 +273,10 @@ std::unique_ptr<QWidget> PlainWindow(const Census& c) {
 using Clock = std::chrono::steady_clock;
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-void FirstEditProperties(benchmark::State& state) {
+// The editor's openings in one process, each on a new plot: every opening after the first finds
+// the process's caches warm (fonts, styles, the parsed definition), so this is what a later
+// opening costs, not what the user meets first.
+void EditPropertiesInOneProcess(benchmark::State& state) {
     Census census;
     Clock::duration spent{};
     int runs = 0;
@@ -274,9 +313,137 @@ void FirstEditProperties(benchmark::State& state) {
     state.counters["figure_us"] = figure;
     state.counters["anchor_us"] = base;
     state.counters["ratio"] = figure / base;
-    state.counters["goal_us"] = 100000;
+    Judge(state, "mean opening in one process", figure, 100000);
 }
-BENCHMARK(FirstEditProperties)->Name("BM_FirstEditProperties_10_axes_20_channels")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(EditPropertiesInOneProcess)->Name("BM_EditProperties_in_one_process_10_axes_20_channels")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- the first opening, in a fresh process
+//
+// The opening a user meets: the program runs, the plot is on the screen, and the editor is asked
+// for the first time. Each sample is a fresh process (this program run again with kChildFlag):
+// it builds the plot, shows and paints it, and then times EditProperties until the editor is
+// shown. The anchor's processes do the same up to the plot's paint and then time the plain
+// window of as many Qt widgets of the same kinds (first creation of those classes included, as
+// the editor's is). Figures are the medians of kFreshRuns processes each.
+
+constexpr const char* kChildFlag = "--plot-editor-first-open";
+constexpr int kFreshRuns = 7;
+
+// The process's CPU time (all threads) in microseconds.
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// The child's work; prints the wall-clock and CPU microseconds as "us=<n> cpu_us=<n>" on standard
+// output.
+int FirstOpenChild(int argc, char** argv) {
+    const std::string what = argc > 2 ? argv[2] : "";
+    auto plot = BigPlot();
+    plot->show();
+    QCoreApplication::processEvents();
+    plot->RenderImage();  // painted, as the user sees it before asking for the editor
+    Clock::duration spent{};
+    double cpu = 0;
+    if (what == "editor") {
+        const double c0 = CpuMicros();
+        const auto t0 = Clock::now();
+        plot->Master()->EditProperties();
+        QCoreApplication::processEvents();
+        spent = Clock::now() - t0;
+        cpu = CpuMicros() - c0;
+        if (!IkPlotEditorFormOf(plot->Master())) return 2;
+    } else if (what == "anchor" && argc >= 11) {
+        Census c;
+        int* fields[] = {&c.edits, &c.checks, &c.combos, &c.editableCombos, &c.labels, &c.buttons, &c.sheets, &c.total};
+        for (int i = 0; i < 8; ++i) *fields[i] = std::atoi(argv[3 + i]);
+        const double c0 = CpuMicros();
+        const auto t0 = Clock::now();
+        auto window = PlainWindow(c);
+        spent = Clock::now() - t0;
+        cpu = CpuMicros() - c0;
+    } else {
+        return 3;
+    }
+    std::printf("us=%.0f cpu_us=%.0f\n", Micros(spent), cpu);
+    std::fflush(stdout);
+    return 0;
+}
+
+// One child's figures (negative when it failed).
+struct ChildRun {
+    double wallUs = -1, cpuUs = -1;
+};
+ChildRun RunChild(const QStringList& args) {
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kChildFlag)} + args);
+    ChildRun r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return r;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("us=")) {
+            const QList<QByteArray> parts = line.split(' ');
+            r.wallUs = parts.value(0).mid(3).toDouble();
+            if (parts.size() > 1 && parts[1].startsWith("cpu_us=")) r.cpuUs = parts[1].mid(7).toDouble();
+        }
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void FirstEditPropertiesFreshProcess(benchmark::State& state) {
+    // The form's controls by kind, for the anchor (counted here, outside the children).
+    Census census;
+    {
+        auto plot = BigPlot();
+        plot->Master()->EditProperties();
+        census = Count(IkPlotEditorFormOf(plot->Master()));
+    }
+    QStringList anchorArgs{QStringLiteral("anchor")};
+    for (int v : {census.edits, census.checks, census.combos, census.editableCombos, census.labels, census.buttons,
+                  census.sheets, census.total})
+        anchorArgs << QString::number(v);
+    std::vector<double> figures, anchors, figureCpu, anchorCpu;
+    for (auto _ : state) {
+        figures.clear();
+        anchors.clear();
+        figureCpu.clear();
+        anchorCpu.clear();
+        // Alternating, so that a change of the machine's load meets both alike.
+        for (int i = 0; i < kFreshRuns; ++i) {
+            const ChildRun e = RunChild({QStringLiteral("editor")});
+            const ChildRun a = RunChild(anchorArgs);
+            if (e.wallUs < 0 || a.wallUs < 0) {
+                state.SkipWithError("a child process failed");
+                return;
+            }
+            figures.push_back(e.wallUs);
+            figureCpu.push_back(e.cpuUs);
+            anchors.push_back(a.wallUs);
+            anchorCpu.push_back(a.cpuUs);
+        }
+    }
+    const double figure = Median(figures), anchor = Median(anchors);
+    state.counters["processes"] = kFreshRuns;
+    state.counters["controls"] = census.total;
+    state.counters["figure_us"] = figure;
+    state.counters["figure_min_us"] = *std::min_element(figures.begin(), figures.end());
+    state.counters["figure_max_us"] = *std::max_element(figures.begin(), figures.end());
+    state.counters["anchor_us"] = anchor;
+    state.counters["ratio"] = figure / anchor;
+    // CPU time of the same openings: what the opening costs whatever else the machine runs.
+    state.counters["figure_cpu_us"] = Median(figureCpu);
+    state.counters["anchor_cpu_us"] = Median(anchorCpu);
+    Judge(state, "first opening, median of fresh processes", figure, 100000);
+}
+BENCHMARK(FirstEditPropertiesFreshProcess)
+    ->Name("BM_FirstEditProperties_fresh_process_10_axes_20_channels")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void ChangeRound(benchmark::State& state) {
     auto plot = BigPlot();
@@ -302,8 +469,21 @@ void ChangeRound(benchmark::State& state) {
     state.counters["figure_us"] = figure;
     state.counters["anchor_us"] = anchor;
     state.counters["ratio"] = figure / anchor;
-    state.counters["goal_us"] = 16000;
+    Judge(state, "change round", figure, 16000);
 }
 BENCHMARK(ChangeRound)->Name("BM_ChangeRound_XAxisPage_then_UpdateAll")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The styled kit's benchmark main (an offscreen application with the pinned fonts), and the child
+// of the fresh-process figure.
+int main(int argc, char** argv) {
+    PrepareHeadlessEnvironment();
+    QApplication app(argc, argv);
+    PinFonts();
+    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0) return FirstOpenChild(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1203,9 +1203,13 @@ void TIkPlotComponent::AddPopupMenuItems(QMenu* qmenu, const std::vector<TIkMenu
         action->setChecked(item.Checked);
         action->setEnabled(item.Enabled);
         const std::function<void()> onClick = item.OnClick;
+        // Queued: the item's work runs once the menu has closed and its own event handling has
+        // returned. "Edit..." opens a modal editor; run inside the menu's mouse release, that
+        // modal loop would also run the closed menu's deferred delete, and the release code
+        // would go on in the freed menu.
         connect(action, &QAction::triggered, this, [onClick] {
             if (onClick) GuardedCall(onClick);
-        });
+        }, Qt::QueuedConnection);
     }
 }
 

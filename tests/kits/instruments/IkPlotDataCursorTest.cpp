@@ -234,6 +234,14 @@ QStringList Captions(const QMenu* menu) {
     return out;
 }
 
+// Chooses a menu item. The plot runs an item's work queued, after the menu's own handling has
+// returned: the events are processed before the test looks.
+void Choose(QAction* action) {
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    QCoreApplication::processEvents();
+}
+
 QAction* ActionNamed(const QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions())
         if (a->text() == text) return a;
@@ -285,7 +293,7 @@ TEST_F(CursorMenu, ARightClickShowsTheNestedMenuAndItsItemsChangeTheCursor) {
     EXPECT_TRUE(ActionNamed(channels, "InputLevel")->isChecked());
     EXPECT_FALSE(ActionNamed(channels, "Output")->isChecked());
     // Choosing a channel measures it and selects it.
-    ActionNamed(channels, "Output")->trigger();
+    Choose(ActionNamed(channels, "Output"));
     EXPECT_EQ(cursor->ChannelName(), ch2->Name());
     EXPECT_TRUE(ch2->UserSelected());
     menu->close();
@@ -305,6 +313,7 @@ TEST_F(CursorMenu, ARightClickShowsTheNestedMenuAndItsItemsChangeTheCursor) {
     for (int i = 0; i < 3; ++i) QTest::keyClick(styles, Qt::Key_Down);
     EXPECT_EQ(styles->activeAction()->text(), "Period");
     QTest::keyClick(styles, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(cursor->Style(), ipcsDeltaX);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
@@ -315,14 +324,14 @@ TEST_F(CursorMenu, ARightClickShowsTheNestedMenuAndItsItemsChangeTheCursor) {
     EXPECT_EQ(Captions(options), (QStringList{"Use Channel Color", "Hide Hint On Release", "Flip Alignment"}));
     EXPECT_TRUE(ActionNamed(options, "Use Channel Color")->isChecked());
     EXPECT_FALSE(ActionNamed(options, "Flip Alignment")->isEnabled());
-    ActionNamed(options, "Use Channel Color")->trigger();
+    Choose(ActionNamed(options, "Use Channel Color"));
     EXPECT_FALSE(cursor->UseChannelColor());
-    ActionNamed(options, "Hide Hint On Release")->trigger();
+    Choose(ActionNamed(options, "Hide Hint On Release"));
     EXPECT_TRUE(cursor->HintHideOnRelease());
     // Snapping switched on snaps both pointers at once (channel 2's points lie at 3, 13, ...).
     cursor->SetPointer1Position(31);
     cursor->SetPointer2Position(58);
-    ActionNamed(menu, "Snap to Data-Point")->trigger();
+    Choose(ActionNamed(menu, "Snap to Data-Point"));
     EXPECT_TRUE(cursor->SnapToDataPoint());
     EXPECT_DOUBLE_EQ(cursor->Pointer1Position(), 33);
     EXPECT_DOUBLE_EQ(cursor->Pointer2Position(), 53);
@@ -336,7 +345,7 @@ TEST_F(CursorMenu, ARightClickShowsTheNestedMenuAndItsItemsChangeTheCursor) {
     EXPECT_FALSE(ActionNamed(options, "Use Channel Color")->isChecked());
     EXPECT_TRUE(ActionNamed(menu, "Snap to Data-Point")->isChecked());
     const TIkOrientationSide side = cursor->HintOrientationSide();
-    ActionNamed(options, "Flip Alignment")->trigger();
+    Choose(ActionNamed(options, "Flip Alignment"));
     EXPECT_NE(cursor->HintOrientationSide(), side);
     menu->close();
 }

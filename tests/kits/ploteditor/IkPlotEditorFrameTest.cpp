@@ -2,18 +2,28 @@
 // enabled states, the layout popup, the reference-name lists and their sentinels, the page
 // indexes kept between openings, and the notifications of the master while the editor is open.
 #include "kits/instruments/plot/IkPlotAxis.h"
+#include "kits/instruments/plot/IkPlotChannel.h"
 #include "kits/instruments/plot/IkPlotLabel.h"
+#include "kits/ploteditor/IkPlotEditorPages.h"
+#include "kits/ploteditor/IkValueConverter.h"
+#include "kits/ploteditor/PlotEditorSampleTexts.h"
+#include "platform/gui/Headless.h"
 #include "tests/kits/ploteditor/PlotEditorFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace petest;
 
@@ -349,4 +359,336 @@ TEST_F(Frame, EditOnAnObjectShowsItsPage) {
     plot->GetLabel(1)->OnEdit(plot->GetLabel(1));
     EXPECT_EQ(f->PageControl->Tabs()->tabText(f->PageControl->ActivePageIndex()), "Channels");
     EXPECT_EQ(f->Selected("Label"), plot->GetLabel(1));
+}
+
+// ---------------------------------------------------------------- "Edit..." from the plot's own menu
+
+namespace {
+// The plot's popup menu as it is open now.
+QMenu* OpenMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+// Clicks a menu's item with the mouse, as the user picks it.
+void ClickMenuItem(QMenu* menu, QAction* item) {
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(menu->actions().contains(item));
+    ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+}
+void ClickMenuItem(QMenu* menu, const QString& caption) {
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr) << caption.toStdString();
+    ClickMenuItem(menu, item);
+}
+}  // namespace
+
+// The real popup menu of a legend row, the modal editor: "Edit..." opens the editor on the
+// channel's page; closing it (from inside its modal loop) ends the showing cleanly, twice. The
+// menu deletes itself when it closes: the editor's modal loop must not run inside the menu's own
+// mouse handling (where that loop can run the menu's deferred delete and the menu's release code
+// then goes on in freed memory), so the editor opens only after the menu has finished and gone.
+TEST_F(Frame, EditFromARealLegendMenuWithTheModalEditorTwice) {
+    plot->SetEditorFormStyle(ipfsModal);
+    for (int i = 0; i < plot->ChannelCount(); ++i) plot->GetChannel(i)->AddXY(i, i);
+    host_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
+    struct Seen {
+        bool modal = false;
+        QString page;
+        QObject* selected = nullptr;
+        bool menuGone = false;
+    };
+    std::vector<Seen> seen;
+    QPointer<QMenu> menuGuard;
+    // Closes the modal editor from inside its loop, as the user does, once it is shown.
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        TIkPlotEditorForm* f = Form();
+        if (!f || !f->isVisible()) return;
+        seen.push_back({f->isModal(), f->PageControl->Tabs()->tabText(f->PageControl->ActivePageIndex()),
+                        f->Selected("Channel"), menuGuard.isNull()});
+        f->close();
+    });
+    closer.start();
+    for (int round = 0; round < 2; ++round) {
+        plot->RenderImage();  // the legend's rows are where the last paint put them
+        TIkPlotChannelCustom* channel = plot->GetChannel(1);
+        const TRect row = channel->LegendRect();
+        ASSERT_FALSE(row.IsEmpty());
+        const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+        QTest::mousePress(plot.data(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(plot.data(), Qt::RightButton, {}, at);
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr) << "round " << round;
+        menuGuard = menu;
+        QAction* edit = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Edit...")) edit = a;
+        ASSERT_NE(edit, nullptr);
+        // The click reaches the menu from a running event loop, as the user's does; the widget
+        // path delivers it and returns without processing further events, so whatever runs
+        // before it returns ran inside the menu's handling of the click.
+        const QPoint item = menu->actionGeometry(edit).center();
+        QEventLoop loop;
+        size_t openedInsideTheClick = 0;
+        QTimer::singleShot(0, [&] {
+            const size_t before = seen.size();
+            QTest::mouseMove(menu, item);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, item);
+            openedInsideTheClick = seen.size() - before;
+            loop.quit();
+        });
+        loop.exec();
+        // The editor did not run inside the menu's handling of the click (its modal loop there
+        // runs the closed menu's deferred delete under the menu's own mouse-release code).
+        EXPECT_EQ(openedInsideTheClick, 0u) << "round " << round;
+        // The editor opens once the menu is gone; the timer closes it.
+        QTRY_COMPARE_WITH_TIMEOUT(int(seen.size()), round + 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Form() == nullptr, 5000);  // a modal editor is freed when it closes
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_TRUE(seen.back().modal);
+        EXPECT_EQ(seen.back().page, "Channels");
+        EXPECT_EQ(seen.back().selected, channel);
+        // The menu, which frees itself when it closes, was gone when the editor showed.
+        EXPECT_TRUE(seen.back().menuGone);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    closer.stop();
+}
+
+// ---------------------------------------------------------------- the layout picture after a popup item
+
+namespace {
+// What the screen shows of a widget: its window's flushed picture (no repaint is made for the
+// grab, so a picture that was never redrawn shows as it was).
+QImage OnScreen(QWidget* w) {
+    QCoreApplication::processEvents();  // pending repaints reach the window
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+// What the widget draws now.
+QImage Drawn(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+}  // namespace
+
+// Every item of the layout popup, picked through the real menu, shows its effect on the layout
+// picture at once: the picture on the screen afterwards is what the viewer draws for the layout
+// as it is now, and differs from the picture before the item. In English and in Chinese.
+TEST_F(Frame, TheLayoutPictureShowsEveryPopupItemAtOnce) {
+    for (const bool chinese : {false, true}) {
+        const QString lang = chinese ? QStringLiteral("_zh") : QString();
+        if (chinese) IkAddPlotEditorChineseSample(plot);
+        TIkPlotEditorForm* f = Open();
+        ASSERT_TRUE(f);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        f->PageControl->SetActivePageIndex(1);
+        TIkPlotLayoutViewer* v = f->ikPlotLayoutViewer;
+        QCoreApplication::processEvents();
+        v->LayoutPass();
+        ASSERT_EQ(OnScreen(v), Drawn(v));
+        SaveTestImage(OnScreen(v), "ploteditor_layout_0_start" + lang);
+
+        struct Step {
+            const char* what;
+            std::function<QPoint()> at;  // where the right click goes
+            QAction* item;
+        };
+        auto empty = [] { return QPoint(2, 2); };
+        auto on = [&](std::function<TIkPlotLayoutObject*()> o) { return [&, o] { return Centre(v, o()); }; };
+        const std::vector<Step> steps{
+            {"visible_off", on([&] { return plot->GetXAxis(0); }), f->VisibleItem()},
+            {"visible_on", on([&] { return plot->GetXAxis(0); }), f->VisibleItem()},
+            {"add_label", empty, f->AddLabelItem()},
+            {"add_x_axis", empty, f->AddXAxisItem()},
+            {"add_y_axis", empty, f->AddYAxisItem()},
+            {"xy_reverse", empty, f->ReverseItem()},
+            {"delete_label", on([&] { return plot->GetLabel(plot->LabelCount() - 1); }), f->DeleteItem()},
+        };
+        int n = 1;
+        for (const Step& s : steps) {
+            const QImage before = OnScreen(v);
+            v->LayoutPass();
+            const QPoint p = s.at();
+            QTest::mousePress(v, Qt::RightButton, {}, p);
+            QTest::mouseRelease(v, Qt::RightButton, {}, p);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, p, v->mapToGlobal(p));
+            QApplication::sendEvent(v, &menuEvent);
+            QMenu* menu = OpenMenu();
+            ASSERT_EQ(menu, f->LayoutPopupMenu()) << s.what;
+            ClickMenuItem(menu, s.item);
+            ASSERT_EQ(f->PageControl->ActivePageIndex(), 1) << s.what;
+            const QImage after = OnScreen(v);
+            SaveTestImage(after, QStringLiteral("ploteditor_layout_%1_%2%3").arg(n++).arg(s.what, lang));
+            EXPECT_NE(after, before) << s.what << lang.toStdString() << ": the picture did not change";
+            EXPECT_EQ(after, Drawn(v)) << s.what << lang.toStdString() << ": the screen shows an old picture";
+        }
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// ---------------------------------------------------------------- the title after a drag
+
+namespace {
+// Drags item `from` of an object list onto item `to` with the mouse, as the user does.
+void DragItem(TIkComponentEditorListBox* list, int from, int to) {
+    QListWidget* w = list->List();
+    QWidget* vp = w->viewport();
+    const QPoint start = w->visualItemRect(w->item(from)).center();
+    const QPoint end = w->visualItemRect(w->item(to)).center();
+    QTest::mousePress(vp, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(vp, start + (end - start) * i / 4);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, end);
+}
+}  // namespace
+
+// The list order is the user's (a drag moves the item only); the title is the master's label 0
+// wherever its item sits: after dragging it below a label, Remove is enabled for that label and
+// disabled for the title.
+TEST_F(Frame, TheTitleKeepsItsRuleWhereverItIsDragged) {
+    TIkPlotEditorForm* f = Open();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->PageControl->SetActivePageIndex(5);  // "Labels"
+    QCoreApplication::processEvents();
+    TIkComponentEditorListBox* list = f->List("Label");
+    auto* remove = f->Control<TIkComponentEditorButton>("LabelRemoveButton");
+    TIkPlotLabel* title = plot->GetLabel(0);
+    TIkPlotLabel* label = plot->GetLabel(1);
+    ClickItem(list, 0);
+    ASSERT_EQ(list->Objects(0), title);
+    EXPECT_FALSE(remove->isEnabled());
+
+    DragItem(list, 0, 1);
+    ASSERT_EQ(list->Objects(0), label);
+    ASSERT_EQ(list->Objects(1), title);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(plot->GetLabel(0), title);  // the plot's order is not the list's
+    EXPECT_FALSE(remove->isEnabled());
+
+    ClickItem(list, 0);  // the label, now first in the list
+    EXPECT_EQ(f->Selected("Label"), label);
+    EXPECT_TRUE(remove->isEnabled());
+    ClickItem(list, 1);  // the title, now second
+    EXPECT_EQ(f->Selected("Label"), title);
+    EXPECT_FALSE(remove->isEnabled());
+
+    // Remove on the label (first in the list) takes the label, never the title.
+    ClickItem(list, 0);
+    Click(remove);
+    ASSERT_EQ(plot->LabelCount(), 1);
+    EXPECT_EQ(plot->GetLabel(0), title);
+    EXPECT_EQ(f->Selected("Label"), title);
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+// ---------------------------------------------------------------- drop-down lists
+
+// Only the date-format boxes take typed text; every other combo box of the pages is a drop-down
+// list: text typed into Data Style or X-Axis Name on the real page picks no text into the box and
+// writes nothing, and a typed first letter picks the item it starts (and writes it, as a pick
+// from the list does).
+TEST_F(Frame, OnlyTheDateFormatBoxesTakeTypedText) {
+    TIkPlotEditorForm* f = Open();
+    ASSERT_TRUE(f);
+    int boxes = 0, editable = 0;
+    for (const TIkEditorTable& t : IkEditorPages().tables)
+        for (const TIkEditorRow& r : t.rows) {
+            auto* box = f->FindComponentAs<TIkComponentEditorComboBox>(IkRowControlName(t, r));
+            if (!box) continue;
+            ++boxes;
+            const bool date = r.value == TIkEditorValue::DateFormat;
+            editable += date;
+            EXPECT_EQ(box->Combo()->isEditable(), date) << IkRowControlName(t, r).toStdString();
+            EXPECT_EQ(box->Style(), date ? IkEditorEnums::csDropDown : IkEditorEnums::csDropDownList)
+                << IkRowControlName(t, r).toStdString();
+        }
+    EXPECT_GT(boxes, 40);
+    EXPECT_EQ(editable, 6);  // three per axis page
+
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->PageControl->SetActivePageIndex(2);  // "Channels", sub-page "General"
+    f->Control<TIkComponentEditorPageControl>("ChannelPageControl")->SetActivePageIndex(0);
+    QCoreApplication::processEvents();
+    TIkPlotChannelCustom* channel = plot->GetChannel(0);
+    const QString axis = channel->XAxisName();
+    struct Typing {
+        const char* box;
+        const char* text;
+    };
+    for (const Typing& k : {Typing{"ChannelDataStyleComboBox", "garbage"}, Typing{"ChannelXAxisNameComboBox", "Nope"}}) {
+        auto* box = f->Control<TIkComponentEditorComboBox>(k.box);
+        const QString shown = box->Combo()->currentText();
+        const int style = channel->property("DataStyle").toInt();
+        box->Combo()->setFocus();
+        QTest::keyClicks(box->Combo(), k.text);
+        QTest::keyClick(box->Combo(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->Combo()->currentText(), shown) << k.box;
+        EXPECT_EQ(channel->property("DataStyle").toInt(), style) << k.box;
+        EXPECT_EQ(channel->XAxisName(), axis) << k.box;
+    }
+    // A first letter picks its item: "F" is "Full Feature", written at once.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    auto* style = f->Control<TIkComponentEditorComboBox>("ChannelDataStyleComboBox");
+    QTest::keyClick(style->Combo(), Qt::Key_F);
+    EXPECT_EQ(style->Combo()->currentText(), "Full Feature");
+    EXPECT_EQ(channel->property("DataStyle").toInt(), 3);
+
+    // A date format takes typed text, stored as typed.
+    f->PageControl->SetActivePageIndex(6);  // "X-Axes"
+    f->Control<TIkComponentEditorPageControl>("XAxisPageControl")->SetActivePageIndex(2);  // "Labels"
+    QCoreApplication::processEvents();
+    auto* date = f->Control<TIkComponentEditorComboBox>("XAxisDateTimeFormatComboBox");
+    date->Combo()->setFocus();
+    date->Combo()->lineEdit()->selectAll();
+    QTest::keyClicks(date->Combo(), "yyyy hh");
+    EXPECT_EQ(plot->GetXAxis(0)->property("DateTimeFormat").toString(), "yyyy hh");
+    EXPECT_EQ(date->Combo()->currentText(), "yyyy hh");
+}
+
+// ---------------------------------------------------------------- the value converter's place
+
+// The value converter opens next to the edit box its picker fills: just below it, or above it
+// when the screen has no room below; never at the screen's corner.
+TEST_F(Frame, TheValueConverterOpensNextToItsEditBox) {
+    TIkPlotEditorForm* f = Open();
+    ASSERT_TRUE(f);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->PageControl->SetActivePageIndex(6);  // "X-Axes", sub-page "General"
+    f->Control<TIkComponentEditorPageControl>("XAxisPageControl")->SetActivePageIndex(0);
+    auto* edit = f->Control<TIkComponentEditorEdit>("XAxisMinEdit");
+    auto* picker = f->Control<TIkComponentEditorValueConverterPicker>("XAxisMinTimePicker");
+    ASSERT_EQ(picker->Associate(), edit);
+    const QRect screen = f->screen()->availableGeometry();
+    for (const bool low : {false, true}) {
+        // The editor high on the screen, then so low that the converter has no room below the box.
+        f->move(f->x(), low ? screen.bottom() - f->height() + 1 : screen.top());
+        QCoreApplication::processEvents();
+        const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+        QRect opened;
+        QTimer::singleShot(0, [&] {
+            TIkValueConverterEditForm* form = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<TIkValueConverterEditForm*>(w); c && c->isVisible()) form = c;
+            ASSERT_NE(form, nullptr);
+            opened = form->frameGeometry();
+            QTest::mouseClick(form->CancelButton->Button(), Qt::LeftButton);
+        });
+        QTest::mouseClick(picker->Button(), Qt::LeftButton);
+        ASSERT_FALSE(opened.isEmpty()) << (low ? "low" : "high");
+        EXPECT_EQ(opened.left(), box.left()) << (low ? "low" : "high");
+        if (low) EXPECT_EQ(opened.bottom(), box.top() - 1);
+        else EXPECT_EQ(opened.top(), box.bottom() + 1);
+        EXPECT_TRUE(screen.contains(opened)) << (low ? "low" : "high");
+        EXPECT_FALSE(opened.intersects(box));
+    }
 }

@@ -271,6 +271,9 @@ TEST_F(Pictures, EveryCaptionAndItemHasItsChineseText) {
         if (qobject_cast<TIkComponentEditorEdit*>(o) || o->objectName().endsWith(QLatin1String("NameComboBox")) ||
             o->objectName().endsWith(QLatin1String("DateTimeFormatComboBox")))
             continue;
+        // The closing price's group keeps "Close": the lookup matches exactly and plot-wide, and a
+        // Chinese "Close" would also reach the print preview's Close button; the sample has none.
+        if (o->objectName() == QLatin1String("ChannelHighLowOpenCloseCloseGroupBox")) continue;
         const QVariant caption = o->property("Caption");
         if (caption.typeId() == QMetaType::QString && english(caption.toString()))
             left << o->objectName() + ": \"" + caption.toString() + "\"";

@@ -2,6 +2,7 @@
 #include "kits/instruments/plot/IkPlotToolBar.h"
 #include "kits/ploteditor/IkPlotPreview.h"
 #include "kits/ploteditor/PlotEditorRegister.h"
+#include "kits/ploteditor/PlotEditorSampleTexts.h"
 #include "platform/gui/PrintTarget.h"
 #include "platform/gui/Services.h"
 #include "platform/gui/StdControls.h"
@@ -488,4 +489,36 @@ TEST(IkPlotSave, GoesThroughTheRegisteredPicker) {
     EXPECT_NE(files->asked[1].initialDir, dir);
     EXPECT_EQ(files->asked[0].owner, &window);
     QDir(dir).removeRecursively();
+}
+
+// With the editor's sample Chinese list, the preview's Close button reads "Close": the list's
+// price word "收盘" (the High/Low page's closing price) is not for a button, and the exact-match
+// lookup would put it there, so the list has no entry for "Close".
+TEST_F(PreviewFixture, TheSampleChineseListLeavesTheCloseButtonAButton) {
+    RegisterPlotEditorKit();
+    IkAddPlotEditorChineseSample(&plot);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        TIkPlotPreviewForm* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TIkPlotPreviewForm*>(w); f && f->isVisible() && f != &form) shown = f;
+        ASSERT_NE(shown, nullptr);
+        seen = true;
+        EXPECT_EQ(shown->CloseButton->Caption(), "Close");
+        EXPECT_NE(shown->CloseButton->Caption(), QString::fromUtf8("收盘"));
+        shown->resize(836, 563);
+        const QImage img = RenderWidget(shown);
+        SaveTestImage(img, QStringLiteral("TIkPlotPreviewForm_sample_zh"));
+        // The button bar carries dark text on each button.
+        for (QWidget* b : {static_cast<QWidget*>(shown->SettingsButton), static_cast<QWidget*>(shown->CloseButton)}) {
+            const QRect r(b->mapTo(shown, QPoint(0, 0)), b->size());
+            int dark = 0;
+            for (int y = r.top() + 3; y < r.bottom() - 3; ++y)
+                for (int x = r.left() + 3; x < r.right() - 3; ++x) dark += qGray(img.pixel(x, y)) < 100;
+            EXPECT_GT(dark, 10) << b->objectName().toStdString();
+        }
+        QTest::mouseClick(shown->CloseButton, Qt::LeftButton, {}, QPoint(10, 10));
+    });
+    plot.PreviewChart();
+    EXPECT_TRUE(seen);
 }
