@@ -146,17 +146,18 @@ protected:
         GetParam().draw(c);
         return img;
     }
-    static int Differing(const QImage& a, const QImage& b) {
+    static int Differing(const QImage& a, const QImage& b, int levels) {
         int n = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {
                 const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                n += std::abs(qRed(p) - qRed(q)) > 60 || std::abs(qGreen(p) - qGreen(q)) > 60 ||
-                     std::abs(qBlue(p) - qBlue(q)) > 60;
+                n += std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                     std::abs(qBlue(p) - qBlue(q)) > levels;
             }
         return n;
     }
-    void Check(const std::function<void(QPainter&)>& replay, const QImage& atSize) {
+    // levels: how far a pixel may be from the screen's and still count as the same.
+    void Check(const std::function<void(QPainter&)>& replay, const QImage& atSize, int levels) {
         const Drawing& d = GetParam();
         CountingDevice counter;
         {
@@ -175,7 +176,7 @@ protected:
         }
         const QImage screen = OnScreen();
         const int tolerance = d.exact ? 0 : 2 * (InkBox(screen).width() + InkBox(screen).height());
-        EXPECT_LE(Differing(atSize, screen), tolerance);
+        EXPECT_LE(Differing(atSize, screen, levels), tolerance);
     }
 };
 
@@ -192,7 +193,7 @@ TEST_P(VectorLines, ARecordedPictureHoldsLines) {
         QPainter p(&atSize);
         picture.play(&p);
     }
-    Check([&](QPainter& p) { picture.play(&p); }, atSize);
+    Check([&](QPainter& p) { picture.play(&p); }, atSize, 60);
 }
 
 TEST_P(VectorLines, AnSvgFileHoldsLines) {
@@ -214,7 +215,9 @@ TEST_P(VectorLines, AnSvgFileHoldsLines) {
         QPainter p(&atSize);
         renderer.render(&p, QRectF(0, 0, 40, 40));
     }
-    Check([&](QPainter& p) { renderer.render(&p, QRectF(0, 0, 40, 40)); }, atSize);
+    // The renderer smooths one-pixel lines segment by segment: where two meet, their shares of
+    // the pixel add up to three quarters of the colour (64 levels off).
+    Check([&](QPainter& p) { renderer.render(&p, QRectF(0, 0, 40, 40)); }, atSize, 70);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, VectorLines, ::testing::ValuesIn(Drawings()),
