@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QScreen>
 #include <QThread>
@@ -96,6 +97,8 @@ Qt::ClipOperation NarrowingClip(const QPainter& painter) {
     return painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip;
 }
 
+bool PaintsVectors(const QPainter* painter);
+
 }  // namespace
 
 TCanvas::TCanvas(QImage* image) : image_(image), device_(image) { Init(); }
@@ -107,6 +110,7 @@ TCanvas::TCanvas(QPainter* painter) : painter_(painter) {
     device_ = painter->device();
     image_ = dynamic_cast<QImage*>(device_);
     baseTransform_ = painter->worldTransform();
+    vector_ = PaintsVectors(painter);
     // The device's rectangle, or for a device without a size of its own (a picture being
     // recorded) an area no drawing reaches past, mapped back into the painter's coordinates.
     QRect area(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
@@ -143,6 +147,7 @@ void TCanvas::Begin() {
     if (image_ && image_->isNull()) return;
     ownPainter_ = std::make_unique<QPainter>(device_);
     painter_ = ownPainter_.get();
+    vector_ = PaintsVectors(painter_);
     painter_->setRenderHint(QPainter::Antialiasing, antialias_);
     ApplyTransform();
     ApplyClip();
@@ -237,13 +242,32 @@ bool TCanvas::PenIsNull() const { return pen_->Style() == psClear || pen_->Mode(
 bool TCanvas::PenIsThin() const { return pen_->Width() <= 1; }
 
 namespace {
-// A picture being recorded (a metafile) is replayed at other sizes and resolutions: its thin lines
-// are kept as lines, not as the pixels of this resolution, which would replay as dots and make
-// every line one recorded point per pixel.
-bool Recording(const QPainter* painter) {
-    return painter && painter->device() && painter->device()->devType() == QInternal::Picture;
+// Whether a painter draws a picture that is shown at other sizes and resolutions: a picture being
+// recorded (the metafile), an SVG file, a PDF file or a printer. A device of pixels (an image, a
+// widget) draws on a raster engine.
+bool PaintsVectors(const QPainter* painter) {
+    if (!painter || !painter->isActive()) return false;
+    if (const QPaintDevice* device = painter->device(); device && (device->devType() == QInternal::Picture ||
+                                                                   device->devType() == QInternal::Printer))
+        return true;
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!engine) return false;
+    switch (engine->type()) {
+        case QPaintEngine::Picture:
+        case QPaintEngine::SVG:
+        case QPaintEngine::Pdf:
+        case QPaintEngine::MacPrinter: return true;
+        default: return false;
+    }
 }
 }  // namespace
+
+bool TCanvas::VectorDevice() {
+    Begin();
+    return vector_;
+}
+
+bool TCanvas::PixelLines() const { return PenIsThin() && !antialias_ && !vector_; }
 
 QPen TCanvas::WidePen() const {
     QPen p(PenColor(), pen_->Width());
@@ -258,6 +282,10 @@ QPen TCanvas::WidePen() const {
     p.setJoinStyle(Qt::RoundJoin);
     return p;
 }
+
+// The outline pen of ellipses, rounded rectangles, arcs and pies: a one-pixel pen on a vector
+// device is one pixel of the picture wide, not the device's thinnest line.
+QPen TCanvas::ShapePen() const { return vector_ && PenIsThin() ? HairPen(PenColor(), true) : WidePen(); }
 
 // ---- one-pixel lines ----
 
@@ -353,15 +381,88 @@ void TCanvas::FlushPixels() {
     offPixels_.clear();
 }
 
+QPen TCanvas::HairPen(const QColor& colour, bool dashed) const {
+    QPen p(colour, 1.0);
+    const std::vector<int>& pattern = DashPattern(pen_->Style());
+    if (dashed && !pattern.empty()) p.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+namespace {
+// Where a one-pixel line through the centres of pts goes on a vector device, so that it covers
+// the pixels the screen shows: an open line runs from the near edge of its first pixel to the
+// near edge of its end point, which the screen leaves out; a closed one goes round from the
+// middle of its first side back to it, so that every corner is a joint, also where a device
+// writes the outline as an open path (SVG). Empty when it covers no pixel.
+QPolygonF HairlineOf(const std::vector<QPoint>& pts, bool closed) {
+    QPolygonF line;
+    for (const QPoint& q : pts) {
+        const QPointF centre(q.x() + 0.5, q.y() + 0.5);
+        if (line.isEmpty() || line.back() != centre) line << centre;
+    }
+    if (closed && line.size() > 1 && line.back() == line.front()) line.removeLast();
+    if (line.size() < 2) return {};  // a line that ends where it starts covers no pixel
+    if (closed) {
+        const QPointF middle = (line[0] + line[1]) / 2;
+        QPolygonF ring;
+        ring << middle;
+        for (qsizetype i = 1; i < line.size(); ++i) ring << line[i];
+        ring << line[0] << middle;
+        return ring;
+    }
+    // Half a step back along the first and the last segment, a step being one pixel along the
+    // segment's longer direction.
+    const auto halfStep = [](QPointF from, QPointF to) {
+        const QPointF d = to - from;
+        return d / (2 * std::max(std::abs(d.x()), std::abs(d.y())));
+    };
+    const QPointF first = halfStep(line[0], line[1]), last = halfStep(line[line.size() - 2], line.back());
+    line.front() -= first;
+    line.back() -= last;
+    return line;
+}
+
+// The centres of the pixels, the line a wider pen strokes.
+QPolygonF CentresOf(const std::vector<QPoint>& pts) {
+    QPolygonF line;
+    for (const QPoint& q : pts) line << QPointF(q.x() + 0.5, q.y() + 0.5);
+    return line;
+}
+}  // namespace
+
+void TCanvas::StrokeHairlines(const QPainterPath& path) {
+    if (path.isEmpty()) return;
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    painter_->setBrush(Qt::NoBrush);
+    // Dash gaps take the background colour when the background mode is opaque: the background
+    // line goes first, the dashes over it.
+    const bool gaps = bkMode_ == bmOpaque && !DashPattern(pen_->Style()).empty();
+    for (const bool dashes : {false, true}) {
+        if (!dashes && !gaps) continue;
+        painter_->setPen(HairPen(dashes ? PenColor() : BkQColor(), dashes));
+        painter_->drawPath(path);
+    }
+    painter_->restore();
+}
+
 void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
     if (PenIsNull() || pts.empty()) return;
     Begin();
     if (!painter_) return;
-    if (PenIsThin() && !antialias_ && !Recording(painter_)) {
+    if (PixelLines()) {
         dashPos_ = 0;
         for (size_t i = 0; i + 1 < pts.size(); ++i) PlotLine(pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), false);
         if (closed && pts.size() > 1) PlotLine(pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), false);
         FlushPixels();
+        return;
+    }
+    if (vector_ && PenIsThin()) {
+        QPainterPath path;
+        path.addPolygon(HairlineOf(pts, closed));
+        StrokeHairlines(path);
         return;
     }
     painter_->save();
@@ -387,7 +488,7 @@ void TCanvas::MoveTo(int x, int y) {
 void TCanvas::LineTo(int x, int y) {
     if (!PenIsNull()) {
         Begin();
-        if (PenIsThin() && !antialias_ && !Recording(painter_)) {
+        if (PixelLines()) {
             PlotLine(penPos_.X, penPos_.Y, x, y, false);
             FlushPixels();
         } else {
@@ -479,7 +580,37 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     Begin();
     if (!painter_) return;
     const size_t n = ends.size() & ~size_t(1);
-    if (PenIsThin() && !antialias_) {
+    if (vector_) {
+        // A picture shown at other sizes: the lines are one path, in which lines that go on
+        // where the previous one ended are one line.
+        const bool thin = PenIsThin();
+        QPainterPath path;
+        std::vector<QPoint> run;
+        const auto addRun = [&] {
+            if (run.size() > 1) path.addPolygon(thin ? HairlineOf(run, false) : CentresOf(run));
+        };
+        for (size_t i = 0; i < n; i += 2) {
+            const QPoint a(ends[i].X, ends[i].Y), b(ends[i + 1].X, ends[i + 1].Y);
+            if (run.empty() || run.back() != a) {
+                addRun();
+                run.assign(1, a);
+            }
+            run.push_back(b);
+        }
+        addRun();
+        if (thin) {
+            StrokeHairlines(path);
+            return;
+        }
+        painter_->save();
+        painter_->setCompositionMode(PenComposition());
+        painter_->setPen(WidePen());
+        painter_->setBrush(Qt::NoBrush);
+        painter_->drawPath(path);
+        painter_->restore();
+        return;
+    }
+    if (PixelLines()) {
         // Plain opaque pixels may go out together; gaps painted with the background, or a raster
         // operation, keep the order of one line after the other.
         const bool gaps = bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame;
@@ -578,9 +709,17 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         if (brush.style() != Qt::NoBrush) painter_->fillRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), brush);
         return;
     }
-    if (PenIsThin() && !antialias_) {
+    if (PenIsThin() && (!antialias_ || vector_)) {
         if (x2 - x1 == 1 || y2 - y1 == 1) {
-            // Degenerate: a one-pixel-wide rectangle is a line of pixels, each drawn once.
+            // Degenerate: a one-pixel-wide rectangle is a line of pixels, each drawn once (on a
+            // vector device one rectangle of the pen's colour).
+            if (vector_) {
+                painter_->save();
+                painter_->setCompositionMode(PenComposition());
+                painter_->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), PenColor());
+                painter_->restore();
+                return;
+            }
             for (int y = y1; y < y2; ++y)
                 for (int x = x1; x < x2; ++x) onPixels_.emplace_back(x, y);
             FlushPixels();
@@ -616,14 +755,14 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         painter_->drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
     } else {
         painter_->setCompositionMode(PenComposition());
-        QPen p = WidePen();
-        if (PenIsThin()) {
+        QPen p = ShapePen();
+        if (PenIsThin() && !vector_) {
             p.setWidth(0);
             p.setCosmetic(true);
             p.setStyle(pen_->Style() == psSolid || pen_->Style() == psInsideFrame ? Qt::SolidLine : WidePen().style());
         }
         painter_->setPen(p);
-        if (PenIsThin())
+        if (PenIsThin() && !vector_)
             painter_->drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
         else
             painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
@@ -643,13 +782,13 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
         painter_->drawRoundedRect(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx, ry);
     } else {
         painter_->setCompositionMode(PenComposition());
-        QPen p = WidePen();
-        if (PenIsThin()) {
+        QPen p = ShapePen();
+        if (PenIsThin() && !vector_) {
             p.setWidth(0);
             p.setCosmetic(true);
         }
         painter_->setPen(p);
-        if (PenIsThin())
+        if (PenIsThin() && !vector_)
             painter_->drawRoundedRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), rx, ry);
         else
             painter_->drawRoundedRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1), rx, ry);
@@ -675,8 +814,8 @@ void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     if (span <= 0) span += 360;
     painter_->save();
     painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidth(0), p.setCosmetic(true);
+    QPen p = ShapePen();
+    if (PenIsThin() && !vector_) p.setWidth(0), p.setCosmetic(true);
     painter_->setPen(p);
     painter_->drawArc(r, int(std::lround(a1 * 16)), int(std::lround(span * 16)));
     painter_->restore();
@@ -695,8 +834,8 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     if (PenIsNull()) {
         painter_->setPen(Qt::NoPen);
     } else {
-        QPen p = WidePen();
-        if (PenIsThin()) p.setWidth(0), p.setCosmetic(true);
+        QPen p = ShapePen();
+        if (PenIsThin() && !vector_) p.setWidth(0), p.setCosmetic(true);
         painter_->setPen(p);
     }
     painter_->drawPie(r, int(std::lround(a1 * 16)), int(std::lround(span * 16)));

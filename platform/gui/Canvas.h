@@ -12,6 +12,11 @@
 //   until the brush changes again.
 // - Text: TextOut/TextRect/DrawText paint the text cell background when the mode is opaque.
 // - No anti-aliasing unless SetAntialiasing(true) (shapes) / SetTextAntialiasing(true) (text).
+// - On a vector device (a picture being recorded, SVG, PDF, a printer), whose picture is shown at
+//   other sizes, one-pixel lines stay lines: one pixel of the picture wide, placed on the pixels
+//   the screen shows (end point left out, dash patterns in pixels); the lines of one LineSegments
+//   call are one path, in which lines that join end to start are one line. Only devices of pixels
+//   get one-pixel lines pixel by pixel.
 //
 // A canvas draws on a QImage (pixel access, raster operations, copies between canvases) or on
 // any QPaintDevice (a widget during its paint event). Coordinates are logical; SetOrigin shifts
@@ -28,6 +33,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <memory>
 #include <unordered_map>
@@ -213,6 +219,10 @@ public:
     void Save();
     void Restore();
 
+    // Whether the canvas draws on a vector device (see above): pictures made of pixels for the
+    // screen (copies of stamped pixels) do not belong there.
+    bool VectorDevice();
+
     // The image behind the canvas, or nullptr.
     QImage* Image() const { return image_; }
     QPainter* Painter();
@@ -243,6 +253,13 @@ private:
     QPen WidePen() const;
     bool PenIsNull() const;
     bool PenIsThin() const;
+    // Whether one-pixel lines are laid out pixel by pixel: a thin pen, no anti-aliasing, a device
+    // of pixels. Everywhere else they are stroked as lines.
+    bool PixelLines() const;
+    // One-pixel lines on a vector device (placed by HairlineOf in Canvas.cpp) and their pen.
+    void StrokeHairlines(const QPainterPath& path);
+    QPen HairPen(const QColor& colour, bool dashed) const;
+    QPen ShapePen() const;
 
     QImage* image_ = nullptr;
     QPaintDevice* device_ = nullptr;
@@ -262,6 +279,7 @@ private:
     unsigned textAlign_ = 0;
     bool antialias_ = false;
     bool textAntialias_ = false;
+    bool vector_ = false;  // the painter draws on a vector device
     bool clipped_ = false;
     QRegion clip_;  // device coordinates
     TPoint org_;

@@ -8,6 +8,7 @@
 #include "kits/instruments/plot/IkPlotDataView.h"
 
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -375,6 +376,12 @@ protected:
     TIkPlotDataView* FirstDataView() const;
     // Adds a point to the store only (no statistics, tracking or logging), then Change.
     int AddPointRaw(bool null, bool empty);
+    // Runs draw with the segments DrawSegment draws on canvas collected and drawn together (one
+    // line on a vector device); they are drawn, with their own pen, before a fill and when draw
+    // returns.
+    void BatchTrace(TCanvas* canvas, const std::function<void()>& draw);
+    // Draws the segments collected for canvas so far.
+    void FlushTrace(TCanvas* canvas);
 
 private:
     struct TraceBatch;

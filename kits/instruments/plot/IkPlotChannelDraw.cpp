@@ -132,21 +132,42 @@ bool TIkPlotChannelCustom::SegmentPixels(bool reversed, bool percent, double x0,
     return true;
 }
 
-// The trace's segments in the order they come, drawn together with the canvas's pen when the pen
-// is to change or the trace ends. For a solid pen wider than a pixel without anti-aliasing each
-// segment covers a round-capped band, opaque, so only the union of the bands shows: a run of
-// connected segments along one pixel column (or row) is cut to the few that cover the same span,
-// which keeps the picture and spares the stroking of the hundreds of points a column takes on a
-// long trace. Other pens draw every segment as it comes (dashes start anew on each).
+// The trace's segments in the order they come, drawn together with the pen and background they
+// were given when the pen is to change, something else is drawn (a fill) or the trace ends: on a
+// device of pixels the same pixels as one line after the other, on a vector device one line
+// through the segments that join (Canvas.h). For a solid pen wider than a pixel without
+// anti-aliasing each segment covers a round-capped band, opaque, so only the union of the bands
+// shows: a run of connected segments along one pixel column (or row) is cut to the few that cover
+// the same span, which keeps the picture and spares the stroking of the hundreds of points a
+// column takes on a long trace. Other pens draw every segment as it comes (dashes start anew on
+// each).
 struct TIkPlotChannelCustom::TraceBatch {
     TCanvas* canvas = nullptr;
     bool merge = false;
+    // The pen and background of the segments held.
+    TPen pen;
+    TColor bkColor{};
+    TBkMode bkMode = bmTransparent;
     std::vector<TPoint> chain;  // connected points (merging)
     std::vector<TPoint> ends;   // pairs of segment ends
 
     static bool Between(int a, int m, int b) { return (a <= m && m <= b) || (b <= m && m <= a); }
 
+    bool Empty() const { return chain.empty() && ends.empty(); }
+    bool CanvasHasPen() const {
+        const TPen* p = canvas->Pen();
+        return p->Color() == pen.Color() && p->Style() == pen.Style() && p->Width() == pen.Width() &&
+               p->Mode() == pen.Mode() && canvas->BkColor() == bkColor && canvas->BkMode() == bkMode;
+    }
+
     void Add(TPoint a, TPoint b) {
+        if (!Empty() && !CanvasHasPen()) Flush();
+        if (Empty()) {
+            pen.Assign(canvas->Pen());
+            bkColor = canvas->BkColor();
+            bkMode = canvas->BkMode();
+            merge = pen.Width() > 1 && pen.Style() == psSolid && pen.Mode() == pmCopy && !canvas->Antialiasing();
+        }
         if (!merge) {
             ends.push_back(a);
             ends.push_back(b);
@@ -198,10 +219,45 @@ struct TIkPlotChannelCustom::TraceBatch {
     }
     void Flush() {
         EmitChain();
-        if (!ends.empty()) canvas->LineSegments(ends);
+        if (ends.empty()) return;
+        if (CanvasHasPen()) {
+            canvas->LineSegments(ends);
+        } else {
+            // The canvas has moved on to the next pen: the held segments take theirs back.
+            TPen current;
+            current.Assign(canvas->Pen());
+            const TColor currentBkColor = canvas->BkColor();
+            const TBkMode currentBkMode = canvas->BkMode();
+            canvas->SetPen(&pen);
+            canvas->SetBkColor(bkColor);
+            canvas->SetBkMode(bkMode);
+            canvas->LineSegments(ends);
+            canvas->SetPen(&current);
+            canvas->SetBkColor(currentBkColor);
+            canvas->SetBkMode(currentBkMode);
+        }
         ends.clear();
     }
 };
+
+void TIkPlotChannelCustom::BatchTrace(TCanvas* canvas, const std::function<void()>& draw) {
+    TraceBatch batch;
+    batch.canvas = canvas;
+    TraceBatch* outer = traceBatch_;
+    traceBatch_ = &batch;
+    // Also when draw throws: the batch goes with this frame.
+    struct Restore {
+        TraceBatch*& slot;
+        TraceBatch* outer;
+        ~Restore() { slot = outer; }
+    } restore{traceBatch_, outer};
+    draw();
+    batch.Flush();
+}
+
+void TIkPlotChannelCustom::FlushTrace(TCanvas* canvas) {
+    if (traceBatch_ && traceBatch_->canvas == canvas) traceBatch_->Flush();
+}
 
 void TIkPlotChannelCustom::DrawSegment(TCanvas* canvas, bool reversed, bool percent, double x0, double y0, double x1,
                                        double y1) {
@@ -224,6 +280,7 @@ void TIkPlotChannelCustom::DrawFillQuad(TCanvas* canvas, bool reversed, const TI
     TIkPlotAxis* xa = XAxis();
     TIkPlotAxis* ya = YAxis();
     if (!xa || !ya) return;
+    FlushTrace(canvas);  // the lines before the fill go under it
     std::vector<TPoint> pts;
     for (const TIkPlotValuePoint* p : {&p1, &p2, &p3, &p4}) {
         const int xp = xa->PositionToPixels(p->X), yp = ya->PositionToPixels(p->Y);
@@ -242,47 +299,30 @@ void TIkPlotChannelCustom::DrawTrace(TCanvas* canvas, bool reversed, TColor back
     if (DrawStopIndex() <= DrawStartIndex()) return;
     const TIkPlotDataCustomList& list = *DataList();
     const int first = std::max(DrawStartIndex(), 0), last = std::min(DrawStopIndex(), Count() - 1);
-    TraceBatch batch;
-    batch.canvas = canvas;
-    traceBatch_ = &batch;
-    // The pen of the segments in the batch.
-    TColor batchColor{};
-    TPenStyle batchStyle = psSolid;
-    int batchWidth = -1;
-    bool havePrevious = false;
-    double px = 0, py = 0;
-    for (int i = first; i <= last; ++i) {
-        double x, y;
-        bool empty, null;
-        list.GetXYEmptyNull(i, x, y, empty, null);
-        if (empty) continue;  // bridged
-        if (null) {           // breaks the line
-            havePrevious = false;
-            continue;
-        }
-        if (havePrevious) {
-            const TColor color = list.GetTraceLineColor(i);
-            const TPenStyle style = TracePenStyle(list.GetTraceLineStyle(i));
-            const int width = ThinWidth(list.GetTraceLineWidth(i));
-            if (color != batchColor || style != batchStyle || width != batchWidth) {
-                batch.Flush();
-                pen->SetColor(color);
-                pen->SetStyle(style);
-                pen->SetWidth(width);
-                batchColor = color;
-                batchStyle = style;
-                batchWidth = width;
-                batch.merge = width > 1 && style == psSolid && pen->Mode() == pmCopy && !canvas->Antialiasing();
+    BatchTrace(canvas, [&] {
+        bool havePrevious = false;
+        double px = 0, py = 0;
+        for (int i = first; i <= last; ++i) {
+            double x, y;
+            bool empty, null;
+            list.GetXYEmptyNull(i, x, y, empty, null);
+            if (empty) continue;  // bridged
+            if (null) {           // breaks the line
+                havePrevious = false;
+                continue;
             }
-            canvas->SetBkColor(backGroundColor);
-            DrawSegment(canvas, reversed, false, px, py, x, y);
+            if (havePrevious) {
+                pen->SetColor(list.GetTraceLineColor(i));
+                pen->SetStyle(TracePenStyle(list.GetTraceLineStyle(i)));
+                pen->SetWidth(ThinWidth(list.GetTraceLineWidth(i)));
+                canvas->SetBkColor(backGroundColor);
+                DrawSegment(canvas, reversed, false, px, py, x, y);
+            }
+            px = x;
+            py = y;
+            havePrevious = true;
         }
-        px = x;
-        py = y;
-        havePrevious = true;
-    }
-    batch.Flush();
-    traceBatch_ = nullptr;
+    });
 }
 
 void TIkPlotChannelCustom::DrawMarkers(TCanvas* canvas, bool reversed, TColor backGroundColor) {
@@ -304,9 +344,10 @@ void TIkPlotChannelCustom::DrawMarkers(TCanvas* canvas, bool reversed, TColor ba
     std::vector<Stamp> stamps;
     const Stamp* current = nullptr;
     // A stamp lands on the pixels the shape would cover only where the canvas shifts by whole
-    // pixels (a caller's painter may scale).
+    // pixels (a caller's painter may scale), and never on a vector device, whose picture is shown
+    // at other sizes.
     bool shiftsOnly = false;
-    if (QPainter* painter = canvas->Painter()) {
+    if (QPainter* painter = canvas->Painter(); painter && !canvas->VectorDevice()) {
         const QTransform t = painter->worldTransform();
         shiftsOnly = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
     }

@@ -33,21 +33,25 @@ void TIkPlotChannel::DrawTrace(TCanvas* canvas, bool reversed, TColor backGround
     pen->SetStyle(TracePenStyle(TraceLineStyle()));
     pen->SetWidth(TraceLineWidth() == 1 ? 0 : TraceLineWidth());
     canvas->SetBkColor(backGroundColor);
-    if (digitalEnabled_) {
-        DrawDigitalTrace(canvas, reversed);
+    if (!digitalEnabled_ && interpolationStyle_ == ipistStraightLine && !fastDrawEnabled_) {
+        TIkPlotChannelCustom::DrawTrace(canvas, reversed, backGroundColor);
         return;
     }
-    switch (interpolationStyle_) {
-        case ipistStraightLine:
-            if (fastDrawEnabled_) DrawFastTrace(canvas, reversed);
-            else TIkPlotChannelCustom::DrawTrace(canvas, reversed, backGroundColor);
-            break;
-        case ipistCubicSpline:
-        case ipistPolynomial:
-        case ipistRational: DrawCurve(canvas, reversed); break;
-        case ipistDifferential:
-        case ipistDifferentialTerminated: DrawSteps(canvas, reversed); break;
-    }
+    // The segments of the trace drawn together: one line on a vector device.
+    BatchTrace(canvas, [&] {
+        if (digitalEnabled_) {
+            DrawDigitalTrace(canvas, reversed);
+            return;
+        }
+        switch (interpolationStyle_) {
+            case ipistStraightLine: DrawFastTrace(canvas, reversed); break;
+            case ipistCubicSpline:
+            case ipistPolynomial:
+            case ipistRational: DrawCurve(canvas, reversed); break;
+            case ipistDifferential:
+            case ipistDifferentialTerminated: DrawSteps(canvas, reversed); break;
+        }
+    });
 }
 
 // ---- fast trace

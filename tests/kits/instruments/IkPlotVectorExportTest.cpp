@@ -1,0 +1,382 @@
+// The plot's vector pictures: the SVG export and the PDF print keep lines as lines. One-pixel
+// lines laid out pixel by pixel are right on the screen but, written into a picture that is
+// shown at another size, become one tiny square per pixel: a blurred, dimmed line at its own
+// size and a row of dots or a staircase of blocks when it is enlarged.
+#include <gtest/gtest.h>
+
+#include "platform/gui/Headless.h"
+#include "platform/gui/ImageCodecs.h"
+#include "platform/gui/PrintTarget.h"
+#include "platform/gui/Services.h"
+#include "tests/kits/instruments/IkPlotTestSupport.h"
+#include "tests/kits/instruments/IkTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <algorithm>
+#include <map>
+#include <set>
+
+using iktest::Px;
+
+namespace {
+
+QByteArray ReadAll(const QString& fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One drawing element of an SVG file: its tag, the stroke colour it is drawn with (its own or
+// the nearest group's) and the box of its coordinates.
+struct SvgElement {
+    QString tag;
+    QString stroke;
+    QRectF box;
+    int points = 0;
+};
+
+std::vector<SvgElement> ReadSvgElements(const QByteArray& svg) {
+    std::vector<SvgElement> elements;
+    std::vector<QString> strokes{QStringLiteral("none")};
+    static const QRegularExpression number(QStringLiteral(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)"));
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            strokes.pop_back();
+            continue;
+        }
+        if (!xml.isStartElement()) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QString stroke = a.hasAttribute(QStringLiteral("stroke")) ? a.value(QStringLiteral("stroke")).toString() : strokes.back();
+        strokes.push_back(stroke);
+        const QString tag = xml.name().toString();
+        SvgElement e{tag, stroke, {}, 0};
+        std::vector<double> values;
+        auto numbers = [&](const QString& text) {
+            auto it = number.globalMatch(text);
+            while (it.hasNext()) values.push_back(it.next().captured().toDouble());
+        };
+        if (tag == QLatin1String("polyline") || tag == QLatin1String("polygon"))
+            numbers(a.value(QStringLiteral("points")).toString());
+        else if (tag == QLatin1String("path"))
+            numbers(a.value(QStringLiteral("d")).toString());
+        else if (tag == QLatin1String("line"))
+            for (const char* n : {"x1", "y1", "x2", "y2"}) values.push_back(a.value(QLatin1String(n)).toDouble());
+        else if (tag == QLatin1String("rect")) {
+            const double x = a.value(QStringLiteral("x")).toDouble(), y = a.value(QStringLiteral("y")).toDouble();
+            values = {x, y, x + a.value(QStringLiteral("width")).toDouble(), y + a.value(QStringLiteral("height")).toDouble()};
+        } else
+            continue;
+        if (values.size() < 2) continue;
+        double l = values[0], t = values[1], r = l, b = t;
+        for (size_t i = 0; i + 1 < values.size(); i += 2) {
+            l = std::min(l, values[i]);
+            r = std::max(r, values[i]);
+            t = std::min(t, values[i + 1]);
+            b = std::max(b, values[i + 1]);
+        }
+        e.box = QRectF(QPointF(l, t), QPointF(r, b));
+        e.points = int(values.size() / 2);
+        elements.push_back(e);
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return elements;
+}
+
+QString SvgColour(TColor c) {
+    const QRgb v = ToQColor(c).rgb();
+    return QStringLiteral("#%1%2%3")
+        .arg(qRed(v), 2, 16, QLatin1Char('0'))
+        .arg(qGreen(v), 2, 16, QLatin1Char('0'))
+        .arg(qBlue(v), 2, 16, QLatin1Char('0'));
+}
+
+// The pixels that differ from the other picture by more than `levels` in some colour channel.
+int PixelsDiffering(const QImage& a, const QImage& b, int levels) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
+                 std::abs(qBlue(p) - qBlue(q)) > levels;
+        }
+    return n;
+}
+
+QImage RenderSvg(const QByteArray& svg, QSize size) {
+    QSvgRenderer renderer(svg);
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return img;
+}
+
+// The first page of a PDF rendered at dpi by pdftoppm (installed by the set-up script).
+QImage RenderPdfPage(const QString& pdf, int dpi) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    EXPECT_FALSE(tool.isEmpty()) << "pdftoppm is missing: scripts/setup.sh installs poppler-utils";
+    if (tool.isEmpty()) return {};
+    const QString stem = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
+                   pdf, stem});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return DecodePng(ReadAll(stem + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+}
+
+bool Near(QRgb p, TColor c, int tolerance) {
+    const QRgb q = ToQColor(c).rgb();
+    return std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+           std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+}
+
+// How a trace of one colour, mostly flatter than 45 degrees, lies across the columns of an
+// enlarged picture: the columns it covers, those in its span it leaves out, its thickest column,
+// and the largest jump of the middle of its run from one column to the next. A line drawn as a
+// line moves smoothly from column to column; a line enlarged from its pixels keeps the flat rows
+// of the pixels and jumps a whole enlarged pixel at every step.
+struct TraceShape {
+    int columns = 0, gaps = 0, thickest = 0;
+    double largestJump = 0;
+};
+
+TraceShape ShapeOfTrace(const QImage& img, const QRect& area, TColor colour) {
+    TraceShape s;
+    int first = -1, last = -1;
+    std::map<int, double> middle;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int top = -1, bottom = -1, count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (Near(img.pixel(x, y), colour, 90)) {
+                if (top < 0) top = y;
+                bottom = y;
+                ++count;
+            }
+        if (count == 0) continue;
+        if (first < 0) first = x;
+        last = x;
+        s.thickest = std::max(s.thickest, count);
+        middle[x] = (top + bottom) / 2.0;
+    }
+    if (first < 0) return s;
+    s.columns = int(middle.size());
+    s.gaps = last - first + 1 - s.columns;
+    for (auto it = middle.begin(); std::next(it) != middle.end(); ++it) {
+        const auto next = std::next(it);
+        if (next->first == it->first + 1) s.largestJump = std::max(s.largestJump, std::abs(next->second - it->second));
+    }
+    return s;
+}
+
+struct VectorExport : PlotTest {
+    QTemporaryDir dir;
+};
+
+// A 560 x 300 line plot with two traces saved as SVG through the save picker: lines are lines,
+// each grid line and each trace one element, the file small, and at its own size the picture is
+// the PNG's.
+TEST_F(VectorExport, TheSvgKeepsLinesAsLinesAndLooksLikeThePng) {
+    ScopedFileDialogService dialog;
+    TIkPlot plot;
+    plot.SetBounds(0, 0, 560, 300);
+    plot.DisableAllTracking();
+    plot.GetXAxis(0)->SetMin(0);
+    plot.GetXAxis(0)->SetSpan(100);
+    while (plot.ChannelCount() < 2) plot.AddChannel();
+    plot.GetChannel(0)->SetColor(clRed);
+    plot.GetChannel(1)->SetColor(clYellow);
+    for (int i = 0; i <= 100; ++i) {
+        plot.GetChannel(0)->AddXY(i, 50 + 40 * std::sin(i / 7.0));
+        plot.GetChannel(1)->AddXY(i, 30 + 15 * std::cos(i / 5.0));
+    }
+    plot.SetDefaultSaveImageDirectory(dir.path());
+    dialog->Answer(dir.filePath(QStringLiteral("plot.svg")), 2);
+    plot.Save();
+    dialog->Answer(dir.filePath(QStringLiteral("plot.png")), 4);
+    plot.Save();
+    const QByteArray svg = ReadAll(dir.filePath(QStringLiteral("plot.svg")));
+    const QImage png = DecodePng(ReadAll(dir.filePath(QStringLiteral("plot.png")))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(svg.isEmpty());
+    ASSERT_EQ(png.size(), QSize(560, 300));
+
+    {
+        // Beside the pictures, to look at.
+        QFile copy(QFileInfo(SaveTestImage(png, QStringLiteral("kits_instruments/plot_vector_export.png")))
+                       .dir()
+                       .filePath(QStringLiteral("plot_vector_export.svg")));
+        if (copy.open(QIODevice::WriteOnly)) copy.write(svg);
+    }
+    const QImage atSize = RenderSvg(svg, png.size());
+    SaveTestImage(atSize, QStringLiteral("kits_instruments/plot_vector_export_svg_1x.png"));
+    SaveTestImage(RenderSvg(svg, png.size() * 4), QStringLiteral("kits_instruments/plot_vector_export_svg_4x.png"));
+
+    EXPECT_LT(svg.size(), 100 * 1024);
+    const std::vector<SvgElement> elements = ReadSvgElements(svg);
+    int dots = 0;
+    for (const SvgElement& e : elements) dots += e.box.width() <= 1 && e.box.height() <= 1;
+    EXPECT_EQ(dots, 0) << "elements one pixel or smaller";
+
+    // Each trace: one element in the data view drawn with its colour, through every point (the
+    // legend's sample of the colour lies outside the view).
+    plot.ReCalcLayout();
+    const TRect view = plot.GetDataView(0)->DrawRect();
+    const QRectF viewBox(view.Left, view.Top, view.Width() + 1, view.Height() + 1);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const QString colour = SvgColour(plot.GetChannel(c)->Color());
+        std::vector<SvgElement> trace;
+        for (const SvgElement& e : elements)
+            if (e.stroke == colour && viewBox.intersects(e.box)) trace.push_back(e);
+        ASSERT_EQ(trace.size(), 1u);
+        EXPECT_TRUE(trace[0].tag == QLatin1String("polyline") || trace[0].tag == QLatin1String("path"));
+        EXPECT_GE(trace[0].points, 101);
+    }
+
+    // Each grid line: one element across the whole data view. The grid lines are found on the
+    // PNG: the columns and rows of the data view mostly in the grid colour.
+    const TColor grid = plot.GetDataView(0)->GridLineColor();
+    int gridColumns = 0, gridRows = 0;
+    for (int x = view.Left; x <= view.Right; ++x) {
+        int n = 0;
+        for (int y = view.Top; y < view.Bottom; ++y) n += Px(png, x, y) == grid;
+        gridColumns += n > (view.Bottom - view.Top) * 8 / 10;
+    }
+    for (int y = view.Top; y <= view.Bottom; ++y) {
+        int n = 0;
+        for (int x = view.Left; x < view.Right; ++x) n += Px(png, x, y) == grid;
+        gridRows += n > (view.Right - view.Left) * 8 / 10;
+    }
+    ASSERT_GE(gridColumns, 3);
+    ASSERT_GE(gridRows, 3);
+    // Grid lines at the frame's place lie under the frame's line, an element of its own.
+    std::set<int> vertical, horizontal;
+    int otherGrid = 0;
+    for (const SvgElement& e : elements) {
+        if (e.stroke != SvgColour(grid)) continue;
+        if (e.box.width() <= 1 && e.box.height() >= view.Bottom - view.Top - 1) vertical.insert(int(e.box.left()));
+        else if (e.box.height() <= 1 && e.box.width() >= view.Right - view.Left - 1) horizontal.insert(int(e.box.top()));
+        else ++otherGrid;
+    }
+    EXPECT_EQ(int(vertical.size()), gridColumns);
+    EXPECT_EQ(int(horizontal.size()), gridRows);
+    EXPECT_EQ(otherGrid, 0) << "grid lines in pieces";
+
+    // At its own size the picture is the PNG's. The renderer smooths slanted lines and the edges
+    // of letters, the PNG does not (the screen's pixel rules): beside the slanted traces only the
+    // letters' edges may differ, and along them each pixel of a trace has its colour at half
+    // strength or more next to it (not a quarter, as pixels drawn as squares between the pixel
+    // centres show).
+    std::vector<TColor> traces{clRed, clYellow};
+    auto onTrace = [&](const QImage& img, int x, int y) {
+        return std::find(traces.begin(), traces.end(), Px(img, x, y)) != traces.end();
+    };
+    QImage beside = atSize.copy();
+    int faint = 0, tracePixels = 0;
+    for (int y = view.Top + 1; y < view.Bottom; ++y)
+        for (int x = view.Left + 1; x < view.Right; ++x) {
+            if (!onTrace(png, x, y)) continue;
+            ++tracePixels;
+            const QRgb want = ToQColor(Px(png, x, y)).rgb();
+            bool strong = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QRgb got = atSize.pixel(x + dx, y + dy);
+                    strong = strong || ((qRed(want) < 255 || qRed(got) >= 128) && (qGreen(want) < 255 || qGreen(got) >= 128));
+                    beside.setPixel(x + dx, y + dy, png.pixel(x + dx, y + dy));
+                }
+            faint += !strong;
+        }
+    ASSERT_GT(tracePixels, 500);
+    EXPECT_LE(faint, tracePixels / 100) << "trace pixels only dimly drawn";
+    EXPECT_LT(PixelsDiffering(beside, png, 60), 1000);
+    RecordProperty("PixelsDifferingFromPng", PixelsDiffering(atSize, png, 60));
+    RecordProperty("PixelsDifferingBesideTheTraces", PixelsDiffering(beside, png, 60));
+    RecordProperty("SvgBytes", int(svg.size()));
+}
+
+// An XY plot with a one-pixel trace printed to a PDF file through the print target and rendered
+// at 300 dpi: the trace is a thin line that moves smoothly from column to column, as the line
+// plot's trace is, not a staircase of enlarged pixels. The snapshot enlarged four times, what the
+// preview shows, likewise.
+TEST_F(VectorExport, OnePixelTracesPrintAndEnlargeAsThinLines) {
+    ScopedPdfPrintTarget target;
+    QTemporaryDir out;
+    target->resolution = 300;
+    struct Case {
+        const char* name;
+        bool xy;
+        bool print;
+    };
+    for (const Case& c : {Case{"xy_print", true, true}, Case{"line_print", false, true}, Case{"xy_snapshot", true, false}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TIkPlotComponent> plot;
+        if (c.xy) {
+            auto xy = std::make_unique<TIkXYPlot>();
+            xy->GetXAxis(0)->SetMin(0);
+            xy->GetXAxis(0)->SetSpan(100);
+            xy->GetYAxis(0)->SetMin(0);
+            xy->GetYAxis(0)->SetSpan(100);
+            // A gentle zigzag in the order the points come: slopes of 0.1 to 0.4.
+            for (auto [x, y] : {std::pair{5.0, 20.0}, {40.0, 30.0}, {70.0, 70.0}, {95.0, 60.0}})
+                xy->GetChannel(0)->AddXY(x, y);
+            plot = std::move(xy);
+        } else {
+            auto line = std::make_unique<TIkPlot>();
+            line->GetXAxis(0)->SetMin(0);
+            line->GetXAxis(0)->SetSpan(100);
+            for (auto [x, y] : {std::pair{5.0, 20.0}, {40.0, 30.0}, {70.0, 70.0}, {95.0, 60.0}})
+                line->GetChannel(0)->AddXY(x, y);
+            plot = std::move(line);
+        }
+        plot->SetBounds(0, 0, 560, 300);
+        plot->DisableAllTracking();
+        plot->GetChannelCustom(0)->SetColor(clYellow);
+        plot->GetChannelCustom(0)->SetTraceLineWidth(1);
+        plot->SetPrintShowDialog(false);
+        plot->SetPrintOrientation(poLandscape);
+        plot->ReCalcLayout();
+        const TRect view = plot->GetDataView(0)->DrawRect();
+        QImage picture;
+        double scale = 4;
+        QRect area;
+        if (c.print) {
+            target->fileName = out.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
+            plot->PrintChart();
+            picture = RenderPdfPage(target->fileName, 300);
+            ASSERT_FALSE(picture.isNull());
+            // Letter landscape at 300 dpi with one-inch margins: s = min(2700 / 560, 1950 / 300).
+            scale = std::min(2700.0 / 560, 1950.0 / 300);
+            area = QRect(int(300 + view.Left * scale), int(300 + view.Top * scale), int(view.Width() * scale),
+                         int(view.Height() * scale));
+        } else {
+            picture = plot->GetSnapShotPicture()->ToImage(560 * 4, 300 * 4, Qt::white);
+            area = QRect(view.Left * 4, view.Top * 4, view.Width() * 4, view.Height() * 4);
+        }
+        SaveTestImage(picture, QStringLiteral("kits_instruments/plot_vector_%1.png").arg(QLatin1String(c.name)));
+        // Leave out the frame and the edge of the view.
+        area.adjust(int(2 * scale), int(2 * scale), -int(2 * scale), -int(2 * scale));
+        const TraceShape s = ShapeOfTrace(picture, area, clYellow);
+        // The trace runs over 90 of the axis's 100 across the view.
+        EXPECT_GT(s.columns, area.width() * 8 / 10);
+        EXPECT_EQ(s.gaps, 0);
+        // One pixel enlarged `scale` times, a little more on the slopes: no thick block.
+        EXPECT_LE(s.thickest, int(scale * 1.5) + 2);
+        // The steepest slope (0.4 in values, under 1 in pixels) moves the middle of the run by
+        // about a pixel per column; a staircase jumps a whole enlarged pixel.
+        EXPECT_LT(s.largestJump, scale * 0.6);
+    }
+}
+
+}  // namespace
