@@ -210,9 +210,13 @@ function(kova_fuzz_seed_tests)
   foreach(name IN LISTS unseeded)
     list(APPEND entries "${name}=")
   endforeach()
+  # kova_fuzz_targets builds the fuzz targets and what they link, and nothing else: the fuzz
+  # stage needs no more.
+  add_custom_target(kova_fuzz_targets)
   foreach(entry IN LISTS entries)
     string(REGEX MATCH "^([^=]+)=(.*)$" _ "${entry}")
     set(name "${CMAKE_MATCH_1}")
+    add_dependencies(kova_fuzz_targets ${name})
     set(corpus "${CMAKE_MATCH_2}")
     set(artifacts "${PROJECT_BINARY_DIR}/fuzz-artifacts/${name}")
     file(MAKE_DIRECTORY "${artifacts}")

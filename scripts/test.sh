@@ -33,7 +33,8 @@ run_stage() {
     cat "$dir.configure.log"; echo "== $name: configure failed"; status=1; failed=$((failed + 1)); return
   fi
   local t0=$SECONDS
-  if ! cmake --build "$dir" -j "$KOVA_JOBS"; then
+  # shellcheck disable=SC2086
+  if ! cmake --build "$dir" -j "$KOVA_JOBS" ${stage_target:+--target $stage_target}; then
     echo "== $name: build failed"; status=1; failed=$((failed + 1)); return
   fi
   echo "== $name: built in $((SECONDS - t0)) s (configure included: $((SECONDS - t_cfg)) s)"
@@ -72,11 +73,11 @@ for s in $stages; do
             -DKOVA_GUI=ON -DKOVA_BENCH=ON -DKOVA_SANITIZE=address ;;
     tsan) run_stage "TSan (threaded code)" "$KOVA_BUILD_ROOT/tsan" "-L threads" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=thread ;;
-    # The whole tree built with clang, and every fuzz target run once over its seed folder
-    # (the CTest tests labelled "fuzz"): a target that crashes on its own seeds fails the stage.
-    # -O1 -g1 as in asan-gui: the seeds run many times faster than at -O0, the reports keep
-    # their lines.
-    fuzz) run_stage "fuzz targets (clang, GUI, each run over its seeds)" "$KOVA_BUILD_ROOT/fuzz" "-L fuzz" \
+    # The fuzz targets built with clang (with the libraries they link), and every one run once
+    # over its seed folder (the CTest tests labelled "fuzz"): a target that crashes on its own
+    # seeds fails the stage. -O1 -g1 as in asan-gui: the seeds run many times faster than at
+    # -O0, the reports keep their lines.
+    fuzz) stage_target=kova_fuzz_targets run_stage "fuzz targets (clang, GUI, each run over its seeds)" "$KOVA_BUILD_ROOT/fuzz" "-L fuzz" \
             -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
             "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
             -DKOVA_FUZZ=ON -DKOVA_GUI=ON -DKOVA_BENCH=OFF -DKOVA_TESTS=OFF ;;
