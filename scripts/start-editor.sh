@@ -13,19 +13,15 @@ log="$dir/kova-sim.log"
 
 # Prints "NAME (pid N)" of the process that listens on TCP port $port, when it can be seen.
 port_holder() {
-  local hexport inode pid
+  local hexport inode pid fd
   hexport=$(printf '%04X' "$port")
   # /proc/net/tcp: "sl local_address rem_address st ... inode"; state 0A is LISTEN.
   inode=$(awk -v p=":$hexport" '$2 ~ p"$" && $4 == "0A" { print $10; exit }' /proc/net/tcp /proc/net/tcp6 2>/dev/null)
   [ -n "$inode" ] || return 1
-  for fd in /proc/[0-9]*/fd/*; do
-    if [ "$(readlink "$fd" 2>/dev/null)" = "socket:[$inode]" ]; then
-      pid=${fd#/proc/}; pid=${pid%%/*}
-      echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo '?') (pid $pid)"
-      return 0
-    fi
-  done
-  echo "a process of another user"
+  fd=$(find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\[$inode\]" -print -quit 2>/dev/null)
+  if [ -z "$fd" ]; then echo "a process of another user"; return 0; fi
+  pid=${fd#/proc/}; pid=${pid%%/*}
+  echo "$(cat "/proc/$pid/comm" 2>/dev/null || echo '?') (pid $pid)"
 }
 
 if [ ! -x "$sim" ]; then
@@ -36,7 +32,7 @@ fi
 "$sim" --address "$address" --port "$port" >"$log" 2>&1 &
 sim_pid=$!
 # The simulator prints its "TCP address:port" line once it listens, and exits on any start error.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 400); do
   if grep -q "TCP $address:$port" "$log" 2>/dev/null; then break; fi
   if ! kill -0 "$sim_pid" 2>/dev/null; then break; fi
   sleep 0.05

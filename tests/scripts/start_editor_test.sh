@@ -43,7 +43,7 @@ out=$(EDITOR_STATUS=3 bash "$src/scripts/start-editor.sh" "$work/tree" 2>&1); rc
 #    named, the status is non-zero.
 "$build/simulator/kova-sim" --address "$KOVA_SIM_ADDRESS" --port 9761 >"$work/holder.log" 2>&1 &
 holder_pid=$!
-for _ in $(seq 1 100); do grep -q "TCP $KOVA_SIM_ADDRESS:9761" "$work/holder.log" && break; sleep 0.05; done
+for _ in $(seq 1 400); do grep -q "TCP $KOVA_SIM_ADDRESS:9761" "$work/holder.log" && break; sleep 0.05; done
 rm -f "$work/mark"
 out=$(bash "$src/scripts/start-editor.sh" "$work/tree" 2>&1); rc=$?
 [ $rc -ne 0 ] || fail "taken port: exit 0"
