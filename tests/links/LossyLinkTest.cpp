@@ -259,9 +259,15 @@ TEST_P(LossyLinkTest, EachLostOrLateReplyCostsOneResend) {
     ASSERT_NE(rig.main->ActiveLink(), nullptr);
     EXPECT_EQ(rig.main->ActiveLink()->Id(), faulty.link);
     EXPECT_TRUE(rig.main->UnitControl->Params == rig.proc.Parameters());
-    if (op == Operation::PresetPush) EXPECT_EQ(rig.proc.Parameters().Outputs[2].Delay, 700);
-    if (op == Operation::Recall) EXPECT_EQ(rig.proc.Parameters().Inputs[4].Gain, 55);
-    if (op == Operation::Store) EXPECT_TRUE(rig.proc.PresetUsed(7));
+    if (op == Operation::PresetPush) {
+        EXPECT_EQ(rig.proc.Parameters().Outputs[2].Delay, 700);
+    }
+    if (op == Operation::Recall) {
+        EXPECT_EQ(rig.proc.Parameters().Inputs[4].Gain, 55);
+    }
+    if (op == Operation::Store) {
+        EXPECT_TRUE(rig.proc.PresetUsed(7));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

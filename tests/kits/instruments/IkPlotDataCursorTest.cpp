@@ -78,8 +78,12 @@ TEST_F(CursorPlot, PointerLayoutFollowsTheStyleAndThePlotKind) {
         cur->SetStyle(c.style);
         EXPECT_EQ(cur->Pointer1Show(), c.show1) << c.style << c.xy;
         EXPECT_EQ(cur->Pointer2Show(), c.show2) << c.style << c.xy;
-        if (c.show1) EXPECT_EQ(cur->Pointer1Orientation(), c.o1) << c.style << c.xy;
-        if (c.show2) EXPECT_EQ(cur->Pointer2Orientation(), c.o2) << c.style << c.xy;
+        if (c.show1) {
+            EXPECT_EQ(cur->Pointer1Orientation(), c.o1) << c.style << c.xy;
+        }
+        if (c.show2) {
+            EXPECT_EQ(cur->Pointer2Orientation(), c.o2) << c.style << c.xy;
+        }
         EXPECT_EQ(cur->HintOrientation(), c.hint) << c.style << c.xy;
     }
     // Reversed axes turn every orientation.
@@ -405,7 +409,9 @@ TEST_F(CursorMenu, ItemsFollowTheMenuPropertiesAndThePlotKind) {
         EXPECT_EQ(captions, c.top) << c.what;
         EXPECT_EQ(visible(menu.Items[0]), c.channels) << c.what;
         EXPECT_EQ(visible(menu.Items[1]), c.styles) << c.what;
-        if (menu.Items.size() > 2 && menu.Items[2].Count() == 3) EXPECT_EQ(menu.Items[2].Item(2).Enabled, c.flipEnabled) << c.what;
+        if (menu.Items.size() > 2 && menu.Items[2].Count() == 3) {
+            EXPECT_EQ(menu.Items[2].Item(2).Enabled, c.flipEnabled) << c.what;
+        }
     }
     // "<All>" deselects every channel.
     ch->SetUserSelected(true);
