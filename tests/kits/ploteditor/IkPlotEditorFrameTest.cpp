@@ -376,13 +376,6 @@ void ClickMenuItem(QMenu* menu, QAction* item) {
     QTest::mouseMove(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, {}, at);
 }
-void ClickMenuItem(QMenu* menu, const QString& caption) {
-    QAction* item = nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text() == caption) item = a;
-    ASSERT_NE(item, nullptr) << caption.toStdString();
-    ClickMenuItem(menu, item);
-}
 }  // namespace
 
 // The real popup menu of a legend row, the modal editor: "Edit..." opens the editor on the
