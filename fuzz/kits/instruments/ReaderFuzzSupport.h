@@ -1,7 +1,11 @@
 // What the instrument kit's file reader targets share: an offscreen application with the pinned
-// fonts, and the fuzz input written to a file of its own, since every reader takes a file name.
-// Run with ASAN_OPTIONS=detect_leaks=0: fontconfig keeps its caches until the process ends.
+// fonts (each target's LLVMFuzzerInitialize, defined here: every target includes this header once),
+// the fuzz input written to a file of its own, since every reader takes a file name, and a load
+// whose refusal is an expected outcome. Run with the project's LeakSanitizer suppressions:
+// fontconfig keeps its caches until the process ends.
 #pragma once
+
+#include "kits/instruments/base/IkTypes.h"
 
 #include "platform/gui/Headless.h"
 
@@ -35,4 +39,29 @@ inline QString InputFile(const std::uint8_t* data, std::size_t size, const QByte
     return name;
 }
 
+// Runs a reader; a refused file (the readers' EIkError) is an outcome, not a finding.
+template <class Load>
+void TryLoad(Load load) {
+    try {
+        load();
+    } catch (const EIkError&) {
+    }
+}
+
+// A plot of the given channels, 240 x 160, with the file loaded as plot data, then painted.
+template <class Plot>
+void LoadDataAndPaint(const QString& file, int channels, bool alsoChannelFile) {
+    Plot plot;
+    plot.SetBounds(0, 0, 240, 160);
+    while (plot.ChannelCount() < channels) plot.AddChannel();
+    TryLoad([&] { plot.LoadDataFromFile(file); });
+    if (alsoChannelFile) TryLoad([&] { plot.GetChannelCustom(0)->LoadDataFromFile(file, false); });
+    plot.RenderImage();
+}
+
 }  // namespace ikfuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    ikfuzz::StartApplication(argc, argv);
+    return 0;
+}

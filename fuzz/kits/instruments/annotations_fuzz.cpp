@@ -6,11 +6,6 @@
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotAnnotation.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ikfuzz::StartApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > ikfuzz::kMaxInput) return 0;
     const QString file = ikfuzz::InputFile(data, size);
@@ -19,10 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 10; ++i) plot.GetChannel(0)->AddXY(i, i % 3);
     plot.GetAnnotation(plot.AddAnnotation())->SetText(QStringLiteral("before"));
     plot.GetAnnotation(plot.AddAnnotation())->SetStyle(ipasRectangle);
-    try {
-        plot.LoadAnnotationsFromFile(file);
-    } catch (const EIkError&) {
-    }
+    ikfuzz::TryLoad([&] { plot.LoadAnnotationsFromFile(file); });
     // The count limit allows 1,000 annotations; a paint of a few is enough to reach every kind.
     if (plot.AnnotationCount() <= 60) plot.RenderImage();
     return 0;

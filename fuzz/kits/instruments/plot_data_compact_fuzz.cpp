@@ -5,27 +5,6 @@
 #include "fuzz/kits/instruments/ReaderFuzzSupport.h"
 #include "kits/instruments/plot/IkPlot.h"
 
-namespace {
-
-template <class Plot>
-void LoadAndPaint(const QString& file, int channels) {
-    Plot plot;
-    plot.SetBounds(0, 0, 240, 160);
-    while (plot.ChannelCount() < channels) plot.AddChannel();
-    try {
-        plot.LoadDataFromFile(file);
-    } catch (const EIkError&) {
-    }
-    plot.RenderImage();
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ikfuzz::StartApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > ikfuzz::kMaxInput) return 0;
     static const QByteArray title = "Compact Interval";
@@ -33,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        QByteArray::fromRawData(reinterpret_cast<const char*>(data), title.size())
                                .compare(title, Qt::CaseInsensitive) == 0;
     const QString file = ikfuzz::InputFile(data, size, whole ? QByteArray() : title + "\r\n");
-    LoadAndPaint<TIkPlot>(file, 3);
-    LoadAndPaint<TIkXYPlot>(file, 2);
+    ikfuzz::LoadDataAndPaint<TIkPlot>(file, 3, false);
+    ikfuzz::LoadDataAndPaint<TIkXYPlot>(file, 2, false);
     return 0;
 }

@@ -5,35 +5,10 @@
 #include "fuzz/kits/instruments/ReaderFuzzSupport.h"
 #include "kits/instruments/plot/IkPlot.h"
 
-namespace {
-
-template <class Plot>
-void LoadAndPaint(const QString& file, int channels) {
-    Plot plot;
-    plot.SetBounds(0, 0, 240, 160);
-    while (plot.ChannelCount() < channels) plot.AddChannel();
-    try {
-        plot.LoadDataFromFile(file);
-    } catch (const EIkError&) {
-    }
-    try {
-        plot.GetChannelCustom(0)->LoadDataFromFile(file, false);
-    } catch (const EIkError&) {
-    }
-    plot.RenderImage();
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ikfuzz::StartApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > ikfuzz::kMaxInput) return 0;
     const QString file = ikfuzz::InputFile(data, size);
-    LoadAndPaint<TIkPlot>(file, 3);
-    LoadAndPaint<TIkXYPlot>(file, 2);
+    ikfuzz::LoadDataAndPaint<TIkPlot>(file, 3, true);
+    ikfuzz::LoadDataAndPaint<TIkXYPlot>(file, 2, true);
     return 0;
 }

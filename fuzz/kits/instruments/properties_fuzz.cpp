@@ -20,21 +20,13 @@ int ObjectCount(const TIkPlotComponent& p) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ikfuzz::StartApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > ikfuzz::kMaxInput) return 0;
     const QString file = ikfuzz::InputFile(data, size);
     {
         TIkPlot plot;
         plot.GetChannel(0)->AddXY(0, 1);
-        try {
-            plot.LoadPropertiesFromFile(file);
-        } catch (const EIkError&) {
-        }
+        ikfuzz::TryLoad([&] { plot.LoadPropertiesFromFile(file); });
         // The file may size the control: the picture is drawn at a fixed small size.
         plot.SetBounds(0, 0, 240, 160);
         if (ObjectCount(plot) <= kMostObjectsPainted) plot.RenderImage();
@@ -44,19 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TIkPlotChannel* channel = plot.GetChannel(0);
         channel->AddXY(0, 1);
         channel->AddXY(1, 2);
-        try {
-            channel->LoadPropertiesFromFile(file);
-        } catch (const EIkError&) {
-        }
+        ikfuzz::TryLoad([&] { channel->LoadPropertiesFromFile(file); });
         plot.SetBounds(0, 0, 240, 160);
         plot.RenderImage();
     }
     {
         TIkLedRound led;
-        try {
-            led.LoadPropertiesFromFile(file);
-        } catch (const EIkError&) {
-        }
+        ikfuzz::TryLoad([&] { led.LoadPropertiesFromFile(file); });
         led.SetBounds(0, 0, 40, 40);
         led.RenderImage();
     }

@@ -8,11 +8,6 @@
 #include "kits/instruments/plot/IkPlotMaster.h"
 #include "kits/instruments/plot/IkPlotTranslation.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ikfuzz::StartApplication(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > ikfuzz::kMaxInput) return 0;
     const QString file = ikfuzz::InputFile(data, size);
@@ -25,10 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     legend->SetShowColumnXAxisTitle(true);
     legend->SetShowColumnXValue(true);
     legend->SetShowColumnYValue(true);
-    try {
-        plot.LoadTranslationsFromFile(file);
-    } catch (const EIkError&) {
-    }
+    ikfuzz::TryLoad([&] { plot.LoadTranslationsFromFile(file); });
     const TIkPlotTranslationManager* translations = plot.Master()->TranslationManager();
     for (const char* text : {"None", "Empty", "N/A", "Title", "X", "Y", "Edit..."})
         (void)translations->FindReplacement(QString::fromLatin1(text));
