@@ -9,6 +9,11 @@ add_compile_options(-Wall -Wextra)
 if(KOVA_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # clang 14's object-size check miscompiles libstdc++'s vector range assignment (a vector
+  # assigned from an iterator range came out short). AddressSanitizer checks the same accesses.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fno-sanitize=object-size)
+  endif()
 elseif(KOVA_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -22,9 +27,10 @@ endif()
 #   includes its sources (a name that two sources of a batch both define at file scope stops the
 #   build; such a source is kept out with SKIP_UNITY_BUILD_INCLUSION);
 # - precompiled headers: the GUI libraries and benchmarks share one precompiled set of Qt and
-#   standard headers, the widget tests another one that adds GoogleTest (cmake/pch). Not in fuzz
-#   builds: some of their units carry coverage and sanitizer flags of their own, and a
-#   precompiled header has to be made with the flags of the units that use it;
+#   standard headers, the widget tests another one that adds GoogleTest (cmake/pch). The fuzz
+#   targets, the libraries they compile again and a tree built for fuzzing alone use none: their
+#   units carry coverage and sanitizer flags of their own, and a precompiled header has to be
+#   made with the flags of the units that use it;
 # - the meta-object compiler's step of a target no longer waits until every library the target
 #   links is built (it reads only the target's own sources), so the libraries' units do not
 #   queue behind each other's.
@@ -90,11 +96,22 @@ function(kova_moc_only_where_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# kova_pch(TARGET KIND): TARGET uses the precompiled headers of KIND (gui or gui_test). The first
-# call makes the target that holds them.
+# kova_pch(TARGET KIND): TARGET uses the precompiled headers of KIND: gui (the GUI libraries),
+# gui_test (the widget tests: adds GoogleTest) or gui_bench (the benchmarks: gui's headers, made
+# with the tests' own compile options). The first call makes the target that holds them. A
+# precompiled header has to be made with the options of the units that use it, so the tests' and
+# benchmarks' sets carry KOVA_TEST_COMPILE_OPTIONS.
 function(kova_pch target kind)
-  if(NOT KOVA_PCH OR KOVA_FUZZ OR NOT KOVA_GUI)
+  # A tree built for fuzzing alone gives some libraries coverage instrumentation of their own.
+  if(NOT KOVA_PCH OR NOT KOVA_GUI OR (KOVA_FUZZ AND NOT KOVA_SANITIZE))
     return()
+  endif()
+  if(kind STREQUAL "gui_bench" AND NOT KOVA_TEST_COMPILE_OPTIONS)
+    set(kind gui)
+  endif()
+  set(header ${kind})
+  if(kind STREQUAL "gui_bench")
+    set(header gui)
   endif()
   set(holder kova_pch_${kind})
   if(NOT TARGET ${holder})
@@ -104,7 +121,10 @@ function(kova_pch target kind)
     if(kind STREQUAL "gui_test")
       target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
     endif()
-    target_precompile_headers(${holder} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+    if(NOT kind STREQUAL "gui")
+      target_compile_options(${holder} PRIVATE ${KOVA_TEST_COMPILE_OPTIONS})
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header}.h)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
@@ -160,6 +180,7 @@ function(kova_test name)
   add_executable(${name} ${ARG_SOURCES})
   kova_moc_only_where_needed(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${KOVA_TEST_COMPILE_OPTIONS})
   if(NOT ARG_SOURCES MATCHES "main\\.cpp")
     if(ARG_GUI)
       target_link_libraries(${name} PRIVATE kova_gui_test_main)
@@ -200,9 +221,10 @@ function(kova_bench name)
   add_executable(${name} ${ARG_SOURCES})
   kova_moc_only_where_needed(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  target_compile_options(${name} PRIVATE ${KOVA_TEST_COMPILE_OPTIONS})
   kova_gui_folder(gui)
   if(gui)
-    kova_pch(${name} gui)
+    kova_pch(${name} gui_bench)
   endif()
 endfunction()
 

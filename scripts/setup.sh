@@ -4,8 +4,10 @@
 set -euo pipefail
 
 # Installed without the packages they only recommend, so everything a stage needs is named here:
-# - libclang-rt-14-dev: clang's sanitizer and libFuzzer runtimes (the fuzz stage links
-#   -fsanitize=fuzzer,address,undefined); clang only recommends it;
+# - clang, libclang-rt-14-dev: the sanitizer stages compile with clang and link clang's sanitizer
+#   and libFuzzer runtimes (the fuzz targets link -fsanitize=fuzzer,address,undefined), which
+#   clang only recommends;
+# - lld: the sanitizer stages' linker (many large test executables; much faster than ld);
 # - llvm: llvm-symbolizer, which turns the sanitizers' reports into file and line;
 # - python3: the window-definition generator that a test compares with the checked-in files;
 # - poppler-utils: pdftoppm, which renders the printed PDF pages the print tests compare;
@@ -13,7 +15,7 @@ set -euo pipefail
 #   platform comes with libqt6gui6, the X11 one with qt6-qpa-plugins);
 # - xvfb, xauth: a virtual display for running the editor where there is no screen.
 packages=(
-  build-essential g++ clang libclang-rt-14-dev llvm cmake ninja-build pkg-config
+  build-essential g++ clang libclang-rt-14-dev lld llvm cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libpng-dev zlib1g-dev libjpeg-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. The default stages, sized for CI on two
 # cores: every test with the GUI on under AddressSanitizer + UndefinedBehaviorSanitizer (widgets
-# on Qt's offscreen platform; the benchmarks are built there too, not run), then the threaded
-# link code under ThreadSanitizer; last, the fuzz targets (GUI on) are built with clang and each
-# runs once over its seeds.
-# The stage "main" (every test in the optimised build, as the editor ships) and "asan" (the
-# non-GUI code alone under the sanitizers) are chosen with KOVA_STAGES. Exits non-zero when any
-# stage fails to build or any test fails. KOVA_CCACHE=1 compiles through ccache (off by default:
-# a shared cache can hand a build an object made against other headers, and a fresh clone gains
-# nothing from it).
+# on Qt's offscreen platform; the benchmarks are built there too, not run), with the fuzz targets,
+# each run once over its seeds; then the threaded link code under ThreadSanitizer.
+# The stage "main" (every test in the optimised build, as the editor ships), "asan" (the non-GUI
+# code alone under the sanitizers) and "fuzz" (a tree for fuzzing: the libraries the targets reach
+# carry coverage instrumentation) are chosen with KOVA_STAGES. Exits non-zero when any stage fails
+# to build or any test fails. KOVA_CCACHE=1 compiles through ccache (off by default: a shared cache
+# can hand a build an object made against other headers, and a fresh clone gains nothing from it).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/env.sh"
@@ -59,26 +58,33 @@ run_stage() {
 }
 
 mkdir -p "$KOVA_BUILD_ROOT"
-stages="${KOVA_STAGES:-asan-gui tsan fuzz}"
+# The sanitizer stages compile with clang and link with lld: with the sanitizers on, clang
+# compiles this tree's units in about two thirds of GCC's time (a third at -O0), and lld links
+# the large test executables in a fraction of ld's. The main stage keeps the shipped compiler.
+clang_args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
+stages="${KOVA_STAGES:-asan-gui tsan}"
 for s in $stages; do
   case $s in
     main) run_stage "main build" "$KOVA_BUILD_ROOT/main" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
-    asan) run_stage "ASan+UBSan (non-GUI)" "$KOVA_BUILD_ROOT/asan" "" \
+    asan) run_stage "ASan+UBSan (non-GUI)" "$KOVA_BUILD_ROOT/asan" "" "${clang_args[@]}" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=address ;;
-    # -O1 instead of -O0: the sanitizers keep every check (their instrumentation is added before
-    # the optimiser runs) while the widget tests run much faster; -g1 keeps the line tables the
-    # reports need and leaves out the rest of the debug information, which only slows the build.
-    asan-gui) run_stage "ASan+UBSan (GUI)" "$KOVA_BUILD_ROOT/asan-gui" "" \
-            -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
-            -DKOVA_GUI=ON -DKOVA_BENCH=ON -DKOVA_SANITIZE=address ;;
-    tsan) run_stage "TSan (threaded code)" "$KOVA_BUILD_ROOT/tsan" "-L threads" \
+    # The libraries at -O1 instead of -O0: the sanitizers keep every check (their instrumentation
+    # is added before the optimiser runs) while the widget tests run much faster; -g1 keeps the
+    # line tables the reports need and leaves out the rest of the debug information, which only
+    # slows the build. The tests' and benchmarks' own units at -O0: they are most of the units,
+    # and their time goes into the libraries they call. The fuzz targets are built here too (at
+    # -O1, against the sanitized libraries) and each runs once over its seed folder (the tests
+    # labelled "fuzz"): a target that crashes on its own seeds fails the stage.
+    asan-gui) run_stage "ASan+UBSan (GUI) and the fuzz targets over their seeds" "$KOVA_BUILD_ROOT/asan-gui" "" \
+            "${clang_args[@]}" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
+            -DKOVA_GUI=ON -DKOVA_BENCH=ON -DKOVA_SANITIZE=address -DKOVA_FUZZ=ON -DKOVA_TEST_COMPILE_OPTIONS=-O0 ;;
+    tsan) run_stage "TSan (threaded code)" "$KOVA_BUILD_ROOT/tsan" "-L threads" "${clang_args[@]}" \
             -DCMAKE_BUILD_TYPE=Debug -DKOVA_GUI=OFF -DKOVA_BENCH=OFF -DKOVA_SANITIZE=thread ;;
-    # The fuzz targets built with clang (with the libraries they link), and every one run once
-    # over its seed folder (the CTest tests labelled "fuzz"): a target that crashes on its own
-    # seeds fails the stage. -O1 -g1 as in asan-gui: the seeds run many times faster than at
-    # -O0, the reports keep their lines.
+    # A tree for fuzzing: the fuzz targets alone, and the libraries they compile again with
+    # coverage instrumentation, so that libFuzzer is guided through them; its tests run each
+    # target once over its seeds. -O1 -g1 as in asan-gui.
     fuzz) stage_target=kova_fuzz_targets run_stage "fuzz targets (clang, GUI, each run over its seeds)" "$KOVA_BUILD_ROOT/fuzz" "-L fuzz" \
-            -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Debug \
+            "${clang_args[@]}" -DCMAKE_BUILD_TYPE=Debug \
             "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
             -DKOVA_FUZZ=ON -DKOVA_GUI=ON -DKOVA_BENCH=OFF -DKOVA_TESTS=OFF ;;
     *) echo "== unknown stage $s"; status=1; failed=$((failed + 1)) ;;

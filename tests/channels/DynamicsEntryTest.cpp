@@ -73,34 +73,34 @@ TEST(DynamicsEntry, TransferCurvesAndEffectThresholdText) {
     using P = protocol::CurvePoint;
     // Limiter: flat above the threshold (the limiter position of a shorter fader too).
     auto t = CompressorCurve(-20, 15);
-    EXPECT_EQ(t.Points[0], P(20, -10));
-    EXPECT_EQ(t.Points[1], P(-10, -10));
-    EXPECT_EQ(t.Points[2], P(-100, -100));
+    EXPECT_EQ(t.Points[0], (P{20, -10}));
+    EXPECT_EQ(t.Points[1], (P{-10, -10}));
+    EXPECT_EQ(t.Points[2], (P{-100, -100}));
     EXPECT_DOUBLE_EQ(t.Dot.x, -9.8);
     EXPECT_DOUBLE_EQ(t.Dot.y, -10.4);
-    EXPECT_EQ(CompressorCurve(-20, 9, 9).Points[0], P(20, -10));
+    EXPECT_EQ(CompressorCurve(-20, 9, 9).Points[0], (P{20, -10}));
     // Ratio 1.0 and a threshold at +20 dB: straight; at +20 dB the first two points coincide
     // whatever the ratio.
-    EXPECT_EQ(CompressorCurve(-60, 0).Points[0], P(20, 20));
+    EXPECT_EQ(CompressorCurve(-60, 0).Points[0], (P{20, 20}));
     for (int r : {0, 7, 9, 15}) EXPECT_EQ(CompressorCurve(40, r).Points[0], CompressorCurve(40, r).Points[1]) << r;
-    EXPECT_EQ(CompressorCurve(40, 9).Points[0], P(20, 20));
+    EXPECT_EQ(CompressorCurve(40, 9).Points[0], (P{20, 20}));
     // Ratio 2.0: half the slope above -10 dB; and from -90 dB.
-    EXPECT_EQ(CompressorCurve(-20, 5).Points[0], P(20, 5));
+    EXPECT_EQ(CompressorCurve(-20, 5).Points[0], (P{20, 5}));
     t = CompressorCurve(-180, 5);
-    EXPECT_EQ(t.Points[0], P(20, -35));
-    EXPECT_EQ(t.Points[1], P(-90, -90));
+    EXPECT_EQ(t.Points[0], (P{20, -35}));
+    EXPECT_EQ(t.Points[1], (P{-90, -90}));
     EXPECT_DOUBLE_EQ(t.Dot.x, -89.8);
     EXPECT_DOUBLE_EQ(t.Dot.y, -90.4);
     // Gate at +20 and at -90 dB.
     t = GateCurve(40);
-    EXPECT_EQ(t.Points[0], P(20, 20));
-    EXPECT_EQ(t.Points[1], P(20, 20));
-    EXPECT_EQ(t.Points[2], P(20, -100));
+    EXPECT_EQ(t.Points[0], (P{20, 20}));
+    EXPECT_EQ(t.Points[1], (P{20, 20}));
+    EXPECT_EQ(t.Points[2], (P{20, -100}));
     EXPECT_DOUBLE_EQ(t.Dot.x, 20.2);
     EXPECT_DOUBLE_EQ(t.Dot.y, 19.6);
     t = GateCurve(-180);
-    EXPECT_EQ(t.Points[1], P(-90, -90));
-    EXPECT_EQ(t.Points[2], P(-90, -100));
+    EXPECT_EQ(t.Points[1], (P{-90, -90}));
+    EXPECT_EQ(t.Points[2], (P{-90, -100}));
 
     EXPECT_EQ(EffectThresholdText(-180), " -90.0dB");
     EXPECT_EQ(EffectThresholdText(-25), " -12.5dB");

@@ -248,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_P(PortSettingsTest, OnlyRateSizeParityAndStopBitsChange) {
-    const auto& [c, rtsCts] = GetParam();
+    // Named references, not a structured binding: lambdas below capture them.
+    const auto& c = std::get<0>(GetParam());
+    const bool rtsCts = std::get<1>(GetParam());
     termios before = pty.Settings();
     ::cfmakeraw(&before);
     if (rtsCts)

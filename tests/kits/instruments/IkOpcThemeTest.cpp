@@ -136,6 +136,9 @@ TEST(IkOpc, ScaleOffsetAndQuality) {
 
 TEST(IkOpc, MissingExportsErrorsAndThreads) {
     FakeOpc fake;
+    // Declared before the managers: the library made from it below is the current one when they
+    // are destroyed, and their destructors still call it.
+    FakeOpc withServers;
     LibraryScope scope(fake.Library());
     TIkLedRound led;
     TIkOPCItem* item = led.OPCItem(led.OPCAddItem());
@@ -162,7 +165,6 @@ TEST(IkOpc, MissingExportsErrorsAndThreads) {
     first.AfterGroupUpdate(999);
     EXPECT_TRUE(updated.isEmpty());
 
-    FakeOpc withServers;
     TIkOpcLibrary lib = withServers.Library();
     lib.ServerConnectionGetCount = [] { return 2; };
     lib.ServerConnectionGetName = [](int i) { return QStringLiteral("Server %1").arg(i); };

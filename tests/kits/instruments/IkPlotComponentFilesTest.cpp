@@ -257,7 +257,9 @@ TEST_F(PlotFiles, AddDataArray) {
         {"columns per channel", QVariantList{QVariantList{1.0, 2.0}, QVariantList{3.0, 4.0}, QVariantList{5.0, 6.0}}, 0.5,
          {{{0, 1}, {0.5, 2}}, {{0, 3}, {0.5, 4}}, {{0, 0}, {0.5, 5}, {1, 6}}}, ""},
         {"not an array", QVariant(3.0), 0, {{}, {}, {{0, 0}}}, "Data Array must be 1 or 2 Dimensions"},
-        {"three dimensions", QVariantList{QVariantList{QVariantList{1.0}}}, 0, {{}, {}, {{0, 0}}},
+        // Each level wrapped in a QVariant: a braced list holding one list of its own type is a
+        // copy of that list for some compilers, not a list around it.
+        {"three dimensions", QVariantList{QVariant(QVariantList{QVariant(QVariantList{1.0})})}, 0, {{}, {}, {{0, 0}}},
          "Data Array must be 1 or 2 Dimensions"},
         {"ragged", QVariantList{QVariantList{1.0, 2.0}, QVariantList{3.0}}, 0, {{}, {}, {{0, 0}}},
          "Data Array must be 1 or 2 Dimensions"},
