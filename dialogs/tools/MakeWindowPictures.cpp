@@ -9,7 +9,6 @@
 // Run: kova-window-pictures <folder>; the output is committed under resources/pictures/windows.
 #include "platform/gui/ImageCodecs.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -151,9 +150,7 @@ QImage WorkStatusBase() {
 }
 
 bool Save(const QString& folder, const QString& name, const QImage& img) {
-    QFile f(folder + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(EncodePng(img)) > 0;
+    return SavePngFile(folder + QLatin1Char('/') + name, img);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ void CopyDefault(TIkPlotEditorForm& form, const QString& p, const QString& targe
 void IkDefineAxisPages(TIkEditorPageSet& set) {
     set.AddTable(AxisTable(true));
     set.AddTable(AxisTable(false));
-    for (const QString p : {QStringLiteral("XAxis"), QStringLiteral("YAxis")}) {
+    for (const QString& p : {QStringLiteral("XAxis"), QStringLiteral("YAxis")}) {
         set.AddHandler(p + "CursorCopyDefaultButtonClick", [p](TIkPlotEditorForm& f, QObject*) { CopyDefault(f, p, "Cursor"); });
         set.AddHandler(p + "LegendCopyDefaultButtonClick", [p](TIkPlotEditorForm& f, QObject*) { CopyDefault(f, p, "Legend"); });
     }

@@ -4,6 +4,7 @@
 // that longjmp skips.
 #include "platform/gui/ImageCodecs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <csetjmp>
@@ -565,4 +566,10 @@ QByteArray EncodeImage(const QImage& image, TImageFormat format, int jpegQuality
         default: break;
     }
     throw EImageError("Unknown picture format for saving");
+}
+
+bool SavePngFile(const QString& fileName, const QImage& image) {
+    const QByteArray bytes = EncodePng(image);
+    QFile f(fileName);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }

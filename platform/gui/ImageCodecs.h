@@ -35,3 +35,5 @@ QByteArray EncodeJpeg(const QImage& image, int quality = 90, bool progressive = 
 // 24 bits per pixel, or 32 bits (with alpha) when the image has an alpha channel.
 QByteArray EncodeBmp(const QImage& image);
 QByteArray EncodeImage(const QImage& image, TImageFormat format, int jpegQuality = 90);
+// Writes the picture to fileName as a PNG file; false when the file cannot be written whole.
+bool SavePngFile(const QString& fileName, const QImage& image);

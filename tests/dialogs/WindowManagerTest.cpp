@@ -215,7 +215,9 @@ TEST_F(WindowManagerTest, SizeableWindowsStaySizeable) {
         SCOPED_TRACE(name);
         TForm* w = Window(name);
         ASSERT_NE(w, nullptr);
-        if (!w->isVisible()) ASSERT_TRUE(ShowManaged(w));
+        if (!w->isVisible()) {
+            ASSERT_TRUE(ShowManaged(w));
+        }
         const auto id = xcb_window_t(w->winId());
         const std::vector<uint32_t> size = Property(id, "WM_NORMAL_HINTS");
         ASSERT_GE(size.size(), 9u);

@@ -18,6 +18,11 @@ namespace kovatest {
 inline QImage Render(QWidget* w) { return RenderWidget(w); }
 // Renders and saves <KOVA_TEST_OUTPUT>/<name>.png; returns the image.
 QImage RenderAndSave(QWidget* w, const QString& name);
+// How many pixels of a differ from b's by more than `levels` in some colour channel (same sizes).
+int PixelsDiffering(const QImage& a, const QImage& b, int levels);
+// The first page of a PDF file rendered at dpi by pdftoppm (poppler-utils, which the set-up
+// script installs), as RGB32; a null image when the tool is missing or fails.
+QImage RenderPdfPage(const QString& pdf, int dpi);
 
 // Sets an environment variable for the lifetime of the object (a test's own HOME or
 // XDG_CONFIG_HOME, so that nothing is written to the user's real folders).

@@ -3,7 +3,6 @@
 // box. Run: kova-styled-pictures <folder>; the output is committed under resources/pictures/styled.
 #include "platform/gui/ImageCodecs.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -71,9 +70,7 @@ QImage Arrow(bool up, QColor color) {
 }
 
 bool Save(const QString& folder, const QString& name, const QImage& img) {
-    QFile f(folder + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(EncodePng(img)) > 0;
+    return SavePngFile(folder + QLatin1Char('/') + name, img);
 }
 
 } // namespace

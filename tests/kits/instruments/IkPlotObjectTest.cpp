@@ -140,7 +140,7 @@ TEST(IkPlotObject, MouseRoutingAndPopup) {
     auto o = Make(r, "D");
     o->SetDrawRect(TRect(10, 10, 110, 60));
     TIkPopupMenu menu;
-    menu.Items.push_back({"stale", {}, true, {}});
+    menu.Items.emplace_back().Caption = "stale";
 
     // A right press and release on the object opens the menu; the release lies outside: none.
     o->ikMouseDown(mbRight, {}, 20, 20, 520, 520);

@@ -11,11 +11,11 @@
 #include "platform/gui/Services.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,19 +51,6 @@ std::vector<QSizeF> PdfPages(const QString& fileName) {
                            m.captured(4).toDouble() - m.captured(2).toDouble());
     }
     return pages;
-}
-
-// The first page of a PDF rendered at dpi (pdftoppm); a null image when the tool is missing.
-QImage RenderPdfPage(const QString& pdf, int dpi) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (tool.isEmpty()) return {};
-    const QString stem = pdf + QStringLiteral(".page");
-    QProcess p;
-    p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
-                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
-                   pdf, stem});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return DecodePng(ReadAll(stem + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
 }
 
 // The smallest rectangle holding every pixel that is not near white.
@@ -293,7 +280,7 @@ TEST_F(PrintPlot, ThePrinterIsSelectedByItsTrimmedName) {
 // The plot lands in the rectangle the margins and the scale give, measured on the sheet, also when
 // the printer cannot print to the sheet's edge.
 TEST_F(PrintPlot, ThePlotIsScaledIntoTheMarginsOfTheSheet) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is missing";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) << "pdftoppm is missing: scripts/setup.sh installs poppler-utils";
     struct Case {
         TPrinterOrientation orientation;
         double border;
@@ -307,8 +294,8 @@ TEST_F(PrintPlot, ThePlotIsScaledIntoTheMarginsOfTheSheet) {
         plot->SetPrintOrientation(c.orientation);
         Target().unprintableInches = QSizeF(c.border, c.border);
         plot->PrintChart();
-        const QImage page = RenderPdfPage(Target().fileName, 100);
-        ASSERT_FALSE(page.isNull());
+        const QImage page = kovatest::RenderPdfPage(Target().fileName, 100);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils, installed by scripts/setup.sh) rendered no page";
         const QRect ink = InkBounds(page);
         EXPECT_NEAR(ink.left(), c.expected.left(), 1);
         EXPECT_NEAR(ink.top(), c.expected.top(), 1);
@@ -320,7 +307,7 @@ TEST_F(PrintPlot, ThePlotIsScaledIntoTheMarginsOfTheSheet) {
 // A plot with every kind of object shown, printed to PDF under the test output, rendered and
 // compared with the screen's picture without the tool bar, in English and Chinese.
 TEST_F(PrintPlot, EveryKindOfObjectPrintsAsTheScreenShowsIt) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "pdftoppm is missing";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) << "pdftoppm is missing: scripts/setup.sh installs poppler-utils";
     plot->SetBounds(0, 0, 600, 300);
     plot->GetXAxis(0)->SetSpan(40);
     while (plot->ChannelCount() < 2) plot->AddChannel();
@@ -355,8 +342,8 @@ TEST_F(PrintPlot, EveryKindOfObjectPrintsAsTheScreenShowsIt) {
         ASSERT_TRUE(plot->GetToolBar(0)->Visible());
         Target().fileName = TestOutputDir() + QStringLiteral("/plot_print_%1.pdf").arg(lang);
         plot->PrintChart();
-        const QImage page = RenderPdfPage(Target().fileName, 100);
-        ASSERT_FALSE(page.isNull());
+        const QImage page = kovatest::RenderPdfPage(Target().fileName, 100);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm (poppler-utils, installed by scripts/setup.sh) rendered no page";
         SaveTestImage(page, QStringLiteral("kits_instruments/plot_print_%1.png").arg(lang));
         // s = min(900 / 600, 650 / 300) = 1.5: the plot fills 900 x 450 from (100, 100).
         const QImage printed = page.copy(100, 100, 900, 450).scaled(600, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -10,14 +10,13 @@
 #include "platform/gui/Services.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -101,18 +100,6 @@ QString SvgColour(TColor c) {
         .arg(qBlue(v), 2, 16, QLatin1Char('0'));
 }
 
-// The pixels that differ from the other picture by more than `levels` in some colour channel.
-int PixelsDiffering(const QImage& a, const QImage& b, int levels) {
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            n += std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
-                 std::abs(qBlue(p) - qBlue(q)) > levels;
-        }
-    return n;
-}
-
 QImage RenderSvg(const QByteArray& svg, QSize size) {
     QSvgRenderer renderer(svg);
     QImage img(size, QImage::Format_RGB32);
@@ -120,20 +107,6 @@ QImage RenderSvg(const QByteArray& svg, QSize size) {
     QPainter p(&img);
     renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return img;
-}
-
-// The first page of a PDF rendered at dpi by pdftoppm (installed by the set-up script).
-QImage RenderPdfPage(const QString& pdf, int dpi) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    EXPECT_FALSE(tool.isEmpty()) << "pdftoppm is missing: scripts/setup.sh installs poppler-utils";
-    if (tool.isEmpty()) return {};
-    const QString stem = pdf + QStringLiteral(".page");
-    QProcess p;
-    p.start(tool, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
-                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-png"),
-                   pdf, stem});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-    return DecodePng(ReadAll(stem + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
 }
 
 bool Near(QRgb p, TColor c, int tolerance) {
@@ -300,9 +273,9 @@ TEST_F(VectorExport, TheSvgKeepsLinesAsLinesAndLooksLikeThePng) {
         }
     ASSERT_GT(tracePixels, 500);
     EXPECT_LE(faint, tracePixels / 100) << "trace pixels only dimly drawn";
-    EXPECT_LT(PixelsDiffering(beside, png, 60), 1000);
-    RecordProperty("PixelsDifferingFromPng", PixelsDiffering(atSize, png, 60));
-    RecordProperty("PixelsDifferingBesideTheTraces", PixelsDiffering(beside, png, 60));
+    EXPECT_LT(kovatest::PixelsDiffering(beside, png, 60), 1000);
+    RecordProperty("PixelsDifferingFromPng", kovatest::PixelsDiffering(atSize, png, 60));
+    RecordProperty("PixelsDifferingBesideTheTraces", kovatest::PixelsDiffering(beside, png, 60));
     RecordProperty("SvgBytes", int(svg.size()));
 }
 
@@ -354,8 +327,8 @@ TEST_F(VectorExport, OnePixelTracesPrintAndEnlargeAsThinLines) {
         if (c.print) {
             target->fileName = out.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.name)));
             plot->PrintChart();
-            picture = RenderPdfPage(target->fileName, 300);
-            ASSERT_FALSE(picture.isNull());
+            picture = kovatest::RenderPdfPage(target->fileName, 300);
+            ASSERT_FALSE(picture.isNull()) << "pdftoppm (poppler-utils, installed by scripts/setup.sh) rendered no page";
             // Letter landscape at 300 dpi with one-inch margins: s = min(2700 / 560, 1950 / 300).
             scale = std::min(2700.0 / 560, 1950.0 / 300);
             area = QRect(int(300 + view.Left * scale), int(300 + view.Top * scale), int(view.Width() * scale),

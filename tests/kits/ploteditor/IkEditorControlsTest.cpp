@@ -546,7 +546,9 @@ TEST(IkComponentEditorPageControl, TabsWrapIntoRowsAndTheCurrentRowMeetsThePage)
     // Every row spans the width; the current tab (the first) lies in the bottom row.
     for (int i = 0; i < pc->PageCount(); ++i) {
         const QRect r = pc->TabRect(i);
-        if (i + 1 < pc->PageCount() && rowOf(i + 1) != rowOf(i)) EXPECT_EQ(r.right(), 299) << i;
+        if (i + 1 < pc->PageCount() && rowOf(i + 1) != rowOf(i)) {
+            EXPECT_EQ(r.right(), 299) << i;
+        }
     }
     EXPECT_EQ(rowOf(0), rows - 1);
     // The sheet starts below the rows.

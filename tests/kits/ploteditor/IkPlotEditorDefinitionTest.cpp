@@ -48,7 +48,9 @@ TEST(IkPlotEditorDefinition, EveryRowHasItsControlAndEveryControlItsRow) {
     const TIkEditorPageSet& set = IkEditorPages();
     for (const TIkEditorTable& t : set.tables)
         for (const TIkEditorRow& r : t.rows)
-            if (r.write >= 0) EXPECT_FALSE(r.property.isEmpty() && !r.store) << t.prefix.toStdString() << r.suffix.toStdString();
+            if (r.write >= 0) {
+                EXPECT_FALSE(r.property.isEmpty() && !r.store) << t.prefix.toStdString() << r.suffix.toStdString();
+            }
 }
 
 TEST(IkPlotEditorDefinition, TabsInOrderWithTheirCaptions) {

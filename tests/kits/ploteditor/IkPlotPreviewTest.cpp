@@ -58,7 +58,24 @@ struct PlotAndPreview {
     }
 };
 
-struct PreviewFixture : ::testing::Test, PlotAndPreview {};
+struct PreviewFixture : ::testing::Test, PlotAndPreview {
+    // Opens the plot's own preview (modal; not the fixture's form), runs check on it as soon as
+    // it shows, then closes it with its Close button as a user does.
+    void PreviewAndCheck(const std::function<void(TIkPlotPreviewForm*)>& check) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            TIkPlotPreviewForm* shown = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TIkPlotPreviewForm*>(w); f && f->isVisible() && f != &form) shown = f;
+            ASSERT_NE(shown, nullptr);
+            seen = true;
+            check(shown);
+            QTest::mouseClick(shown->CloseButton, Qt::LeftButton, {}, QPoint(10, 10));
+        });
+        plot.PreviewChart();
+        EXPECT_TRUE(seen);
+    }
+};
 
 // Runs fn on the modal settings form as soon as it shows.
 void OnSettingsShown(std::function<void(TIkPlotPreviewSettingsForm*)> fn) {
@@ -356,13 +373,7 @@ TEST_F(PreviewFixture, PreviewCommandOpensTheWindowWithThePlotsSettingsAndTheTar
     plot.SetPrintOrientation(poLandscape);
     plot.SetPrintDocumentName(QStringLiteral("Levels"));
     plot.AddTranslation(QStringLiteral("Close"), QStringLiteral("关闭"));
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        TIkPlotPreviewForm* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<TIkPlotPreviewForm*>(w); f && f->isVisible() && f != &form) shown = f;
-        ASSERT_NE(shown, nullptr);
-        seen = true;
+    PreviewAndCheck([&](TIkPlotPreviewForm* shown) {
         EXPECT_EQ(shown->ikComponent, &plot);
         EXPECT_EQ(shown->PrintMarginLeft, 0.5);
         EXPECT_EQ(shown->PrintOrientation, poLandscape);
@@ -370,10 +381,7 @@ TEST_F(PreviewFixture, PreviewCommandOpensTheWindowWithThePlotsSettingsAndTheTar
         EXPECT_EQ(shown->PrintSize, int(ippA4));
         EXPECT_EQ(shown->windowTitle(), "Levels (Preview)");
         EXPECT_EQ(shown->CloseButton->Caption(), "关闭");
-        QTest::mouseClick(shown->CloseButton, Qt::LeftButton, {}, QPoint(10, 10));
     });
-    plot.PreviewChart();
-    EXPECT_TRUE(seen);
 }
 
 namespace {
@@ -497,13 +505,7 @@ TEST(IkPlotSave, GoesThroughTheRegisteredPicker) {
 TEST_F(PreviewFixture, TheSampleChineseListLeavesTheCloseButtonAButton) {
     RegisterPlotEditorKit();
     IkAddPlotEditorChineseSample(&plot);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        TIkPlotPreviewForm* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<TIkPlotPreviewForm*>(w); f && f->isVisible() && f != &form) shown = f;
-        ASSERT_NE(shown, nullptr);
-        seen = true;
+    PreviewAndCheck([&](TIkPlotPreviewForm* shown) {
         EXPECT_EQ(shown->CloseButton->Caption(), "Close");
         EXPECT_NE(shown->CloseButton->Caption(), QString::fromUtf8("收盘"));
         shown->resize(836, 563);
@@ -517,8 +519,5 @@ TEST_F(PreviewFixture, TheSampleChineseListLeavesTheCloseButtonAButton) {
                 for (int x = r.left() + 3; x < r.right() - 3; ++x) dark += qGray(img.pixel(x, y)) < 100;
             EXPECT_GT(dark, 10) << b->objectName().toStdString();
         }
-        QTest::mouseClick(shown->CloseButton, Qt::LeftButton, {}, QPoint(10, 10));
     });
-    plot.PreviewChart();
-    EXPECT_TRUE(seen);
 }

@@ -1,6 +1,7 @@
 // The canvas on vector devices (a picture being recorded, an SVG file): one-pixel lines are drawn
 // as lines, never as the pixels of the screen, and they cover the pixels the screen shows.
 #include "TestTypes.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -146,16 +147,6 @@ protected:
         GetParam().draw(c);
         return img;
     }
-    static int Differing(const QImage& a, const QImage& b, int levels) {
-        int n = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                n += std::abs(qRed(p) - qRed(q)) > levels || std::abs(qGreen(p) - qGreen(q)) > levels ||
-                     std::abs(qBlue(p) - qBlue(q)) > levels;
-            }
-        return n;
-    }
     // levels: how far a pixel may be from the screen's and still count as the same.
     void Check(const std::function<void(QPainter&)>& replay, const QImage& atSize, int levels) {
         const Drawing& d = GetParam();
@@ -176,7 +167,7 @@ protected:
         }
         const QImage screen = OnScreen();
         const int tolerance = d.exact ? 0 : 2 * (InkBox(screen).width() + InkBox(screen).height());
-        EXPECT_LE(Differing(atSize, screen, levels), tolerance);
+        EXPECT_LE(kovatest::PixelsDiffering(atSize, screen, levels), tolerance);
     }
 };
 
