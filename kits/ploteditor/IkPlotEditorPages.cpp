@@ -317,7 +317,8 @@ void DefineFrame(TIkEditorPageSet& set) {
         TIkEditorTab& dv = set.tabs[11];
         dv.sheets = Sheets("DataView", {"General", "Grid Lines"});
         dv.sheets.back().pageControl = "DataViewGridLinesCustomPageControl";
-        for (const QString& g : {"X-Majors", "X-Minors", "Y-Majors", "Y-Minors"}) {
+        for (const char* grid : {"X-Majors", "X-Minors", "Y-Majors", "Y-Minors"}) {
+            const QString g = QString::fromLatin1(grid);
             QString leaf = g;
             leaf.remove('-');
             dv.sheets.push_back(Sheet("Grid Lines/" + g, "DataViewGridLines" + leaf + "TabSheet"));

@@ -181,8 +181,9 @@ void ExpectEveryTabInView(TIkPlotEditorForm* f, const std::string& language) {
         // The current sheet keeps the room its controls were laid out in.
         QWidget* sheet = pc->Tabs()->currentWidget();
         for (auto* c : sheet->findChildren<TControl*>(Qt::FindDirectChildrenOnly))
-            if (c->isVisibleTo(sheet))
+            if (c->isVisibleTo(sheet)) {
                 EXPECT_LE(c->geometry().bottom(), sheet->height() - 1) << where << " " << c->Name().toStdString();
+            }
     }
 }
 }  // namespace

@@ -164,7 +164,9 @@ TEST_F(PreviewFixture, PaintsShadowPageAndPlotInsideThePrintableArea) {
     EXPECT_EQ(Pixel(img, 405, 172), Rgb(clYellow));
     for (int y = g.page.Top + 1; y < g.page.Bottom - 1; ++y)
         for (int x = g.page.Left + 1; x < g.page.Right - 1; ++x)
-            if (!g.picture.Contains(TPoint(x, y))) ASSERT_EQ(Pixel(img, x, y), kWhite) << x << "," << y;
+            if (!g.picture.Contains(TPoint(x, y))) {
+                ASSERT_EQ(Pixel(img, x, y), kWhite) << x << "," << y;
+            }
     // The tool bar is left out of the picture and shown again afterwards.
     EXPECT_TRUE(plot.GetToolBar(0)->Visible());
 }
