@@ -102,20 +102,25 @@ void Report(benchmark::State& state, const char* name, Figure figure, Baseline b
                        .toStdString());
 }
 
-// The baseline writer: the same rows (X and Y of each channel, tab-separated, CR LF) by to_chars.
+// One row of the baseline writers: X and Y of each channel, tab-separated, CR LF, by to_chars.
+void AppendPlainRow(std::string& out, int i) {
+    char buf[40];
+    for (int c = 0; c < kChannels; ++c) {
+        if (c > 0) out += '\t';
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, XOf(i), std::chars_format::general, 15).ptr);
+        out += '\t';
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, YOf(c, i), std::chars_format::general, 15).ptr);
+    }
+    out += "\r\n";
+}
+
+// The baseline writer: the same rows as the plot writes, built whole, then written at once.
 void PlainWrite(const std::string& path) {
     std::string out;
     out.reserve(size_t(kPointsPerChannel) * kChannels * 40);
     out += "A(X)\tA(Y)\tB(X)\tB(Y)\r\n";
-    char buf[40];
     for (int i = 0; i < kPointsPerChannel; ++i) {
-        for (int c = 0; c < kChannels; ++c) {
-            if (c > 0) out += '\t';
-            out.append(buf, std::to_chars(buf, buf + sizeof buf, XOf(i), std::chars_format::general, 15).ptr);
-            out += '\t';
-            out.append(buf, std::to_chars(buf, buf + sizeof buf, YOf(c, i), std::chars_format::general, 15).ptr);
-        }
-        out += "\r\n";
+        AppendPlainRow(out, i);
     }
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(out.data(), 1, out.size(), f);
@@ -176,15 +181,8 @@ BENCHMARK(DataFileRead)->Name("BM_PlotDataFile/read_text_100k")->UseManualTime()
 void PlainWriteRows(const std::string& path, int rows) {
     FILE* f = std::fopen(path.c_str(), "wb");
     std::string out = "A(X)\tA(Y)\tB(X)\tB(Y)\r\n";
-    char buf[40];
     for (int i = 0; i < rows; ++i) {
-        for (int c = 0; c < kChannels; ++c) {
-            if (c > 0) out += '\t';
-            out.append(buf, std::to_chars(buf, buf + sizeof buf, XOf(i), std::chars_format::general, 15).ptr);
-            out += '\t';
-            out.append(buf, std::to_chars(buf, buf + sizeof buf, YOf(c, i), std::chars_format::general, 15).ptr);
-        }
-        out += "\r\n";
+        AppendPlainRow(out, i);
         if (out.size() > (1 << 20)) {
             std::fwrite(out.data(), 1, out.size(), f);
             out.clear();
