@@ -199,8 +199,17 @@ TEST_F(WindowManagerTest, FixedDialogFramesOfferNeitherMaximiseNorResize) {
         EXPECT_EQ(actions.count("_NET_WM_ACTION_RESIZE"), 0u);
         EXPECT_EQ(actions.count("_NET_WM_ACTION_MOVE"), 1u);
         if (name == "fmStorePreset") {
-            // What the window manager shows: the list in its frame, saved to be looked at.
-            SaveTestImage(w->screen()->grabWindow(0).toImage(), "x11_openbox_store_list");
+            // What the window manager shows: the list in its frame, saved to be looked at once the
+            // screen shows the list as it paints itself (on a loaded machine that comes late).
+            const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QImage screen;
+            QElapsedTimer shown;
+            shown.start();
+            do {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                screen = w->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            } while (screen.copy(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())) != own && shown.elapsed() < 3000);
+            SaveTestImage(screen, "x11_openbox_store_list");
             std::string list;
             for (const std::string& a : actions) list += " " + a;
             std::printf("allowed actions of the store list under openbox:%s\n", list.c_str());
