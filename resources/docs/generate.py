@@ -113,6 +113,7 @@ ROW_TOP = 10
 
 
 def frame_figure():
+    """Figure 1 of the documents: the command frame, host to processor."""
     c = Canvas(WIDTH, HEIGHT)
     fields = ["10", "02", "00", "ID", "LEN", "CODE", "PAYLOAD", "10", "03", "XOR"]
     offsets = ["0", "1", "2", "3", "4", "5", "6..", "LEN+5", "LEN+6", "LEN+7"]
@@ -121,16 +122,8 @@ def frame_figure():
     c.save("frame.png")
 
 
-def reply_figure():
-    c = Canvas(WIDTH, HEIGHT)
-    fields = ["10", "02", "DEV ID", "--", "LEN", "CODE", "DATA", "10", "03", "XOR"]
-    offsets = ["0", "1", "2", "3", "4", "5", "6..", "LEN+5", "LEN+6", "LEN+7"]
-    head = [1, 1, 0, 0, 0, 0, 0, 1, 1, 0]
-    byte_row(c, ROW_TOP, fields, offsets, [1, 1, 1.3, 1, 1.2, 1.2, 2.3, 1.2, 1.2, 1.2], head=head)
-    c.save("reply.png")
-
-
 def example_figure():
+    """Figure 2: an example command, output 1's gain set to 280 on device 1."""
     frame = [0x10, 0x02, 0x00, 0x01, 0x04, 0x34, 0x08, 0x18, 0x01, 0x10, 0x03]
     xor = 0
     for b in frame:
@@ -143,7 +136,19 @@ def example_figure():
     c.save("example.png")
 
 
+def reply_figure():
+    """Figure 3: the reply frame, processor to host."""
+    c = Canvas(WIDTH, HEIGHT)
+    fields = ["10", "02", "DEV ID", "--", "LEN", "CODE", "DATA", "10", "03", "XOR"]
+    offsets = ["0", "1", "2", "3", "4", "5", "6..", "LEN+5", "LEN+6", "LEN+7"]
+    head = [1, 1, 0, 0, 0, 0, 0, 1, 1, 0]
+    byte_row(c, ROW_TOP, fields, offsets, [1, 1, 1.3, 1, 1.2, 1.2, 2.3, 1.2, 1.2, 1.2], head=head)
+    c.save("reply.png")
+
+
 if __name__ == "__main__":
+    # In the order of the documents' figure numbers (each document's "@figure N" paragraph shows
+    # the picture its viewer's SkOfficeImageN carries).
     frame_figure()
-    reply_figure()
     example_figure()
+    reply_figure()

@@ -253,6 +253,48 @@ TEST_F(MessageWindowsTest, ViewerColumnFollowsTheWindowWidth) {
             EXPECT_TRUE(lines[at + 1].startsWith(QStringLiteral("<p>")) && !lines[at + 1].contains(QStringLiteral("@figure")));
         }
     }
+    // The figures are numbered in the order a reader meets them, and each number's caption
+    // names the picture the viewer shows under it: the caption's words against the picture
+    // file, the viewer's rendered figure against that file's pixels.
+    struct Shown {
+        const char* captionEn;
+        const char* captionZh;
+        const char* png;
+    } const shown[] = {{"Command frame", "命令帧", "frame.png"},
+                       {"Example:", "示例", "example.png"},
+                       {"Reply frame", "应答帧", "reply.png"}};
+    for (TfmRs232CodeViewer* v : {static_cast<TfmRs232CodeViewer*>(main->fmRs232Code.get()),
+                                  static_cast<TfmRs232CodeViewer*>(main->fmRs232CodeEnglish.get())}) {
+        const bool english = v == main->fmRs232CodeEnglish.get();
+        QFile f(ResourceRoot() + "/docs/" + (english ? "rs232-en.html" : "rs232-zh.html"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        std::vector<int> order;  // the figure numbers in the order of the document's lines
+        static const QRegularExpression marker(QStringLiteral("^<p>@figure (\\d+)</p>$"));
+        for (const QString& l : lines)
+            if (const auto m = marker.match(l); m.hasMatch()) order.push_back(m.captured(1).toInt());
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3})) << v->Name().toStdString();
+        v->show();
+        QApplication::processEvents();
+        ASSERT_EQ(v->Figures.size(), std::size(shown));
+        for (std::size_t i = 0; i < std::size(shown); ++i) {
+            const int n = int(i) + 1;
+            const int at = int(lines.indexOf(QStringLiteral("<p>@figure %1</p>").arg(n)));
+            ASSERT_GT(at, 0);
+            const QString caption = QString::fromUtf8(english ? shown[i].captionEn : shown[i].captionZh);
+            EXPECT_TRUE(lines[at - 1].contains(caption)) << v->Name().toStdString() << " figure " << n << ": "
+                                                         << lines[at - 1].toStdString();
+            const QImage file = QImage(ResourceRoot() + "/docs/" + shown[i].png).convertToFormat(QImage::Format_RGB32);
+            TSkOfficeImage* figure = v->Figures[i];
+            ASSERT_TRUE(figure->Visible()) << n;
+            const QImage seen = kovatest::RenderAndSave(
+                figure, QStringLiteral("rs232_%1_figure%2").arg(english ? "en" : "zh").arg(n));
+            ASSERT_EQ(seen.size(), file.size()) << n;
+            EXPECT_EQ(kovatest::PixelsDiffering(seen, file, 8), 0)
+                << v->Name().toStdString() << " figure " << n << " does not show " << shown[i].png;
+        }
+        v->Close();
+    }
     for (const char* png : {"frame.png", "reply.png", "example.png"}) {
         QFile f(ResourceRoot() + "/docs/" + png);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << png;
