@@ -7,14 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <climits>
 #include <map>
 #include <numeric>
 #include <vector>
+#include <unistd.h>
 
 #include "channels/LProgressBar.h"
 #include "eq/TMyPEQAllpass.h"
@@ -526,6 +531,87 @@ TEST(SingleInstance, ASecondCopyRaisesTheFirstAndAForeignTitleDoesNotCount) {
     foreign.show();
     SingleInstance other(TestKey("single-other"));
     EXPECT_TRUE(other.Acquire());
+}
+
+// Copies of the guard in processes of their own, as log-ins of one user with runtime folders of
+// their own: two short ones, one too long for a socket's path beside the lock, and none at all
+// (the temporary folder then holds a private one). A copy runs in each; a second start in each
+// raises the copy of its own folder and no other.
+TEST(SingleInstance, ASecondStartRaisesTheCopyOfItsOwnRuntimeFolder) {
+    QTemporaryDir tmp;  // the copies' temporary folder, so that nothing is left in the machine's
+    ASSERT_TRUE(tmp.isValid());
+    const QString a = tmp.filePath("a"), b = tmp.filePath("b");
+    const QString deep = tmp.filePath(QString(40, QLatin1Char('d')) + "/" + QString(40, QLatin1Char('e')) + "/" +
+                                      QString(40, QLatin1Char('f')));
+    for (const QString& d : {a, b, deep}) {
+        ASSERT_TRUE(QDir().mkpath(d));
+        QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString key = TestKey("runtime");
+    struct Copy {
+        const char* what;
+        QString runtime;  // empty: no XDG_RUNTIME_DIR
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        QByteArray out;
+        int raised = 0;
+    };
+    Copy copies[] = {{"folder a", a}, {"folder b", b}, {"a folder too long for a socket path", deep}, {"no folder", {}}};
+    auto start = [&](Copy& c, QProcess& p) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        if (c.runtime.isEmpty())
+            env.remove("XDG_RUNTIME_DIR");
+        else
+            env.insert("XDG_RUNTIME_DIR", c.runtime);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KOVA_SINGLE_INSTANCE_PROBE), {key});
+        return p.waitForStarted(5000);
+    };
+    // Reads what every first copy has printed so far and counts its raises.
+    auto poll = [&] {
+        for (Copy& c : copies) {
+            c.process->waitForReadyRead(10);
+            c.out += c.process->readAllStandardOutput();
+            c.raised = int(c.out.count("raised"));
+        }
+    };
+    for (Copy& c : copies) {
+        ASSERT_TRUE(start(c, *c.process)) << c.what;
+        for (int i = 0; i < 500 && !c.out.contains("first\n"); ++i) {
+            c.process->waitForReadyRead(10);
+            c.out += c.process->readAllStandardOutput();
+        }
+        ASSERT_TRUE(c.out.contains("first\n")) << c.what << ": " << c.out.toStdString()
+                                               << c.process->readAllStandardError().toStdString();
+    }
+    // The sockets lie beside the locks, in the runtime folders.
+    for (const QString& d : {a, b}) {
+        EXPECT_TRUE(QFileInfo::exists(d + "/" + key + ".lock")) << d.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(d + "/" + key + ".socket")) << d.toStdString();
+    }
+    for (std::size_t n = 0; n < std::size(copies); ++n) {
+        QProcess second;
+        ASSERT_TRUE(start(copies[n], second)) << copies[n].what;
+        ASSERT_TRUE(second.waitForFinished(10000)) << copies[n].what;
+        EXPECT_EQ(second.readAllStandardOutput(), "second\n") << copies[n].what;
+        for (int i = 0; i < 300 && copies[n].raised == 0; ++i) poll();
+        for (int i = 0; i < 10; ++i) poll();  // time for a raise that went astray
+        for (std::size_t m = 0; m < std::size(copies); ++m)
+            EXPECT_EQ(copies[m].raised, m <= n ? 1 : 0) << "second start in " << copies[n].what << ": the copy in "
+                                                        << copies[m].what;
+    }
+    for (Copy& c : copies) {
+        c.process->closeWriteChannel();
+        EXPECT_TRUE(c.process->waitForFinished(5000)) << c.what;
+        EXPECT_EQ(c.process->exitCode(), 0) << c.what;
+    }
+    // The too-long folder's socket went to a private folder in the temporary folder, which
+    // nobody else may enter.
+    const QFileInfo own(tmp.filePath(QStringLiteral("kova-dsp-editor-%1").arg(getuid())));
+    ASSERT_TRUE(own.isDir());
+    EXPECT_EQ(own.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
 }
 
 TEST(SingleInstance, TheSecondMainWindowShowsNothingAndOpensNoLink) {
