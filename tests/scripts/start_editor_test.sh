@@ -18,12 +18,12 @@ ln -s "$build/simulator/kova-sim" "$work/tree/simulator/kova-sim"
 cat >"$work/editor" <<'ED'
 #!/usr/bin/env bash
 echo ran >"$EDITOR_MARK"
-# A session that stays open until the test lets it end.
-if [ -n "${EDITOR_WAIT:-}" ]; then
-  for _ in $(seq 1 400); do [ -e "$EDITOR_WAIT" ] && break; sleep 0.05; done
-fi
 # The simulator must already listen when the editor starts.
 if (exec 3<>"/dev/tcp/$KOVA_SIM_ADDRESS/9761") 2>/dev/null; then echo listening >>"$EDITOR_MARK"; fi
+# A session that stays open until the test lets it end.
+if [ -n "${EDITOR_WAIT:-}" ]; then
+  for _ in $(seq 1 1200); do [ -e "$EDITOR_WAIT" ] && break; sleep 0.05; done
+fi
 exit "${EDITOR_STATUS:-0}"
 ED
 chmod +x "$work/editor"
@@ -74,11 +74,10 @@ first_pid=$!
 for _ in $(seq 1 400); do grep -q listening "$work/first.mark" 2>/dev/null && break; sleep 0.05; done
 grep -q listening "$work/first.mark" 2>/dev/null || fail "second run: the first session did not start"
 first_sim=""
-for st in /proc/[0-9]*/status; do
-  [ "$(awk '/^PPid:/ { print $2 }' "$st" 2>/dev/null)" = "$first_pid" ] || continue
-  p=${st#/proc/}; p=${p%%/*}
+for p in $(cat "/proc/$first_pid/task/$first_pid/children" 2>/dev/null); do
   [ "$(cat "/proc/$p/comm" 2>/dev/null)" = kova-sim ] && first_sim=$p
 done
+[ -n "$first_sim" ] || fail "second run: the first session's simulator not found"
 cp "$work/tree/kova-sim.log" "$work/first.before"
 bash "$src/scripts/start-editor.sh" "$work/tree" >"$work/out" 2>&1; rc=$?
 out=$(tr -d '\000' <"$work/out")
