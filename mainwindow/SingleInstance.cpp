@@ -47,7 +47,7 @@ QString RuntimeFolder() {
 // The socket beside the lock, in the same runtime folder. A runtime folder whose path leaves
 // no room for the socket's name gets its socket in our own private temporary folder, under a
 // name made from the runtime folder's path, so that two runtime folders never share one.
-QString SocketPath(const QString& folder, const QString& key) {
+QString SocketPathFor(const QString& folder, const QString& key) {
     const QString beside = QDir(folder).filePath(key + QStringLiteral(".socket"));
     if (QFile::encodeName(beside).size() <= kMaxSocketPath) return beside;
     const QString own = OwnTempFolder();
@@ -73,7 +73,7 @@ bool SingleInstance::Acquire() {
                              "starting without looking for one\n", qPrintable(QDir::tempPath()));
         return true;
     }
-    socketPath_ = SocketPath(folder, key_);
+    socketPath_ = SocketPathFor(folder, key_);
     lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(key_ + QStringLiteral(".lock")));
     // A lock left by a crashed copy is stale (its process is gone): QLockFile takes it over.
     if (!lock_->tryLock(0)) {
