@@ -914,7 +914,9 @@ void BuildSplash(TfmMain* root) {
         bool bold;
         int x, y;
     };
-    for (const Heading& h : {Heading{info->ProgramName(), "KOVA DSP Processor Editor", -29, true, 70, 130},
+    // The name's font is 26 pixels high, not 29: DejaVu Sans Bold, which stands in for Tahoma,
+    // is wider, and at 29 the name ran to x = 518, into the version at 490.
+    for (const Heading& h : {Heading{info->ProgramName(), "KOVA DSP Processor Editor", -26, true, 70, 130},
                              Heading{info->ProgramVersion(), "Ver 1.3", -19, false, 490, 140}}) {
         h.text->SetText(QString::fromLatin1(h.caption));
         h.text->Font()->SetName(QStringLiteral("Tahoma"));

@@ -232,6 +232,7 @@ TEST(Program, SplashShowsWhileTheWindowsAreCreatedAndGoesWhenTheMainWindowShows)
     std::size_t splashesMeanwhile = 0;
     QPointer<TSplashScreenWindow> seen;
     QImage picture;
+    QImage alone[2];  // the splash with the program name alone, with the version alone
     QString name, version, line;
     options.BeforeWindowCreated = [&](const QString& window) {
         // The first secondary window: the main window exists, and has not been shown.
@@ -256,6 +257,18 @@ TEST(Program, SplashShowsWhileTheWindowsAreCreatedAndGoesWhenTheMainWindowShows)
         EXPECT_EQ(seen->Opacity(), 255);          // shown at once, no fade
         picture = seen->RenderToImage();
         SaveTestImage(picture, "program_splash");
+        // Each heading drawn alone by the same window, the other's text emptied for a moment:
+        // the pixels that are its own.
+        TSplashHeadingText* headings[] = {s->BasicProgramInfo()->ProgramName(), s->BasicProgramInfo()->ProgramVersion()};
+        for (int i = 0; i < 2; ++i) {
+            TSplashHeadingText* other = headings[1 - i];
+            const QString kept = other->Text();
+            other->SetText(QString());
+            alone[i] = seen->RenderToImage();
+            other->SetText(kept);
+        }
+        SaveTestImage(alone[0], "program_splash_name");
+        SaveTestImage(alone[1], "program_splash_version");
     };
     bool splashVisibleAfterShow = true;
     options.Started = [&](mainwindow::TfmMain& main) {
@@ -291,6 +304,27 @@ TEST(Program, SplashShowsWhileTheWindowsAreCreatedAndGoesWhenTheMainWindowShows)
     const QColor back = picture.pixelColor(560, 80);
     EXPECT_GT(back.blue(), back.red());
     EXPECT_LT(back.red() + back.green() + back.blue(), 3 * 80);
+
+    // The name and the version do not run into each other: the boxes around the pixels each
+    // text whitens (in the band of the two lines) are apart, by a word's gap at least, and the
+    // version stays inside the picture, clear of its right edge.
+    const QRect band(0, 110, picture.width(), 80);
+    QRect box[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(alone[i].size(), picture.size());
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (WhitePixels(alone[i], QRect(x, y, 1, 1)) == 1) box[i] |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(box[i].isEmpty()) << i;
+    }
+    EXPECT_FALSE(box[0].intersects(box[1])) << "name " << box[0].left() << ".." << box[0].right() << ", version "
+                                            << box[1].left() << ".." << box[1].right();
+    EXPECT_GE(box[1].left() - box[0].right(), 8) << "name ends at " << box[0].right() << ", version starts at "
+                                                 << box[1].left();
+    EXPECT_LE(box[1].right(), picture.width() - 10);
+    EXPECT_GE(box[0].left(), 10);
+    // Drawn together they are the same two texts: nothing else whitens the band.
+    EXPECT_EQ(WhitePixels(picture, band), WhitePixels(alone[0], band) + WhitePixels(alone[1], band));
 }
 
 }  // namespace
