@@ -32,6 +32,9 @@ export KOVA_EDITOR="$work/editor" EDITOR_MARK="$work/mark"
 listening() { (exec 3<>"/dev/tcp/$KOVA_SIM_ADDRESS/9761") 2>/dev/null; }
 # The NUL bytes of a file (bash drops them from a captured output, so outputs go to files).
 nuls() { tr -dc '\000' <"$1" | wc -c; }
+# A log left alone by another run: what it held before is still its start (its own simulator
+# may have logged more since), and the other run's start error is not in it.
+kept() { cmp -s -n "$(stat -c %s "$2")" "$1" "$2" && ! grep -q "in use" "$1"; }
 
 # 1. Free port: the editor runs with the simulator listening; a normal quit exits 0; the
 #    simulator is stopped afterwards.
@@ -60,7 +63,7 @@ out=$(tr -d '\000' <"$work/out")
 grep -q "Simulated processor on" <<<"$out" && fail "taken port: the simulator was announced"
 grep -q "Port 9761 is taken by kova-sim (pid $holder_pid)" <<<"$out" || fail "taken port: holder not named ($out)"
 grep -q "stop that program" <<<"$out" || fail "taken port: no advice ($out)"
-cmp -s "$work/holder.log" "$work/holder.before" || fail "taken port: the holder's log changed"
+kept "$work/holder.log" "$work/holder.before" || fail "taken port: the holder's log changed"
 [ "$(nuls "$work/out")" -eq 0 ] || fail "taken port: NUL bytes printed"
 kill $holder_pid; wait $holder_pid 2>/dev/null; holder_pid=""
 
@@ -79,6 +82,7 @@ for p in $(cat "/proc/$first_pid/task/$first_pid/children" 2>/dev/null); do
 done
 [ -n "$first_sim" ] || fail "second run: the first session's simulator not found"
 cp "$work/tree/kova-sim.log" "$work/first.before"
+[ -s "$work/first.before" ] || fail "second run: the first session logged nothing"
 bash "$src/scripts/start-editor.sh" "$work/tree" >"$work/out" 2>&1; rc=$?
 out=$(tr -d '\000' <"$work/out")
 [ $rc -ne 0 ] || fail "second run: exit 0"
@@ -86,7 +90,7 @@ out=$(tr -d '\000' <"$work/out")
 grep -q "Port 9761 is taken by kova-sim (pid $first_sim), the simulated processor of a run command that is still running (pid $first_pid" <<<"$out" \
   || fail "second run: the first session is not named ($out)"
 grep -q "stop that program" <<<"$out" && fail "second run: advised to stop the running session's simulator ($out)"
-cmp -s "$work/tree/kova-sim.log" "$work/first.before" || fail "second run: the first session's log changed"
+kept "$work/tree/kova-sim.log" "$work/first.before" || fail "second run: the first session's log changed"
 [ "$(nuls "$work/tree/kova-sim.log")" -eq 0 ] || fail "second run: NUL bytes in the first session's log"
 [ "$(nuls "$work/out")" -eq 0 ] || fail "second run: NUL bytes printed"
 [ "$(ls "$work/tree" | grep -c '^kova-sim\..*\.log$')" -eq 0 ] || fail "second run: a log of its own was left behind"
