@@ -449,8 +449,8 @@ TEST_F(MessageWindowsTest, DocumentsListEveryCommandCodeAndPlaceTheirFigures) {
         const int labelTop = v->RTFLabel->Top();
         const int labelBottom = labelTop + v->RTFLabel->Height();
         int previousBottom = labelTop;
-        // Figures 1, 3, 2 stand in that order in the text.
-        for (int i : {0, 2, 1}) {
+        // The figures stand in the text in the order of their numbers.
+        for (int i : {0, 1, 2}) {
             TSkOfficeImage* f = v->Figures[std::size_t(i)];
             EXPECT_TRUE(f->isVisibleTo(v)) << i;
             EXPECT_EQ(f->Width(), kDocumentColumnWidth);
