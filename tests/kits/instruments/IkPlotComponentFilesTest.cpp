@@ -694,7 +694,8 @@ TEST_F(PlotFiles, ReadersStopAtTheFirstLineThatRefusesTheFile) {
 
 // Every line of a text data file is checked as the first one is: a NUL byte anywhere, or a line
 // longer than the longest row the writer makes, is "Invalid Data"; the points of the lines before
-// it stay. The file is read no further than the line that holds it.
+// it stay. The file is read no further than the line that holds it. The longest row the writer
+// makes reads back.
 TEST_F(PlotFiles, LaterLinesWithANulOrBeyondTheLongestRowAreInvalidData) {
     const QByteArray head = "A(X),A(Y),B(X),B(Y)\r\n1,2,3,4\r\n";
     const qsizetype most = ikplotfile::kMaxDataLine;
@@ -734,46 +735,44 @@ TEST_F(PlotFiles, LaterLinesWithANulOrBeyondTheLongestRowAreInvalidData) {
         EXPECT_EQ(PointsOf(p->GetChannelCustom(1)), k.b) << k.name;
         EXPECT_FALSE(p->UpdateActive()) << k.name;
     }
-}
 
-// The longest row the writer makes (the most channels a header line can name, every number at its
-// longest) is well within the line limit and reads back.
-TEST_F(PlotFiles, TheLongestRowTheWriterMakesReadsBack) {
-    auto p = std::make_unique<TIkPlot>();
-    p->DisableAllTracking();
+    // The longest row the writer makes (the most channels a header line can name, every number at
+    // its longest) is well within the limit and reads back.
+    auto wide = std::make_unique<TIkPlot>();
+    wide->DisableAllTracking();
     // Each channel takes "(X)", "(Y)" and two separators of the header at least.
-    const int most = int(ikplotfile::kMaxFirstLine / 8) - 1;
-    while (p->ChannelCount() < most) p->AddChannel();
-    for (int i = 0; i < most; ++i) {
-        p->GetChannel(i)->SetTitleText(QString());
-        p->GetChannel(i)->AddXY(-1.23456789012345e-308, -9.87654321098765e-300);
+    const int channels = int(ikplotfile::kMaxFirstLine / 8) - 1;
+    while (wide->ChannelCount() < channels) wide->AddChannel();
+    for (int i = 0; i < channels; ++i) {
+        wide->GetChannel(i)->SetTitleText(QString());
+        wide->GetChannel(i)->AddXY(-1.23456789012345e-308, -9.87654321098765e-300);
     }
-    p->SetDataFileColumnSeparator(ipdfcsComma);
-    const QString file = Path("wide.dat");
-    p->SaveDataToFile(file);
-    const QByteArray bytes = Bytes(file);
+    wide->SetDataFileColumnSeparator(ipdfcsComma);
+    const QString wideFile = Path("wide.dat");
+    wide->SaveDataToFile(wideFile);
+    const QByteArray bytes = Bytes(wideFile);
     const qsizetype headerEnd = bytes.indexOf("\r\n");
     const QByteArray row = bytes.mid(headerEnd + 2, bytes.size() - headerEnd - 4);
-    EXPECT_EQ(row.size(), qsizetype(most) * 46 - 1);
+    EXPECT_EQ(row.size(), qsizetype(channels) * 46 - 1);
     EXPECT_GT(row.size(), 64 * 1024);
     EXPECT_LT(row.size(), ikplotfile::kMaxDataLine);
     // One channel more does not fit the header line.
-    p->AddChannel();
-    p->GetChannel(most)->SetTitleText(QString());
-    EXPECT_EQ(iktest::ErrorOf([&] { p->SaveDataToFile(Path("wider.dat")); }).rfind("Error Saving Data - Too many channels", 0), 0u);
-    p->DeleteChannel(most);
-    for (int i = 0; i < most; ++i) p->GetChannel(i)->Clear();
-    EXPECT_EQ(iktest::ErrorOf([&] { p->LoadDataFromFile(file); }), "");
-    for (int i : {0, most / 2, most - 1}) {
-        ASSERT_EQ(p->GetChannel(i)->Count(), 1) << i;
-        EXPECT_EQ(p->GetChannel(i)->GetDataX(0), -1.23456789012345e-308) << i;
-        EXPECT_EQ(p->GetChannel(i)->GetDataY(0), -9.87654321098765e-300) << i;
+    wide->AddChannel();
+    wide->GetChannel(channels)->SetTitleText(QString());
+    EXPECT_EQ(iktest::ErrorOf([&] { wide->SaveDataToFile(Path("wider.dat")); }).rfind("Error Saving Data - Too many channels", 0), 0u);
+    wide->DeleteChannel(channels);
+    for (int i = 0; i < channels; ++i) wide->GetChannel(i)->Clear();
+    EXPECT_EQ(iktest::ErrorOf([&] { wide->LoadDataFromFile(wideFile); }), "");
+    for (int i : {0, channels / 2, channels - 1}) {
+        ASSERT_EQ(wide->GetChannel(i)->Count(), 1) << i;
+        EXPECT_EQ(wide->GetChannel(i)->GetDataX(0), -1.23456789012345e-308) << i;
+        EXPECT_EQ(wide->GetChannel(i)->GetDataY(0), -9.87654321098765e-300) << i;
     }
 }
 
 // A text file holding a NUL byte is no text file: every text reader refuses it with its own error,
-// naming the line, and changes nothing, wherever the NUL is (today's readers took the text as
-// ending there: a file of zeros read as an empty translation list).
+// naming the line, and changes nothing, wherever the NUL is (the text does not end there: a file
+// of zeros is no empty translation list).
 TEST_F(PlotFiles, TextFilesHoldingANulAreRefusedAndChangeNothing) {
     plot->AddTranslation(QStringLiteral("Edit..."), QStringLiteral("Bearbeiten..."));
     Ch(0)->AddXY(1, 2);
@@ -819,6 +818,21 @@ TEST_F(PlotFiles, TextFilesHoldingANulAreRefusedAndChangeNothing) {
         EXPECT_FALSE(plot->UpdateActive()) << k.name;
         EXPECT_FALSE(led.UpdateActive()) << k.name;
     }
+}
+
+// A translation file loaded over the plot's own translations replaces them (the plot is told of
+// each removed entry, which is no plot object).
+TEST_F(PlotFiles, TranslationsLoadOverThePlotsOwn) {
+    plot->AddTranslation(QStringLiteral("Edit..."), QStringLiteral("Bearbeiten..."));
+    const QString file = Path("t.txt");
+    Write(file, "None\tKeine\r\nEdit...\tÄndern...\r\n");
+    plot->LoadTranslationsFromFile(file);
+    ASSERT_EQ(plot->TranslationCount(), 2);
+    EXPECT_EQ(plot->GetTranslationOriginalString(0), QStringLiteral("Edit..."));
+    plot->DeleteTranslation(0);
+    EXPECT_EQ(plot->TranslationCount(), 1);
+    plot->RemoveAllTranslations();
+    EXPECT_EQ(plot->TranslationCount(), 0);
 }
 
 // No writer of the kit writes a NUL byte: a NUL in a text (a title, an annotation's text, a
