@@ -189,15 +189,16 @@ public:
     void Add(size_t c, double x, double y, bool null, bool empty) {
         std::vector<TIkPlotChannelCustom::TNewPoint>& p = pending_[c];
         p.push_back({x, y, null, empty});
-        if (p.size() >= kBatch) FlushOne(c);
+        if (p.size() >= kBatch) FlushOne(c, true);
     }
+    // The points held, at the end of the read (or at its error): no room is asked ahead then.
     void Flush() {
-        for (size_t c = 0; c < channels_.size(); ++c) FlushOne(c);
+        for (size_t c = 0; c < channels_.size(); ++c) FlushOne(c, false);
     }
 
 private:
     static constexpr size_t kBatch = 4096;
-    void FlushOne(size_t c) {
+    void FlushOne(size_t c, bool more) {
         std::vector<TIkPlotChannelCustom::TNewPoint>& p = pending_[c];
         if (p.empty()) return;
         // Taken out first: a store that throws does not get the same points twice.
@@ -206,7 +207,7 @@ private:
         p.reserve(kBatch);
         // A long file: the store gets the room the rest of the file will need, judged by the
         // points of the part read so far (else it grows a quarter at a time, copying itself).
-        if (!reserved_[c]) {
+        if (more && !reserved_[c]) {
             reserved_[c] = true;
             const double part = in_.FractionRead();
             if (part > 0 && part < 1) {

@@ -733,6 +733,8 @@ TEST_F(PlotFiles, LaterLinesWithANulOrBeyondTheLongestRowAreInvalidData) {
         EXPECT_EQ(error, k.error) << k.name;
         EXPECT_EQ(PointsOf(p->GetChannelCustom(0)), k.a) << k.name;
         EXPECT_EQ(PointsOf(p->GetChannelCustom(1)), k.b) << k.name;
+        // The points before the refused line take their own room, none asked ahead for the rest.
+        EXPECT_LT(p->GetChannelCustom(0)->Capacity(), 1000) << k.name;
         EXPECT_FALSE(p->UpdateActive()) << k.name;
     }
 
