@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMetaEnum>
 #include <QMetaProperty>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -207,6 +208,8 @@ QString EscapePropertyText(const QString& value) {
             out += QStringLiteral("#13");
         else if (c == QChar('\n'))
             out += QStringLiteral("#10");
+        else if (c == QChar(0))
+            out += QChar(' ');  // a NUL byte would make the file unreadable: written as a blank
         else
             out += c;
     }
@@ -364,6 +367,7 @@ QObject* GetObjectProperty(const QObject* instance, const QString& propertyName)
 void SaveLinesToFile(const QString& fileName, const QStringList& lines) {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    text.replace(QChar(0), QChar(' '));
     const std::string bytes = kova::platform::EncodeAnsi(text.toStdString());
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -371,13 +375,82 @@ void SaveLinesToFile(const QString& fileName, const QStringList& lines) {
         throw EIkError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
 }
 
-QStringList LoadLinesFromFile(const QString& fileName) {
-    // Read in pieces up to the first NUL byte, where the text ends for the line reader too.
-    const QByteArray bytes = IkReadTextFile(fileName);
-    const QString text = QString::fromStdString(kova::platform::DecodeAnsi(std::string_view(bytes.constData(), size_t(bytes.size()))));
+namespace {
+
+QString DecodeLine(const char* bytes, qsizetype size) {
+    return QString::fromStdString(kova::platform::DecodeAnsi(std::string_view(bytes, size_t(size))));
+}
+
+}  // namespace
+
+QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    // Read in pieces and taken apart line by line: a line is judged as soon as it has ended, and
+    // the file is read no further than the line that refuses it.
+    constexpr qsizetype kPiece = 64 * 1024;
+    QByteArray buffer;
+    qsizetype pos = 0;  // start of the unread line in buffer
+    qsizetype searched = 0;  // bytes after pos already known to hold no line end
+    bool end = false;
+    bool headJudged = false;
     QStringList lines;
-    int pos = 0;
-    QString line;
-    while (NextTextLine(text, pos, line)) lines.append(line);
+    auto refuseNul = [&](const char* from, qsizetype size) {
+        if (std::memchr(from, 0, size_t(size)))
+            throw EIkError(QStringLiteral("NUL Byte in Line %1").arg(lines.size() + 1));
+    };
+    for (;;) {
+        const char* data = buffer.constData() + pos;
+        const qsizetype unread = buffer.size() - pos;
+        qsizetype stop = searched;
+        while (stop < unread && data[stop] != '\r' && data[stop] != '\n') ++stop;
+        // A CR at the end of what has been read may be followed by an LF in the next piece.
+        const bool ended = stop < unread && (data[stop] == '\n' || stop + 1 < unread || end);
+        if (ended || (end && unread > 0)) {
+            refuseNul(data, stop);
+            const QString line = DecodeLine(data, stop);
+            if (check) check(lines.size(), line, true);
+            lines.append(line);
+            qsizetype next = stop;
+            if (next < unread && data[next] == '\r') ++next;
+            if (next < unread && data[next] == '\n') ++next;
+            pos += next;
+            searched = 0;
+            continue;
+        }
+        if (end) break;
+        // Every unread byte belongs to the line that has not ended: a NUL among the new ones
+        // refuses the file before more is read.
+        refuseNul(data + searched, unread - searched);
+        searched = stop;
+        if (check && lines.isEmpty() && !headJudged && unread >= kIkFirstLineHead) {
+            // A first line this long: judged by its beginning before it is read on.
+            headJudged = true;
+            check(0, DecodeLine(data, kIkFirstLineHead), false);
+        }
+        // The next piece after the unread bytes (those already taken apart are dropped).
+        if (pos > 0) {
+            buffer.remove(0, pos);
+            pos = 0;
+        }
+        const qsizetype had = buffer.size();
+        buffer.resize(had + kPiece);
+        const qint64 got = f.read(buffer.data() + had, kPiece);
+        buffer.resize(had + std::max<qint64>(got, 0));
+        if (got < 0) throw EIkError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
+        if (got == 0) end = true;
+    }
     return lines;
+}
+
+TIkLineCheck FirstLineTypeCheck(const QString& name, const QString& value, const QString& refusal) {
+    return [name, value, refusal](qsizetype index, const QString& line, bool) {
+        if (index > 0) return;
+        // The beginning of a long first line is refused alike: the type line is short.
+        QString n, v;
+        SplitAt(line, QStringLiteral("="), n, v);
+        if (n.compare(name, Qt::CaseInsensitive) != 0 || v.compare(value, Qt::CaseInsensitive) != 0)
+            throw EIkError(refusal);
+    };
 }

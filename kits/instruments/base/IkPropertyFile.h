@@ -5,7 +5,8 @@
 // Values: integers, booleans (0/1), enumerations (by position), sets (bit mask) and colours
 // (signed) as decimal integers; floating-point numbers with the system's decimal separator (either
 // separator is read); strings cut to 255 characters with CR, LF and "#" written as #13, #10 and
-// #35, so that every value reads back as it was written (files without #35 read as before).
+// #35, so that every value reads back as it was written (files without #35 read as before); a
+// NUL character is written as a blank (a file holding a NUL byte is refused on reading).
 // Files are 8-bit text (the platform codec) with CR LF line ends; LF alone is accepted.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // What a read did with the lines it consumed: applied to a property, naming no property
 // (passed over), or skipped because blank or without "=". For the caller's log.
@@ -66,6 +68,19 @@ void SplitAt(const QString& text, const QString& separator, QString& left, QStri
 QObject* GetObjectProperty(const QObject* instance, const QString& propertyName);
 
 // Text files of lines in the platform's 8-bit codec. Throw EIkError when the file cannot be
-// written or read.
+// written or read. No line is written with a NUL byte: a NUL in a line is written as a blank, so
+// that every file written here reads back.
 void SaveLinesToFile(const QString& fileName, const QStringList& lines);
-QStringList LoadLinesFromFile(const QString& fileName);
+// Judges a line as it is read, before the next one is read: throws to refuse the file there, so
+// that a file its first lines already refuse is not read on. index counts from 0. whole is false
+// only for the beginning of a first line that has not ended within kIkFirstLineHead bytes (called
+// once, with that beginning; a check that cannot judge a line by its beginning returns).
+using TIkLineCheck = std::function<void(qsizetype index, const QString& line, bool whole)>;
+inline constexpr qsizetype kIkFirstLineHead = 64 * 1024;
+// Reads the file line by line (CR LF, CR and LF each end a line). A NUL byte anywhere is no text:
+// the file is refused with EIkError "NUL Byte in Line <n>" (n from 1) and no line is returned.
+QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check = {});
+// The check of a file whose first line names its type ("File Type = Plot Config"; the writers
+// always put it first): a first line with another name or value (letter case ignored) refuses
+// the file with EIkError(refusal).
+TIkLineCheck FirstLineTypeCheck(const QString& name, const QString& value, const QString& refusal);

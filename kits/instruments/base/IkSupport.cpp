@@ -8,22 +8,25 @@
 #include <cstring>
 #include <new>
 
-QByteArray IkReadTextFile(const QString& fileName) {
+QByteArray IkReadTextFile(const QString& fileName, bool& nul) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
     constexpr qsizetype kPiece = 1024 * 1024;
     QByteArray bytes;
+    nul = false;
     for (;;) {
         const qsizetype had = bytes.size();
         bytes.resize(had + kPiece);
         const qint64 got = f.read(bytes.data() + had, kPiece);
-        bytes.resize(had + std::max<qint64>(got, 0));
-        if (const void* nul = std::memchr(bytes.constData() + had, 0, size_t(std::max<qint64>(got, 0)))) {
-            bytes.resize(static_cast<const char*>(nul) - bytes.constData());
+        if (got < 0) throw EIkError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
+        bytes.resize(had + got);
+        if (const void* at = std::memchr(bytes.constData() + had, 0, size_t(got))) {
+            bytes.resize(static_cast<const char*>(at) - bytes.constData());
+            nul = true;
             break;
         }
-        if (got < kPiece) break;
+        if (got == 0) break;
     }
     bytes.squeeze();
     return bytes;
@@ -68,9 +71,13 @@ char TIkMemoryStream::PeekChar() const {
     return data_[pos_];
 }
 
-void TIkMemoryStream::LoadFromFile(const QString& fileName) {
-    data_ = IkReadTextFile(fileName);
+bool TIkMemoryStream::LoadFromFile(const QString& fileName) {
+    bool nul = false;
+    QByteArray bytes = IkReadTextFile(fileName, nul);
+    if (nul) return false;
+    data_ = std::move(bytes);
     pos_ = 0;
+    return true;
 }
 
 // ---------------------------------------------------------------- TIkXMLMemoryStream

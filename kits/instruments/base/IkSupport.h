@@ -10,10 +10,10 @@
 #include <QStringList>
 #include <cstdint>
 
-// The bytes of a text file up to its first NUL byte (text ends there, as the line readers take
-// it), read in pieces: a file that holds a NUL early is not read on. Throws EIkError "Cannot open
-// file ...".
-QByteArray IkReadTextFile(const QString& fileName);
+// The bytes of a text file, read in pieces. A NUL byte makes it no text file: it is read no
+// further than its first NUL, nul is set and the bytes are those before it. Throws EIkError
+// "Cannot open file ..." or "Cannot read file ...".
+QByteArray IkReadTextFile(const QString& fileName, bool& nul);
 
 // A memory stream of 8-bit text (the platform codec).
 class TIkMemoryStream {
@@ -34,7 +34,8 @@ public:
     qsizetype Position() const { return pos_; }
     void SetPosition(qsizetype p) { pos_ = p; }
     qsizetype Size() const { return data_.size(); }
-    void LoadFromFile(const QString& fileName);
+    // False, with the stream left as it was, when the file holds a NUL byte (no text file).
+    bool LoadFromFile(const QString& fileName);
 
 protected:
     // The next byte without reading it; throws "EOF" at the end.

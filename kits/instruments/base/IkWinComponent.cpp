@@ -248,7 +248,6 @@ void TIkWinComponent::GetThemePaths(QString& vendorPath, QString& userPath) {
 }
 
 void TIkWinComponent::LoadThemes() {
-    themes_.clear();
     QString vendor, user;
     GetThemePaths(vendor, user);
     const QString cls = ClassRegistry::Instance().NameOf(metaObject());
@@ -256,11 +255,23 @@ void TIkWinComponent::LoadThemes() {
         QString file;
         bool user;
     } files[] = {{vendor + cls + QStringLiteral(".xml"), false}, {user + cls + QStringLiteral("User.xml"), true}};
-    for (const auto& f : files) {
-        if (!QFileInfo::exists(f.file)) continue;
-        TIkXMLMemoryStream stream;
-        stream.LoadFromFile(f.file);
-        ReadSchemeFile(stream, f.user);
+    // Both files are read before anything changes; a file that is refused (a NUL byte, or
+    // malformed) leaves the themes as they were.
+    TIkXMLMemoryStream streams[2];
+    bool present[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        if (!QFileInfo::exists(files[i].file)) continue;
+        if (!streams[i].LoadFromFile(files[i].file)) throw EIkError("Error Loading Scheme. XML File Malformed");
+        present[i] = true;
+    }
+    std::vector<TCategory> previous = std::move(themes_);
+    themes_.clear();
+    try {
+        for (int i = 0; i < 2; ++i)
+            if (present[i]) ReadSchemeFile(streams[i], files[i].user);
+    } catch (...) {
+        themes_ = std::move(previous);
+        throw;
     }
 }
 

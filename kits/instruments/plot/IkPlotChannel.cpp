@@ -137,9 +137,10 @@ void TIkPlotChannelCustom::SetDataStyle(TIkPlotDataStyle v) {
     if (v == dataStyle_) return;
     std::unique_ptr<TIkPlotDataCustomList> store = MakeStore(v);
     CopyStoredDefaults(*dataList_, *store);
-    const int ring = dataList_->RingBufferSize();
+    // The new store takes the ring size before it replaces the old one: a size it refuses (its
+    // points are larger) leaves the channel with its store and points.
+    store->SetRingBufferSize(dataList_->RingBufferSize());
     dataList_ = std::move(store);
-    dataList_->SetRingBufferSize(ring);
     dataStyle_ = v;
     Change();
 }

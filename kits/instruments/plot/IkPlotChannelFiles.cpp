@@ -101,7 +101,10 @@ void TIkPlotChannelCustom::SavePropertiesToFile(const QString& fileName) {
 
 void TIkPlotChannelCustom::LoadPropertiesFromFile(const QString& fileName) {
     try {
-        QStringList lines = LoadLinesFromFile(fileName);
+        // Read no further than a first line that is not the type line.
+        QStringList lines = LoadLinesFromFile(
+            fileName, FirstLineTypeCheck(QStringLiteral("File Type"), QStringLiteral("Plot Channel Config"),
+                                         QStringLiteral("Incompatible Plot Channel Configuration File Type")));
         QString type;
         if (!ExtractValue(QStringLiteral("File Type"), type, lines) ||
             type.compare(QLatin1String("Plot Channel Config"), Qt::CaseInsensitive) != 0)

@@ -1,6 +1,7 @@
 #include "kits/instruments/plot/IkPlotComponent.h"
 
 #include "kits/instruments/base/IkUtils.h"
+#include "kits/instruments/plot/IkPlotTranslation.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ClassRegistry.h"
 
@@ -340,7 +341,8 @@ void TIkPlotComponent::DoObjectRemoved(QObject* object) {
     if (object == lastMouseOverObject_) lastMouseOverObject_ = nullptr;
     if (object == lastMouseClickObject_) lastMouseClickObject_ = nullptr;
     if (object == lastHintObject_) lastHintObject_ = nullptr;
-    if (!master_) return;
+    // A translation entry is no plot object (it is told of here too).
+    if (!master_ || dynamic_cast<TIkPlotTranslationObject*>(object)) return;
     auto* o = static_cast<TIkPlotObject*>(object);
     const TIkPlotKind kind = KindOf(o);
     if (kind == TIkPlotKind::None || kind == TIkPlotKind::ToolBar || kind == TIkPlotKind::Label) return;

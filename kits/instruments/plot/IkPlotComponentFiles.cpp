@@ -9,8 +9,10 @@
 #include "kits/instruments/plot/IkPlotLineChannel.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -187,15 +189,16 @@ public:
     void Add(size_t c, double x, double y, bool null, bool empty) {
         std::vector<TIkPlotChannelCustom::TNewPoint>& p = pending_[c];
         p.push_back({x, y, null, empty});
-        if (p.size() >= kBatch) FlushOne(c);
+        if (p.size() >= kBatch) FlushOne(c, true);
     }
+    // The points held, at the end of the read (or at its error): no room is asked ahead then.
     void Flush() {
-        for (size_t c = 0; c < channels_.size(); ++c) FlushOne(c);
+        for (size_t c = 0; c < channels_.size(); ++c) FlushOne(c, false);
     }
 
 private:
     static constexpr size_t kBatch = 4096;
-    void FlushOne(size_t c) {
+    void FlushOne(size_t c, bool more) {
         std::vector<TIkPlotChannelCustom::TNewPoint>& p = pending_[c];
         if (p.empty()) return;
         // Taken out first: a store that throws does not get the same points twice.
@@ -204,7 +207,7 @@ private:
         p.reserve(kBatch);
         // A long file: the store gets the room the rest of the file will need, judged by the
         // points of the part read so far (else it grows a quarter at a time, copying itself).
-        if (!reserved_[c]) {
+        if (more && !reserved_[c]) {
             reserved_[c] = true;
             const double part = in_.FractionRead();
             if (part > 0 && part < 1) {
@@ -279,7 +282,9 @@ void ReadText(TIkPlotComponent* plot, PieceReader& in, std::string_view firstLin
 // After "Compact Interval": the channel count line, then rows of singles up to a value above
 // 1.5e38 or the end of the file. X is stored for rows 0 and 1 only; later rows take their X from
 // those two (first X + row * interval), so that every store gets the points' true X. A point is
-// added only when both its values are below 9e37: a hole (1e38) and NaN are passed over alike.
+// added only when both its values are finite and below 9e37: a hole (1e38), NaN and -INF are
+// passed over alike (+INF, above 1.5e38, ends the read), so no X is taken from a value that is
+// not finite.
 void ReadCompact(TIkPlotComponent* plot, PieceReader& in) {
     std::string_view countLine;
     if (!in.NextLine(countLine)) return;
@@ -306,7 +311,7 @@ void ReadCompact(TIkPlotComponent* plot, PieceReader& in) {
                 ended = true;
                 break;
             }
-            if (!(x < 9e37f && y < 9e37f) || size_t(c) >= starts.size()) continue;
+            if (!(std::isfinite(x) && std::isfinite(y) && x < 9e37f && y < 9e37f) || size_t(c) >= starts.size()) continue;
             Start& s = starts[size_t(c)];
             double pointX = x;
             if (r == 0) {
@@ -691,7 +696,9 @@ TIkPropertyReadResult TIkPlotComponent::LoadPropertiesFromFile(const QString& fi
     // and this plot is left as it was (the load replaces every object, so a failure half-way
     // would lose the plot's channels and their points).
     try {
-        lines = LoadLinesFromFile(fileName);
+        // Read no further than a first line that is not the type line.
+        lines = LoadLinesFromFile(fileName, FirstLineTypeCheck(QStringLiteral("File Type"), QStringLiteral("Plot Config"),
+                                                               QStringLiteral("Incompatible Plot Configuration File Type")));
         QString type;
         if (!ExtractValue(QStringLiteral("File Type"), type, lines) ||
             type.compare(QLatin1String("Plot Config"), Qt::CaseInsensitive) != 0)
@@ -799,6 +806,18 @@ void ApplyAnnotationExtras(TIkPlotAnnotation* a, const QList<std::pair<QString, 
     }
 }
 
+// An annotations file starts with its count (the writer puts it first) or, written by hand, with
+// a line of annotation 0 or another: any other first line refuses the file before it is read on.
+void AnnotationsFirstLineCheck(qsizetype index, const QString& line, bool) {
+    if (index > 0) return;
+    QString name, value;
+    SplitAt(line, QStringLiteral("="), name, value);
+    if (name.compare(QLatin1String("AnnotationCount"), Qt::CaseInsensitive) == 0) return;
+    static const QRegularExpression annotationLine(QStringLiteral("^Annotation[0-9]+\\..+$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    if (!annotationLine.match(name).hasMatch()) throw EIkError("AnnotationCount not Found");
+}
+
 }  // namespace
 
 void TIkPlotComponent::SaveAnnotationsToFile(const QString& fileName) {
@@ -833,7 +852,7 @@ void TIkPlotComponent::LoadAnnotationsFromFile(const QString& fileName) {
     QStringList lines;
     // The whole file is applied to a scratch plot first: a refused file leaves the annotations.
     try {
-        lines = LoadLinesFromFile(fileName);
+        lines = LoadLinesFromFile(fileName, AnnotationsFirstLineCheck);
         bool present = false;
         count = ReadCount(QStringLiteral("AnnotationCount"), lines, 0, MaxFileObjectCount, present);
         // A file without the count is no annotations file: the plot keeps its annotations.

@@ -49,15 +49,19 @@ void TIkPlotDataCustomList::SetRingBufferSize(int value) {
         }
         return;
     }
-    ringBufferEnabled_ = true;
-    if (value == capacity_) return;
-    if (tail_ != 0) Clear();
-    if (value > capacity_) {
-        SetCapacity(value);
-    } else {
-        if (count_ > value) DeletePoints(count_ - value);
-        SetCapacity(value);
+    if (value == capacity_) {
+        ringBufferEnabled_ = true;
+        return;
     }
+    // A size the store refuses, or cannot allocate, leaves it as it was: the ring is turned on
+    // and a wrapped ring emptied only once the new slots are there.
+    if (value > MaxDataPoints()) throw EIkError("Exceed Maximum List Size");
+    const bool wrapped = tail_ != 0;
+    if (value > capacity_) SetCapacity(value);
+    ringBufferEnabled_ = true;
+    if (wrapped) Clear();
+    if (count_ > value) DeletePoints(count_ - value);
+    SetCapacity(value);
 }
 
 // ---- null store

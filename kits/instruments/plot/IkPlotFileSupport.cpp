@@ -198,7 +198,6 @@ bool PieceReader::FirstLine(std::string_view& line) {
         if (buffer_.size() - pos_ >= kMaxFirstLine) throw EIkError("Invalid Data");
         end = buffer_.size();
     }
-    if (std::memchr(buffer_.constData() + pos_, 0, size_t(end - pos_))) throw EIkError("Invalid Data");
     return NextLine(line);
 }
 
@@ -206,11 +205,16 @@ bool PieceReader::NextLine(std::string_view& line) {
     qsizetype from = pos_;
     for (;;) {
         const qsizetype lf = buffer_.indexOf('\n', from);
+        // A line that has not ended within the longest a writer makes is refused before more of
+        // it is read (the line break itself may follow the longest line).
+        if ((lf < 0 ? buffer_.size() : lf) - pos_ > kMaxDataLine + 1) throw EIkError("Invalid Data");
         if (lf >= 0 || end_) {
             if (pos_ >= buffer_.size()) return false;
             const qsizetype next = lf < 0 ? buffer_.size() : lf + 1;
             qsizetype end = lf < 0 ? buffer_.size() : lf;
             if (end > pos_ && buffer_[end - 1] == '\r') --end;
+            if (end - pos_ > kMaxDataLine || std::memchr(buffer_.constData() + pos_, 0, size_t(end - pos_)))
+                throw EIkError("Invalid Data");
             line = std::string_view(buffer_.constData() + pos_, size_t(end - pos_));
             pos_ = next;
             return true;

@@ -57,6 +57,13 @@ void AppendToFile(const QString& fileName, const QByteArray& bytes);
 // 64 KiB is no data file (the writers keep their header line shorter).
 constexpr qsizetype kMaxFirstLine = 64 * 1024;
 
+// The longest line after the first a data file may have. The writer's longest row: a header line
+// within kMaxFirstLine names at most 8,191 channels (each takes "(X)", "(Y)" and two separators
+// at least), and a row gives each channel X and Y of at most 22 characters ("-1.23456789012345E-308")
+// and a separator after each but the last: 8,191 x 46 - 1 = 376,785 bytes before CR LF. The limit
+// leaves room above that; a longer line is no data row.
+constexpr qsizetype kMaxDataLine = 1024 * 1024;
+
 // A file read in pieces, so that a large data file never sits whole in memory and a file that is
 // no data file is refused after its first piece.
 class PieceReader {
@@ -67,6 +74,8 @@ public:
     // NUL byte or has no line break within the first kMaxFirstLine bytes (no more is read).
     bool FirstLine(std::string_view& line);
     // The next line (its CR LF or LF end dropped); false at the end. Valid until the next read.
+    // Throws EIkError "Invalid Data" for a line that holds a NUL byte or is longer than
+    // kMaxDataLine (no more of it is read).
     bool NextLine(std::string_view& line);
     // Makes up to n unread bytes available at Data(); gives how many are (fewer only at the end).
     size_t Available(size_t n) {

@@ -96,7 +96,11 @@ void TIkPlotTranslationManager::SaveToFile(const QString& fileName) const {
 void TIkPlotTranslationManager::LoadFromFile(const QString& fileName) {
     TTranslationPairs items;
     try {
-        for (const QString& line : LoadLinesFromFile(fileName)) {
+        // Read no further than the first line without a tab.
+        const auto tabbed = [](qsizetype, const QString& line, bool whole) {
+            if (whole && !line.contains(QChar('\t'))) throw EIkError("Invalid Format - Tab Deliminator Missing");
+        };
+        for (const QString& line : LoadLinesFromFile(fileName, tabbed)) {
             const qsizetype tab = line.indexOf(QChar('\t'));
             if (tab < 0) throw EIkError("Invalid Format - Tab Deliminator Missing");
             items.emplace_back(line.left(tab), line.mid(tab + 1));

@@ -265,6 +265,34 @@ TEST(IkThemes, SchemeFilesLoadAndApply) {
     QDir::setCurrent(saved);
 }
 
+// A scheme file holding a NUL byte is no text file: refused as malformed, wherever the NUL is
+// (after a complete document too), and the themes stay as they were; so does a malformed file.
+TEST(IkThemes, SchemeFilesWithANulAreRefusedAndChangeNothing) {
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("TIkLedRectangle.xml", kScheme);
+    TIkLedRectangle led;
+    led.LoadThemes();
+    ASSERT_EQ(led.GetThemeCategoryCount(), 1);
+    const QByteArray nul(1, '\0');
+    for (const QByteArray& bad : {QByteArray(kScheme) + nul, nul + QByteArray(kScheme), QByteArray(4096, '\0'),
+                                  QByteArray(kScheme).replace("<Name>Red</Name>", "<Name>Red" + nul + "</Name>"),
+                                  QByteArray(kScheme).replace("\r\n<Scheme>", "\r\n  <Scheme>")}) {
+        write("TIkLedRectangleUser.xml", bad);
+        EXPECT_EQ(ErrorOf([&] { led.LoadThemes(); }), "Error Loading Scheme. XML File Malformed");
+        ASSERT_EQ(led.GetThemeCategoryCount(), 1);
+        ASSERT_EQ(led.GetThemeCategorySchemeCount(0), 1);
+        EXPECT_EQ(led.GetThemeCategorySchemeName(0, 0), QStringLiteral("Red"));
+    }
+    QDir::setCurrent(saved);
+}
+
 }  // namespace
 
 TEST(IkOpc, ItemOperationsByIndex) {

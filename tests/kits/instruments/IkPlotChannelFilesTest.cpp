@@ -191,6 +191,45 @@ TEST_F(ChannelFiles, PropertiesFileAndItsType) {
               0u);
 }
 
+// A ring size the store refuses leaves the channel's points and store as they were, through the
+// channel's properties file (the lines before the refused one stay applied), the plot's properties
+// file and code; a data style whose store cannot hold the present ring size is refused alike.
+TEST_F(ChannelFiles, ARefusedRingSizeLeavesThePointsAsTheyWere) {
+    for (int i = 1; i <= 10; ++i) c->AddXY(i, i);
+    const int capacity = c->Capacity();
+    const QString file = Path("ring.txt");
+    Write(file, "File Type = Plot Channel Config\r\nChannel.TraceLineWidth = 3\r\nChannel.RingBufferSize = 2000000000\r\n"
+                "Channel.TraceLineWidth = 5\r\n");
+    EXPECT_EQ(iktest::ErrorOf([&] { c->LoadPropertiesFromFile(file); }),
+              "Error Loading Properties - Exceed Maximum List Size");
+    EXPECT_EQ(c->TraceLineWidth(), 3);
+    EXPECT_EQ(c->RingBufferSize(), 0);
+    EXPECT_EQ(c->Capacity(), capacity);
+    Write(file, "File Type = Plot Config\r\nChannelCount = 1\r\nChannel0.RingBufferSize = 2000000000\r\n");
+    EXPECT_EQ(iktest::ErrorOf([&] { plot.LoadPropertiesFromFile(file); }),
+              "Error Loading Properties - Exceed Maximum List Size");
+    EXPECT_EQ(iktest::ErrorOf([&] { c->SetRingBufferSize(2000000000); }), "Exceed Maximum List Size");
+    EXPECT_EQ(c->RingBufferSize(), 0);
+    // Later points are added, none pushed out.
+    for (int i = 11; i <= 30; ++i) c->AddXY(i, i);
+    ASSERT_EQ(c->Count(), 30);
+    EXPECT_EQ(c->GetDataX(0), 1);
+    EXPECT_EQ(c->GetDataX(29), 30);
+
+    // 15,000,000 slots of 4 bytes fit the interval store; the full store holds at most
+    // 14,913,080 of its 144-byte points.
+    c->SetDataStyle(ipdsCompactInterval);
+    c->SetRingBufferSize(15000000);
+    c->AddXY(1, 7);
+    c->AddXY(2, 8);
+    EXPECT_EQ(iktest::ErrorOf([&] { c->SetDataStyle(ipdsFullFeature); }), "Exceed Maximum List Size");
+    EXPECT_EQ(c->DataStyle(), ipdsCompactInterval);
+    EXPECT_EQ(c->DataPointSize(), 4);
+    EXPECT_EQ(c->RingBufferSize(), 15000000);
+    ASSERT_EQ(c->Count(), 2);
+    EXPECT_EQ(c->GetDataY(1), 8);
+}
+
 TEST_F(ChannelFiles, HighLowColoursReadBackFromADefinitionAsWritten) {
     // The old declared defaults (blue, green) are values like any other: they come back.
     c->SetHighLowBarColor(TColor(16711680));

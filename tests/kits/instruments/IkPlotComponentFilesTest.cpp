@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/instruments/base/IkPropertyFile.h"
+#include "kits/instruments/leds/IkLed.h"
 #include "kits/instruments/plot/IkPlotAnnotation.h"
 #include "kits/instruments/plot/IkPlotFileSupport.h"
 #include "kits/instruments/plot/IkPlotLimit.h"
@@ -602,11 +603,15 @@ TEST_F(PlotFiles, AGibibyteOfZerosIsRefusedAfterItsFirstPiece) {
     };
     const Case cases[] = {
         {"data file", [&] { plot->LoadDataFromFile(file); }, "Error Loading Data - Invalid Data"},
-        {"properties file", [&] { plot->LoadPropertiesFromFile(file); },
-         "Error Loading Properties - Incompatible Plot Configuration File Type"},
+        // A text file holding a NUL byte is no text file.
+        {"properties file", [&] { plot->LoadPropertiesFromFile(file); }, "Error Loading Properties - NUL Byte in Line 1"},
         {"annotations file", [&] { plot->LoadAnnotationsFromFile(file); },
-         "Error Loading Annotations - AnnotationCount not Found"},
-        {"channel data file", [&] { Ch(0)->LoadDataFromFile(file, false); }, ""},
+         "Error Loading Annotations - NUL Byte in Line 1"},
+        {"channel data file", [&] { Ch(0)->LoadDataFromFile(file, false); }, "NUL Byte in Line 1"},
+        {"translation file", [&] { plot->LoadTranslationsFromFile(file); },
+         "Error Loading Data - NUL Byte in Line 1"},
+        {"channel properties file", [&] { Ch(0)->LoadPropertiesFromFile(file); },
+         "Error Loading Properties - NUL Byte in Line 1"},
     };
     Ch(0)->AddXY(1, 2);
     for (const Case& k : cases) {
@@ -617,6 +622,288 @@ TEST_F(PlotFiles, AGibibyteOfZerosIsRefusedAfterItsFirstPiece) {
         EXPECT_EQ(PointsOf(Ch(0)), (std::vector<Pt>{{1, 2}})) << k.name;
         EXPECT_EQ(plot->ChannelCount(), 2) << k.name;
     }
+}
+
+// A large file of another kind (a valid data file) given to a reader that refuses it by its first
+// line is read no further than that: the reader stops after its first piece, whatever the file's
+// size, with its usual refusal. A first line that never ends is judged by its beginning.
+TEST_F(PlotFiles, ReadersStopAtTheFirstLineThatRefusesTheFile) {
+    const QString dataFile = Path("large.dat");
+    const QString oneLine = Path("one_line.dat");
+    constexpr qint64 kSize = 8 << 20;
+    {
+        QByteArray bytes = "A(X),A(Y)\r\n";
+        bytes.reserve(kSize + 16);
+        while (bytes.size() < kSize) bytes += "1.5,2.25\r\n";
+        Write(dataFile, bytes);
+        Write(oneLine, QByteArray(kSize, 'h'));
+    }
+    plot->AddTranslation(QStringLiteral("Edit..."), QStringLiteral("Bearbeiten..."));
+    Ch(0)->AddXY(1, 2);
+    Ch(0)->SetTraceLineWidth(3);
+    struct Case {
+        const char* name;
+        QString file;
+        std::function<void()> load;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"properties reader", dataFile, [&] { plot->LoadPropertiesFromFile(dataFile); },
+         "Error Loading Properties - Incompatible Plot Configuration File Type"},
+        {"channel properties reader", dataFile, [&] { Ch(0)->LoadPropertiesFromFile(dataFile); },
+         "Error Loading Properties - Incompatible Plot Channel Configuration File Type"},
+        {"annotations reader", dataFile, [&] { plot->LoadAnnotationsFromFile(dataFile); },
+         "Error Loading Annotations - AnnotationCount not Found"},
+        {"translation reader", dataFile, [&] { plot->LoadTranslationsFromFile(dataFile); },
+         "Error Loading Data - Invalid Format - Tab Deliminator Missing"},
+        {"properties reader, a first line that never ends", oneLine, [&] { plot->LoadPropertiesFromFile(oneLine); },
+         "Error Loading Properties - Incompatible Plot Configuration File Type"},
+        {"channel properties reader, a first line that never ends", oneLine,
+         [&] { Ch(0)->LoadPropertiesFromFile(oneLine); },
+         "Error Loading Properties - Incompatible Plot Channel Configuration File Type"},
+        {"annotations reader, a first line that never ends", oneLine, [&] { plot->LoadAnnotationsFromFile(oneLine); },
+         "Error Loading Annotations - AnnotationCount not Found"},
+    };
+    for (const Case& k : cases) {
+        const qint64 before = BytesReadSoFar();
+        ASSERT_GE(before, 0);
+        EXPECT_EQ(iktest::ErrorOf(k.load), k.error) << k.name;
+        const qint64 read = BytesReadSoFar() - before;
+        EXPECT_LT(read, 512 << 10) << k.name << ": " << read << " bytes read";
+        EXPECT_EQ(PointsOf(Ch(0)), (std::vector<Pt>{{1, 2}})) << k.name;
+        EXPECT_EQ(Ch(0)->TraceLineWidth(), 3) << k.name;
+        EXPECT_EQ(plot->ChannelCount(), 2) << k.name;
+        EXPECT_EQ(plot->TranslationCount(), 1) << k.name;
+    }
+    // Files that start as the kit writes them are read to their end as before.
+    const QString props = Path("p.txt"), notes = Path("n.txt"), words = Path("t.txt"), channel = Path("c.txt");
+    plot->SavePropertiesToFile(props);
+    plot->SaveAnnotationsToFile(notes);
+    plot->SaveTranslationsToFile(words);
+    Ch(0)->SavePropertiesToFile(channel);
+    auto other = MakePlot(1);
+    other->LoadPropertiesFromFile(props);
+    EXPECT_EQ(other->ChannelCount(), 2);
+    EXPECT_EQ(other->GetChannelCustom(0)->TraceLineWidth(), 3);
+    other->LoadAnnotationsFromFile(notes);
+    other->LoadTranslationsFromFile(words);
+    EXPECT_EQ(other->TranslationCount(), 1);
+    other->GetChannelCustom(1)->LoadPropertiesFromFile(channel);
+    EXPECT_EQ(other->GetChannelCustom(1)->TraceLineWidth(), 3);
+}
+
+// Every line of a text data file is checked as the first one is: a NUL byte anywhere, or a line
+// longer than the longest row the writer makes, is "Invalid Data"; the points of the lines before
+// it stay. The file is read no further than the line that holds it. The longest row the writer
+// makes reads back.
+TEST_F(PlotFiles, LaterLinesWithANulOrBeyondTheLongestRowAreInvalidData) {
+    const QByteArray head = "A(X),A(Y),B(X),B(Y)\r\n1,2,3,4\r\n";
+    const qsizetype most = ikplotfile::kMaxDataLine;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Pt> a, b;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"zeros after a valid row", head + QByteArray(200000, '\0'), {{1, 2}}, {{3, 4}}, "Error Loading Data - Invalid Data"},
+        {"zeros beyond the longest row", head + QByteArray(3 << 20, '\0'), {{1, 2}}, {{3, 4}},
+         "Error Loading Data - Invalid Data"},
+        {"a NUL inside a row", head + QByteArray("5,6,7,8\0,9\r\n10,11\r\n", 19), {{1, 2}}, {{3, 4}},
+         "Error Loading Data - Invalid Data"},
+        {"a NUL in a row without a line break", head + QByteArray("5,6\0", 4), {{1, 2}}, {{3, 4}},
+         "Error Loading Data - Invalid Data"},
+        {"a NUL in a shared-X row", "(X),A(Y)\r\n1,2\r\n" + QByteArray("3,\0\r\n", 5), {{1, 2}}, {},
+         "Error Loading Data - Invalid Data"},
+        {"blanks one byte beyond the longest row", head + QByteArray(most + 1, ' ') + "\r\n5,6\r\n", {{1, 2}}, {{3, 4}},
+         "Error Loading Data - Invalid Data"},
+        {"blanks as long as the longest row", head + QByteArray(most, ' ') + "\r\n5,6\r\n", {{1, 2}, {5, 6}}, {{3, 4}}, ""},
+        {"the longest row at the end without a line break", head + QByteArray(most - 3, ' ') + "5,6", {{1, 2}, {5, 6}},
+         {{3, 4}}, ""},
+        {"a NUL in the compact count line", QByteArray("Compact Interval\r\n2\0\r\n", 22), {}, {},
+         "Error Loading Data - Invalid Data"},
+    };
+    const QString file = Path("in.dat");
+    for (const Case& k : cases) {
+        auto p = MakePlot(2);
+        Write(file, k.bytes);
+        const qint64 before = BytesReadSoFar();
+        const std::string error = iktest::ErrorOf([&] { p->LoadDataFromFile(file); });
+        EXPECT_LT(BytesReadSoFar() - before, 2 * most + (2 << 20)) << k.name;
+        EXPECT_EQ(error, k.error) << k.name;
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(0)), k.a) << k.name;
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(1)), k.b) << k.name;
+        // The points before the refused line take their own room, none asked ahead for the rest.
+        EXPECT_LT(p->GetChannelCustom(0)->Capacity(), 1000) << k.name;
+        EXPECT_FALSE(p->UpdateActive()) << k.name;
+    }
+
+    // The longest row the writer makes (the most channels a header line can name, every number at
+    // its longest) is well within the limit and reads back.
+    auto wide = std::make_unique<TIkPlot>();
+    wide->DisableAllTracking();
+    // Each channel takes "(X)", "(Y)" and two separators of the header at least.
+    const int channels = int(ikplotfile::kMaxFirstLine / 8) - 1;
+    while (wide->ChannelCount() < channels) wide->AddChannel();
+    for (int i = 0; i < channels; ++i) {
+        wide->GetChannel(i)->SetTitleText(QString());
+        wide->GetChannel(i)->AddXY(-1.23456789012345e-308, -9.87654321098765e-300);
+    }
+    wide->SetDataFileColumnSeparator(ipdfcsComma);
+    const QString wideFile = Path("wide.dat");
+    wide->SaveDataToFile(wideFile);
+    const QByteArray bytes = Bytes(wideFile);
+    const qsizetype headerEnd = bytes.indexOf("\r\n");
+    const QByteArray row = bytes.mid(headerEnd + 2, bytes.size() - headerEnd - 4);
+    EXPECT_EQ(row.size(), qsizetype(channels) * 46 - 1);
+    EXPECT_GT(row.size(), 64 * 1024);
+    EXPECT_LT(row.size(), ikplotfile::kMaxDataLine);
+    // One channel more does not fit the header line.
+    wide->AddChannel();
+    wide->GetChannel(channels)->SetTitleText(QString());
+    EXPECT_EQ(iktest::ErrorOf([&] { wide->SaveDataToFile(Path("wider.dat")); }).rfind("Error Saving Data - Too many channels", 0), 0u);
+    wide->DeleteChannel(channels);
+    for (int i = 0; i < channels; ++i) wide->GetChannel(i)->Clear();
+    EXPECT_EQ(iktest::ErrorOf([&] { wide->LoadDataFromFile(wideFile); }), "");
+    for (int i : {0, channels / 2, channels - 1}) {
+        ASSERT_EQ(wide->GetChannel(i)->Count(), 1) << i;
+        EXPECT_EQ(wide->GetChannel(i)->GetDataX(0), -1.23456789012345e-308) << i;
+        EXPECT_EQ(wide->GetChannel(i)->GetDataY(0), -9.87654321098765e-300) << i;
+    }
+}
+
+// A text file holding a NUL byte is no text file: every text reader refuses it with its own error,
+// naming the line, and changes nothing, wherever the NUL is (the text does not end there: a file
+// of zeros is no empty translation list).
+TEST_F(PlotFiles, TextFilesHoldingANulAreRefusedAndChangeNothing) {
+    plot->AddTranslation(QStringLiteral("Edit..."), QStringLiteral("Bearbeiten..."));
+    Ch(0)->AddXY(1, 2);
+    Ch(0)->SetTraceLineWidth(3);
+    plot->GetAnnotation(plot->AddAnnotation())->SetText(QStringLiteral("kept"));
+    TIkLedRound led;
+    led.SetActiveColor(clLime);
+    const QByteArray nul(1, '\0');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::function<void(const QString&)> load;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"translation file of zeros", QByteArray(4096, '\0'), [&](const QString& f) { plot->LoadTranslationsFromFile(f); },
+         "Error Loading Data - NUL Byte in Line 1"},
+        {"translation file, a NUL after its pairs", "a\tx\r\nb\ty\r\n" + nul,
+         [&](const QString& f) { plot->LoadTranslationsFromFile(f); }, "Error Loading Data - NUL Byte in Line 3"},
+        {"translation file, a NUL inside a pair", "a\tx" + nul + "y\r\n", [&](const QString& f) { plot->LoadTranslationsFromFile(f); },
+         "Error Loading Data - NUL Byte in Line 1"},
+        {"properties file", "File Type = Plot Config\r\nChannelCount = 1\r\n" + nul + "\r\n",
+         [&](const QString& f) { plot->LoadPropertiesFromFile(f); }, "Error Loading Properties - NUL Byte in Line 3"},
+        {"channel properties file", "File Type = Plot Channel Config\r\nChannel.TraceLineWidth = 7" + nul + "\r\n",
+         [&](const QString& f) { Ch(0)->LoadPropertiesFromFile(f); }, "Error Loading Properties - NUL Byte in Line 2"},
+        {"annotations file", "AnnotationCount = 1\r\nAnnotation0.Text = a" + nul + "b\r\n",
+         [&](const QString& f) { plot->LoadAnnotationsFromFile(f); }, "Error Loading Annotations - NUL Byte in Line 2"},
+        {"component properties file", "File Type = TIkLedRound\r\nActiveColor = 255\r\n" + nul,
+         [&](const QString& f) { led.LoadPropertiesFromFile(f); }, "Error Loading Properties - NUL Byte in Line 3"},
+    };
+    const QString file = Path("nul.txt");
+    for (const Case& k : cases) {
+        Write(file, k.bytes);
+        EXPECT_EQ(iktest::ErrorOf([&] { k.load(file); }), k.error) << k.name;
+        ASSERT_EQ(plot->TranslationCount(), 1) << k.name;
+        EXPECT_EQ(plot->GetTranslationReplacementString(0), QStringLiteral("Bearbeiten...")) << k.name;
+        EXPECT_EQ(plot->ChannelCount(), 2) << k.name;
+        EXPECT_EQ(PointsOf(Ch(0)), (std::vector<Pt>{{1, 2}})) << k.name;
+        EXPECT_EQ(Ch(0)->TraceLineWidth(), 3) << k.name;
+        ASSERT_EQ(plot->AnnotationCount(), 1) << k.name;
+        EXPECT_EQ(plot->GetAnnotation(0)->Text(), QStringLiteral("kept")) << k.name;
+        EXPECT_EQ(led.ActiveColor(), clLime) << k.name;
+        EXPECT_FALSE(plot->UpdateActive()) << k.name;
+        EXPECT_FALSE(led.UpdateActive()) << k.name;
+    }
+}
+
+// A translation file loaded over the plot's own translations replaces them (the plot is told of
+// each removed entry, which is no plot object).
+TEST_F(PlotFiles, TranslationsLoadOverThePlotsOwn) {
+    plot->AddTranslation(QStringLiteral("Edit..."), QStringLiteral("Bearbeiten..."));
+    const QString file = Path("t.txt");
+    Write(file, "None\tKeine\r\nEdit...\tÄndern...\r\n");
+    plot->LoadTranslationsFromFile(file);
+    ASSERT_EQ(plot->TranslationCount(), 2);
+    EXPECT_EQ(plot->GetTranslationOriginalString(0), QStringLiteral("Edit..."));
+    plot->DeleteTranslation(0);
+    EXPECT_EQ(plot->TranslationCount(), 1);
+    plot->RemoveAllTranslations();
+    EXPECT_EQ(plot->TranslationCount(), 0);
+}
+
+// No writer of the kit writes a NUL byte: a NUL in a text (a title, an annotation's text, a
+// translation) is written as a blank, so that the file reads back.
+TEST_F(PlotFiles, WritersWriteANulAsABlank) {
+    const QString withNul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    Ch(0)->SetTitleText(withNul);
+    plot->GetAnnotation(plot->AddAnnotation())->SetText(withNul);
+    plot->AddTranslation(withNul, withNul);
+    const QString props = Path("p.txt"), notes = Path("n.txt"), words = Path("t.txt"), channel = Path("c.txt");
+    plot->SavePropertiesToFile(props);
+    plot->SaveAnnotationsToFile(notes);
+    plot->SaveTranslationsToFile(words);
+    Ch(0)->SavePropertiesToFile(channel);
+    for (const QString& f : {props, notes, words, channel}) EXPECT_FALSE(Bytes(f).contains('\0')) << f.toStdString();
+    auto other = MakePlot(2);
+    other->LoadPropertiesFromFile(props);
+    EXPECT_EQ(other->GetChannelCustom(0)->TitleText(), QStringLiteral("a b"));
+    other->LoadAnnotationsFromFile(notes);
+    ASSERT_EQ(other->AnnotationCount(), 1);
+    EXPECT_EQ(other->GetAnnotation(0)->Text(), QStringLiteral("a b"));
+    other->LoadTranslationsFromFile(words);
+    ASSERT_EQ(other->TranslationCount(), 1);
+    EXPECT_EQ(other->GetTranslationOriginalString(0), QStringLiteral("a b"));
+    other->GetChannelCustom(1)->LoadPropertiesFromFile(channel);
+    EXPECT_EQ(other->GetChannelCustom(1)->TitleText(), QStringLiteral("a b"));
+}
+
+// A compact file's values that are not finite: +INF (above 1.5e38) ends the read; NaN and -INF
+// are passed over as a hole (1e38) is, so no later point takes its X from them.
+TEST_F(PlotFiles, CompactReaderPassesOverValuesThatAreNotFinite) {
+    const float inf = INFINITY;
+    const QByteArray compact2 = "Compact Interval\r\n2\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Pt> a, b;
+    };
+    const Case cases[] = {
+        {"-INF X in row 0 as a hole there", compact2 + Singles({-inf, 1, 0, 2, 1, 3, 1, 4, 5, 6, 2e38f}),
+         {{1, 3}, {0, 5}}, {{0, 2}, {1, 4}, {2, 6}}},
+        {"-INF X in row 1 as a hole there", compact2 + Singles({0, 1, 0, 2, -inf, 3, 1, 4, 5, 6, 2e38f}),
+         {{0, 1}, {0, 5}}, {{0, 2}, {1, 4}, {2, 6}}},
+        {"-INF Y in row 1 as a hole there", compact2 + Singles({0, 1, 0, 2, 1, -inf, 1, 4, 5, 6, 2e38f}), {{0, 1}, {0, 5}},
+         {{0, 2}, {1, 4}, {2, 6}}},
+        {"-INF Y in row 0 keeps the X of the later rows", compact2 + Singles({0, -inf, 0, 2, 1, 3, 1, 4, 5, 6, 2e38f}),
+         {{1, 3}, {0, 5}}, {{0, 2}, {1, 4}, {2, 6}}},
+        {"+INF X ends the read", compact2 + Singles({0, 1, 0, 2, inf, 3, 1, 4, 5, 6, 2e38f}), {{0, 1}}, {{0, 2}}},
+        {"+INF Y ends the read", compact2 + Singles({0, 1, 0, 2, 1, 3, 1, 4, 5, inf, 7, 8, 2e38f}), {{0, 1}, {1, 3}, {2, 5}},
+         {{0, 2}, {1, 4}}},
+    };
+    const QString file = Path("in.cmp");
+    for (const Case& k : cases) {
+        auto p = MakePlot(2);
+        Write(file, k.bytes);
+        EXPECT_EQ(iktest::ErrorOf([&] { p->LoadDataFromFile(file); }), "") << k.name;
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(0)), k.a) << k.name;
+        EXPECT_EQ(PointsOf(p->GetChannelCustom(1)), k.b) << k.name;
+        for (int c = 0; c < 2; ++c)
+            for (const Pt& pt : PointsOf(p->GetChannelCustom(c))) EXPECT_TRUE(std::isfinite(pt.X)) << k.name;
+    }
+    // The text readers still carry NAN and INF both ways.
+    Ch(0)->AddXY(1, std::nan(""));
+    Ch(0)->AddXY(2, INFINITY);
+    Ch(0)->AddXY(3, -INFINITY);
+    plot->SaveDataToFile(Path("nan.txt"));
+    auto other = MakePlot(2);
+    other->LoadDataFromFile(Path("nan.txt"));
+    EXPECT_EQ(PointsOf(other->GetChannelCustom(0)), PointsOf(Ch(0)));
 }
 
 TEST_F(PlotFiles, TitlesAreWrittenSoThatTheFileReadsBackAsWritten) {
@@ -746,6 +1033,8 @@ TEST_F(PlotFiles, RefusedPropertiesAndAnnotationsFilesChangeNothing) {
          "Error Loading Properties - 'navy' is not a valid integer value"},
         {"a value the channel's setter refuses", true, props + "Channel0.RingBufferSize = -5\r\n",
          "Error Loading Properties - Ring buffer size out of Range"},
+        {"a ring size the store cannot hold", true, props + "Channel0.RingBufferSize = 2000000000\r\n",
+         "Error Loading Properties - Exceed Maximum List Size"},
         {"a setting that logging locks", true, props + "DataFileFormat = 1\r\n",
          "Error Loading Properties - Data File Format can not be changed while logging active", true},
         {"malformed annotation value", false, notes + "Annotation1.PenWidth = wide\r\n",

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using iktest::ErrorOf;
 
@@ -112,6 +113,40 @@ TEST(IkPlotDataList, RingSizeChangesOnUnwrappedRing) {
         s->SetRingBufferSize(8);
         s->Clear();
         EXPECT_EQ(s->Capacity(), 8);
+    }
+}
+
+// A ring size above what the store can hold is refused and leaves the store exactly as it was:
+// a plain list stays a plain list (it does not become a ring of its present capacity), a wrapped
+// ring keeps its points and its size.
+TEST(IkPlotDataList, RefusedRingSizeLeavesTheStore) {
+    struct State {
+        const char* name;
+        int ring;    // ring size set first (0: a plain list)
+        int points;  // points added then, X = Y = 1, 2, ...
+    };
+    const State states[] = {{"plain list", 0, 10}, {"filling ring", 20, 10}, {"wrapped ring", 5, 12}};
+    for (const Kind& k : kKinds) {
+        for (const State& st : states) {
+            SCOPED_TRACE(std::string(k.name) + ", " + st.name);
+            auto s = k.make();
+            s->SetRingBufferSize(st.ring);
+            for (int i = 1; i <= st.points; ++i) s->Add(i, i, false, false);
+            const std::vector<double> before = Ys(*s);
+            const int capacity = s->Capacity(), ring = s->RingBufferSize(), tail = s->Tail();
+            for (int refused : {2000000000, s->MaxDataPoints() + 1}) {
+                EXPECT_EQ(ErrorOf([&] { s->SetRingBufferSize(refused); }), "Exceed Maximum List Size");
+                EXPECT_EQ(s->RingBufferSize(), ring);
+                EXPECT_EQ(s->Capacity(), capacity);
+                EXPECT_EQ(s->Tail(), tail);
+                EXPECT_EQ(Ys(*s), before);
+            }
+            // Later points go where they went before: a plain list grows, a ring overwrites.
+            for (int i = 1; i <= 10; ++i) s->Add(100 + i, 100 + i, false, false);
+            EXPECT_EQ(s->Count(), st.ring == 0 ? st.points + 10 : std::min(st.ring, st.points + 10));
+            EXPECT_EQ(s->GetY(s->Count() - 1), 110);
+            if (st.ring == 0) EXPECT_EQ(s->GetY(0), 1);
+        }
     }
 }
 

@@ -5,9 +5,13 @@
 #include "kits/instruments/base/IkPropertyFile.h"
 #include "platform/gui/GraphicsObjects.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class TIkFixture : public TPersistent {
     Q_OBJECT
@@ -243,6 +247,80 @@ TEST(IkPropertyFile, HelpersAndFiles) {
     lf.close();
     EXPECT_EQ(LoadLinesFromFile(lf.fileName()), (QStringList{QStringLiteral("x = 1"), QStringLiteral("y = 2")}));
     EXPECT_THROW(LoadLinesFromFile(dir.filePath(QStringLiteral("missing.txt"))), EIkError);
+}
+
+// The line reader takes a file apart line by line in pieces: CR LF, CR and LF end a line also where
+// a piece ends between them, a character is never cut where a piece ends, a check sees each line
+// as it is read and its refusal ends the read, and a NUL byte anywhere refuses the file.
+TEST(IkPropertyFile, LinesAreReadOneByOneAndJudgedAsRead) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("lines.txt"));
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const qsizetype piece = 64 * 1024;
+    const QByteArray x(piece - 1, 'x');
+    const QString xs = QString::fromLatin1(x);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"no line end at the end", "a\r\nb", {"a", "b"}},
+        {"CR alone", "a\rb\r", {"a", "b"}},
+        {"empty lines inside are kept", "a\n\r\nb\r\n", {"a", "", "b"}},
+        {"CR LF across pieces", x + "\r\nb\r\n", {xs, "b"}},
+        {"CR at the end of a piece, then text", x + "\rb", {xs, "b"}},
+        {"a two-byte character across pieces", x + "\xC3\xFB\r\n", {xs + QStringLiteral("名")}},
+        {"empty file", "", {}},
+    };
+    for (const auto& k : cases) {
+        write(k.bytes);
+        EXPECT_EQ(LoadLinesFromFile(file), k.lines) << k.name;
+    }
+
+    // The check sees each line in order; a refusal ends the read there.
+    write("a\r\nb\r\nc\r\n");
+    QStringList seen;
+    const auto refuseB = [&](qsizetype index, const QString& line, bool whole) {
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(index, seen.size());
+        seen << line;
+        if (line == QStringLiteral("b")) throw EIkError("refused at b");
+    };
+    EXPECT_THROW(LoadLinesFromFile(file, refuseB), EIkError);
+    EXPECT_EQ(seen, (QStringList{"a", "b"}));
+
+    // A first line longer than the head is judged by its beginning first.
+    write(QByteArray(3 * piece, 'h') + "\r\nnext\r\n");
+    std::vector<std::pair<qsizetype, bool>> calls;
+    const auto record = [&](qsizetype index, const QString& line, bool whole) {
+        calls.emplace_back(whole ? line.size() : -line.size(), whole);
+        EXPECT_EQ(index, qsizetype(calls.size() == 3 ? 1 : 0));
+    };
+    EXPECT_EQ(LoadLinesFromFile(file, record).size(), 2);
+    EXPECT_EQ(calls, (std::vector<std::pair<qsizetype, bool>>{{-kIkFirstLineHead, false}, {3 * piece, true}, {4, true}}));
+
+    // A NUL byte anywhere: refused, naming its line.
+    for (const auto& [bytes, error] : std::vector<std::pair<QByteArray, std::string>>{
+             {QByteArray("a\r\nb\0c\r\n", 8), "NUL Byte in Line 2"},
+             {QByteArray("a\r\n\r\n\0", 6), "NUL Byte in Line 3"},
+             {QByteArray(5 * piece, '\0'), "NUL Byte in Line 1"},
+             {x + "\r\n" + QByteArray(1, '\0'), "NUL Byte in Line 2"}}) {
+        write(bytes);
+        try {
+            LoadLinesFromFile(file);
+            ADD_FAILURE() << error;
+        } catch (const EIkError& e) {
+            EXPECT_EQ(std::string(e.what()), error);
+        }
+    }
+    // The writers never write one: a NUL in a text is a blank.
+    EXPECT_EQ(EscapePropertyText(QStringLiteral("a") + QChar(0) + QStringLiteral("#")), QStringLiteral("a #35"));
+    SaveLinesToFile(file, {QStringLiteral("t = a") + QChar(0) + QStringLiteral("b")});
+    EXPECT_EQ(LoadLinesFromFile(file), (QStringList{QStringLiteral("t = a b")}));
 }
 
 }  // namespace
