@@ -5,6 +5,8 @@
 // constraints (WM_NORMAL_HINTS); see TForm.
 #pragma once
 
+#include <QMargins>
+
 #include <cstdint>
 
 class QWidget;
@@ -26,5 +28,12 @@ constexpr std::uint32_t FixedFrameFunctions(bool closeButton) {
 // Writes the Motif hints of a fixed dialog frame on the window's native window (created here when
 // it does not exist yet). Does nothing on other window systems than X11. Returns true when written.
 bool ApplyFixedFrameHints(QWidget* window, bool closeButton);
+
+// The frame the window manager puts around a window (title bar and borders), in the window's
+// coordinates. A shown window's frame is the one Qt reports. For a window not shown yet, Qt does
+// not know it; on X11 the window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS, when it
+// supports the request) and its answer awaited for at most half a second. Null margins when no
+// frame is known: no window manager, another window system, or no answer.
+QMargins WindowFrameExtents(QWidget* window);
 
 }  // namespace kova::platform
