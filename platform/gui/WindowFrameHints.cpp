@@ -75,11 +75,11 @@ std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_at
 
 QMargins WindowFrameExtents(QWidget* window) {
     if (!window || !window->isWindow()) return {};
-    if (window->isVisible()) {
-        const QRect frame = window->frameGeometry(), client = window->geometry();
-        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                frame.bottom() - client.bottom()};
-    }
+    window->winId();  // the native window exists: the platform reports its frame where it knows it
+    const QRect frame = window->frameGeometry(), client = window->geometry();
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom());
+    if (window->isVisible() || !known.isNull()) return known;
 #if defined(KOVA_HAVE_XCB) && QT_CONFIG(xcb)
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;

@@ -30,10 +30,11 @@ constexpr std::uint32_t FixedFrameFunctions(bool closeButton) {
 bool ApplyFixedFrameHints(QWidget* window, bool closeButton);
 
 // The frame the window manager puts around a window (title bar and borders), in the window's
-// coordinates. A shown window's frame is the one Qt reports. For a window not shown yet, Qt does
-// not know it; on X11 the window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS, when it
-// supports the request) and its answer awaited for at most half a second. Null margins when no
-// frame is known: no window manager, another window system, or no answer.
+// coordinates. The frame Qt reports for a shown window, or for one not shown yet where the
+// platform knows it then. On X11 Qt does not know the frame of a window before it is mapped: the
+// window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS, when it supports the request) and
+// its answer awaited for at most half a second. Null margins when no frame is known: no window
+// manager, or no answer.
 QMargins WindowFrameExtents(QWidget* window);
 
 }  // namespace kova::platform
