@@ -7,6 +7,7 @@
 #include "kits/ploteditor/IkDialogs.h"
 #include "kits/ploteditor/IkValueConverter.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/WindowFrameHints.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,18 @@ QPoint PlaceNextTo(const QWidget* control, const QSize& size) {
     p.setX(std::clamp(p.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
     p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
     return p;
+}
+
+// Places a window that is not shown yet so that its frame, title bar included, lies next to a
+// control (PlaceNextTo). Qt does not know the frame of a window before it is mapped, and moving
+// the window then places its client area: under a window manager the title bar would land over
+// the control. The frame is asked of the window manager (once the window carries the hints it
+// will be shown with), and the client area placed inside it.
+void PlaceFrameNextTo(TForm* window, const QWidget* control) {
+    window->PrepareFrame();  // the frame asked for is the one the window gets
+    const QMargins frame = kova::platform::WindowFrameExtents(window);
+    const QPoint at = PlaceNextTo(control, window->size().grownBy(frame));
+    window->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 // Places a control at the right edge of an edit box, at the box's height.
@@ -1270,8 +1283,7 @@ void TIkComponentEditorValueConverterPicker::Click() {
     // its owner: the picker is no window to centre on.
     const QWidget* anchor = associate_ ? static_cast<const QWidget*>(associate_.data()) : this;
     form->SetPosition(poDesigned);
-    form->winId();  // its window exists, so that its frame counts in its size where the platform knows it
-    form->move(PlaceNextTo(anchor, form->frameGeometry().size()));
+    PlaceFrameNextTo(form.get(), anchor);
     if (form->ShowModal() != mrOk || !self) return;
     dateTime_ = form->Value();
     if (associate_) associate_->SetDoubleWithEvent(form->Value());

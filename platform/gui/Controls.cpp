@@ -531,6 +531,8 @@ void ReleaseFrame(TForm* form) {
 }
 }  // namespace
 
+void TForm::PrepareFrame() { FixFrame(this); }
+
 void TForm::setVisible(bool visible) {
     if (visible && !isVisible()) {
         // Qt blocks input to every window outside the active modal one unless it is that

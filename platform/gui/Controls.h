@@ -466,6 +466,10 @@ public:
 
     // Shows the form modally and returns its ModalResult once it is set or the form closes.
     int ShowModal();
+    // Writes now, before the form is shown, what the window manager reads of its frame (a dialog
+    // border's fixed size and Motif hints), which showing does otherwise: the frame the window
+    // manager announces for the form before it is mapped is then the one it gives it.
+    void PrepareFrame();
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r);
     void Show() { show(); }

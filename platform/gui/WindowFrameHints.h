@@ -5,6 +5,8 @@
 // constraints (WM_NORMAL_HINTS); see TForm.
 #pragma once
 
+#include <QMargins>
+
 #include <cstdint>
 
 class QWidget;
@@ -26,5 +28,13 @@ constexpr std::uint32_t FixedFrameFunctions(bool closeButton) {
 // Writes the Motif hints of a fixed dialog frame on the window's native window (created here when
 // it does not exist yet). Does nothing on other window systems than X11. Returns true when written.
 bool ApplyFixedFrameHints(QWidget* window, bool closeButton);
+
+// The frame the window manager puts around a window (title bar and borders), in the window's
+// coordinates. The frame Qt reports for a shown window, or for one not shown yet where the
+// platform knows it then. On X11 Qt does not know the frame of a window before it is mapped: the
+// window manager is asked for it (_NET_REQUEST_FRAME_EXTENTS, when it supports the request) and
+// its answer awaited for at most half a second. Null margins when no frame is known: no window
+// manager, or no answer.
+QMargins WindowFrameExtents(QWidget* window);
 
 }  // namespace kova::platform

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -24,6 +26,9 @@
 #include "platform/gui/Headless.h"
 #include "platform/gui/Services.h"
 #include "platform/gui/WindowFrameHints.h"
+#include "tests/kits/ploteditor/PlotEditorFixture.h"
+#include "kits/ploteditor/IkEditorControls.h"
+#include "kits/ploteditor/IkValueConverter.h"
 
 namespace kova::dialogs {
 namespace {
@@ -237,6 +242,116 @@ TEST_F(WindowManagerTest, SizeableWindowsStaySizeable) {
         EXPECT_EQ(actions.count("_NET_WM_ACTION_MAXIMIZE_HORZ"), 1u);
         if (std::string(name) != "fmMain") w->hide();
     }
+}
+
+// ---- the plot editor's value converter under the window manager
+
+// The rectangle of a window's frame on the screen: its ancestor that is a child of the root
+// window (the window manager's frame), border included. The window itself when it is not framed.
+QRect WmFrameRect(xcb_window_t w) {
+    xcb_connection_t* c = Connection();
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree) return {};
+        const bool top = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (top) break;
+        w = parent;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!g) return {};
+    const QRect r(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+    std::free(g);
+    return r;
+}
+
+// Processes events until a window's frame has kept its place for a while (the window manager and
+// the program are done placing it); returns the frame as the window manager shows it.
+QRect SettledFrame(QWidget* w) {
+    const auto id = xcb_window_t(w->winId());
+    QRect last;
+    QElapsedTimer total, still;
+    total.start();
+    still.start();
+    while (total.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QRect now = Property(id, "_NET_WM_ALLOWED_ACTIONS").empty() ? QRect() : WmFrameRect(id);
+        if (now != last || now.isEmpty()) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() > 300) {
+            break;
+        }
+    }
+    return last;
+}
+
+// The value converter of the plot editor opens next to the edit box it fills: under a window
+// manager its frame, title bar included, lies just below the box, or just above it when the
+// screen has no room below, and covers no part of it. (Placed by its client area, the frame's
+// title bar lay over the box.) The editor is modal, as a plot opens it unless told otherwise;
+// the converter opens over it from its modal loop.
+class ValueConverterUnderWindowManager : public petest::PlotEditorFixture {
+protected:
+    // Opens the converter of the X axis's Span box with the editor high and then low on the
+    // screen; runs inside the editor's modal loop.
+    void CheckPlacement(TIkPlotEditorForm* f) {
+        ASSERT_FALSE(SettledFrame(f).isEmpty());
+        f->PageControl->SetActivePageIndex(6);  // "X-Axes", sub-page "General"
+        f->Control<TIkComponentEditorPageControl>("XAxisPageControl")->SetActivePageIndex(0);
+        auto* edit = f->Control<TIkComponentEditorEdit>("XAxisSpanEdit");
+        auto* picker = f->Control<TIkComponentEditorValueConverterPicker>("XAxisSpanTimePicker");
+        ASSERT_EQ(picker->Associate(), edit);
+        const QRect screen = f->screen()->availableGeometry();
+        for (const bool low : {false, true}) {
+            SCOPED_TRACE(low ? "above the box" : "below the box");
+            // The editor high on the screen, then so low that the converter has no room below.
+            const QRect editor = SettledFrame(f);
+            f->move(screen.left() + 40, low ? screen.bottom() + 1 - editor.height() : screen.top());
+            SettledFrame(f);
+            const QRect box(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+            QRect frame, client;
+            QImage shot;
+            QTimer::singleShot(0, [&] {
+                TIkValueConverterEditForm* form = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* c = qobject_cast<TIkValueConverterEditForm*>(w); c && c->isVisible()) form = c;
+                ASSERT_NE(form, nullptr);
+                frame = SettledFrame(form);
+                client = QRect(form->mapToGlobal(QPoint(0, 0)), form->size());
+                shot = form->screen()->grabWindow(0).toImage();
+                QTest::mouseClick(form->CancelButton->Button(), Qt::LeftButton);
+            });
+            QTest::mouseClick(picker->Button(), Qt::LeftButton);
+            ASSERT_FALSE(frame.isEmpty());
+            SaveTestImage(shot, low ? "x11_openbox_value_converter_above" : "x11_openbox_value_converter_below");
+            // A real frame: a title bar above the client area.
+            EXPECT_LT(frame.top(), client.top() - 10);
+            EXPECT_TRUE(frame.contains(client));
+            EXPECT_FALSE(frame.intersects(box)) << "frame " << frame.top() << ".." << frame.bottom() << ", box "
+                                                << box.top() << ".." << box.bottom();
+            EXPECT_EQ(frame.left(), box.left());
+            if (low) EXPECT_EQ(frame.bottom(), box.top() - 1);
+            else EXPECT_EQ(frame.top(), box.bottom() + 1);
+            EXPECT_TRUE(screen.contains(frame));
+        }
+    }
+};
+
+TEST_F(ValueConverterUnderWindowManager, TheConverterFrameCoversNoPartOfItsEditBox) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    plot->SetEditorFormStyle(ipfsModal);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        TIkPlotEditorForm* f = Form();
+        ASSERT_NE(f, nullptr);
+        CheckPlacement(f);
+        checked = true;
+        f->close();  // ends the editor's modal loop, whatever the checks found
+    });
+    plot->Master()->EditProperties();
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -14,10 +14,15 @@
 //   bare data view of the same channels at the same data-view size, nothing else shown; goal:
 //   16 ms, one frame);
 // - the worst properties file the reader accepts (every object count at its limit, 1,000): its
-//   load into a new plot and that plot's first paint at 1070 x 600 (baseline: the same steps
-//   with a file that asks for one object of each kind; goal: under one second each).
+//   load into a new plot that is not shown, and that plot's first paint at 1070 x 600 as an image
+//   render (RenderImage), wall time (baseline: the same steps with a file that asks for one object
+//   of each kind; goal: under one second each); beside them, with no goal, the first repaint of a
+//   shown 800 x 600 plot after it has loaded the same file, through the widget's own paint (a
+//   synchronous repaint: the picture painted into the widget's buffer and drawn on the window),
+//   wall and CPU time, beside the same repaint after the one-object file.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,13 +68,16 @@ double MicrosPerRun(Fn fn) {
 }
 
 // The figure's mean time per run (microseconds) against the goal: counters goal_us and
-// goal_met, and the verdict with the baseline's name in the label.
-void Judge(benchmark::State& state, double figureUs, double baselineUs, double goalUs, const std::string& baseline) {
+// goal_met, and the verdict with the baseline's name in the label (after what the figure is, when
+// given).
+void Judge(benchmark::State& state, double figureUs, double baselineUs, double goalUs, const std::string& baseline,
+           const std::string& what = {}) {
     state.counters["baseline_us"] = baselineUs;
     state.counters["ratio"] = baselineUs > 0 ? figureUs / baselineUs : 0;
     state.counters["goal_us"] = goalUs;
     state.counters["goal_met"] = figureUs <= goalUs;
-    state.SetLabel("baseline: " + baseline + (figureUs <= goalUs ? " | goal met" : " | goal NOT met"));
+    state.SetLabel((what.empty() ? "" : what + " | ") + "baseline: " + baseline +
+                   (figureUs <= goalUs ? " | goal met" : " | goal NOT met"));
 }
 
 // Mean microseconds per iteration of the benchmark's own loop.
@@ -294,13 +303,88 @@ void WorstPropertiesFile(benchmark::State& state) {
     const double figure = Median(figures);
     state.counters["figure_us"] = figure;
     state.counters["objects_per_kind"] = TIkPlotComponent::MaxFileObjectCount;
-    Judge(state, figure, Median(baselines), 1e6, "a file of one object of each kind");
+    Judge(state, figure, Median(baselines), 1e6, "a file of one object of each kind",
+          paint ? "first paint of a plot not shown, as a 1070 x 600 image render (wall)"
+                : "load into a new plot not shown (wall)");
 }
 BENCHMARK(WorstPropertiesFile)
     ->Name("BM_WorstPropertiesFile")
     ->ArgNames({"paint"})
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The process's CPU time (all threads) in microseconds.
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+struct Repaint {
+    double WallUs = 0, CpuUs = 0;
+    int Paints = 0;
+};
+
+// A new 800 x 600 plot, shown and painted empty, loads the file; its first repaint after the load
+// through the widget's paint event, timed on the wall clock and in CPU time.
+Repaint ShownRepaintAfterLoad(const QString& file) {
+    TIkPlot plot;
+    plot.SetBounds(0, 0, 800, 600);
+    plot.show();
+    QCoreApplication::processEvents();
+    plot.repaint();
+    plot.LoadPropertiesFromFile(file);
+    Repaint r;
+    plot.OnPaint = TIkPaintEvent([&](QObject*, TCanvas*) { ++r.Paints; });
+    const double c0 = CpuMicros();
+    const auto t0 = std::chrono::steady_clock::now();
+    plot.repaint();
+    r.WallUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    r.CpuUs = CpuMicros() - c0;
+    plot.OnPaint = {};
+    return r;
+}
+
+// The shown plot's first repaint after the worst file's load, beside the image render of
+// WorstPropertiesFile: what the user waits for once the load has returned. Reported, no goal.
+void WorstPropertiesFileShownRepaint(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString worst = dir.filePath(QStringLiteral("worst.ini")), least = dir.filePath(QStringLiteral("least.ini"));
+    for (const auto& [file, count] : {std::pair{worst, int(TIkPlotComponent::MaxFileObjectCount)}, std::pair{least, 1}}) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        f.write(CountsFile(count));
+    }
+    std::vector<double> wall, cpu, baseWall, baseCpu;
+    for (auto _ : state) {
+        const Repaint w = ShownRepaintAfterLoad(worst);
+        const Repaint b = ShownRepaintAfterLoad(least);
+        if (w.Paints != 1 || b.Paints != 1) {
+            state.SkipWithError("the repaint did not paint the plot once");
+            return;
+        }
+        wall.push_back(w.WallUs);
+        cpu.push_back(w.CpuUs);
+        baseWall.push_back(b.WallUs);
+        baseCpu.push_back(b.CpuUs);
+        state.SetIterationTime(w.WallUs * 1e-6);
+    }
+    state.counters["figure_us"] = Median(wall);
+    state.counters["cpu_us"] = Median(cpu);
+    state.counters["baseline_us"] = Median(baseWall);
+    state.counters["baseline_cpu_us"] = Median(baseCpu);
+    state.counters["objects_per_kind"] = TIkPlotComponent::MaxFileObjectCount;
+    state.SetLabel("shown 800 x 600 plot, first repaint after the load (wall; cpu_us: CPU) | baseline: a file of one "
+                   "object of each kind | reported, no goal");
+}
+BENCHMARK(WorstPropertiesFileShownRepaint)
+    ->Name("BM_WorstPropertiesFile_shown_800x600_first_repaint")
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

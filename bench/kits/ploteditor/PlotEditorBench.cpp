@@ -200,10 +200,11 @@ BENCHMARK(PreviewPaint)->Name("BM_PreviewPaint_836x563_10000_points")->Unit(benc
 // measured in the same run and the goal. The anchors are sized by the form as it is built (its
 // controls counted by kind), so that they follow the form when pages are added:
 // - the first EditProperties, the one a user meets (the form read from its definition, its lists
-//   filled, every page loaded, shown), in fresh processes (median), goal 100 ms; anchor: creating
-//   as many plain Qt widgets of the same kinds (line edits, check boxes, combo boxes editable as
-//   many as the form's, labels, and buttons for the rest) in as many tab pages and showing them,
-//   also in fresh processes;
+//   filled, every page loaded, shown), in fresh processes (median), judged by its CPU time
+//   against the goal of 100 ms, its wall time printed beside it (the wall time follows whatever
+//   else the machine runs); anchor: creating as many plain Qt widgets of the same kinds (line
+//   edits, check boxes, combo boxes editable as many as the form's, labels, and buttons for the
+//   rest) in as many tab pages and showing them, also in fresh processes, CPU and wall time;
 // - EditProperties again in one process (warm caches), the mean of 10, goal 100 ms, beside the
 //   same anchor in the same process;
 // - one change round (an axis page written into its axis, then every page loaded again), goal
@@ -417,7 +418,7 @@ void FirstEditPropertiesFreshProcess(benchmark::State& state) {
         for (int i = 0; i < kFreshRuns; ++i) {
             const ChildRun e = RunChild({QStringLiteral("editor")});
             const ChildRun a = RunChild(anchorArgs);
-            if (e.wallUs < 0 || a.wallUs < 0) {
+            if (e.wallUs < 0 || a.wallUs < 0 || e.cpuUs < 0 || a.cpuUs < 0) {
                 state.SkipWithError("a child process failed");
                 return;
             }
@@ -427,18 +428,25 @@ void FirstEditPropertiesFreshProcess(benchmark::State& state) {
             anchorCpu.push_back(a.cpuUs);
         }
     }
-    const double figure = Median(figures), anchor = Median(anchors);
+    // Judged by the CPU time of the openings: what the opening costs whatever else the machine
+    // runs. The wall time, which a busy machine stretches, is printed beside it.
+    const double figure = Median(figureCpu), anchor = Median(anchorCpu);
+    const double wall = Median(figures), anchorWall = Median(anchors);
     state.counters["processes"] = kFreshRuns;
     state.counters["controls"] = census.total;
-    state.counters["figure_us"] = figure;
-    state.counters["figure_min_us"] = *std::min_element(figures.begin(), figures.end());
-    state.counters["figure_max_us"] = *std::max_element(figures.begin(), figures.end());
-    state.counters["anchor_us"] = anchor;
+    state.counters["figure_us"] = figure;  // CPU
+    state.counters["figure_min_us"] = *std::min_element(figureCpu.begin(), figureCpu.end());
+    state.counters["figure_max_us"] = *std::max_element(figureCpu.begin(), figureCpu.end());
+    state.counters["anchor_us"] = anchor;  // CPU
     state.counters["ratio"] = figure / anchor;
-    // CPU time of the same openings: what the opening costs whatever else the machine runs.
-    state.counters["figure_cpu_us"] = Median(figureCpu);
-    state.counters["anchor_cpu_us"] = Median(anchorCpu);
-    Judge(state, "first opening, median of fresh processes", figure, 100000);
+    state.counters["wall_us"] = wall;
+    state.counters["wall_min_us"] = *std::min_element(figures.begin(), figures.end());
+    state.counters["wall_max_us"] = *std::max_element(figures.begin(), figures.end());
+    state.counters["anchor_wall_us"] = anchorWall;
+    Judge(state, "first opening, CPU time, median of fresh processes", figure, 100000);
+    char wallText[64];
+    std::snprintf(wallText, sizeof wallText, " (wall time %.0f ms)", wall / 1000);
+    state.SetLabel("first opening, CPU time, median of fresh processes: " + Verdict(figure <= 100000) + wallText);
 }
 BENCHMARK(FirstEditPropertiesFreshProcess)
     ->Name("BM_FirstEditProperties_fresh_process_10_axes_20_channels")

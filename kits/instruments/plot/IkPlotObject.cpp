@@ -2,6 +2,9 @@
 
 #include "kits/instruments/base/IkComponent.h"
 
+#include <QPointer>
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -133,10 +136,7 @@ void TIkPlotObject::ikMouseUp(TMouseButton button, TShiftState shift, int x, int
     if (mouseDownPopup_ && ikHitTest(d)) {
         bool cancel = false;
         if (host_) host_->DoPopupMenu(this, cancel, screenX, screenY);
-        if (!cancel) {
-            PopulatePopupMenu(popupMenu);
-            if (host_) host_->PopupMenuAt(popupMenu, screenX, screenY);
-        }
+        if (!cancel) ShowPopupMenu(popupMenu, screenX, screenY);
     }
     mouseDownPopup_ = false;
     DoMouseUp(d);
@@ -178,10 +178,34 @@ bool TIkPlotObject::ikKeyDown(int& charCode, TShiftState shift, TIkPopupMenu& po
     if (cancel) return false;
     TPoint centre;
     if (!GetKeyPopupCenter(centre)) return false;
-    PopulatePopupMenu(popupMenu);
     const TPoint screen = host_ ? host_->ClientToScreen(centre) : centre;
-    if (host_) host_->PopupMenuAt(popupMenu, screen.X, screen.Y);
+    ShowPopupMenu(popupMenu, screen.X, screen.Y);
     return true;
+}
+
+namespace {
+// Wraps every item's work so that it runs only while its object lives. The plot runs an item's
+// work queued, after the menu has closed; the menu itself stays open while a timer, a file load
+// or a program deletes the object it was opened for, and the item would then act on freed memory.
+void GuardMenuItems(std::vector<TIkMenuItem>& items, const QPointer<TIkPlotObject>& object) {
+    for (TIkMenuItem& item : items) {
+        if (item.OnClick)
+            item.OnClick = [object, work = std::move(item.OnClick)] {
+                if (object) work();
+            };
+        GuardMenuItems(item.SubItems, object);
+    }
+}
+}  // namespace
+
+void TIkPlotObject::ShowPopupMenu(TIkPopupMenu& popupMenu, int screenX, int screenY) {
+    PopulatePopupMenu(popupMenu);
+    GuardMenuItems(popupMenu.Items, QPointer<TIkPlotObject>(this));
+    // A menu without a visible item (a label's) would open as an empty, invisible popup that
+    // swallows the user's next click.
+    const bool anyVisible = std::any_of(popupMenu.Items.begin(), popupMenu.Items.end(),
+                                        [](const TIkMenuItem& item) { return item.Visible; });
+    if (anyVisible && host_) host_->PopupMenuAt(popupMenu, screenX, screenY);
 }
 
 void TIkPlotObject::NotifyInsert() {

@@ -213,7 +213,7 @@ public:
     virtual void DoMouseNotOver() {}
     virtual TIkPlotObject* GetMouseObject(int x, int y);
     virtual TCursor GetMouseCursor(TPoint point);
-    // Shift+F10 or the Applications key; returns whether the key opened a menu.
+    // Shift+F10 or the Applications key; returns whether the key asked for the object's menu.
     virtual bool ikKeyDown(int& charCode, TShiftState shift, TIkPopupMenu& popupMenu);
     virtual void NotifyInsert();
     virtual void PopulatePopupMenu(TIkPopupMenu& popupMenu);
@@ -235,6 +235,9 @@ protected:
     // Tells the managers the object leaves (once). A subclass whose fields the managers read on
     // removal calls it from its own destructor, while those fields still belong to a live object.
     void NotifyRemove();
+    // Fills the menu and has the plot show it at a screen point, unless no item is visible. Every
+    // item does nothing once this object is gone.
+    void ShowPopupMenu(TIkPopupMenu& popupMenu, int screenX, int screenY);
     // The client point a keyboard-opened menu is centred on; false opens no menu.
     virtual bool GetKeyPopupCenter(TPoint&) const { return false; }
     TIkPlotMouseData MakeMouseData(int x, int y, int screenX, int screenY) const;

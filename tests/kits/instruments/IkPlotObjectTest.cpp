@@ -49,6 +49,15 @@ std::unique_ptr<T> Make(Recorder& r, const QString& name) {
     return o;
 }
 
+// A layout object whose menu holds its edit item.
+struct EditableObject : TIkPlotLayoutObject {
+    using TIkPlotLayoutObject::TIkPlotLayoutObject;
+    void PopulatePopupMenu(TIkPopupMenu& menu) override {
+        TIkPlotLayoutObject::PopulatePopupMenu(menu);
+        AddEditMenuItem(menu);
+    }
+};
+
 }  // namespace
 
 TEST(IkPlotObject, NotificationOrder) {
@@ -137,7 +146,7 @@ TEST(IkPlotObject, SelectionAndDisable) {
 
 TEST(IkPlotObject, MouseRoutingAndPopup) {
     Recorder r;
-    auto o = Make(r, "D");
+    auto o = Make<EditableObject>(r, "D");
     o->SetDrawRect(TRect(10, 10, 110, 60));
     TIkPopupMenu menu;
     menu.Items.emplace_back().Caption = "stale";
@@ -151,7 +160,8 @@ TEST(IkPlotObject, MouseRoutingAndPopup) {
     o->ikMouseDown(mbRight, {}, 20, 20, 520, 520);
     o->ikMouseUp(mbRight, {}, 20, 20, 520, 520, false, menu);
     EXPECT_EQ(r.popups, 1);
-    ASSERT_EQ(menu.Items.size(), 0u);  // a bare layout object adds no items; stale ones are gone
+    ASSERT_EQ(menu.Items.size(), 1u);  // the object's own item; the stale one is gone
+    EXPECT_EQ(menu.Items[0].Caption, "Bearbeiten...");
 
     // A cancelling handler keeps the menu shut; PopupEnabled False never arms it.
     r.cancelPopup = true;
@@ -183,17 +193,27 @@ TEST(IkPlotObject, MouseRoutingAndPopup) {
     EXPECT_EQ(r.lastPopup, TPoint(1060, 2035));
     key = IK_VK_APPS;
     EXPECT_TRUE(o->ikKeyDown(key, {}, menu));
+    EXPECT_EQ(r.popups, 3);
+    // A menu without a visible item is not shown, from the mouse or the keys (it would open as an
+    // empty popup that swallows the next click).
+    o->SetUserCanEdit(false);
+    o->ikMouseDown(mbRight, {}, 20, 20, 520, 520);
+    o->ikMouseUp(mbRight, {}, 20, 20, 520, 520, false, menu);
+    EXPECT_TRUE(o->ikKeyDown(key, {}, menu));
+    EXPECT_EQ(r.popups, 3);
+    EXPECT_TRUE(menu.Items.empty());
+    o->SetUserCanEdit(true);
     // With editing allowed the menu gets the translated edit item, which fires OnEdit.
     int edits = 0;
     o->OnEdit = TNotifyEvent([&](QObject*) { ++edits; });
-    o->PopulatePopupMenu(menu);
+    o->TIkPlotLayoutObject::PopulatePopupMenu(menu);
     o->AddEditMenuItem(menu);
     ASSERT_EQ(menu.Items.size(), 1u);
     EXPECT_EQ(menu.Items[0].Caption, "Bearbeiten...");
     menu.Items[0].OnClick();
     EXPECT_EQ(edits, 1);
     o->SetUserCanEdit(false);
-    o->PopulatePopupMenu(menu);
+    o->TIkPlotLayoutObject::PopulatePopupMenu(menu);
     o->AddEditMenuItem(menu);
     EXPECT_TRUE(menu.Items.empty());
 
