@@ -246,6 +246,8 @@ private:
     // Draws the outline of a polyline (points in logical coords) with the pen rules.
     void StrokeThin(const std::vector<QPoint>& points, bool closed);
     void PlotLine(int x0, int y0, int x1, int y1, bool includeLast);
+    // The rectangle (logical coordinates) outside which no pixel of a one-pixel line shows.
+    QRect PixelLineBounds() const;
     void PutPenPixel(int x, int y, bool on);
     void FlushPixels();
     void ApplyPenMode();
@@ -283,7 +285,7 @@ private:
     bool clipped_ = false;
     QRegion clip_;  // device coordinates
     TPoint org_;
-    int dashPos_ = 0;
+    int dashPos_ = 0;  // pixels into the dash pattern, kept within one pattern
     std::vector<QPoint> onPixels_;
     std::vector<QPoint> offPixels_;
     std::vector<std::unique_ptr<SavedState>> saved_;
