@@ -761,7 +761,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     painter_->restore();
 }
 
-void TCanvas::Polygon(const std::vector<TPoint>& points) {
+void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {
     if (points.empty()) return;
     Begin();
     if (!painter_) return;
@@ -773,7 +773,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
         painter_->setBrush(MakeBrush());
         QPolygonF pf;
         for (const TPoint& p : points) pf << QPointF(p.X, p.Y);
-        painter_->drawPolygon(pf, Qt::OddEvenFill);
+        painter_->drawPolygon(pf, rule);
         painter_->restore();
     }
     std::vector<QPoint> q(poly.begin(), poly.end());

@@ -142,7 +142,9 @@ public:
     // drawn as MoveTo/LineTo draws it (a dash pattern starts anew on each), with the pen set up
     // once for them all. The pen position stays where it was.
     void LineSegments(const std::vector<TPoint>& ends);
-    void Polygon(const std::vector<TPoint>& points);
+    // The outline and, with a brush, the area inside it by the fill rule: odd-even (alternate) or
+    // winding, as the polygon fill mode of the platform's canvas.
+    void Polygon(const std::vector<TPoint>& points, Qt::FillRule rule = Qt::OddEvenFill);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Ellipse(int x1, int y1, int x2, int y2);
