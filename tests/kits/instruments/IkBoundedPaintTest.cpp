@@ -113,10 +113,15 @@ TEST_F(BoundedPaint, NanCornersAndLineEndsAreFarRightAndBelow) {
     EXPECT_NE(Px(level, x0 - 2, y0), clBlue);
 }
 
-// Two turns round the middle of the view, the second inside the first: the middle is wound twice
-// and filled by the winding rule (an odd-even fill leaves it empty). The file is the plot's own.
+// Three turns round the middle of the view, each a star that steps round its circle in chords
+// crossing many others (the outline crosses itself millions of times, which is what made
+// simplifying it freeze the plot): the outer one (radius 30 per cent) winds kWinds times, the
+// middle one (20) as often the other way, the inner one (10) twice. So the ring between 20 and 30
+// is wound kWinds times and filled, the ring between 10 and 20 is wound zero times and stays
+// empty, and the middle is wound twice and filled (an odd-even fill leaves both filled rings
+// empty). 100,000 corners, from the plot's own file.
 TEST_F(BoundedPaint, PolygonOfAHundredThousandCornersFillsByTheWindingRule) {
-    constexpr int kTurn = 50000;
+    constexpr int kCorners = 100000, kInner = 2000, kStar = (kCorners - kInner) / 2, kWinds = 202;
     {
         TIkPlot writer;
         TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
@@ -125,22 +130,34 @@ TEST_F(BoundedPaint, PolygonOfAHundredThousandCornersFillsByTheWindingRule) {
         a->SetBrushColor(clYellow);
         a->SetBrushStyle(bsSolid);
         const double pi = std::acos(-1.0);
-        for (double r : {30.0, 20.0})
-            for (int i = 0; i < kTurn; ++i) a->PolyPointAdd(50 + r * std::cos(2 * pi * i / kTurn), 50 + r * std::sin(2 * pi * i / kTurn));
-        writer.SaveAnnotationsToFile(dir.filePath(QStringLiteral("spiral")));
+        auto turn = [&](double r, int corners, int winds) {
+            for (int i = 0; i < corners; ++i) {
+                const double angle = 2 * pi * winds * double(i) / corners;
+                a->PolyPointAdd(50 + r * std::cos(angle), 50 + r * std::sin(angle));
+            }
+        };
+        turn(30, kStar, kWinds);
+        turn(20, kStar, -kWinds);
+        turn(10, kInner, 2);
+        writer.SaveAnnotationsToFile(dir.filePath(QStringLiteral("stars")));
     }
-    plot->LoadAnnotationsFromFile(dir.filePath(QStringLiteral("spiral")));
+    plot->LoadAnnotationsFromFile(dir.filePath(QStringLiteral("stars")));
     ASSERT_EQ(plot->AnnotationCount(), 1);
     TIkPlotAnnotation* a = plot->GetAnnotation(0);
-    EXPECT_EQ(a->PolyPointsCount(), 2 * kTurn);
-    const QImage img = kovatest::RenderAndSave(plot.get(), QStringLiteral("ik_bounded_spiral"));
-    EXPECT_EQ(Px(img, PixelX(50), PixelY(50)), clYellow);      // wound twice
-    EXPECT_EQ(Px(img, PixelX(50), PixelY(75)), clYellow);      // once, between the turns
-    EXPECT_EQ(Px(img, PixelX(50), PixelY(80)), clBlue);        // the outer turn's outline
-    EXPECT_NE(Px(img, PixelX(50), PixelY(85)), clYellow);      // outside
+    EXPECT_EQ(a->PolyPointsCount(), kCorners);
+    const QImage img = kovatest::RenderAndSave(plot.get(), QStringLiteral("ik_bounded_stars"));
+    const int x = PixelX(50);
+    EXPECT_EQ(Px(img, x, PixelY(50)), clYellow);  // wound twice
+    EXPECT_EQ(Px(img, x, PixelY(45)), clYellow);
+    EXPECT_NE(Px(img, x, PixelY(35)), clYellow);  // wound zero times, inside the polygon
+    EXPECT_NE(Px(img, x, PixelY(65)), clYellow);
+    EXPECT_EQ(Px(img, x, PixelY(25)), clYellow);  // wound kWinds times
+    EXPECT_EQ(Px(img, x, PixelY(75)), clYellow);
+    EXPECT_EQ(Px(img, x, PixelY(80)), clBlue);    // the outer turn's outline
+    EXPECT_NE(Px(img, x, PixelY(85)), clYellow);  // outside
     plot->SetSelectActive(true);
-    EXPECT_TRUE(a->HitTest(PixelX(50), PixelY(50)));
-    EXPECT_FALSE(a->HitTest(PixelX(50), PixelY(85)));
+    for (double y : {50.0, 25.0, 75.0}) EXPECT_TRUE(a->HitTest(x, PixelY(y))) << y;
+    for (double y : {35.0, 65.0, 85.0}) EXPECT_FALSE(a->HitTest(x, PixelY(y))) << y;
 }
 
 // A size beyond the largest window is refused with the reader's error: the lamp keeps its size
