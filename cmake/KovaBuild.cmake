@@ -215,6 +215,20 @@ function(kova_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
 
+# kova_test_timeout(NAME SECONDS CASE ...): a tighter time limit for some cases of the kova_test
+# NAME, called in the folder that made it. A case whose slow path would otherwise run for the
+# default 300 s is stopped at SECONDS; the cases are given as CTest lists them (Suite.Case).
+function(kova_test_timeout name seconds)
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_timeouts.cmake")
+  set(text "")
+  foreach(c IN LISTS ARGN)
+    # (list(FIND): the file is read by CTest, whose policies predate if(IN_LIST).)
+    string(APPEND text "list(FIND ${name}_TESTS \"${c}\" at)\nif(at GREATER -1)\n  set_tests_properties(\"${c}\" PROPERTIES TIMEOUT ${seconds})\nendif()\n")
+  endforeach()
+  file(WRITE "${file}" "${text}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # kova_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark executable in bench/.
 function(kova_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

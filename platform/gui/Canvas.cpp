@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <unordered_map>
@@ -296,34 +297,118 @@ void TCanvas::PutPenPixel(int x, int y, bool on) {
         offPixels_.emplace_back(x, y);
 }
 
+namespace {
+
+// The length of a dash pattern in pixels (0 for a solid pen).
+int PatternPeriod(const std::vector<int>& pat) {
+    int total = 0;
+    for (int v : pat) total += v;
+    return total;
+}
+
+// a / b rounded down, for b > 0.
+__int128 FloorDiv(__int128 a, __int128 b) {
+    const __int128 q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+}  // namespace
+
+QRect TCanvas::PixelLineBounds() const {
+    QRect area = DeviceRect();
+    if (clipped_) area &= clip_.boundingRect();
+    if (area.isEmpty()) return {};
+    // A pixel placed at the painter's coordinates lands on the device pixel its transformation
+    // gives; the margin covers the rounding there and, when the caller's painter scales, the
+    // several units one device pixel spans.
+    long long margin = 2;
+    if (painter_ && !ownPainter_ && baseTransform_.type() > QTransform::TxTranslate) {
+        bool invertible = false;
+        const QTransform inverse = baseTransform_.inverted(&invertible);
+        if (invertible) {
+            const double unit = std::max(std::abs(inverse.m11()) + std::abs(inverse.m21()),
+                                         std::abs(inverse.m12()) + std::abs(inverse.m22()));
+            margin += (long long)std::ceil(std::min(2 * unit, double(1 << 24)));
+        }
+    }
+    const auto bound = [](long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
+    return QRect(QPoint(bound(area.left() - margin + org_.X), bound(area.top() - margin + org_.Y)),
+                 QPoint(bound(area.right() + margin + org_.X), bound(area.bottom() + margin + org_.Y)));
+}
+
+// The pixels of the line from (x0, y0) towards (x1, y1), one a step along the longer direction:
+// the step along the shorter one follows the error term (on a tie it steps when the walk goes
+// backwards along the longer direction), and the dash position advances one a pixel. Only the
+// steps whose pixels can show are walked: the walk starts at the first of them with the error
+// term and dash position it has there, and stops after the last. Any ints are safe end points.
 void TCanvas::PlotLine(int x0, int y0, int x1, int y1, bool includeLast) {
     const std::vector<int>& pat = DashPattern(pen_->Style());
-    const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    const int steps = std::max(dx, dy) + (includeLast ? 1 : 0);
-    int x = x0, y = y0;
-    if (dx >= dy) {
-        int err = 2 * dy - dx;
-        for (int i = 0; i < steps; ++i) {
-            PutPenPixel(x, y, PatternOn(pat, dashPos_++));
-            if (err > 0 || (err == 0 && sx < 0)) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
+    const int period = PatternPeriod(pat);
+    const long long dx = std::llabs((long long)x1 - x0), dy = std::llabs((long long)y1 - y0);
+    const long long steps = std::max(dx, dy) + (includeLast ? 1 : 0);
+    const long long startDash = dashPos_;
+    if (period > 0) dashPos_ = int((startDash + steps) % period);
+    if (steps == 0) return;
+    const QRect bounds = PixelLineBounds();
+    if (bounds.isEmpty()) return;
+
+    // The walk along the major (longer) and minor directions.
+    const bool xMajor = dx >= dy;
+    const long long dMaj = xMajor ? dx : dy, dMin = xMajor ? dy : dx;
+    const int sMaj = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1, sMin = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
+    const long long maj0 = xMajor ? x0 : y0, min0 = xMajor ? y0 : x0;
+    const long long majLo = xMajor ? bounds.left() : bounds.top(), majHi = xMajor ? bounds.right() : bounds.bottom();
+    const long long minLo = xMajor ? bounds.top() : bounds.left(), minHi = xMajor ? bounds.bottom() : bounds.right();
+    // Minor steps taken before step i: the step after step i is taken when the error term there,
+    // (2i + 2) dMin - dMaj - 2 dMaj k(i), is above 0 (or 0 on a backward walk).
+    const auto minorSteps = [&](long long i) -> long long {
+        if (dMaj == 0) return 0;
+        const __int128 num = __int128(2) * i * dMin - dMaj, den = __int128(2) * dMaj;
+        return sMaj > 0 ? (long long)-FloorDiv(-num, den) : (long long)(FloorDiv(num, den) + 1);
+    };
+    // The steps on the bounds' major range...
+    long long first = sMaj > 0 ? majLo - maj0 : maj0 - majHi, last = sMaj > 0 ? majHi - maj0 : maj0 - majLo;
+    first = std::max(first, 0LL);
+    last = std::min(last, steps - 1);
+    if (first > last) return;
+    // ...and on its minor range: the minor offset grows with the step.
+    const long long kLo = sMin > 0 ? minLo - min0 : min0 - minHi, kHi = sMin > 0 ? minHi - min0 : min0 - minLo;
+    if (minorSteps(first) < kLo) {
+        long long lo = first, hi = last + 1;  // the first step whose offset reaches kLo
+        while (lo < hi) {
+            const long long mid = lo + (hi - lo) / 2;
+            if (minorSteps(mid) >= kLo) hi = mid;
+            else lo = mid + 1;
         }
-    } else {
-        int err = 2 * dx - dy;
-        for (int i = 0; i < steps; ++i) {
-            PutPenPixel(x, y, PatternOn(pat, dashPos_++));
-            if (err > 0 || (err == 0 && sy < 0)) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
+        first = lo;
+    }
+    if (first > last) return;
+    if (minorSteps(last) > kHi) {
+        long long lo = first - 1, hi = last;  // the last step whose offset stays within kHi
+        while (lo < hi) {
+            const long long mid = hi - (hi - lo) / 2;
+            if (minorSteps(mid) <= kHi) lo = mid;
+            else hi = mid - 1;
         }
+        last = lo;
+    }
+    if (first > last) return;
+
+    const long long k = minorSteps(first);
+    long long err = (long long)(__int128(2) * (first + 1) * dMin - dMaj - __int128(2) * dMaj * k);
+    int maj = int(maj0 + sMaj * first), mnr = int(min0 + sMin * k);
+    long long dash = period > 0 ? (startDash + first) % period : 0;
+    for (long long i = first; i <= last; ++i) {
+        const bool on = period == 0 || PatternOn(pat, int(dash));
+        if (xMajor) PutPenPixel(maj, mnr, on);
+        else PutPenPixel(mnr, maj, on);
+        if (period > 0 && ++dash == period) dash = 0;
+        if (err > 0 || (err == 0 && sMaj < 0)) {
+            mnr += sMin;
+            err -= 2 * dMaj;
+        }
+        err += 2 * dMin;
+        maj += sMaj;
     }
 }
 
@@ -335,9 +420,13 @@ void TCanvas::FlushPixels() {
         return;
     }
     // Fast path: plain copies of opaque colours straight into an image (the raster engine has
-    // no pending work, so direct writes keep the drawing order).
+    // no pending work, so direct writes keep the drawing order). The painter's coordinates must be
+    // the image's: a caller's painter moved or clipped by the caller (a parent painting the
+    // control at its place) takes the points through the painter.
     // A shared image (another QImage holds the same data) would detach under the painter.
-    const bool plainImage = image_ && image_->isDetached() && (image_->format() == QImage::Format_RGB32 ||
+    const bool imageCoordinates =
+        ownPainter_ || (baseTransform_.type() == QTransform::TxNone && (clipped_ || !painter_->hasClipping()));
+    const bool plainImage = imageCoordinates && image_ && image_->isDetached() && (image_->format() == QImage::Format_RGB32 ||
                                        image_->format() == QImage::Format_ARGB32_Premultiplied ||
                                        image_->format() == QImage::Format_ARGB32);
     const QPainter::CompositionMode penMode = PenComposition();
@@ -672,7 +761,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     painter_->restore();
 }
 
-void TCanvas::Polygon(const std::vector<TPoint>& points) {
+void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {
     if (points.empty()) return;
     Begin();
     if (!painter_) return;
@@ -684,7 +773,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
         painter_->setBrush(MakeBrush());
         QPolygonF pf;
         for (const TPoint& p : points) pf << QPointF(p.X, p.Y);
-        painter_->drawPolygon(pf, Qt::OddEvenFill);
+        painter_->drawPolygon(pf, rule);
         painter_->restore();
     }
     std::vector<QPoint> q(poly.begin(), poly.end());
@@ -720,8 +809,12 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
                 painter_->restore();
                 return;
             }
-            for (int y = y1; y < y2; ++y)
-                for (int x = x1; x < x2; ++x) onPixels_.emplace_back(x, y);
+            // Only the pixels that can show.
+            const QRect b = PixelLineBounds();
+            const int left = std::max(x1, b.left()), right = std::min(x2 - 1, b.right());
+            const int top = std::max(y1, b.top()), bottom = std::min(y2 - 1, b.bottom());
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x) onPixels_.emplace_back(x, y);
             FlushPixels();
             return;
         }

@@ -142,7 +142,9 @@ public:
     // drawn as MoveTo/LineTo draws it (a dash pattern starts anew on each), with the pen set up
     // once for them all. The pen position stays where it was.
     void LineSegments(const std::vector<TPoint>& ends);
-    void Polygon(const std::vector<TPoint>& points);
+    // The outline and, with a brush, the area inside it by the fill rule: odd-even (alternate) or
+    // winding, as the polygon fill mode of the platform's canvas.
+    void Polygon(const std::vector<TPoint>& points, Qt::FillRule rule = Qt::OddEvenFill);
     void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Ellipse(int x1, int y1, int x2, int y2);
@@ -246,6 +248,8 @@ private:
     // Draws the outline of a polyline (points in logical coords) with the pen rules.
     void StrokeThin(const std::vector<QPoint>& points, bool closed);
     void PlotLine(int x0, int y0, int x1, int y1, bool includeLast);
+    // The rectangle (logical coordinates) outside which no pixel of a one-pixel line shows.
+    QRect PixelLineBounds() const;
     void PutPenPixel(int x, int y, bool on);
     void FlushPixels();
     void ApplyPenMode();
@@ -283,7 +287,7 @@ private:
     bool clipped_ = false;
     QRegion clip_;  // device coordinates
     TPoint org_;
-    int dashPos_ = 0;
+    int dashPos_ = 0;  // pixels into the dash pattern, kept within one pattern
     std::vector<QPoint> onPixels_;
     std::vector<QPoint> offPixels_;
     std::vector<std::unique_ptr<SavedState>> saved_;

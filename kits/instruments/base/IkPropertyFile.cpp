@@ -320,7 +320,15 @@ bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& v
     const QMetaProperty p = PropertyRegistry::Instance().Find(instance->metaObject(), name);
     if (!p.isValid() || !p.isWritable()) return false;
     switch (KindOf(p)) {
-        case Kind::Ordinal: WriteProperty(instance, p, OrdinalValue(p, value), value); return true;
+        case Kind::Ordinal: {
+            const QVariant v = OrdinalValue(p, value);
+            // A control's size: no window (and no picture of it) is made bigger than a window can be.
+            if (instance->isWidgetType() && (qstrcmp(p.name(), "Width") == 0 || qstrcmp(p.name(), "Height") == 0) &&
+                StrToInt(value) > IkMaxControlSize)
+                RangeError(p, value);
+            WriteProperty(instance, p, v, value);
+            return true;
+        }
         case Kind::Float: {
             // Either separator is read: the first one of the other kind becomes the system's.
             QString t = value;

@@ -53,6 +53,11 @@ void WritePropertiesToList(const QObject* instance, const QString& prefix, QStri
 // never applied.
 TIkPropertyReadResult ReadPropertiesFromList(QObject* instance, const QString& prefix, QStringList& lines,
                                              QChar decimalSeparator = SystemDecimalSeparator());
+// The largest width or height a control takes from a file: the largest side of a window on this
+// platform (X11 windows are at most 32767 pixels a side). A control paints into a picture of its
+// size; a bigger size is refused as out of range.
+constexpr int IkMaxControlSize = 32767;
+
 // Applies one pair; false when the name leads to no property. unescape: strings hold the file's
 // #13/#10/#35 escapes (false: the text is taken as it stands).
 bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& value,

@@ -388,8 +388,8 @@ void TIkPlotAnnotation::DrawShape(TCanvas* canvas, TColor bg) {
             const QRectF b = polygon.boundingRect();
             const TRect box(int(b.left()), int(b.top()), int(b.right()), int(b.bottom()));
             if (!meets(box)) return;
-            // The fill follows the winding rule: the non-overlapping outline of the filled area is
-            // filled (the canvas fills odd-even), then the corners are joined with the pen.
+            // The fill follows the winding rule, filled as the polygon stands (its time grows with
+            // the corners, not with their crossings); then the corners are joined with the pen.
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
             path.addPolygon(polygon);
@@ -398,11 +398,7 @@ void TIkPlotAnnotation::DrawShape(TCanvas* canvas, TColor bg) {
             ApplyPenAndBrush(canvas, bg);
             if (fBrushStyle != bsClear) {
                 canvas->Pen()->SetStyle(psClear);
-                for (const QPolygonF& piece : path.simplified().toFillPolygons()) {
-                    std::vector<TPoint> fill;
-                    for (const QPointF& q : piece) fill.push_back(TPoint(int(std::lround(q.x())), int(std::lround(q.y()))));
-                    canvas->Polygon(fill);
-                }
+                canvas->Polygon(points, Qt::WindingFill);
                 canvas->Pen()->SetStyle(fPenStyle);
             }
             canvas->Brush()->SetStyle(bsClear);

@@ -765,26 +765,28 @@ bool IsExtra(const QString& name) {
 }
 
 // Takes the extra lines out of the section at the start of lines (the run ReadPropertiesFromList
-// reads), in their order.
+// reads), in their order. The section's other lines close up in one pass: a polygon of many
+// corners is taken in time that grows with its lines.
 QList<std::pair<QString, QString>> TakeAnnotationExtras(const QString& prefix, QStringList& lines) {
     QList<std::pair<QString, QString>> extras;
-    for (qsizetype i = 0; i < lines.size();) {
+    qsizetype kept = 0, i = 0;
+    for (; i < lines.size(); ++i) {
         const QString& line = lines[i];
-        if (line.trimmed().isEmpty() || !line.contains(QChar('='))) {
-            ++i;
-            continue;
+        bool extra = false;
+        if (!line.trimmed().isEmpty() && line.contains(QChar('='))) {
+            QString name, value, head;
+            SplitAt(line, QStringLiteral("="), name, value);
+            StripPrefix(prefix, name, head);
+            if (head.compare(prefix, Qt::CaseInsensitive) != 0) break;
+            extra = IsExtra(name);
+            if (extra) extras.append({name, value});
         }
-        QString name, value, head;
-        SplitAt(line, QStringLiteral("="), name, value);
-        StripPrefix(prefix, name, head);
-        if (head.compare(prefix, Qt::CaseInsensitive) != 0) break;
-        if (IsExtra(name)) {
-            extras.append({name, value});
-            lines.removeAt(i);
-        } else {
-            ++i;
+        if (!extra) {
+            if (kept != i) lines[kept] = std::move(lines[i]);
+            ++kept;
         }
     }
+    if (kept != i) lines.erase(lines.begin() + kept, lines.begin() + i);
     return extras;
 }
 
