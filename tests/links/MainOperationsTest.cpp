@@ -36,7 +36,7 @@ TEST_P(StoreRecallTest, StoreSendsNameStoreAndKeepAliveEachAfterItsAcknowledge) 
     EXPECT_EQ(main->Since(mark),
               (std::vector<std::string>{"meters reset", "number U01", "name Stage left    ",
                                         "progress Store preset now , please wait... 0/2", "progress shown",
-                                        "position 1", "position 2", "progress closed"}));
+                                        "position 1", "store row 0", "position 2", "progress closed"}));
     EXPECT_EQ(Link()->GetTimeout(), 10000u);
 }
 
