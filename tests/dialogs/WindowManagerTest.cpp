@@ -370,7 +370,11 @@ TEST_F(WindowManagerTest, FixedWindowsStayUpWhenClosedOrMinimisedThroughTheWindo
         // Minimised while not modal it stays minimised; hidden and shown again, it opens normal.
         w->hide();
         w->setWindowModality(Qt::NonModal);
-        ASSERT_TRUE(ShowOnScreen(w));
+        if (!ShowOnScreen(w)) {
+            ADD_FAILURE() << "not shown in the normal state";
+            w->hide();
+            continue;
+        }
         ASSERT_TRUE(Minimise(events));
         EXPECT_TRUE(WaitUntil([&] { return w->isMinimized() && !Viewable(id()); }));
         w->hide();

@@ -586,6 +586,8 @@ struct SecondOpCase {
     Op second;  // started while the first's progress window is up, before its acknowledge
 };
 
+void PrintTo(const SecondOpCase& c, std::ostream* os) { *os << c.name; }
+
 class SecondOperationTest : public MainWindowTest, public ::testing::WithParamInterface<SecondOpCase> {
 protected:
     ReplyGate gate;
