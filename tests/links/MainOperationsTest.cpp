@@ -228,6 +228,47 @@ TEST_P(AcknowledgeTableTest, OnlyTheOperationsOwnCommandAdvancesIt) {
         EXPECT_TRUE(Sent().empty());
 }
 
+// While an operation runs, a second one sends nothing, asks for no file, shows nothing and
+// reports that it did not start; the running operation stays as it was. A channel copy or link
+// change waiting for its acknowledge (a re-read pending) does not hold a store back.
+TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
+    main->openPath = "never-read.prs";
+    main->UnitControl->SetPresetSlotUsed(0);
+    struct Running {
+        const char* name;
+        int pending;
+        int bulk;
+    };
+    for (const Running r : {Running{"recall", PENDING_RECALL, 0}, Running{"store", PENDING_STORE, 0},
+                            Running{"store confirm", PENDING_STORE_CONFIRM, 0},
+                            Running{"factory reset", PENDING_FACTORY_RESET, 0},
+                            Running{"upload slot", PENDING_PRESET_READ, 0},
+                            Running{"download", PENDING_UNIT_DOWNLOAD, 0}, Running{"download slot", PENDING_UNIT_SLOT, 0},
+                            Running{"preset push", PENDING_NONE, BULK_FILE_PUSH}}) {
+        SCOPED_TRACE(r.name);
+        main->PendingOperation = r.pending;
+        main->BulkMode = r.bulk;
+        main->events.clear();
+        EXPECT_TRUE(main->OperationBlocksAnother());
+        EXPECT_FALSE(main->StorePreset(4, "Second"));
+        EXPECT_FALSE(main->RecallPreset(5));
+        EXPECT_FALSE(main->SendFactoryReset());
+        EXPECT_FALSE(main->OpenPresetFile());
+        EXPECT_FALSE(main->UploadUnit());
+        EXPECT_FALSE(main->DownloadUnit());
+        EXPECT_EQ(main->PendingOperation, r.pending);
+        EXPECT_EQ(main->BulkMode, r.bulk);
+        EXPECT_TRUE(main->events.empty());
+        EXPECT_TRUE(Sent().empty());
+    }
+    main->BulkMode = 0;
+    main->PendingOperation = PENDING_REREAD;
+    EXPECT_FALSE(main->OperationBlocksAnother());
+    EXPECT_TRUE(main->StorePreset(4, "After a copy"));
+    EXPECT_EQ(main->PendingOperation, PENDING_STORE);
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
 // During a preset-file push each acknowledged setting moves the progress bar; a level reply
 // ends the push only when it answers the end marker after every setting was acknowledged, not
 // when it answers a level poll sent before the push.
