@@ -668,7 +668,7 @@ protected:
                 main->Open->trigger();
                 break;
             case Op::StartUpRead:
-                clock.advance(100);  // the progress window of the read shows
+                if (main->tmProcessShow.active()) clock.advance(100);  // the read's progress window shows
                 break;
         }
     }
@@ -692,10 +692,15 @@ INSTANTIATE_TEST_SUITE_P(
 // link loss brings no message of a transfer cut off.
 TEST_P(SecondOperationTest, SecondOperationWhileTheFirstRunsSendsNothing) {
     const SecondOpCase c = GetParam();
+    // A read that takes a while in real time as well: the virtual time stands still while a
+    // reply is awaited, so that the progress window's show delay is caught before it ends.
+    if (c.first == Op::StartUpRead) faults.delayMs = 20;
     Start();
     if (c.first == Op::StartUpRead) {
         clock.advance(300);  // the link button is clicked
-        ASSERT_TRUE(Drive([&] { return main->tmProcessShow.active(); }));
+        ASSERT_TRUE(Drive([&] { return main->tmProcessShow.active() || main->fmProcess->isVisible(); }))
+            << "online " << main->Online << ", operation " << main->OperationInProgress() << ", scan "
+            << main->fmNetwork->lblScan->text().toStdString();
     } else {
         Connect();
         ASSERT_TRUE(Drive([&] {
