@@ -219,11 +219,9 @@ void TfmStoreName::btnOKClick() {
         if (main_.IsOnline() && StoreList) StoreList->Hide();
         Close();
         if (StoreList) StoreList->Close();
-        // Offline the store does nothing; then no row is renamed either.
-        if (main_.StorePreset(Slot, name)) {
-            if (RecallList) RecallList->SetRowName(Slot + 1, name);
-            if (StoreList) StoreList->SetRowName(Slot, name);
-        }
+        // The lists show the new name once the processor has acknowledged the store (the main
+        // window renames their rows then); a store that was refused or did not end renames none.
+        main_.StorePreset(Slot, name);
     } else {
         if (main_.IsOnline() && RecallList) RecallList->Hide();
         Close();

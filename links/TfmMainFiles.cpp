@@ -47,6 +47,11 @@ void TfmMainLinks::ShowFileError(std::string_view key, const std::string& reason
     ShowInformationModal(text);
 }
 
+bool TfmMainLinks::FileRefused(std::string_view key, const std::string& reason) {
+    ShowFileError(key, reason);
+    return false;
+}
+
 // ---------------------------------------------------------------- preset files
 
 void TfmMainLinks::OpenClick() {
@@ -56,23 +61,27 @@ void TfmMainLinks::OpenClick() {
     RepaintResponsePlots();
 }
 
-void TfmMainLinks::OpenPresetFile() {
+bool TfmMainLinks::OpenPresetFile() {
+    // Loading a file into the settings while another operation reads or writes them would
+    // leave the editor and the processor apart; the file is not even asked for.
+    if (OperationBlocksAnother()) return false;
     const std::optional<std::string> path = AskOpenFileName(kPresetFileFilter);
-    if (!path) return;
+    if (!path) return false;
     ClearEqSelection();
 
     std::vector<std::uint8_t> file;
     FileResult r = ReadWholeFile(*path, file, SID_INFO_ERROR_FILE, PRESET_FILE_SIZE);
-    if (!r.ok()) return ShowFileError(SID_INFO_ERROR_FILE, r.systemMessage);
+    if (!r.ok()) return FileRefused(SID_INFO_ERROR_FILE, r.systemMessage);
     if (file.size() != PRESET_FILE_SIZE)
-        return ShowFileError(SID_INFO_ERROR_FILE, SizeReason(file.size(), "a preset file holds exactly 1278."));
+        return FileRefused(SID_INFO_ERROR_FILE, SizeReason(file.size(), "a preset file holds exactly 1278."));
     if (!HasMagic(file))
-        return ShowFileError(SID_INFO_ERROR_FILE,
-                             "The file does not begin with " + std::string(PRESET_FILE_MAGIC) + ".");
+        return FileRefused(SID_INFO_ERROR_FILE, "The file does not begin with " + std::string(PRESET_FILE_MAGIC) + ".");
     std::vector<std::uint8_t> image;
     r = ParsePresetFile(file, image);
-    if (!r.ok()) return ShowFileError(SID_INFO_ERROR_FILE, r.systemMessage);
+    if (!r.ok()) return FileRefused(SID_INFO_ERROR_FILE, r.systemMessage);
     LastFileError.clear();
+    // The file dialog ran its own event loop: an operation may have started meanwhile.
+    if (OperationBlocksAnother()) return false;
 
     // Only a push to a connected processor is tracked: offline nothing is sent, and no push
     // state may wait for a later connection.
@@ -96,6 +105,7 @@ void TfmMainLinks::OpenPresetFile() {
     SetUiUpdateGuard(true);
     RefreshAllControls();
     SetUiUpdateGuard(guard);
+    return true;
 }
 
 void TfmMainLinks::FinishFilePush() {
@@ -121,11 +131,12 @@ void TfmMainLinks::SavePresetFile() {
 
 // ---------------------------------------------------------------- whole-unit upload
 
-void TfmMainLinks::UploadUnit() {
+bool TfmMainLinks::UploadUnit() {
     if (!Online) {
         ShowInformationModal(LookupText("SID_INFO_CON_FIRST"));
-        return;
+        return false;
     }
+    if (OperationBlocksAnother()) return false;
     int used = 0;
     ReadPresetSlot = 255;
     for (int slot = 0; slot < PRESET_COUNT; ++slot) {
@@ -134,7 +145,7 @@ void TfmMainLinks::UploadUnit() {
     }
     if (used == 0) {
         ShowInformationModal(LookupText("SID_INFO_NO_SAVE_EXIST"));
-        return;
+        return false;
     }
     StopLevelPoll();
     ResetLevelMeters();
@@ -144,6 +155,7 @@ void TfmMainLinks::UploadUnit() {
     ProgressPrepare(LookupText("SID_UPLOAD_PRESET"), 0, used);
     WatchOperation(true);
     ProgressShowModal();
+    return true;
 }
 
 void TfmMainLinks::HandleUnitInfoReply(std::span<const std::uint8_t> payload) {
@@ -232,20 +244,23 @@ int TfmMainLinks::CheckUnitFile(std::span<const std::uint8_t> file) {
     return presets;
 }
 
-void TfmMainLinks::DownloadUnit() {
+bool TfmMainLinks::DownloadUnit() {
     if (!Online) {
         ShowInformationModal(LookupText("SID_INFO_CON_FIRST"));
-        return;
+        return false;
     }
+    if (OperationBlocksAnother()) return false;
     const std::optional<std::string> path = AskOpenFileName(kUnitFileFilter);
-    if (!path) return;
+    if (!path) return false;
     std::vector<std::uint8_t> file;
     const FileResult r = ReadWholeFile(*path, file, SID_INFO_ERROR_DOWNLAOD, kUnitFileMaxSize);
-    if (!r.ok()) return ShowFileError(SID_INFO_ERROR_DOWNLAOD, r.systemMessage);
+    if (!r.ok()) return FileRefused(SID_INFO_ERROR_DOWNLAOD, r.systemMessage);
     // Everything is checked before the first command: a bad file must not even start the
     // factory reset that begins a download.
     const int presets = CheckUnitFile(file);
-    if (presets < 0) return ShowFileError(SID_INFO_ERROR_DOWNLAOD, LastFileError);
+    if (presets < 0) return FileRefused(SID_INFO_ERROR_DOWNLAOD, LastFileError);
+    // The file dialog ran its own event loop: an operation may have started meanwhile.
+    if (!Online || OperationBlocksAnother()) return false;
 
     DownloadSlot = 1;
     downloadSlotsDone_ = 0;
@@ -261,6 +276,7 @@ void TfmMainLinks::DownloadUnit() {
     ProgressPrepare(LookupText("SID_DOWNLOAD_PRESET"), 0, presets);
     ProgressShow();
     WatchOperation(true);
+    return true;
 }
 
 void TfmMainLinks::DownloadNextSlot() {

@@ -178,15 +178,22 @@ public:
 
     // ---- Multi-step operations (TfmMainOperations.cpp) ----
     // Stores the live settings as preset slot + 1 (slot 0..20) under name (14 bytes; shorter
-    // names are padded with blanks). Online only: offline, or with a slot out of range, nothing
-    // happens and false is returned (the caller then renames no list row).
+    // names are padded with blanks); the preset lists show the name once the processor has
+    // acknowledged the store. Online only: offline, with a slot out of range, or while another
+    // operation runs (OperationBlocksAnother), nothing happens and false is returned.
     bool StorePreset(int slot, std::string_view name);
-    // Recalls the preset number given (sent as it is) and reads the settings back. Online only;
-    // false when nothing was done.
+    // Recalls the preset number given (sent as it is) and reads the settings back. Online only,
+    // and not while another operation runs; false when nothing was done.
     bool RecallPreset(int number);
     // Returns the processor to factory defaults and restarts it; the link closes 300 ms after
-    // the acknowledge. Online only.
+    // the acknowledge. Online only, and not while another operation runs.
     bool SendFactoryReset();
+    // True while an operation with its progress window runs: the state read of the handshake
+    // (and of a new connection after a rescan), a recall or the re-read after it, a store, a
+    // factory reset, a preset-file push, a whole-unit upload or download. A second operation
+    // started then would take over the acknowledges of the first: it is refused, nothing sent.
+    // A channel copy or link change waiting for its acknowledge does not count.
+    bool OperationBlocksAnother() const;
     // Memory-mode menu items Memorize (tag 0), Forget (1), U01 (2): the tick, the model, and
     // CMD_MEMORY_MODE [tag] while online.
     void MemorizeClick(int tag);
@@ -198,14 +205,17 @@ public:
     // Menu Open: update guard on, OpenPresetFile, guard off, response plots repainted.
     void OpenClick();
     // Asks for a ".prs" file, checks it and loads it into the model; online it also pushes
-    // every setting to the processor with the progress window up.
-    void OpenPresetFile();
+    // every setting to the processor with the progress window up. False, and nothing asked or
+    // sent, while another operation runs (OperationBlocksAnother).
+    bool OpenPresetFile();
     // Asks for a file name and writes the live settings as a ".prs" file.
     void SavePresetFile();
     // Reads the information block and every stored preset into a ".unt" file (online only).
-    void UploadUnit();
+    // False when it did not start (offline, nothing stored, or another operation runs).
+    bool UploadUnit();
     // Asks for a ".unt" file, checks all of it, and writes it into the processor (online only).
-    void DownloadUnit();
+    // False when it did not start (offline, no file, a refused file, or another operation runs).
+    bool DownloadUnit();
     // Selects stored preset slot (1-based) for reading (upload).
     void RequestPresetImage(int slot);
     // Sends the first block of the next slot image in use, or ends the download.
@@ -400,6 +410,8 @@ private:
     void SendSimple(int id, int code, int b0, bool noMerge);
     // Shows a catalogue message, with the reason on a second line when there is one.
     void ShowFileError(std::string_view key, const std::string& reason);
+    // ShowFileError, then false: a file operation that did not start.
+    bool FileRefused(std::string_view key, const std::string& reason);
     // Checks a whole-unit file completely; on success fills UnitInfo and PresetSlotImages and
     // returns the number of presets it holds, else -1 with LastFileError set.
     int CheckUnitFile(std::span<const std::uint8_t> file);
@@ -429,6 +441,8 @@ private:
     int downloadSlotsDone_ = 0;
     // The handshake's state read, or the read after a recall or a re-read, is under way.
     bool stateRead_ = false;
+    // The 14-byte name of the store under way, shown in the preset lists once it is acknowledged.
+    std::string storedName_;
     // A copy into a link group: the members still to be copied onto, and the source.
     std::vector<int> copyQueue_;
     int copySource_ = 0;

@@ -63,6 +63,15 @@ void TfmMainLinks::ResetOperations() {
 
 // ---------------------------------------------------------------- operation watchdog
 
+bool TfmMainLinks::OperationBlocksAnother() const {
+    if (!Online) return false;
+    // A copy or link change waiting for its acknowledge shows no progress window; what follows
+    // it may overwrite its re-read, as it always could.
+    const bool pending = PendingOperation != PENDING_NONE && PendingOperation != PENDING_REREAD &&
+                         PendingOperation != PENDING_PANEL_LOCK;
+    return pending || stateRead_ || BulkMode == BULK_FILE_PUSH || transfer_ != Transfer::None;
+}
+
 bool TfmMainLinks::OperationInProgress() const {
     if (!Online || PendingOperation == PENDING_PANEL_LOCK) return false;
     return PendingOperation != PENDING_NONE || BulkMode == BULK_FILE_PUSH || transfer_ != Transfer::None ||
@@ -139,6 +148,9 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
         case PENDING_STORE_CONFIRM:
             PendingOperation = PENDING_NONE;
             SendSimple(DeviceId, CMD_KEEPALIVE, false);
+            // The processor holds the preset now: only now do the lists show its name.
+            SetRecallPresetRowName(CurrentPreset, storedName_);
+            SetStorePresetRowName(CurrentPreset - 1, storedName_);
             ProgressSetPosition(2);
             ProgressClose();
             StartLevelPoll();
@@ -174,7 +186,7 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
 // ---------------------------------------------------------------- store, recall, reset
 
 bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
-    if (!Online || slot < 0 || slot >= PRESET_COUNT) return false;
+    if (!Online || slot < 0 || slot >= PRESET_COUNT || OperationBlocksAnother()) return false;
     PendingOperation = PENDING_STORE;
     StopLevelPoll();
     ResetLevelMeters();
@@ -185,6 +197,7 @@ bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
     padded.fill(' ');
     std::copy_n(name.begin(), std::min(name.size(), padded.size()), padded.begin());
     UnitControl->SetPresetName(padded);
+    storedName_.assign(padded.begin(), padded.end());
 
     char number[8];
     std::snprintf(number, sizeof number, "U%02d", slot + 1);
@@ -202,7 +215,7 @@ bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
 }
 
 bool TfmMainLinks::RecallPreset(int number) {
-    if (!Online) return false;
+    if (!Online || OperationBlocksAnother()) return false;
     PendingOperation = PENDING_RECALL;
     StopLevelPoll();
     ResetLevelMeters();
@@ -216,7 +229,7 @@ bool TfmMainLinks::RecallPreset(int number) {
 }
 
 bool TfmMainLinks::SendFactoryReset() {
-    if (!Online) return false;
+    if (!Online || OperationBlocksAnother()) return false;
     PendingOperation = PENDING_FACTORY_RESET;
     StopLevelPoll();
     ResetLevelMeters();

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QApplication>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -553,9 +554,32 @@ void TForm::setVisible(bool visible) {
             transientForModal_ = false;
         }
         FixFrame(this);
+        // A window the window manager minimised keeps that state after it was hidden, and would
+        // open minimised at its next showing: a modal one then blocks the main window unseen.
+        // Every showing starts in the normal state.
+        if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     TControl::setVisible(visible);
     if (!visible) ReleaseFrame(this);
+}
+
+bool TForm::HasCloseButton() const {
+    const Qt::WindowFlags flags = windowFlags();
+    return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+}
+
+void TForm::changeEvent(QEvent* e) {
+    TControl::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+    // A fixed dialog frame that the window manager minimised while modal: the windows under it
+    // stay blocked, so it comes back at once (after this state change has been delivered).
+    if (borderStyle_ != CtlEnums::bsDialog || !isVisible() || !isModal()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !isModal() || !(windowState() & Qt::WindowMinimized)) return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    });
 }
 
 void TForm::showEvent(QShowEvent* e) {
@@ -583,6 +607,14 @@ void TForm::hideEvent(QHideEvent* e) {
 }
 
 void TForm::closeEvent(QCloseEvent* e) {
+    // The window manager's close (its close button where it draws one whatever the window asks
+    // for, Alt+F4) arrives as a spontaneous event; a window without a close button ends only
+    // through its own buttons or the program's Close(). The progress window must stay up until
+    // its operation ends: closing it would end the modal wait while the operation runs on.
+    if (e->spontaneous() && !HasCloseButton()) {
+        e->ignore();
+        return;
+    }
     TCloseAction action = 1;  // hide
     GuardedCall([&] { onClose_(this, action); });
     if (action == 0) {

@@ -475,6 +475,9 @@ public:
     void Show() { show(); }
     void Hide() { hide(); }
     void Close() { close(); }
+    // Whether the frame carries a close button (the flags a window is made with carry one unless
+    // it customises its title bar without it).
+    bool HasCloseButton() const;
 
     // Handler table: names used by "OnClick = Name" in the definition.
     template <class C, class... Args>
@@ -506,7 +509,10 @@ protected:
     void TextChanged() override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // Refuses the window manager's close request when the frame has no close button.
     void closeEvent(QCloseEvent* e) override;
+    // A fixed dialog frame minimised by the window manager while modal is shown again at once.
+    void changeEvent(QEvent* e) override;
     // A window shown while a modal one runs becomes that window's transient child, so that it
     // stays on top of it and takes input despite the application-wide modality.
     void setVisible(bool visible) override;

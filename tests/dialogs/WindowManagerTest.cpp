@@ -3,7 +3,8 @@
 // is fixed - equal minimum and maximum sizes in WM_NORMAL_HINTS, Motif functions without
 // minimise, maximise and resize - and the window manager then offers neither maximise nor
 // resize for it; the sizeable windows stay sizeable. Each fixed window is checked against the
-// title-bar buttons its description gives it (none, or close only).
+// title-bar buttons its description gives it (none, or close only), and against the window
+// manager's close and minimise, which openbox offers whatever the hints say.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -95,6 +97,118 @@ bool ShowManaged(QWidget* w) {
 }
 
 constexpr uint32_t kPMinSize = 16, kPMaxSize = 32;  // WM_NORMAL_HINTS flags
+
+// Serves the GUI thread until pred holds or ms have passed; whether it held.
+bool WaitUntil(const std::function<bool()>& pred, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Whether the X server shows the window: mapped, with every ancestor mapped (its frame too).
+bool Viewable(xcb_window_t w) {
+    xcb_connection_t* c = Connection();
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(r);
+    return viewable;
+}
+
+// What the window manager does when the user closes a window (its close button, Alt+F4): the
+// WM_DELETE_WINDOW message of the WM_PROTOCOLS the window takes part in.
+void CloseAsWindowManager(xcb_window_t w) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom("WM_PROTOCOLS");
+    e.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(Connection(), 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(Connection());
+}
+
+// Asks the window manager to minimise the window (ICCCM WM_CHANGE_STATE to IconicState, as a
+// pager or the minimise button does).
+void MinimiseThroughWindowManager(xcb_window_t w) {
+    xcb_connection_t* c = Connection();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom("WM_CHANGE_STATE");
+    e.data.data32[0] = 3;  // IconicState
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
+// The window's ICCCM state as the window manager set it (1 normal, 3 iconic; 0 none).
+uint32_t WmState(xcb_window_t w) {
+    const std::vector<uint32_t> state = Property(w, "WM_STATE");
+    return state.empty() ? 0 : state[0];
+}
+
+// Shows the window and waits until the window manager shows it in the normal state.
+bool ShowOnScreen(QWidget* w) {
+    const auto id = xcb_window_t(w->winId());
+    return ShowManaged(w) && WaitUntil([&] { return Viewable(id) && WmState(id) == 1; });
+}
+
+// Whether the screen shows the window's own picture where the window is. A text cursor that
+// blinks, or a focus mark, may differ: up to 3 % of the pixels.
+bool OnScreen(QWidget* w) {
+    const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage screen;
+    const bool shown = WaitUntil(
+        [&] {
+            screen = w->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage there = screen.copy(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+            if (there.size() != own.size()) return false;
+            qint64 differing = 0;
+            for (int y = 0; y < own.height(); ++y)
+                for (int x = 0; x < own.width(); ++x)
+                    if (there.pixel(x, y) != own.pixel(x, y)) ++differing;
+            return differing * 100 <= qint64(own.width()) * own.height() * 3;
+        },
+        3000);
+    if (!shown) {
+        SaveTestImage(screen, "x11_openbox_not_shown_" + w->objectName());
+        SaveTestImage(own, "x11_openbox_not_shown_own_" + w->objectName());
+    }
+    return shown;
+}
+
+// Counts the close requests and the minimised states that reach a window.
+struct WindowEvents : QObject {
+    QWidget* window;
+    int closes = 0, minimised = 0;
+    explicit WindowEvents(QWidget* w) : window(w) { w->installEventFilter(this); }
+    ~WindowEvents() override { window->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close && e->spontaneous()) ++closes;
+        if (e->type() == QEvent::WindowStateChange && window->isMinimized()) ++minimised;
+        return false;
+    }
+};
+
+// Has the window manager minimise the window; true once the window has seen itself minimised.
+// Openbox now and then drops a request that comes just after a window was mapped: it is repeated
+// until it takes effect.
+bool Minimise(WindowEvents& events) {
+    const int before = events.minimised;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        MinimiseThroughWindowManager(xcb_window_t(events.window->winId()));
+        if (WaitUntil([&] { return events.minimised > before; }, 250)) return true;
+    }
+    return false;
+}
 
 // The windows with a fixed dialog border, and whether their description gives them a close
 // button (true) or no title-bar button at all (false).
@@ -220,6 +334,64 @@ TEST_F(WindowManagerTest, FixedDialogFramesOfferNeitherMaximiseNorResize) {
             std::printf("allowed actions of the store list under openbox:%s\n", list.c_str());
         }
         w->hide();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The window manager's close and minimise on the fixed windows, each shown modal as the program
+// shows it: a window without a close button stays on the screen when the window manager closes it
+// (it ends only through its own buttons), one with a close button (About) closes; a minimised
+// window comes back at once in the normal state, and a window minimised while not modal opens
+// normal at its next showing.
+TEST_F(WindowManagerTest, FixedWindowsStayUpWhenClosedOrMinimisedThroughTheWindowManager) {
+    for (const auto& [name, close] : kFixedWindows) {
+        SCOPED_TRACE(name.toStdString());
+        TForm* w = Window(name);
+        ASSERT_NE(w, nullptr);
+        WindowEvents events(w);
+        // The native window, made anew when the widget is shown again after a close.
+        const auto id = [w] { return xcb_window_t(w->winId()); };
+
+        w->setWindowModality(Qt::ApplicationModal);
+        ASSERT_TRUE(ShowOnScreen(w));
+        CloseAsWindowManager(id());
+        ASSERT_TRUE(WaitUntil([&] { return events.closes == 1; }));
+        if (close) {
+            EXPECT_TRUE(WaitUntil([&] { return !w->isVisible() && !Viewable(id()); }));
+            ASSERT_TRUE(ShowOnScreen(w));
+        } else {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(Viewable(id()));
+            EXPECT_TRUE(OnScreen(w));
+            if (name == "fmProcess") SaveTestImage(w->screen()->grabWindow(0).toImage(), "x11_openbox_progress_closed");
+        }
+
+        // Minimised while modal: back at once, normal, on the screen.
+        ASSERT_TRUE(Minimise(events));
+        EXPECT_TRUE(WaitUntil([&] { return !w->isMinimized() && Viewable(id()) && WmState(id()) == 1; }));
+        EXPECT_TRUE(OnScreen(w));
+
+        // Minimised while not modal it stays minimised; hidden and shown again, it opens normal.
+        w->hide();
+        w->setWindowModality(Qt::NonModal);
+        if (!ShowOnScreen(w)) {
+            ADD_FAILURE() << "not shown in the normal state";
+            w->hide();
+            continue;
+        }
+        ASSERT_TRUE(Minimise(events));
+        EXPECT_TRUE(WaitUntil([&] { return w->isMinimized() && !Viewable(id()); }));
+        w->hide();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        w->setWindowModality(Qt::ApplicationModal);
+        ASSERT_TRUE(ShowManaged(w));
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(WaitUntil([&] { return Viewable(id()) && WmState(id()) == 1; }));
+        EXPECT_TRUE(OnScreen(w));
+
+        w->hide();
+        w->setWindowModality(Qt::NonModal);
         QCoreApplication::processEvents();
     }
 }

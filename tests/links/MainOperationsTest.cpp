@@ -36,7 +36,7 @@ TEST_P(StoreRecallTest, StoreSendsNameStoreAndKeepAliveEachAfterItsAcknowledge) 
     EXPECT_EQ(main->Since(mark),
               (std::vector<std::string>{"meters reset", "number U01", "name Stage left    ",
                                         "progress Store preset now , please wait... 0/2", "progress shown",
-                                        "position 1", "position 2", "progress closed"}));
+                                        "position 1", "store row 0", "position 2", "progress closed"}));
     EXPECT_EQ(Link()->GetTimeout(), 10000u);
 }
 
@@ -226,6 +226,47 @@ TEST_P(AcknowledgeTableTest, OnlyTheOperationsOwnCommandAdvancesIt) {
         EXPECT_EQ(Sent(), (std::vector<Bytes>{c.next}));
     else
         EXPECT_TRUE(Sent().empty());
+}
+
+// While an operation runs, a second one sends nothing, asks for no file, shows nothing and
+// reports that it did not start; the running operation stays as it was. A channel copy or link
+// change waiting for its acknowledge (a re-read pending) does not hold a store back.
+TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
+    main->openPath = "never-read.prs";
+    main->UnitControl->SetPresetSlotUsed(0);
+    struct Running {
+        const char* name;
+        int pending;
+        int bulk;
+    };
+    for (const Running r : {Running{"recall", PENDING_RECALL, 0}, Running{"store", PENDING_STORE, 0},
+                            Running{"store confirm", PENDING_STORE_CONFIRM, 0},
+                            Running{"factory reset", PENDING_FACTORY_RESET, 0},
+                            Running{"upload slot", PENDING_PRESET_READ, 0},
+                            Running{"download", PENDING_UNIT_DOWNLOAD, 0}, Running{"download slot", PENDING_UNIT_SLOT, 0},
+                            Running{"preset push", PENDING_NONE, BULK_FILE_PUSH}}) {
+        SCOPED_TRACE(r.name);
+        main->PendingOperation = r.pending;
+        main->BulkMode = r.bulk;
+        main->events.clear();
+        EXPECT_TRUE(main->OperationBlocksAnother());
+        EXPECT_FALSE(main->StorePreset(4, "Second"));
+        EXPECT_FALSE(main->RecallPreset(5));
+        EXPECT_FALSE(main->SendFactoryReset());
+        EXPECT_FALSE(main->OpenPresetFile());
+        EXPECT_FALSE(main->UploadUnit());
+        EXPECT_FALSE(main->DownloadUnit());
+        EXPECT_EQ(main->PendingOperation, r.pending);
+        EXPECT_EQ(main->BulkMode, r.bulk);
+        EXPECT_TRUE(main->events.empty());
+        EXPECT_TRUE(Sent().empty());
+    }
+    main->BulkMode = 0;
+    main->PendingOperation = PENDING_REREAD;
+    EXPECT_FALSE(main->OperationBlocksAnother());
+    EXPECT_TRUE(main->StorePreset(4, "After a copy"));
+    EXPECT_EQ(main->PendingOperation, PENDING_STORE);
+    EXPECT_EQ(Sent().size(), 1u);
 }
 
 // During a preset-file push each acknowledged setting moves the progress bar; a level reply

@@ -6,9 +6,11 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QtTest/qtestspontaneevent.h>
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -536,6 +538,232 @@ TEST_F(MainWindowTest, CloseAsksFirst) {
     Click(main->fmExit->btnOK);
     EXPECT_EQ(main->ExitConfirmed, 1);
     EXPECT_FALSE(main->isVisible());
+}
+
+// ---------------------------------------------------------------- one operation at a time
+
+// Holds the processor's reply to the first frame it receives once armed, until released: the
+// processor has acted on the frame, and its answer comes late.
+class ReplyGate {
+public:
+    void Arm() {
+        std::lock_guard lock(m_);
+        armed_ = true;
+        released_ = false;
+    }
+    bool Holding() {
+        std::lock_guard lock(m_);
+        return holding_;
+    }
+    void Release() {
+        std::lock_guard lock(m_);
+        armed_ = false;
+        released_ = true;
+        cv_.notify_all();
+    }
+    // The processor's log sink (its server thread, before the reply leaves).
+    void OnLine(const std::string& line) {
+        if (line.rfind("RX ", 0) != 0) return;
+        std::unique_lock lock(m_);
+        if (!armed_) return;
+        armed_ = false;
+        holding_ = true;
+        cv_.wait(lock, [&] { return released_; });
+        holding_ = false;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool armed_ = false, holding_ = false, released_ = false;
+};
+
+enum class Op { StartUpRead, Store, Recall, Upload, PresetPush };
+
+struct SecondOpCase {
+    const char* name;
+    Op first;
+    Op second;  // started while the first's progress window is up, before its acknowledge
+};
+
+void PrintTo(const SecondOpCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondOperationTest : public MainWindowTest, public ::testing::WithParamInterface<SecondOpCase> {
+protected:
+    ReplyGate gate;
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // Preset U05 on the processor, other than the live settings: a recall that the editor
+        // does not read back leaves the two apart.
+        auto live = proc.Parameters();
+        auto five = live;
+        five.Inputs[2].Gain = 200;
+        five.Outputs[1].Delay = 240;
+        proc.SetParameters(five);
+        protocol::PresetNameArray name{};
+        std::fill(name.begin(), name.end(), ' ');
+        std::copy_n("FIVE", 4, name.begin());
+        proc.HandleFrame(protocol::LCmd::Serialize(protocol::CM_MCS_PRESETNAME(1, name), true).ToVector());
+        proc.HandleFrame(
+            protocol::LCmd::Serialize(protocol::CM_MCS_CMD(1, protocol::CMD_STORE_PRESET, 5), true).ToVector());
+        proc.SetParameters(live);
+        // A preset file that differs from the live settings.
+        auto file = live;
+        file.Outputs[1].Delay = 96;
+        ASSERT_TRUE(protocol::SavePresetFile(Path("pushed.prs").toStdString(), file).ok());
+        proc.SetLogSink([this](const std::string& line) { gate.OnLine(line); });
+    }
+    void TearDown() override {
+        gate.Release();
+        MainWindowTest::TearDown();
+        proc.SetLogSink({});
+    }
+    // Starts an operation as the program's windows and menu start it. For the first operation
+    // this returns once its progress window's modal wait has ended.
+    bool Run(Op op) {
+        dialogs::TfmStoreName& name = *main->fmStoreName;
+        switch (op) {
+            case Op::Store:
+                name.SetStoreMode(1);
+                name.SetSlot(8);  // U09
+                name.edName->setText("DELTA");
+                name.btnOKClick();
+                return main->StorePreset(8, "DELTA");
+            case Op::Recall:
+                name.SetStoreMode(0);
+                name.SetSlot(5);
+                name.btnOKClick();
+                return main->RecallPreset(5);
+            case Op::Upload:
+                files->Answer(Path("unit.unt"));
+                return main->UploadUnit();
+            case Op::PresetPush:
+                files->Answer(Path("pushed.prs"));
+                return main->OpenPresetFile();
+            case Op::StartUpRead:
+                return false;
+        }
+        return false;
+    }
+    void StartFirst(Op op) {
+        dialogs::TfmStoreName& name = *main->fmStoreName;
+        switch (op) {
+            case Op::Store:
+                name.SetStoreMode(1);
+                name.SetSlot(8);
+                name.edName->setText("DELTA");
+                name.btnOKClick();
+                break;
+            case Op::Recall:
+                name.SetStoreMode(0);
+                name.SetSlot(5);
+                name.btnOKClick();
+                break;
+            case Op::Upload:
+                files->Answer(Path("unit.unt"));
+                main->Upload->trigger();
+                break;
+            case Op::PresetPush:
+                files->Answer(Path("pushed.prs"));
+                main->Open->trigger();
+                break;
+            case Op::StartUpRead:
+                if (main->tmProcessShow.active()) clock.advance(100);  // the read's progress window shows
+                break;
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecondOperationTest,
+    ::testing::Values(SecondOpCase{"StoreThenRecall", Op::Store, Op::Recall},
+                      SecondOpCase{"StoreThenUpload", Op::Store, Op::Upload},
+                      SecondOpCase{"UploadThenRecall", Op::Upload, Op::Recall},
+                      SecondOpCase{"UploadThenPresetPush", Op::Upload, Op::PresetPush},
+                      SecondOpCase{"PresetPushThenRecall", Op::PresetPush, Op::Recall},
+                      SecondOpCase{"RecallThenStore", Op::Recall, Op::Store},
+                      SecondOpCase{"StartUpReadThenStore", Op::StartUpRead, Op::Store},
+                      SecondOpCase{"StartUpReadThenRecall", Op::StartUpRead, Op::Recall}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While an operation's progress window is up, the window manager's close leaves it up, and a
+// second operation sends nothing and reports that it did not start; the first ends as if alone.
+// Afterwards the processor holds what the editor shows (settings, controls, preset lists), and a
+// link loss brings no message of a transfer cut off.
+TEST_P(SecondOperationTest, SecondOperationWhileTheFirstRunsSendsNothing) {
+    const SecondOpCase c = GetParam();
+    // A read that takes a while in real time as well: the virtual time stands still while a
+    // reply is awaited, so that the progress window's show delay is caught before it ends.
+    if (c.first == Op::StartUpRead) faults.delayMs = 20;
+    Start();
+    if (c.first == Op::StartUpRead) {
+        clock.advance(300);  // the link button is clicked
+        ASSERT_TRUE(Drive([&] { return main->tmProcessShow.active() || main->fmProcess->isVisible(); }))
+            << "online " << main->Online << ", operation " << main->OperationInProgress() << ", scan "
+            << main->fmNetwork->lblScan->text().toStdString();
+    } else {
+        Connect();
+        ASSERT_TRUE(Drive([&] {
+            const links::LLink* l = main->ActiveLink();
+            return l && !l->Outstanding();
+        }));
+    }
+    main->WaitInModal = true;
+    bool closedStaysUp = false, secondStarted = true;
+    std::size_t sentBefore = 0, sentAfter = 0;
+    kovatest::ModalScript script;
+    script.Step("first operation's frame held, its progress window modal",
+                [&] { return gate.Holding() && QApplication::activeModalWidget() == main->fmProcess.get(); },
+                [&] {
+                    // The window manager's close (its close button, Alt+F4), as the window
+                    // system delivers it.
+                    QCloseEvent close;
+                    QSpontaneKeyEvent::setSpontaneous(&close);
+                    QCoreApplication::instance()->notify(main->fmProcess->windowHandle(), &close);
+                    closedStaysUp = main->fmProcess->isVisible();
+                    sentBefore = main->sent.size();
+                    // The held answer goes out; the editor has not handled it yet.
+                    gate.Release();
+                    secondStarted = Run(c.second);
+                    sentAfter = main->sent.size();
+                });
+    // A broken build must not hang here: the modal windows close after a while.
+    kovatest::ModalScript rescue(60000);
+    rescue.Step("never", [] { return false; }, [] {});
+    gate.Arm();
+    script.Start();
+    rescue.Start();
+    StartFirst(c.first);
+    ASSERT_TRUE(Drive([&] { return script.Done(); }));
+    ASSERT_EQ(script.Stuck(), "");
+    EXPECT_TRUE(closedStaysUp);
+    EXPECT_FALSE(secondStarted);
+    EXPECT_EQ(sentAfter, sentBefore);
+    main->WaitInModal = false;
+    ASSERT_TRUE(Drive([&] {
+        return !main->OperationInProgress() && !main->fmProcess->isVisible() && main->LevelPollEnabled() &&
+               QApplication::activeModalWidget() == nullptr;
+    }));
+
+    // What the processor holds is what the editor shows.
+    const auto held = proc.Parameters();
+    EXPECT_TRUE(main->UnitControl->Params == held);
+    EXPECT_EQ(main->FindComponentAs<TSkTrackBar>("isDelayOut2")->Position(), held.Outputs[1].Delay);
+    for (int n = 1; n <= 21; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(main->fmStorePreset->RowName(n - 1), NameOf(proc.PresetName(n)));
+        EXPECT_EQ(main->fmRecallPreset->RowName(n), NameOf(proc.PresetName(n)));
+    }
+    if (c.first == Op::Store) {
+        EXPECT_TRUE(proc.PresetUsed(9));
+        EXPECT_EQ(NameOf(proc.PresetName(9)), "DELTA         ");
+    }
+
+    // The link is lost: no transfer was cut off.
+    main->modal.clear();
+    server.reset();
+    ASSERT_TRUE(Drive([&] { return !main->Online; }));
+    EXPECT_FALSE(main->Shown("fmInformation")) << main->fmInformation->lbMessage->text().toStdString();
 }
 
 // Whether a label shows all of a text in its own font (wrapped when the label wraps).
