@@ -568,14 +568,24 @@ bool TForm::HasCloseButton() const {
     return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
 }
 
+bool TForm::BlocksOthers() const {
+    if (!isVisible()) return false;
+    if (isModal()) return true;
+    // A window shown while the program has disabled another visible window (the progress window
+    // of a whole-unit download over the disabled main window) is the only one that takes input.
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(),
+                       [this](const QWidget* w) { return w != this && w->isVisible() && !w->isEnabled(); });
+}
+
 void TForm::changeEvent(QEvent* e) {
     TControl::changeEvent(e);
     if (e->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
-    // A fixed dialog frame that the window manager minimised while modal: the windows under it
-    // stay blocked, so it comes back at once (after this state change has been delivered).
-    if (borderStyle_ != CtlEnums::bsDialog || !isVisible() || !isModal()) return;
+    // A fixed dialog frame that the window manager minimised while the windows under it wait for
+    // it: they stay blocked, so it comes back at once (after this state change has been delivered).
+    if (borderStyle_ != CtlEnums::bsDialog || !BlocksOthers()) return;
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible() || !isModal() || !(windowState() & Qt::WindowMinimized)) return;
+        if (!BlocksOthers() || !(windowState() & Qt::WindowMinimized)) return;
         setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
         activateWindow();

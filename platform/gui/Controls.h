@@ -478,6 +478,9 @@ public:
     // Whether the frame carries a close button (the flags a window is made with carry one unless
     // it customises its title bar without it).
     bool HasCloseButton() const;
+    // Whether other windows wait for this one: it is shown modal, or shown while another visible
+    // window is disabled.
+    bool BlocksOthers() const;
 
     // Handler table: names used by "OnClick = Name" in the definition.
     template <class C, class... Args>
@@ -511,7 +514,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
     // Refuses the window manager's close request when the frame has no close button.
     void closeEvent(QCloseEvent* e) override;
-    // A fixed dialog frame minimised by the window manager while modal is shown again at once.
+    // A fixed dialog frame minimised by the window manager while it blocks other windows (modal,
+    // or shown over a disabled window) is shown again at once.
     void changeEvent(QEvent* e) override;
     // A window shown while a modal one runs becomes that window's transient child, so that it
     // stays on top of it and takes input despite the application-wide modality.

@@ -396,6 +396,32 @@ TEST_F(WindowManagerTest, FixedWindowsStayUpWhenClosedOrMinimisedThroughTheWindo
     }
 }
 
+// The progress window of a whole-unit download is shown without modality over the disabled main
+// window: minimised, it would leave a main window that takes no input and no window to bring
+// back. It comes back at once, as a modal one does; with the main window enabled again, a
+// minimise stays.
+TEST_F(WindowManagerTest, AProgressWindowOverTheDisabledMainWindowComesBackWhenMinimised) {
+    TForm* main = Window("fmMain");
+    TForm* w = Window("fmProcess");
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(w, nullptr);
+    if (!main->isVisible()) ASSERT_TRUE(ShowManaged(main));
+    WindowEvents events(w);
+    const auto id = [w] { return xcb_window_t(w->winId()); };
+    w->setWindowModality(Qt::NonModal);
+    main->setEnabled(false);
+    ASSERT_TRUE(ShowOnScreen(w));
+    ASSERT_TRUE(Minimise(events));
+    EXPECT_TRUE(WaitUntil([&] { return !w->isMinimized() && Viewable(id()) && WmState(id()) == 1; }));
+    EXPECT_TRUE(OnScreen(w));
+
+    main->setEnabled(true);
+    ASSERT_TRUE(Minimise(events));
+    EXPECT_TRUE(WaitUntil([&] { return w->isMinimized() && !Viewable(id()); }));
+    w->hide();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(WindowManagerTest, SizeableWindowsStaySizeable) {
     for (const char* name : kSizeableWindows) {
         SCOPED_TRACE(name);
