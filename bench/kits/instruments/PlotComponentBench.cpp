@@ -278,20 +278,27 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Writes the worst accepted properties file (every count at its limit) and the file of one object
+// of each kind; false, with the benchmark's error set, when either cannot be written.
+bool WriteCountsFiles(benchmark::State& state, const QString& worst, const QString& least) {
+    for (const auto& [file, count] : {std::pair{worst, int(TIkPlotComponent::MaxFileObjectCount)}, std::pair{least, 1}}) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return false;
+        }
+        f.write(CountsFile(count));
+    }
+    return true;
+}
+
 // The worst accepted properties file (arg 0: the load, arg 1: the first paint), each run a new
 // plot, beside the same steps with a file of one object of each kind, in turns.
 void WorstPropertiesFile(benchmark::State& state) {
     const bool paint = state.range(0) == 1;
     QTemporaryDir dir;
     const QString worst = dir.filePath(QStringLiteral("worst.ini")), least = dir.filePath(QStringLiteral("least.ini"));
-    for (const auto& [file, count] : {std::pair{worst, int(TIkPlotComponent::MaxFileObjectCount)}, std::pair{least, 1}}) {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-        f.write(CountsFile(count));
-    }
+    if (!WriteCountsFiles(state, worst, least)) return;
     std::vector<double> figures, baselines;
     for (auto _ : state) {
         const LoadAndPaint w = LoadThenPaint(worst);
@@ -353,14 +360,7 @@ Repaint ShownRepaintAfterLoad(const QString& file) {
 void WorstPropertiesFileShownRepaint(benchmark::State& state) {
     QTemporaryDir dir;
     const QString worst = dir.filePath(QStringLiteral("worst.ini")), least = dir.filePath(QStringLiteral("least.ini"));
-    for (const auto& [file, count] : {std::pair{worst, int(TIkPlotComponent::MaxFileObjectCount)}, std::pair{least, 1}}) {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-        f.write(CountsFile(count));
-    }
+    if (!WriteCountsFiles(state, worst, least)) return;
     std::vector<double> wall, cpu, baseWall, baseCpu;
     for (auto _ : state) {
         const Repaint w = ShownRepaintAfterLoad(worst);
