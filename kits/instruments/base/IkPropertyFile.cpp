@@ -391,6 +391,18 @@ QString DecodeLine(const char* bytes, qsizetype size) {
 
 }  // namespace
 
+qint64 ReadNextPiece(QIODevice& file, QByteArray& buffer, qsizetype& pos, qsizetype size) {
+    if (pos > 0) {
+        buffer.remove(0, pos);
+        pos = 0;
+    }
+    const qsizetype had = buffer.size();
+    buffer.resize(had + size);
+    const qint64 got = file.read(buffer.data() + had, size);
+    buffer.resize(had + std::max<qint64>(got, 0));
+    return got;
+}
+
 QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
@@ -438,14 +450,7 @@ QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check
             check(0, DecodeLine(data, kIkFirstLineHead), false);
         }
         // The next piece after the unread bytes (those already taken apart are dropped).
-        if (pos > 0) {
-            buffer.remove(0, pos);
-            pos = 0;
-        }
-        const qsizetype had = buffer.size();
-        buffer.resize(had + kPiece);
-        const qint64 got = f.read(buffer.data() + had, kPiece);
-        buffer.resize(had + std::max<qint64>(got, 0));
+        const qint64 got = ReadNextPiece(f, buffer, pos, kPiece);
         if (got < 0) throw EIkError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
         if (got == 0) end = true;
     }

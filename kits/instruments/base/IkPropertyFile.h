@@ -15,6 +15,7 @@
 #include <QChar>
 #include <QObject>
 #include <QString>
+#include <QIODevice>
 #include <QStringList>
 #include <functional>
 
@@ -84,6 +85,10 @@ using TIkLineCheck = std::function<void(qsizetype index, const QString& line, bo
 inline constexpr qsizetype kIkFirstLineHead = 64 * 1024;
 // Reads the file line by line (CR LF, CR and LF each end a line). A NUL byte anywhere is no text:
 // the file is refused with EIkError "NUL Byte in Line <n>" (n from 1) and no line is returned.
+// Drops the first pos bytes of buffer (the ones already taken apart; pos becomes 0) and reads up
+// to size more bytes of file after the rest; returns what QIODevice::read returned (0 at the end,
+// -1 on an error).
+qint64 ReadNextPiece(QIODevice& file, QByteArray& buffer, qsizetype& pos, qsizetype size);
 QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check = {});
 // The check of a file whose first line names its type ("File Type = Plot Config"; the writers
 // always put it first): a first line with another name or value (letter case ignored) refuses

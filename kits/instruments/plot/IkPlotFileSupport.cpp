@@ -1,5 +1,6 @@
 #include "kits/instruments/plot/IkPlotFileSupport.h"
 
+#include "kits/instruments/base/IkPropertyFile.h"
 #include "kits/instruments/base/IkTypes.h"
 #include "platform/core/TextCodec.h"
 
@@ -169,14 +170,7 @@ PieceReader::PieceReader(const QString& fileName) : file_(fileName) {
 bool PieceReader::ReadPiece(qsizetype size) {
     if (end_) return false;
     // The unread bytes move to the front, the piece is read after them.
-    if (pos_ > 0) {
-        buffer_.remove(0, pos_);
-        pos_ = 0;
-    }
-    const qsizetype had = buffer_.size();
-    buffer_.resize(had + size);
-    const qint64 got = file_.read(buffer_.data() + had, size);
-    buffer_.resize(had + std::max<qint64>(got, 0));
+    const qint64 got = ReadNextPiece(file_, buffer_, pos_, size);
     if (got <= 0) end_ = true;
     return got > 0;
 }
