@@ -405,7 +405,9 @@ TEST_F(WindowManagerTest, AProgressWindowOverTheDisabledMainWindowComesBackWhenM
     TForm* w = Window("fmProcess");
     ASSERT_NE(main, nullptr);
     ASSERT_NE(w, nullptr);
-    if (!main->isVisible()) ASSERT_TRUE(ShowManaged(main));
+    if (!main->isVisible()) {
+        ASSERT_TRUE(ShowManaged(main));
+    }
     WindowEvents events(w);
     const auto id = [w] { return xcb_window_t(w->winId()); };
     w->setWindowModality(Qt::NonModal);

@@ -555,7 +555,9 @@ TEST(SingleInstance, ASecondStartRaisesTheCopyOfItsOwnRuntimeFolder) {
         QByteArray out;
         int raised = 0;
     };
-    Copy copies[] = {{"folder a", a}, {"folder b", b}, {"a folder too long for a socket path", deep}, {"no folder", {}}};
+    Copy copies[] = {{"folder a", a, std::make_unique<QProcess>(), {}, 0}, {"folder b", b, std::make_unique<QProcess>(), {}, 0},
+                      {"a folder too long for a socket path", deep, std::make_unique<QProcess>(), {}, 0},
+                      {"no folder", {}, std::make_unique<QProcess>(), {}, 0}};
     auto start = [&](Copy& c, QProcess& p) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", tmp.path());

@@ -145,7 +145,9 @@ TEST(IkPlotDataList, RefusedRingSizeLeavesTheStore) {
             for (int i = 1; i <= 10; ++i) s->Add(100 + i, 100 + i, false, false);
             EXPECT_EQ(s->Count(), st.ring == 0 ? st.points + 10 : std::min(st.ring, st.points + 10));
             EXPECT_EQ(s->GetY(s->Count() - 1), 110);
-            if (st.ring == 0) EXPECT_EQ(s->GetY(0), 1);
+            if (st.ring == 0) {
+                EXPECT_EQ(s->GetY(0), 1);
+            }
         }
     }
 }
