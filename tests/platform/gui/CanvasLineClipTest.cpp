@@ -19,10 +19,12 @@ struct Look {
     TPenStyle style = psSolid;
     TPenMode mode = pmCopy;
     bool opaque = false;  // dash gaps in the background colour
+    int width = 1;
 };
 
 std::string Describe(Call call, const Look& look, const std::vector<TPoint>& pts) {
-    std::string s = std::to_string(int(call)) + " style " + std::to_string(int(look.style)) + " mode " +
+    std::string s = std::to_string(int(call)) + " width " + std::to_string(look.width) + " style " +
+                    std::to_string(int(look.style)) + " mode " +
                     std::to_string(int(look.mode)) + (look.opaque ? " opaque" : "") + ":";
     for (const TPoint& p : pts) s += " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
     return s;
@@ -32,6 +34,7 @@ void Draw(TCanvas& c, Call call, const std::vector<TPoint>& pts, const Look& loo
     c.Pen()->SetColor(clBlue);
     c.Pen()->SetStyle(look.style);
     c.Pen()->SetMode(look.mode);
+    c.Pen()->SetWidth(look.width);
     c.Brush()->SetStyle(bsClear);
     c.SetBkMode(look.opaque ? bmOpaque : bmTransparent);
     c.SetBkColor(clYellow);
@@ -184,6 +187,57 @@ TEST(CanvasLineClip, LinesToTheIntLimitsShowTheShortLinesPixels) {
                     Difference(v, SeenThrough(v, shape.call, shape.far, look), Reference(shape.call, shape.near, look));
                 EXPECT_TRUE(diff.empty()) << Describe(shape.call, look, shape.far) << ": " << diff;
             }
+    }
+}
+
+// Wide pens: a line with an end far off is cut to the canvas before it is stroked, its dash
+// pattern (laid out in pen widths) keeping its place along the line. On every view, a line to,
+// from or through ends near the int limits shows the pixels of a short line of the same slope and
+// the same place in the pattern at p. The slopes have whole lengths (3, 4, 5 and 5, 12, 13) so
+// that the place in the pattern is exact; the widths are odd so that no pixel centre lies on an
+// edge of the stroke.
+TEST(CanvasLineClip, WideLinesToTheIntLimitsShowTheShortLinesPixels) {
+    struct Slope {
+        int a, b;
+    };
+    const Slope slopes[] = {{1, 0}, {0, -1}, {-1, 0}, {3, 4}, {4, -3}, {-12, 5}};
+    const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot};
+    // Every pattern of widths 3 and 5 repeats after 540 pixels (periods 6, 3, 9 and 12 pen widths).
+    constexpr int kRepeat = 540;
+    const TPoint p(20, 30);
+    for (const Slope& s : slopes) {
+        const int major = std::max(std::abs(s.a), std::abs(s.b));
+        const int m = 200 / major;  // a short line: it leaves every view, the reference holds it whole
+        int k = (INT_MAX - 100) / major;
+        k -= ((k - m) % kRepeat + kRepeat) % kRepeat;
+        const auto at = [&](int mult) { return TPoint(p.X + mult * s.a, p.Y + mult * s.b); };
+        const Slope turn{-s.b, s.a};
+        const auto atTurn = [&](int mult) { return TPoint(p.X + mult * turn.a, p.Y + mult * turn.b); };
+        struct Shape {
+            Call call;
+            std::vector<TPoint> far, near;
+        };
+        const Shape shapes[] = {
+            {Call::LineTo, {p, at(k)}, {p, at(m)}},
+            {Call::LineTo, {at(-k), p}, {at(-m), p}},
+            {Call::LineTo, {at(-k), at(k)}, {at(-m), at(m)}},
+            // The pattern goes on from a far corner into the next line, round the corner at p.
+            {Call::Polyline, {at(-k), p, atTurn(k)}, {at(-m), p, atTurn(m)}},
+            {Call::LineSegments, {at(k), at(-k), p, atTurn(-k)}, {at(m), at(-m), p, atTurn(-m)}},
+            // The side back from the last corner to the first stays far off the view.
+            {Call::Polygon, {at(-k), p, atTurn(k)}, {at(-m), p, atTurn(m)}},
+        };
+        for (const Shape& shape : shapes)
+            for (const int width : {3, 5})
+                for (TPenStyle style : styles) {
+                    const Look look{style, pmCopy, true, width};
+                    const QImage whole = Reference(shape.call, shape.near, look);
+                    for (const View& v : kViews) {
+                        const std::string diff = Difference(v, SeenThrough(v, shape.call, shape.far, look), whole);
+                        EXPECT_TRUE(diff.empty())
+                            << v.name << ", " << Describe(shape.call, look, shape.far) << ": " << diff;
+                    }
+                }
     }
 }
 
