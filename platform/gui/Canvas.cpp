@@ -519,7 +519,102 @@ QPolygonF CentresOf(const std::vector<QPoint>& pts) {
     for (const QPoint& q : pts) line << QPointF(q.x() + 0.5, q.y() + 0.5);
     return line;
 }
+
+// The part of the segment from a to b inside r: the parameters t0 <= t1 of its ends, the points
+// a + t (b - a) with 0 <= t <= 1. False when no part of it is inside.
+bool CutSegment(QPointF a, QPointF b, const QRectF& r, qreal& t0, qreal& t1) {
+    t0 = 0;
+    t1 = 1;
+    const qreal d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const qreal lo[2] = {r.left() - a.x(), r.top() - a.y()}, hi[2] = {r.right() - a.x(), r.bottom() - a.y()};
+    for (int i = 0; i < 2; ++i) {
+        if (d[i] == 0) {
+            if (lo[i] > 0 || hi[i] < 0) return false;
+            continue;
+        }
+        qreal enter = lo[i] / d[i], leave = hi[i] / d[i];
+        if (enter > leave) std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+    }
+    return t0 <= t1;
+}
+
+// Whether every point of the line lies in r.
+bool LineWithin(const QPolygonF& line, const QRectF& r) {
+    return std::all_of(line.begin(), line.end(), [&](const QPointF& q) { return r.contains(q); });
+}
+
+// A piece of a line: its points and how far along the whole line it starts.
+struct LinePiece {
+    QPolygonF points;
+    qreal from = 0;
+};
+
+// The pieces of the line through the points (closed: back to the first one) inside r, in order
+// along it. Where the line leaves r a piece ends, where it comes back the next one starts.
+std::vector<LinePiece> PiecesInside(const QPolygonF& line, bool closed, const QRectF& r) {
+    std::vector<LinePiece> pieces;
+    LinePiece piece;
+    const auto endPiece = [&] {
+        if (piece.points.size() > 1) pieces.push_back(std::move(piece));
+        piece = {};
+    };
+    const qsizetype n = line.size(), sides = closed ? n : n - 1;
+    qreal along = 0;
+    for (qsizetype i = 0; i < sides; ++i) {
+        const QPointF a = line[i], b = line[(i + 1) % n];
+        const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        qreal t0 = 0, t1 = 1;
+        if (!CutSegment(a, b, r, t0, t1)) {
+            endPiece();
+        } else {
+            if (t0 > 0 || piece.points.isEmpty()) {
+                endPiece();
+                piece.points << (t0 > 0 ? a + t0 * (b - a) : a);
+                piece.from = along + t0 * length;
+            }
+            piece.points << (t1 < 1 ? a + t1 * (b - a) : b);
+            if (t1 < 1) endPiece();
+        }
+        along += length;
+    }
+    endPiece();
+    return pieces;
+}
 }  // namespace
+
+QRectF TCanvas::WideLineBounds(qreal width) const {
+    const QRect b = PixelLineBounds();
+    if (b.isEmpty()) return {};
+    return QRectF(QPointF(b.left() - width, b.top() - width),
+                  QPointF(b.right() + 1.0 + width, b.bottom() + 1.0 + width));
+}
+
+void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds) {
+    if (bounds.isEmpty()) return;
+    if (LineWithin(line, bounds)) {
+        if (closed) painter_->drawPolygon(line);
+        else painter_->drawPolyline(line);
+        return;
+    }
+    // Each piece starts its dash pattern where the whole line has it there (the offset is in pen
+    // widths, as the pattern is).
+    const QPen pen = painter_->pen();
+    const QList<qreal> pattern = pen.style() == Qt::SolidLine ? QList<qreal>() : pen.dashPattern();
+    qreal period = 0;
+    for (const qreal v : pattern) period += v;
+    const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
+    for (const LinePiece& piece : PiecesInside(line, closed, bounds)) {
+        if (period > 0) {
+            QPen placed = pen;
+            placed.setDashOffset(std::fmod(piece.from / width, period));
+            painter_->setPen(placed);
+        }
+        painter_->drawPolyline(piece.points);
+    }
+    painter_->setPen(pen);
+}
 
 void TCanvas::StrokeHairlines(const QPainterPath& path) {
     if (path.isEmpty()) return;
@@ -560,12 +655,7 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
     if (PenIsThin()) p.setWidthF(1.0);
     painter_->setPen(p);
     painter_->setBrush(Qt::NoBrush);
-    QPolygonF poly;
-    for (const QPoint& q : pts) poly << QPointF(q.x() + 0.5, q.y() + 0.5);
-    if (closed)
-        painter_->drawPolygon(poly);
-    else
-        painter_->drawPolyline(poly);
+    StrokeWideLine(CentresOf(pts), closed, WideLineBounds(p.widthF()));
     painter_->restore();
 }
 
@@ -671,12 +761,22 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     const size_t n = ends.size() & ~size_t(1);
     if (vector_) {
         // A picture shown at other sizes: the lines are one path, in which lines that go on
-        // where the previous one ended are one line.
+        // where the previous one ended are one line. Wide lines that reach far past the
+        // picture's area are cut to it, each on its own.
         const bool thin = PenIsThin();
+        const QRectF bounds = thin ? QRectF() : WideLineBounds(pen_->Width());
         QPainterPath path;
+        std::vector<QPolygonF> far;
         std::vector<QPoint> run;
         const auto addRun = [&] {
-            if (run.size() > 1) path.addPolygon(thin ? HairlineOf(run, false) : CentresOf(run));
+            if (run.size() < 2) return;
+            if (thin) {
+                path.addPolygon(HairlineOf(run, false));
+                return;
+            }
+            QPolygonF line = CentresOf(run);
+            if (LineWithin(line, bounds)) path.addPolygon(line);
+            else far.push_back(std::move(line));
         };
         for (size_t i = 0; i < n; i += 2) {
             const QPoint a(ends[i].X, ends[i].Y), b(ends[i + 1].X, ends[i + 1].Y);
@@ -696,6 +796,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         painter_->setPen(WidePen());
         painter_->setBrush(Qt::NoBrush);
         painter_->drawPath(path);
+        for (const QPolygonF& line : far) StrokeWideLine(line, false, bounds);
         painter_->restore();
         return;
     }
@@ -752,11 +853,12 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     if (PenIsThin()) p.setWidthF(1.0);
     painter_->setPen(p);
     painter_->setBrush(Qt::NoBrush);
-    QPointF line[2];
+    const QRectF bounds = WideLineBounds(p.widthF());
+    QPolygonF line(2);
     for (size_t i = 0; i < strokedEnds; i += 2) {
         line[0] = QPointF((*stroked)[i].X + 0.5, (*stroked)[i].Y + 0.5);
         line[1] = QPointF((*stroked)[i + 1].X + 0.5, (*stroked)[i + 1].Y + 0.5);
-        painter_->drawPolyline(line, 2);
+        StrokeWideLine(line, false, bounds);
     }
     painter_->restore();
 }

@@ -6,7 +6,11 @@
 //   (Left..Right-2), as GDI does.
 // - Pen width 0 and 1 draw one-pixel lines; dash styles are laid out in pixels (dash 18/6,
 //   dot 3/3, dash-dot 9/6/3/6, dash-dot-dot 9/3/3/3/3/3) and their gaps are painted with the
-//   background colour when the background mode is opaque.
+//   background colour when the background mode is opaque. Wider pens lay them out in pen widths
+//   (dash 4/2, dot 1/2, dash-dot 4/2/1/2, dash-dot-dot 4/2/1/2/1/2), each dash with round caps.
+// - A wide line that reaches past the canvas's area (widened by the pen's width) is cut to it
+//   before it is stroked, each piece keeping its place in the dash pattern: far ends draw what a
+//   short line draws there.
 // - The background mode follows the brush as the framework's canvas sets it: a solid brush makes
 //   it opaque with the brush colour, any other brush transparent. SetBkMode/SetBkColor change it
 //   until the brush changes again.
@@ -247,6 +251,13 @@ private:
     QColor BkQColor() const;
     // Draws the outline of a polyline (points in logical coords) with the pen rules.
     void StrokeThin(const std::vector<QPoint>& points, bool closed);
+    // Where a line of the given width stroked by the painter can show: the canvas's area (its
+    // clipping box) widened by the width, in logical coordinates; empty when nothing shows.
+    QRectF WideLineBounds(qreal width) const;
+    // Strokes the line through the points (closed: back to the first one) with the painter's pen:
+    // as it is when it lies within bounds, else the pieces of it inside bounds, each starting its
+    // dash pattern where the whole line has it there (so far ends never reach the stroker).
+    void StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds);
     void PlotLine(int x0, int y0, int x1, int y1, bool includeLast);
     // The rectangle (logical coordinates) outside which no pixel of a one-pixel line shows.
     QRect PixelLineBounds() const;

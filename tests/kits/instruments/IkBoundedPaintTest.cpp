@@ -61,11 +61,15 @@ QStringList Triangle(const QString& farX, const QString& farY) {
             QStringLiteral("Annotation0.PolyPoint2 = 20;80")};
 }
 
-QStringList Line(const QString& x2, const QString& y2) {
+// A blue line annotation from (x, 50) to (x2, y2), drawn with a pen of the width and style.
+QStringList Line(const QString& x2, const QString& y2, const QString& x = QStringLiteral("50"), int penWidth = 1,
+                 TPenStyle penStyle = psSolid) {
     return {QStringLiteral("AnnotationCount = 1"),
             QStringLiteral("Annotation0.Style = %1").arg(int(ipasLine)),
             QStringLiteral("Annotation0.PenColor = %1").arg(uint32_t(clBlue)),
-            QStringLiteral("Annotation0.X = 50"),
+            QStringLiteral("Annotation0.PenWidth = %1").arg(penWidth),
+            QStringLiteral("Annotation0.PenStyle = %1").arg(int(penStyle)),
+            QStringLiteral("Annotation0.X = ") + x,
             QStringLiteral("Annotation0.Y = 50"),
             QStringLiteral("Annotation0.X2 = ") + x2,
             QStringLiteral("Annotation0.Y2 = ") + y2};
@@ -95,6 +99,50 @@ TEST_F(BoundedPaint, FarAndInfiniteCornersPaintTheirOnScreenPart) {
     EXPECT_EQ(Px(leftBand, v.Left + 5, PixelY(50)), clYellow);
     EXPECT_EQ(Px(leftBand, v.Left + 5, PixelY(20)), clBlue);
     EXPECT_NE(Px(leftBand, right, PixelY(50)), clYellow);
+
+    // A 5-pixel line, level at 50 per cent, with one end or both on the screen. A dashed one
+    // keeps the canvas's dash pattern for wide pens (a dash of 4 pen widths and a gap of 2,
+    // each dash with round caps of half the width past its ends) counted from the line's
+    // start, also where that start is far off; a solid one has its round caps where an end shows.
+    constexpr int kWidth = 5, kPeriod = 6 * kWidth, kDash = 4 * kWidth, kCap = kWidth / 2;
+    struct Case {
+        const char* x;
+        const char* x2;
+        TPenStyle style;
+    };
+    for (const Case& c : {Case{"50", "90", psDash}, Case{"50", "1E5", psDash}, Case{"50", "1E9", psDash},
+                          Case{"1E9", "50", psDash}, Case{"1E5", "10", psDash}, Case{"-1E9", "60", psDash},
+                          Case{"50", "1E9", psSolid}, Case{"1E9", "50", psSolid}}) {
+        const QString x = QString::fromLatin1(c.x), x2 = QString::fromLatin1(c.x2);
+        SCOPED_TRACE(std::string(c.x) + " to " + c.x2 + (c.style == psDash ? " dashed" : " solid"));
+        const QImage img = LoadAndPaint(QStringLiteral("wide_%1_%2_%3").arg(x, x2).arg(int(c.style)),
+                                        Line(x2, QStringLiteral("50"), x, kWidth, c.style));
+        const long long start = PixelX(x.toDouble()), end = PixelX(x2.toDouble());
+        const int y = PixelY(50);
+        const int lo = int(std::max<long long>(std::min(start, end), v.Left)) + kCap + 1;
+        const int hi = int(std::min<long long>(std::max(start, end), v.Right - 1)) - kCap - 1;
+        int on = 0, off = 0, wrong = 0;
+        std::string first;
+        for (int px = lo; px <= hi; ++px) {
+            const long long along = std::llabs(px - start) % kPeriod;  // from the start's centre
+            const bool dash = c.style == psSolid || along <= kDash;
+            if (!dash && (along <= kDash + kCap + 1 || along >= kPeriod - kCap - 1)) continue;  // a cap's edge
+            ++(dash ? on : off);
+            if ((Px(img, px, y) == clBlue) != dash && wrong++ == 0)
+                first = std::to_string(px) + (dash ? " is not blue" : " is blue") + " at " + std::to_string(along) +
+                        " into the pattern";
+        }
+        EXPECT_EQ(wrong, 0) << "first: " << first;
+        EXPECT_GT(on, 100);
+        if (c.style == psDash) EXPECT_GT(off, 5);
+        // Where an end shows, its round cap reaches half the width past it, no further.
+        for (const long long e : {start, end})
+            if (c.style == psSolid && e > v.Left + kWidth && e < v.Right - kWidth) {
+                const int out = e == std::min(start, end) ? -1 : 1;
+                EXPECT_EQ(Px(img, int(e + out * kCap), y), clBlue) << e;
+                EXPECT_NE(Px(img, int(e + out * (kCap + 1)), y), clBlue) << e;
+            }
+    }
 }
 
 // A NaN position is far off the view to the right (X) and below (Y): a NaN corner paints as a

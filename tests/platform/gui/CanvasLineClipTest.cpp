@@ -19,10 +19,12 @@ struct Look {
     TPenStyle style = psSolid;
     TPenMode mode = pmCopy;
     bool opaque = false;  // dash gaps in the background colour
+    int width = 1;
 };
 
 std::string Describe(Call call, const Look& look, const std::vector<TPoint>& pts) {
-    std::string s = std::to_string(int(call)) + " style " + std::to_string(int(look.style)) + " mode " +
+    std::string s = std::to_string(int(call)) + " width " + std::to_string(look.width) + " style " +
+                    std::to_string(int(look.style)) + " mode " +
                     std::to_string(int(look.mode)) + (look.opaque ? " opaque" : "") + ":";
     for (const TPoint& p : pts) s += " (" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
     return s;
@@ -32,6 +34,7 @@ void Draw(TCanvas& c, Call call, const std::vector<TPoint>& pts, const Look& loo
     c.Pen()->SetColor(clBlue);
     c.Pen()->SetStyle(look.style);
     c.Pen()->SetMode(look.mode);
+    c.Pen()->SetWidth(look.width);
     c.Brush()->SetStyle(bsClear);
     c.SetBkMode(look.opaque ? bmOpaque : bmTransparent);
     c.SetBkColor(clYellow);
@@ -118,18 +121,54 @@ std::string Difference(const View& v, const QImage& seen, const QImage& whole) {
     return {};
 }
 
+struct Slope {
+    int a, b;
+};
+
+// A drawing with ends near the int limits (far) and the same drawing with short lines (near).
+struct FarShape {
+    Call call;
+    std::vector<TPoint> far, near;
+};
+
+// Lines of slope s to, from and through p, a polyline and a polygon round the corner at p, and
+// separate lines from and through p: far, their ends k steps of the slope (or of the slope turned
+// a right angle) off p, near the int limits; near, m steps off, a short line that leaves the
+// views (and stays whole on the reference). k - m is a multiple of repeat: each line is as far
+// into its dash pattern at p.
+std::vector<FarShape> FarAndNearShapes(TPoint p, Slope s, int repeat) {
+    const int major = std::max(std::abs(s.a), std::abs(s.b));
+    const int m = 200 / major;
+    int k = (INT_MAX - 100) / major;
+    k -= ((k - m) % repeat + repeat) % repeat;
+    const auto at = [&](int mult) { return TPoint(p.X + mult * s.a, p.Y + mult * s.b); };
+    const Slope turn{-s.b, s.a};
+    const auto atTurn = [&](int mult) { return TPoint(p.X + mult * turn.a, p.Y + mult * turn.b); };
+    return {
+        {Call::LineTo, {p, at(k)}, {p, at(m)}},
+        {Call::LineTo, {at(-k), p}, {at(-m), p}},
+        {Call::LineTo, {at(-k), at(k)}, {at(-m), at(m)}},
+        // The dash pattern goes on from a far corner into the next line.
+        {Call::Polyline, {at(-k), p, atTurn(k)}, {at(-m), p, atTurn(m)}},
+        {Call::LineSegments, {at(k), at(-k), p, atTurn(-k)}, {at(m), at(-m), p, atTurn(-m)}},
+        // The side back from the last corner to the first stays far off the views.
+        {Call::Polygon, {at(-k), p, atTurn(k)}, {at(-m), p, atTurn(m)}},
+    };
+}
+
+const TPenStyle kStyles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot};
+
 }  // namespace
 
 TEST(CanvasLineClip, LinesCrossingTheEdgesShowTheWholeWalksPixels) {
     std::mt19937 random(20260102);
     std::uniform_int_distribution<int> coordinate(-220, 300), count(0, 3), pick(0, 4);
-    const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot};
     for (const View& v : kViews) {
         int failures = 0;
         for (int trial = 0; trial < 200 && failures < 3; ++trial) {
             const Call call = Call(trial % 4);
             Look look;
-            look.style = styles[pick(random)];
+            look.style = kStyles[pick(random)];
             look.opaque = (trial / 4) % 2 == 0;
             look.mode = (trial / 8) % 3 == 0 ? pmXor : pmCopy;
             int n = 2 + count(random);
@@ -150,41 +189,40 @@ TEST(CanvasLineClip, LinesCrossingTheEdgesShowTheWholeWalksPixels) {
 // of it on the slope and the distance along it: a line to (or from, or through) ends near the
 // int limits shows, on a small canvas, the pixels of a short line of the same slope there.
 TEST(CanvasLineClip, LinesToTheIntLimitsShowTheShortLinesPixels) {
-    struct Slope {
-        int a, b;
-    };
     const Slope slopes[] = {{7, 3}, {3, 7}, {-5, 2}, {2, -5}, {5, 5}, {-4, -4}, {1, 0}, {0, -1}, {9, -1}, {-1, 9}, {13, 6}};
-    const TPenStyle styles[] = {psSolid, psDash, psDot, psDashDot, psDashDotDot};
-    const TPoint p(20, 30);
     const View& v = kViews[0];  // a 64 x 48 canvas
-    for (const Slope& s : slopes) {
-        const int major = std::max(std::abs(s.a), std::abs(s.b));
-        const int m = 200 / major;  // a short line: it leaves the canvas, the reference holds it whole
-        int k = (INT_MAX - 100) / major;
-        k -= ((k - m) % 24 + 24) % 24;  // the same place in every dash pattern at p
-        const auto at = [&](int mult) { return TPoint(p.X + mult * s.a, p.Y + mult * s.b); };
-        const Slope turn{-s.b, s.a};
-        const auto atTurn = [&](int mult) { return TPoint(p.X + mult * turn.a, p.Y + mult * turn.b); };
-        struct Shape {
-            Call call;
-            std::vector<TPoint> far, near;
-        };
-        const Shape shapes[] = {
-            {Call::LineTo, {p, at(k)}, {p, at(m)}},
-            {Call::LineTo, {at(-k), p}, {at(-m), p}},
-            {Call::LineTo, {at(-k), at(k)}, {at(-m), at(m)}},
-            // The dash pattern goes on from a far corner into the next line.
-            {Call::Polyline, {at(-k), p, atTurn(k)}, {at(-m), p, atTurn(m)}},
-            {Call::LineSegments, {at(k), at(-k), p, atTurn(-k)}, {at(m), at(-m), p, atTurn(-m)}},
-        };
-        for (const Shape& shape : shapes)
-            for (TPenStyle style : styles) {
+    for (const Slope& s : slopes)
+        for (const FarShape& shape : FarAndNearShapes(TPoint(20, 30), s, 24))  // 24: every pattern in pixels
+            for (TPenStyle style : kStyles) {
                 const Look look{style, pmCopy, true};
                 const std::string diff =
                     Difference(v, SeenThrough(v, shape.call, shape.far, look), Reference(shape.call, shape.near, look));
                 EXPECT_TRUE(diff.empty()) << Describe(shape.call, look, shape.far) << ": " << diff;
             }
-    }
+}
+
+// Wide pens: a line with an end far off is cut to the canvas before it is stroked, its dash
+// pattern (laid out in pen widths) keeping its place along the line. On every view, a line to,
+// from or through ends near the int limits shows the pixels of a short line of the same slope and
+// the same place in the pattern at p. The slopes have whole lengths (3, 4, 5 and 5, 12, 13) so
+// that the place in the pattern is exact; the widths are odd so that no pixel centre lies on an
+// edge of the stroke.
+TEST(CanvasLineClip, WideLinesToTheIntLimitsShowTheShortLinesPixels) {
+    const Slope slopes[] = {{1, 0}, {0, -1}, {-1, 0}, {3, 4}, {4, -3}, {-12, 5}};
+    // Every pattern of widths 3 and 5 repeats after 540 pixels (periods 6, 3, 9 and 12 pen widths).
+    constexpr int kRepeat = 540;
+    for (const Slope& s : slopes)
+        for (const FarShape& shape : FarAndNearShapes(TPoint(20, 30), s, kRepeat))
+            for (const int width : {3, 5})
+                for (TPenStyle style : kStyles) {
+                    const Look look{style, pmCopy, true, width};
+                    const QImage whole = Reference(shape.call, shape.near, look);
+                    for (const View& v : kViews) {
+                        const std::string diff = Difference(v, SeenThrough(v, shape.call, shape.far, look), whole);
+                        EXPECT_TRUE(diff.empty())
+                            << v.name << ", " << Describe(shape.call, look, shape.far) << ": " << diff;
+                    }
+                }
 }
 
 TEST(CanvasLineClip, LinesAndThinRectanglesFromIntMinToIntMax) {

@@ -1,5 +1,6 @@
 // The canvas on vector devices (a picture being recorded, an SVG file): one-pixel lines are drawn
-// as lines, never as the pixels of the screen, and they cover the pixels the screen shows.
+// as lines, never as the pixels of the screen, and they cover the pixels the screen shows; wide
+// lines to far ends are cut to the page, keeping their dashes.
 #include "TestTypes.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -209,6 +211,80 @@ TEST_P(VectorLines, AnSvgFileHoldsLines) {
     // The renderer smooths one-pixel lines segment by segment: where two meet, their shares of
     // the pixel add up to three quarters of the colour (64 levels off).
     Check([&](QPainter& p) { renderer.render(&p, QRectF(0, 0, 40, 40)); }, atSize, 70);
+}
+
+// Wide dashed lines with ends near the int limits, written to an SVG file: they are cut to the
+// page before they are written, each piece starting its dashes where the whole line has them
+// there, so that the file shows the dashes of a short line (ends just off the page, within the
+// pen's width: not cut, and no dash starting at an end) of the same place in the pattern at p (a line of a billion pixels is
+// stroked solid by the renderer). Lines alone, joined segments (one path on the page) and a
+// polyline round a corner.
+TEST(VectorWideLines, AnSvgFileHoldsTheDashesOfLinesToFarEnds) {
+    const QSize page(120, 40);
+    const auto written = [&](const std::function<void(TCanvas&)>& draw) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QSvgGenerator svg;
+            svg.setOutputDevice(&buffer);
+            svg.setSize(page);
+            svg.setViewBox(QRect(QPoint(0, 0), page));
+            QPainter p(&svg);
+            TCanvas c(&p);
+            draw(c);
+        }
+        QSvgRenderer renderer(buffer.data());
+        QImage img = WhiteImage(page.width(), page.height());
+        QPainter p(&img);
+        renderer.render(&p, QRectF(QPointF(0, 0), page));
+        return img;
+    };
+    // How far the ends lie from p to the left, below it and to the right.
+    struct Ends {
+        int left, down, right;
+    };
+    // Every pattern of widths 3 and 5 repeats after 540 pixels: the far line's start is as far
+    // into its pattern at p as the short one's.
+    constexpr int kRepeat = 540;
+    const TPoint p(60, 20);
+    const Ends near{64, 24, 62};
+    const int far = (INT_MAX - 1000) - ((INT_MAX - 1000 - near.left) % kRepeat);
+    const auto at = [&](int dx, int dy) { return TPoint(p.X + dx, p.Y + dy); };
+    struct Shape {
+        const char* name;
+        std::function<void(TCanvas&, const Ends&)> draw;
+    };
+    const Shape shapes[] = {
+        {"LineTo",
+         [&](TCanvas& c, const Ends& e) {
+             c.MoveTo(p.X - e.left, p.Y);
+             c.LineTo(p.X, p.Y);
+         }},
+        {"LineSegments",
+         [&](TCanvas& c, const Ends& e) {
+             c.LineSegments({at(-e.left, 0), p, p, at(0, e.down), at(0, -10), at(e.right, -10)});
+         }},
+        {"Polyline", [&](TCanvas& c, const Ends& e) { c.Polyline({at(-e.left, 0), p, at(0, e.down)}); }},
+    };
+    for (const Shape& shape : shapes)
+        for (const int width : {3, 5})
+            for (const TPenStyle style : {psDash, psDashDot}) {
+                const std::string name =
+                    std::string(shape.name) + "_" + std::to_string(width) + "_" + std::to_string(int(style));
+                SCOPED_TRACE(name);
+                const auto draw = [&](const Ends& e) {
+                    return written([&](TCanvas& c) {
+                        c.Pen()->SetColor(clBlue);
+                        c.Pen()->SetWidth(width);
+                        c.Pen()->SetStyle(style);
+                        shape.draw(c, e);
+                    });
+                };
+                const QImage shortLine = draw(near), farLine = draw({far, far, far});
+                SaveTestImage(farLine, QString::fromStdString("canvas_svg_far_" + name));
+                ASSERT_GT(kovatest::PixelsDiffering(shortLine, WhiteImage(page.width(), page.height()), 0), 100);
+                EXPECT_EQ(kovatest::PixelsDiffering(farLine, shortLine, 8), 0);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, VectorLines, ::testing::ValuesIn(Drawings()),
