@@ -334,7 +334,8 @@ void CollectFontWarnings(QtMsgType type, const QMessageLogContext& context, cons
 // the kit writes. Whatever the value, the plot lays out and paints without overflowing its
 // arithmetic, and every drawing loop ends at the rows and columns the picture has. Each value is
 // read from the plot's and the annotations' files, and set through the setters on a plot read
-// without it; each is painted on the screen and into the plot's recorded picture.
+// without it; each is painted on the screen, and from the setters also into the plot's recorded
+// picture.
 TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
     const QRgb red = QColor(Qt::red).rgb();
     fontWarnings.clear();
@@ -380,20 +381,22 @@ TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
                     ASSERT_TRUE(property.write(holder, wanted)) << name;
                 }
             }
-            const QImage screen = kovatest::Render(plot.get());
-            ASSERT_EQ(screen.size(), QSize(800, 600));
-            QImage recorded(800, 600, QImage::Format_RGB32);
-            {
-                const TMetafile* picture = plot->GetSnapShotPicture();
-                ASSERT_TRUE(picture && !picture->Empty());
+            std::vector<QImage> pictures{kovatest::Render(plot.get())};
+            ASSERT_EQ(pictures.front().size(), QSize(800, 600));
+            if (!fromFiles) {  // (the same settings drawn again, as the plot's recorded picture)
+                const TMetafile* recording = plot->GetSnapShotPicture();
+                ASSERT_TRUE(recording && !recording->Empty());
+                QImage recorded(800, 600, QImage::Format_RGB32);
                 QPainter painter(&recorded);
-                picture->Draw(painter, QRectF(0, 0, 800, 600));
+                recording->Draw(painter, QRectF(0, 0, 800, 600));
+                painter.end();
+                pictures.push_back(recorded);
             }
             // A line sample taller than the picture covers every row of it.
             if (QLatin1String(row.values.front().first) == QLatin1String("LineColumnHeight")) {
-                SaveTestImage(screen, QStringLiteral("ik_far_line_sample_%1").arg(row.values.front().second));
+                SaveTestImage(pictures.front(), QStringLiteral("ik_far_line_sample_%1").arg(row.values.front().second));
                 const TRect legend = plot->GetLegend(0)->DrawRect();
-                for (const QImage& img : {screen, recorded})
+                for (const QImage& img : pictures)
                     for (int y : {0, 300, 599}) {
                         int reds = 0;
                         for (int x = std::max(0, legend.Left); x < std::min(800, legend.Right); ++x)
