@@ -217,9 +217,10 @@ endfunction()
 
 # kova_test_timeout(NAME SECONDS CASE ...): a tighter time limit for some cases of the kova_test
 # NAME, called in the folder that made it. A case whose slow path would otherwise run for the
-# default 300 s is stopped at SECONDS; the cases are given as CTest lists them (Suite.Case).
+# default 300 s is stopped at SECONDS; the cases are given as CTest lists them (Suite.Case). One
+# call per limit: cases of other limits take calls of their own.
 function(kova_test_timeout name seconds)
-  set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_timeouts.cmake")
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_timeouts_${seconds}.cmake")
   set(text "")
   foreach(c IN LISTS ARGN)
     # (list(FIND): the file is read by CTest, whose policies predate if(IN_LIST).)

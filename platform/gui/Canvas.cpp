@@ -113,9 +113,13 @@ TCanvas::TCanvas(QPainter* painter) : painter_(painter) {
     baseTransform_ = painter->worldTransform();
     vector_ = PaintsVectors(painter);
     // The device's rectangle, or for a device without a size of its own (a picture being
-    // recorded) an area no drawing reaches past, mapped back into the painter's coordinates.
+    // recorded) an area no drawing reaches past, within the painter's clipping when it has one
+    // (what the recording keeps), mapped back into the painter's coordinates.
     QRect area(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
-    if (device_ && device_->width() > 0 && device_->height() > 0) area = QRect(0, 0, device_->width(), device_->height());
+    if (device_ && device_->width() > 0 && device_->height() > 0)
+        area = QRect(0, 0, device_->width(), device_->height());
+    else if (painter->hasClipping())
+        area &= painter->combinedTransform().mapRect(painter->clipBoundingRect()).toAlignedRect();
     bool invertible = false;
     const QTransform toLogical = painter->combinedTransform().inverted(&invertible);
     painterArea_ = invertible ? toLogical.mapRect(area) : area;

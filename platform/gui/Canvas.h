@@ -29,7 +29,7 @@
 // A canvas on a caller's painter takes the painter's coordinates at hand-over as its device
 // coordinates (the caller's transformation stays under the canvas's origin), and its device
 // area is the painter's device mapped into them; a device without a size of its own (a picture
-// being recorded) leaves the area unbounded.
+// being recorded) leaves the area unbounded, but for the painter's clipping.
 #pragma once
 
 #include "platform/gui/Graphics.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -123,6 +124,11 @@ std::optional<TColor> StringToColor(const QString& text) {
         v = t.toLongLong(&ok, 10);
     if (!ok || v < INT32_MIN || v > qint64(UINT32_MAX)) return std::nullopt;
     return TColorOf(uint32_t(v));
+}
+
+int RoundPixels(double v) {
+    if (std::isnan(v)) return 0;
+    return int(std::clamp<double>(std::nearbyint(v), -CanvasFarPixels, CanvasFarPixels));
 }
 
 TRect IntersectRect(const TRect& a, const TRect& b) {

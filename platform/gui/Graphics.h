@@ -171,6 +171,19 @@ TRect IntersectRect(const TRect& a, const TRect& b);
 TRect UnionRect(const TRect& a, const TRect& b);
 inline bool PtInRect(const TRect& r, TPoint p) { return r.Contains(p); }
 
+// Pixel arithmetic on settings. Positions and lengths worked out from settings of any value (a
+// margin of 1E300 character widths, a line 2147483647 pixels high) are computed in a wider type and
+// kept within +-CanvasFarPixels: 2^24 pixels is far beyond any screen or page, Qt's text layout
+// (26.6 fixed point) still places it, and a sum of up to 127 such values stays within int.
+inline constexpr int CanvasFarPixels = 1 << 24;
+// An integer worked out in 64 bits, saturated at the far limits.
+constexpr int SaturatePixels(long long v) {
+    return int(v < -CanvasFarPixels ? -CanvasFarPixels : v > CanvasFarPixels ? CanvasFarPixels : v);
+}
+// A length or position given in pixels as a double, rounded to the nearest integer (halves to the
+// even one) and saturated at the far limits; NaN gives 0.
+int RoundPixels(double v);
+
 // Conversions to and from Qt. QRect's right() is inclusive; these keep the exclusive edge.
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 inline TRect FromQRect(const QRect& r) { return TRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }

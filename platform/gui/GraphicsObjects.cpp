@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QThread>
-#include <unordered_map>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unordered_map>
 
 TPen::TPen(QObject* parent) : TPersistent(parent) {}
 
@@ -99,8 +101,10 @@ int TFont::Size() const {
     return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
 }
 void TFont::SetSize(int points) {
+    // A size whose height does not fit an int gets the farthest height that does.
     const double v = double(points) * ScreenPixelsPerInch / 72.0;
-    SetHeight(-int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)));
+    const double rounded = v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5);
+    SetHeight(int(std::clamp(-rounded, double(INT_MIN), double(INT_MAX))));
 }
 void TFont::SetStyle(TFontStyles s) {
     if (s == style_) return;
@@ -157,20 +161,25 @@ QString MapFontFamily(const QString& name) {
 
 namespace {
 
+// The largest character height a font is made with, in pixels: far taller than any text a control
+// shows, small enough that the widths of long texts in it stay within Qt's fixed-point text layout
+// (and a height of any value makes a font Qt accepts).
+constexpr int kMaxFontPixels = 4096;
+
 QFont MakeQFont(const QString& name, int height, TFontStyles style, TFontPitch pitch) {
     QFont f(MapFontFamily(name));
     f.setFamilies({MapFontFamily(name), QStringLiteral("DejaVu Sans"),
                    QStringLiteral("WenQuanYi Micro Hei")});
-    int px = height;
+    long long px = height;
     if (px < 0) {
         px = -px;
     } else if (px > 0) {
         // Cell height includes the internal leading: DejaVu's em is about 0.86 of its cell.
-        px = std::max(1, int(std::lround(px * 0.86)));
+        px = std::llround(double(px) * 0.86);
     } else {
         px = 11;
     }
-    f.setPixelSize(std::max(1, px));
+    f.setPixelSize(int(std::clamp<long long>(px, 1, kMaxFontPixels)));
     f.setBold(style.testFlag(fsBold));
     f.setItalic(style.testFlag(fsItalic));
     f.setUnderline(style.testFlag(fsUnderline));

@@ -82,7 +82,7 @@ int DrawTextWithFlags(TCanvas* canvas, const QString& text, TRect& rect, unsigne
 void DrawRotatedText(TCanvas* canvas, const QString& text, const TRect& rect, int rotation, int alignment,
                      bool enabled, TColor backGroundColor, TRect& textRect) {
     const int w = canvas->TextWidth(text), h = canvas->TextHeight(text);
-    const int cx = (rect.Left + rect.Right) / 2, cy = (rect.Top + rect.Bottom) / 2;
+    const int cx = int(((long long)rect.Left + rect.Right) / 2), cy = int(((long long)rect.Top + rect.Bottom) / 2);
     if (rotation == 0) {
         unsigned flags = IK_TF_VCENTER | IK_TF_NOCLIP;
         flags |= alignment == 1 ? IK_TF_LEFT : alignment == 2 ? IK_TF_RIGHT : IK_TF_CENTER;

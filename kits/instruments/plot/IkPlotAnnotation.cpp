@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-int Nearest(double v) { return int(std::nearbyint(v)); }
 bool ChannelX(TIkPlotReferenceType r) { return r == iprtChannel || r == iprtXChannelYDataView; }
 bool ChannelY(TIkPlotReferenceType r) { return r == iprtChannel || r == iprtXDataViewYChannel; }
 // The shapes drawn in a rectangle, with four corner handles.
@@ -261,7 +260,7 @@ void TIkPlotAnnotation::DrawShape(TCanvas* canvas, TColor bg) {
     auto placeText = [&](int tw, int th) {
         const int aw = canvas->TextWidth(QStringLiteral("A")), ah = canvas->TextHeight(QStringLiteral("A"));
         int cx = c.X, cy = c.Y;
-        const int dx = Nearest(aw * fTextHorzMargin) + tw / 2, dy = Nearest(ah * fTextVertMargin) + th / 2;
+        const int dx = RoundPixels(aw * fTextHorzMargin) + tw / 2, dy = RoundPixels(ah * fTextVertMargin) + th / 2;
         if (fTextHorzAlignment == iahLeft) cx += dx;
         if (fTextHorzAlignment == iahRight) cx -= dx;
         if (fTextVertAlignment == iavTop) cy += dy;
@@ -294,7 +293,7 @@ void TIkPlotAnnotation::DrawShape(TCanvas* canvas, TColor bg) {
         case ipasTextBox: {
             int tw = 0, th = 0;
             textSize(tw, th);
-            const int m = fOuterMargin;
+            const int m = SaturatePixels(fOuterMargin);
             const TRect box = placeText(tw + 2 * m, th + 2 * m);
             if (!meets(box)) return;
             ApplyPenAndBrush(canvas, bg);
@@ -359,17 +358,17 @@ void TIkPlotAnnotation::DrawShape(TCanvas* canvas, TColor bg) {
                 TRect t = r;
                 const int w0 = canvas->TextWidth(QStringLiteral("0")), ha = canvas->TextHeight(QStringLiteral("A"));
                 if (fTextHorzAlignment == iahLeft) {
-                    t.Left = r.Left + Nearest(w0 * fTextHorzMargin);
+                    t.Left = r.Left + RoundPixels(w0 * fTextHorzMargin);
                     t.Right = t.Left + tw;
                 } else if (fTextHorzAlignment == iahRight) {
-                    t.Right = r.Right - Nearest(w0 * fTextHorzMargin);
+                    t.Right = r.Right - RoundPixels(w0 * fTextHorzMargin);
                     t.Left = t.Right - tw;
                 }
                 if (fTextVertAlignment == iavTop) {
-                    t.Top = r.Top + Nearest(ha * fTextVertMargin);
+                    t.Top = r.Top + RoundPixels(ha * fTextVertMargin);
                     t.Bottom = t.Top + th;
                 } else if (fTextVertAlignment == iavBottom) {
-                    t.Bottom = r.Bottom - Nearest(ha * fTextVertMargin);
+                    t.Bottom = r.Bottom - RoundPixels(ha * fTextVertMargin);
                     t.Top = t.Bottom - th;
                 }
                 text(t);

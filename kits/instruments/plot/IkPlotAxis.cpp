@@ -16,7 +16,6 @@ constexpr int kPixelLimit = 32000;
 
 // Halves to the even neighbour (the default rounding mode).
 long long RoundEven(double v) { return std::llround(std::nearbyint(v)); }
-int RoundInt(double v) { return int(std::clamp<double>(std::nearbyint(v), -2147483647.0, 2147483647.0)); }
 
 // A pixel offset limited to the drawable range; NaN counts as far off the scale.
 int ClampPixel(double v) {
@@ -395,7 +394,7 @@ int TIkPlotAxis::TextH(TCanvas* canvas, const TFont* font, const QString& text) 
 
 int TIkPlotAxis::GetMaxLabelWidth(TCanvas* canvas, const TFont* font) {
     const int w0 = TextW(canvas, font, QStringLiteral("0"));
-    int result = RoundInt(w0 * labels_.MinLength);
+    int result = RoundPixels(w0 * labels_.MinLength);
     const double representative = span_ + std::trunc(min_ / span_) * span_;
     result = std::max(result, TextW(canvas, font, GetLabelTextAdjusting(representative)));
     for (const TIkPlotTickObject& t : ticks_) result = std::max(result, TextW(canvas, font, t.Text));
@@ -426,7 +425,7 @@ void TIkPlotAxis::CalcScaleRect(TCanvas* canvas) {
         int c = 0;
         if (fLabelsVisible) c = turned ? LabelTextHeightOfMin(canvas) : GetMaxLabelWidth(canvas, f);
         const int end = IsCartesian() ? 0
-                                      : RoundInt(c / 2.0) + RoundInt(TextW(canvas, f, "0") * fStackingEndsMargin);
+                                      : RoundPixels(c / 2.0) + RoundPixels(TextW(canvas, f, "0") * fStackingEndsMargin);
         scaleRect_ = TRect(StartStacked() ? d.Left + end : d.Left, d.Top, StopStacked() ? d.Right - end : d.Right,
                            d.Bottom);
         focusRect_ = TRect(scaleRect_.Left - end, d.Top + 2, scaleRect_.Right + end, d.Bottom - 2);
@@ -434,7 +433,7 @@ void TIkPlotAxis::CalcScaleRect(TCanvas* canvas) {
         actualStop_ = scaleRect_.Right;
     } else {
         const int c = turned ? GetMaxLabelWidth(canvas, f) : LabelTextHeightOfMin(canvas);
-        const int end = IsCartesian() ? 0 : (c + RoundInt(TextH(canvas, f, "0") * fStackingEndsMargin)) / 2;
+        const int end = IsCartesian() ? 0 : (c + RoundPixels(TextH(canvas, f, "0") * fStackingEndsMargin)) / 2;
         scaleRect_ = TRect(d.Left, StopStacked() ? d.Top + end : d.Top, d.Right,
                            StartStacked() ? d.Bottom - end : d.Bottom);
         focusRect_ = TRect(d.Left + 2, scaleRect_.Top - end, d.Right - 2, scaleRect_.Bottom + end);
@@ -451,21 +450,21 @@ int TIkPlotAxis::GetRequiredWidth(TCanvas* canvas) {
     if (fTitleShow && !IsCartesian()) {
         const int w = TextW(canvas, titleFont_.get(), fTitle), h = TextH(canvas, titleFont_.get(), fTitle);
         const int a = fTitleRotated ? w : h, b = h;
-        title = RoundInt(b * fTitleMargin + a);
+        title = RoundPixels(b * fTitleMargin + a);
     }
-    const int tick = fScaleLinesShow ? std::max(std::max(fMajorLength, 0), fMinorLength) : 0;
+    const long long tick = fScaleLinesShow ? std::max(std::max(fMajorLength, 0), fMinorLength) : 0;
     int margin = 0, size = 0;
     if (fLabelsVisible) {
         const TFont* f = labelsFont_.get();
-        margin = RoundInt(TextH(canvas, f, "A") * fLabelsMargin);
+        margin = RoundPixels(TextH(canvas, f, "A") * fLabelsMargin);
         const bool turned = fLabelsRotation == ira090 || fLabelsRotation == ira270;
         if (IsVert())
             size = turned ? LabelTextHeightOfMin(canvas) : GetMaxLabelWidth(canvas, f);
         else
             size = turned ? GetMaxLabelWidth(canvas, f) : LabelTextHeightOfMin(canvas);
     }
-    titleOffset_ = tick + fInnerMargin + margin + size;
-    requiredWidth_ = fInnerMargin + fOuterMargin + tick + margin + size + title;
+    titleOffset_ = SaturatePixels(tick + fInnerMargin + margin + size);
+    requiredWidth_ = SaturatePixels(tick + fInnerMargin + fOuterMargin + margin + size + title);
     return requiredWidth_;
 }
 
@@ -509,9 +508,9 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
     const bool turned = fLabelsRotation == ira090 || fLabelsRotation == ira270;
     int pitch;
     if (IsHorz() == turned)
-        pitch = RoundInt(TextH(canvas, f, "0") * (fLabelSeparation + 1));
+        pitch = RoundPixels(TextH(canvas, f, "0") * (fLabelSeparation + 1));
     else
-        pitch = RoundInt(TextW(canvas, f, "0") * (fLabelSeparation + 1) + GetMaxLabelWidth(canvas, f));
+        pitch = RoundPixels(TextW(canvas, f, "0") * (fLabelSeparation + 1) + GetMaxLabelWidth(canvas, f));
     pitch = std::max(pitch, 1);
     const int length = ScaleLength();
     int c = std::max(length / pitch, 1);
@@ -809,25 +808,26 @@ QString TIkPlotAxis::GetLegendText(double value) { return SettingsText(LegendSet
 
 int TIkPlotAxis::GetLegendMinWidth(TCanvas* canvas, TFont* font) {
     const double len = LegendSettings.UseDefaultFormat ? labels_.MinLength : LegendSettings.MinLength;
-    return RoundInt(TextW(canvas, font, "0") * len);
+    return RoundPixels(TextW(canvas, font, "0") * len);
 }
 
 int TIkPlotAxis::GetCursorMinWidth(TCanvas* canvas, TFont* font) {
     const double len = CursorSettings.UseDefaultFormat ? labels_.MinLength : CursorSettings.MinLength;
-    return RoundInt(TextW(canvas, font, "0") * len);
+    return RoundPixels(TextW(canvas, font, "0") * len);
 }
 
 // ---- drawing
 
-TPoint TIkPlotAxis::AxisPoint(int along, int depth) const {
+TPoint TIkPlotAxis::AxisPoint(long long along, long long depth) const {
     const TRect& r = scaleRect_;
+    const int a = SaturatePixels(along);
     switch (quadSide_) {
-    case iqsLeft: return {r.Right - depth, along};
-    case iqsRight: return {r.Left + depth, along};
-    case iqsTop: return {along, r.Bottom - depth};
+    case iqsLeft: return {SaturatePixels(r.Right - depth), a};
+    case iqsRight: return {SaturatePixels(r.Left + depth), a};
+    case iqsTop: return {a, SaturatePixels(r.Bottom - depth)};
     case iqsBottom: break;
     }
-    return {along, r.Top + depth};
+    return {a, SaturatePixels(r.Top + depth)};
 }
 
 void TIkPlotAxis::PrepareDraw() {
@@ -860,9 +860,9 @@ void TIkPlotAxis::Draw(TCanvas* canvas, TColor backGroundColor) {
         }
         for (const TIkPlotTickObject& t : ticks_) {
             if (!t.Show) continue;
-            const int len = t.TickType == ipttMajor ? fMajorLength : fMinorLength;
-            const int from = IsCartesian() ? -((len + 1) / 2) - 1 : fInnerMargin;
-            const int to = IsCartesian() ? (len + 1) / 2 : fInnerMargin + len;
+            const long long len = t.TickType == ipttMajor ? fMajorLength : fMinorLength;
+            const long long from = IsCartesian() ? -((len + 1) / 2) - 1 : fInnerMargin;
+            const long long to = IsCartesian() ? (len + 1) / 2 : fInnerMargin + len;
             const TPoint p1 = AxisPoint(t.PositionPixels, from), p2 = AxisPoint(t.PositionPixels, to);
             canvas->MoveTo(p1.X, p1.Y);
             canvas->LineTo(p2.X, p2.Y);
@@ -879,11 +879,13 @@ void TIkPlotAxis::Draw(TCanvas* canvas, TColor backGroundColor) {
         DrawTitle(canvas);
     } else {
         const TRect d = DrawRect();
-        const int off = (fMajorLength + 1) / 2 + 5;
+        const long long off = (fMajorLength + 1LL) / 2 + 5;
+        const int from = SaturatePixels((IsHorz() ? d.Top : d.Left) - off);
+        const int to = SaturatePixels((long long)from + requiredWidth_);
         if (IsHorz())
-            focusRect_ = TRect(focusRect_.Left, d.Top - off, focusRect_.Right, d.Top - off + requiredWidth_);
+            focusRect_ = TRect(focusRect_.Left, from, focusRect_.Right, to);
         else
-            focusRect_ = TRect(d.Left - off, focusRect_.Top, d.Left - off + requiredWidth_, focusRect_.Bottom);
+            focusRect_ = TRect(from, focusRect_.Top, to, focusRect_.Bottom);
     }
     if (UserSelected()) {
         canvas->Font()->SetColor(TColor(0xFFFFFF));
@@ -895,13 +897,13 @@ void TIkPlotAxis::Draw(TCanvas* canvas, TColor backGroundColor) {
 void TIkPlotAxis::DrawLabel(TCanvas* canvas, const TIkPlotTickObject& tick) {
     canvas->Brush()->SetStyle(bsClear);
     const TFont* f = labelsFont_.get();
-    const int m = RoundInt(TextH(canvas, f, "A") * fLabelsMargin);
+    const int m = RoundPixels(TextH(canvas, f, "A") * fLabelsMargin);
     const int h = TextH(canvas, f, tick.Text), w = TextW(canvas, f, tick.Text);
-    int dist;
+    long long dist;
     if (IsCartesian())
-        dist = m + (fMajorLength + 1) / 2;
+        dist = m + (fMajorLength + 1LL) / 2;
     else
-        dist = fScaleLinesShow ? fInnerMargin + fMajorLength + m : fInnerMargin + m;
+        dist = fScaleLinesShow ? (long long)fInnerMargin + fMajorLength + m : (long long)fInnerMargin + m;
     const bool turned = fLabelsRotation == ira090 || fLabelsRotation == ira270;
     const bool sideways = quadSide_ == iqsLeft || quadSide_ == iqsRight;
     const int depth = sideways != turned ? w : h;
@@ -926,11 +928,13 @@ void TIkPlotAxis::DrawTitle(TCanvas* canvas) {
     TRect box;
     int rotation;
     if (IsHorz()) {
-        const int top = quadSide_ == iqsTop ? d.Top + fOuterMargin : d.Bottom - fOuterMargin - t;
+        const int top = SaturatePixels(quadSide_ == iqsTop ? (long long)d.Top + fOuterMargin
+                                                           : (long long)d.Bottom - fOuterMargin - t);
         box = TRect(scaleRect_.Left, top, scaleRect_.Right, top + t);
         rotation = fTitleRotated ? int(ira090) : int(ira000);
     } else {
-        const int left = quadSide_ == iqsLeft ? d.Left + fOuterMargin : d.Right - fOuterMargin - t;
+        const int left = SaturatePixels(quadSide_ == iqsLeft ? (long long)d.Left + fOuterMargin
+                                                             : (long long)d.Right - fOuterMargin - t);
         const int mid = (scaleRect_.Top + scaleRect_.Bottom) / 2;
         box = TRect(left, mid - l / 2, left + t, mid - l / 2 + l);
         rotation = fTitleRotated ? int(ira000) : int(ira090);

@@ -351,8 +351,9 @@ private:
     bool IsCartesian() const { return fCartesianStyle != ipcsNone; }
     void DrawLabel(TCanvas* canvas, const TIkPlotTickObject& tick);
     void DrawTitle(TCanvas* canvas);
-    // Depth 0 at the data-side edge, growing away from the data view, at pixel p along the axis.
-    TPoint AxisPoint(int along, int depth) const;
+    // Depth 0 at the data-side edge, growing away from the data view, at pixel `along` on the axis;
+    // saturated at the far limits (depths come from settings of any value).
+    TPoint AxisPoint(long long along, long long depth) const;
 
     QString cartesianRefName_ = QStringLiteral("<None>"), alignRefName_ = QStringLiteral("<None>");
     TIkPlotAxis *cartesianRef_ = nullptr, *alignRef_ = nullptr;

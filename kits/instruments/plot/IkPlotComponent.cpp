@@ -15,8 +15,6 @@
 
 namespace {
 
-int Nearest(double x) { return int(std::nearbyint(x)); }
-
 bool IsCartesian(const TIkPlotObject* o) {
     auto* a = dynamic_cast<const TIkPlotAxis*>(o);
     return a && a->CartesianStyle() != ipcsNone;
@@ -582,7 +580,7 @@ void TIkPlotComponent::CalcLayout(TCanvas* canvas) {
             if (!o->StartStacked()) m.startSpace = std::max(m.startSpace, end);
             if (!o->StopStacked()) m.stopSpace = std::max(m.stopSpace, end);
         }
-        for (const auto& [z, t] : m.groupThickness) m.thickness += t;
+        for (const auto& [z, t] : m.groupThickness) m.thickness = SaturatePixels((long long)m.thickness + t);
         return m;
     };
     const Measures ml = measure(left), mr = measure(right), mt = measure(top), mb = measure(bottom);
@@ -593,11 +591,12 @@ void TIkPlotComponent::CalcLayout(TCanvas* canvas) {
     const int reserveTop = std::max(mt.thickness, q);
     const int reserveBottom = std::max(mb.thickness, std::max({0, ml.startSpace, mr.startSpace}));
 
-    const int dvLeft = reserveLeft + b + outerMarginLeft_;
-    int dvTop = reserveTop + b + outerMarginTop_;
+    // (The outer margins may hold any value: the sums are saturated at the far limits.)
+    const int dvLeft = SaturatePixels((long long)reserveLeft + b + outerMarginLeft_);
+    int dvTop = SaturatePixels((long long)reserveTop + b + outerMarginTop_);
     if (top.size() == 1 && dynamic_cast<TIkPlotToolBar*>(top.front())) dvTop += q;
-    const int dvRight = Width() - (reserveRight + b + outerMarginRight_) - 1;
-    const int dvBottom = Height() - (reserveBottom + b + outerMarginBottom_) - 1;
+    const int dvRight = SaturatePixels(Width() - ((long long)reserveRight + b + outerMarginRight_) - 1);
+    const int dvBottom = SaturatePixels(Height() - ((long long)reserveBottom + b + outerMarginBottom_) - 1);
 
     // Rows, from the data view outwards.
     auto rows = [](const std::vector<TIkPlotLayoutObject*>& side, const Measures& m, bool backwards, int start,
@@ -609,7 +608,7 @@ void TIkPlotComponent::CalcLayout(TCanvas* canvas) {
         for (int k = 0; k < n; ++k) {
             TIkPlotLayoutObject* o = side[size_t(backwards ? n - 1 - k : k)];
             if (first || o->ZOrder() != prevZ) {
-                p += direction * t;
+                p = SaturatePixels(p + (long long)direction * t);
                 t = m.groupThickness.at(o->ZOrder());
             }
             first = false;
@@ -649,25 +648,26 @@ void TIkPlotComponent::CalcLayout(TCanvas* canvas) {
         if (o->Horizontal()) {
             if (dynamic_cast<TIkPlotToolBar*>(o)) {
                 EditRect(o, [&](TRect& r) {
-                    r.Left = Nearest(start / 100 * (Width() - 2 * b)) + b;
-                    r.Right = Nearest(stop / 100 * (Width() - 2 * b)) + b - 1;
+                    r.Left = RoundPixels(start / 100 * (Width() - 2 * b)) + b;
+                    r.Right = RoundPixels(stop / 100 * (Width() - 2 * b)) + b - 1;
                 });
             } else if (dynamic_cast<TIkPlotLabel*>(o)) {
-                const int w = Width() - b - outerMarginLeft_ - outerMarginRight_;
+                const int w = SaturatePixels((long long)Width() - b - outerMarginLeft_ - outerMarginRight_);
+                const int from = SaturatePixels((long long)b + outerMarginLeft_);
                 EditRect(o, [&](TRect& r) {
-                    r.Left = Nearest(start / 100 * w) + b + outerMarginLeft_;
-                    r.Right = Nearest(stop / 100 * w) + b + outerMarginLeft_;
+                    r.Left = RoundPixels(start / 100 * w) + from;
+                    r.Right = RoundPixels(stop / 100 * w) + from;
                 });
             } else if (spanned) {
                 EditRect(o, [&](TRect& r) {
-                    r.Left = Nearest(dvWidth * start / 100) + dvLeft;
-                    r.Right = Nearest(dvWidth * stop / 100) + dvLeft;
+                    r.Left = RoundPixels(dvWidth * start / 100) + dvLeft;
+                    r.Right = RoundPixels(dvWidth * stop / 100) + dvLeft;
                 });
             }
         } else if (spanned || dynamic_cast<TIkPlotLabel*>(o)) {
             EditRect(o, [&](TRect& r) {
-                r.Top = dvBottom - Nearest(dvHeight * stop / 100);
-                r.Bottom = dvBottom - Nearest(dvHeight * start / 100);
+                r.Top = dvBottom - RoundPixels(dvHeight * stop / 100);
+                r.Bottom = dvBottom - RoundPixels(dvHeight * start / 100);
             });
         }
     }

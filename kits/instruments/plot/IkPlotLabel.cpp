@@ -2,11 +2,7 @@
 
 #include "kits/instruments/base/IkUtils.h"
 
-#include <cmath>
-
-namespace {
-int Nearest(double v) { return int(std::nearbyint(v)); }
-}  // namespace
+#include <algorithm>
 
 TIkPlotLabel::TIkPlotLabel(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
                            const TNotifyEvent& onRemove, const TNotifyEvent& onRename)
@@ -50,10 +46,10 @@ void TIkPlotLabel::Measure(TCanvas* canvas) {
     canvas->Font()->Assign(font_.get());
     const int h = TextBlockHeight(canvas, QStringLiteral("0"));
     const int w = MaxLineWidth(canvas, QStringLiteral("0"));
-    marginTopPixels_ = Nearest(h * fMarginTop);
-    marginBottomPixels_ = Nearest(h * fMarginBottom);
-    marginLeftPixels_ = Nearest(w * fMarginLeft);
-    marginRightPixels_ = Nearest(w * fMarginRight);
+    marginTopPixels_ = RoundPixels(h * fMarginTop);
+    marginBottomPixels_ = RoundPixels(h * fMarginBottom);
+    marginLeftPixels_ = RoundPixels(w * fMarginLeft);
+    marginRightPixels_ = RoundPixels(w * fMarginRight);
     int content = TextBlockHeight(canvas, fCaption);
     // A picture shown instead of the caption gets its own height, so that it stays off the data view.
     const QImage picture = Picture();

@@ -7,8 +7,8 @@
 #include <cmath>
 
 namespace {
-int Nearest(double v) { return int(std::nearbyint(v)); }
-int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+// a / b rounded up; a when b is below 1. In 64 bits: counts may be as large as int goes.
+int CeilDiv(long long a, long long b) { return int(b <= 0 ? a : (a + b - 1) / b); }
 // A divisor that is never below 1 (a negative spacing may cancel a row's height).
 int Divisor(int v) { return std::max(1, v); }
 }  // namespace
@@ -120,7 +120,7 @@ QString TIkPlotLegend::MeasureKey(int w0) const {
 void TIkPlotLegend::MeasureRows(TCanvas* canvas, int w0, int h0) {
     // Name column.
     if (fChannelNameMaxWidth != 0) {
-        columnWidth_[cName] = Nearest(w0 * fChannelNameMaxWidth);
+        columnWidth_[cName] = RoundPixels(w0 * fChannelNameMaxWidth);
         for (TIkPlotLegendItem& it : items_) {
             const QString text = NameText(it.Channel);
             canvas->Font()->Assign(font_.get());
@@ -159,7 +159,7 @@ void TIkPlotLegend::MeasureRows(TCanvas* canvas, int w0, int h0) {
             if (!ColumnShown(column) || !axis) return;
             int m = CursorAllChannels ? axis->GetCursorMinWidth(canvas, font_.get())
                                       : axis->GetLegendMinWidth(canvas, font_.get());
-            if (CursorAllChannels) m = std::max(m, Nearest(w0 * double(cursorText.length())));
+            if (CursorAllChannels) m = std::max(m, RoundPixels(w0 * double(cursorText.length())));
             canvas->Font()->Assign(font_.get());
             columnWidth_[column] = std::max(columnWidth_[column], m);
         };
@@ -174,14 +174,14 @@ void TIkPlotLegend::MeasureRows(TCanvas* canvas, int w0, int h0) {
 void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
     canvas->Font()->Assign(font_.get());
     const int w0 = canvas->TextWidth(QStringLiteral("0")), h0 = canvas->TextHeight(QStringLiteral("0"));
-    const int mt = Nearest(h0 * fMarginTop), mb = Nearest(h0 * fMarginBottom);
-    const int ml = Nearest(w0 * fMarginLeft), mr = Nearest(w0 * fMarginRight);
+    const int mt = RoundPixels(h0 * fMarginTop), mb = RoundPixels(h0 * fMarginBottom);
+    const int ml = RoundPixels(w0 * fMarginLeft), mr = RoundPixels(w0 * fMarginRight);
     const TRect dr = DrawRect();
     innerRect_ = TRect(dr.Left + ml, dr.Top + mt, dr.Right - mr, dr.Bottom - mb);
     // Spacings below zero would let rows overlap and cancel a row's height in the capacity.
-    columnSpacingPixels_ = std::max(0, Nearest(w0 * fColumnSpacing));
-    rowSpacingPixels_ = std::max(0, Nearest(h0 * fWrapRowSpacingMin));
-    wrapSpacingPixels_ = std::max(0, Nearest(h0 * fWrapColSpacingMin));
+    columnSpacingPixels_ = std::max(0, RoundPixels(w0 * fColumnSpacing));
+    rowSpacingPixels_ = std::max(0, RoundPixels(h0 * fWrapRowSpacingMin));
+    wrapSpacingPixels_ = std::max(0, RoundPixels(h0 * fWrapColSpacingMin));
     itemHeight_ = h0;
     maxItemHeight_ = 0;
     columnTitlesHeightPixels_ = columnTitlesMarginPixels_ = 0;
@@ -244,19 +244,20 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
         widen(cYMin, fCaptionColumnYMin);
         widen(cYMean, fCaptionColumnYMean);
     }
-    if (fShowColumnLine) columnWidth_[cLine] = std::max(columnWidth_[cLine], fLineColumnWidth + 3);
-    if (fShowColumnMarker) columnWidth_[cMarker] = std::max(columnWidth_[cMarker], fLineColumnWidth + 3);
+    const int lineColumn = SaturatePixels(fLineColumnWidth + 3LL);
+    if (fShowColumnLine) columnWidth_[cLine] = std::max(columnWidth_[cLine], lineColumn);
+    if (fShowColumnMarker) columnWidth_[cMarker] = std::max(columnWidth_[cMarker], lineColumn);
 
     canvas->Font()->Assign(font_.get());
 
     // Column offsets.
-    int x = 0;
+    long long x = 0;
     for (int col = 0; col < cCount; ++col) {
         if (!ColumnShown(col)) continue;
-        columnStart_[col] = x;
-        x += columnWidth_[col] + columnSpacingPixels_;
+        columnStart_[col] = SaturatePixels(x);
+        x += columnWidth_[col] + (long long)columnSpacingPixels_;
     }
-    itemWidth_ = x - columnSpacingPixels_;
+    itemWidth_ = SaturatePixels(x - columnSpacingPixels_);
 
     columnTitlesRect_ = TRect(innerRect_.Left, innerRect_.Top, innerRect_.Right,
                               innerRect_.Top + columnTitlesHeightPixels_);
@@ -276,13 +277,13 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
         cols = std::min(cols, fitCols);
         rows = fWrapRowAutoCountEnabled ? CeilDiv(n, cols) : rowsLimit;
         rows = std::min(rows, rowsLimit);
-        if (rows < 3 && rows * cols < n) rows = 3;
+        if (rows < 3 && (long long)rows * cols < n) rows = 3;
         if (fWrapColAutoCountEnabled) cols = std::min(cols, CeilDiv(n, rows));
     } else {
         if (fWrapColAutoCountEnabled) cols = CeilDiv(n, fitRows);
         cols = std::min(cols, colMax);
         rows = std::min({fitRows, n, rowsLimit});
-        if (rows < 3 && rows * cols < n) rows = 3;
+        if (rows < 3 && (long long)rows * cols < n) rows = 3;
     }
     actualWrapColCount_ = cols;
     actualWrapRowCount_ = rows;
@@ -298,7 +299,7 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
         it.ACol = col;
         it.ALeft = left;
         it.ATop = top;
-        top += maxItemHeight_ + rs;
+        top = SaturatePixels((long long)top + maxItemHeight_ + rs);
         if (row >= rows && i != n - 1) {
             ++col;
             if (col > cols) {
@@ -307,15 +308,16 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
             }
             row = 0;
             top = itemsRect_.Top;
-            left = innerRect_.Left + (col - 1) * (itemWidth_ + ws);
+            left = SaturatePixels(innerRect_.Left + (long long)(col - 1) * (itemWidth_ + ws));
             columnLefts_.push_back(left);
         }
     }
 
-    requiredWidth_ = cols * itemWidth_ + (cols - 1) * ws + ml + mr;
-    requiredHeight_ = mt + columnTitlesHeightPixels_ + columnTitlesMarginPixels_ + rows * (maxItemHeight_ + rs) - rs + mb;
+    requiredWidth_ = SaturatePixels((long long)cols * itemWidth_ + (long long)(cols - 1) * ws + ml + mr);
+    requiredHeight_ = SaturatePixels((long long)mt + columnTitlesHeightPixels_ + columnTitlesMarginPixels_ +
+                                     (long long)rows * (maxItemHeight_ + rs) - rs + mb);
 
-    if (rows * cols < n && Enabled()) {
+    if ((long long)rows * cols < n && Enabled()) {
         buttons_.SetVisible(true);
         buttons_.Up()->SetDrawRect(TRect(itemsRect_.Right - 17, itemsRect_.Top, itemsRect_.Right, itemsRect_.Top + 17));
         buttons_.Down()->SetDrawRect(
@@ -327,17 +329,18 @@ void TIkPlotLegend::CalcLayout(TCanvas* canvas) {
     }
 
     if (fWrapColSpacingAuto && Horizontal() && cols > 1) {
-        const int gap = (itemsRect_.Width() - 25 - cols * itemWidth_) / (cols - 1);
-        for (int k = 0; k < int(columnLefts_.size()); ++k) columnLefts_[size_t(k)] = innerRect_.Left + k * (itemWidth_ + gap);
+        const int gap = SaturatePixels((itemsRect_.Width() - 25 - (long long)cols * itemWidth_) / (cols - 1));
+        auto wrapLeft = [&](int k) { return SaturatePixels(innerRect_.Left + (long long)k * (itemWidth_ + gap)); };
+        for (int k = 0; k < int(columnLefts_.size()); ++k) columnLefts_[size_t(k)] = wrapLeft(k);
         for (TIkPlotLegendItem& it : items_)
-            if (it.ACol > 0) it.ALeft = innerRect_.Left + (it.ACol - 1) * (itemWidth_ + gap);
+            if (it.ACol > 0) it.ALeft = wrapLeft(it.ACol - 1);
     }
     const int firstColumnRows = std::min(rows, viewStopIndex_ - viewStartIndex_ + 1);
     if (fWrapRowSpacingAuto && !Horizontal() && firstColumnRows > 1) {
         const int r = firstColumnRows;
-        const int spacing = (itemsRect_.Height() - maxItemHeight_ * r) / (r - 1);
+        const int spacing = SaturatePixels((itemsRect_.Height() - (long long)maxItemHeight_ * r) / (r - 1));
         for (TIkPlotLegendItem& it : items_)
-            if (it.ARow > 0) it.ATop = itemsRect_.Top + (it.ARow - 1) * (maxItemHeight_ + spacing);
+            if (it.ARow > 0) it.ATop = SaturatePixels(itemsRect_.Top + (long long)(it.ARow - 1) * (maxItemHeight_ + spacing));
     }
     buttons_.EnableFor(viewStartIndex_, viewStopIndex_, n);
 }
@@ -350,7 +353,7 @@ int TIkPlotLegend::GetRequiredWidth(TCanvas* canvas) {
 // ---- drawing
 
 void TIkPlotLegend::DrawLineSample(TCanvas* canvas, TIkPlotChannelCustom* c, int left, int middle) {
-    const int h = fLineColumnHeight;
+    const long long h = fLineColumnHeight;
     canvas->Pen()->SetColor(c->Color());
     canvas->Pen()->SetWidth(1);
     canvas->Pen()->SetStyle(psSolid);
@@ -367,10 +370,14 @@ void TIkPlotLegend::DrawLineSample(TCanvas* canvas, TIkPlotChannelCustom* c, int
         canvas->Pen()->SetStyle(TPenStyle(int(c->TraceLineStyle())));
         segments = {{0, fLineColumnWidth}};
     }
-    for (int dy = -(h / 2); dy <= h - h / 2; ++dy)
+    // The rows from -(h div 2) to h - h div 2 around the middle, those of them the canvas shows.
+    const TRect shown = canvas->ClipRect();
+    const int first = int(std::max<long long>(middle - h / 2, shown.Top));
+    const int last = int(std::min<long long>(middle + h - h / 2, shown.Bottom - 1LL));
+    for (int y = first; y <= last; ++y)
         for (auto [a, b] : segments) {
-            canvas->MoveTo(left + a, middle + dy);
-            canvas->LineTo(left + b, middle + dy);
+            canvas->MoveTo(SaturatePixels((long long)left + a), y);
+            canvas->LineTo(SaturatePixels((long long)left + b), y);
         }
     canvas->Pen()->SetStyle(psSolid);
 }

@@ -8,14 +8,21 @@
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotAnnotation.h"
+#include "kits/instruments/plot/IkPlotAxis.h"
+#include "kits/instruments/plot/IkPlotLegend.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QFile>
+#include <QMetaProperty>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using iktest::Px;
 
@@ -253,4 +260,199 @@ TEST_F(BoundedPaint, SizesBeyondTheLargestWindowAreRefusedFromPropertiesFiles) {
     ASSERT_EQ(plot->Height(), 600);
     EXPECT_EQ(plot->BackGroundColor(), clGreen);
     EXPECT_EQ(plot->RenderImage().size(), QSize(800, 600));
+}
+
+// ---- settings at far values
+
+namespace {
+
+// One setting at a far value, with the settings of the same object it needs to take effect (a
+// title shown, an annotation's style), as name and value the property files write (fonts by
+// dotted names, enumerations by position).
+struct FarSetting {
+    const char* object;  // "XAxis0", "YAxis0", "Legend0", "Label0", "Annotation0"; "" the plot
+    std::vector<std::pair<const char*, QString>> values;
+};
+
+std::vector<FarSetting> FarSettings() {
+    const QString text = QString::number(int(ipasText)), textRectangle = QString::number(int(ipasTextRectangle)),
+                  textBox = QString::number(int(ipasTextBox)), master = QString::number(int(ipcsMaster));
+    const QString big = QStringLiteral("2147483647"), small = QStringLiteral("-2147483648"),
+                  far = QStringLiteral("1E300"), farNegative = QStringLiteral("-1E300");
+    return {
+        {"Legend0", {{"LineColumnHeight", big}}},
+        {"Legend0", {{"LineColumnHeight", QStringLiteral("40000")}}},
+        {"Legend0", {{"LineColumnWidth", big}}},
+        {"Legend0", {{"WrapColAutoCountMax", big}, {"WrapColDesiredCount", big}}},
+        {"Legend0", {{"Horizontal", QStringLiteral("1")}, {"WrapRowAutoCountEnabled", QStringLiteral("0")},
+                     {"WrapRowDesiredCount", big}}},
+        {"Legend0", {{"ColumnSpacing", far}}},
+        {"Legend0", {{"ColumnSpacing", farNegative}}},
+        {"Legend0", {{"RowSpacing", far}}},
+        {"Legend0", {{"WrapRowSpacingAuto", QStringLiteral("1")}, {"RowSpacing", far}}},
+        {"Legend0", {{"WrapColSpacingMin", far}}},
+        {"Legend0", {{"MarginLeft", far}}},
+        {"Legend0", {{"MarginLeft", farNegative}}},
+        {"Legend0", {{"MarginTop", far}}},
+        {"Legend0", {{"ChannelNameMaxWidth", far}}},
+        {"Legend0", {{"ChannelNameMaxWidth", farNegative}}},
+        {"Legend0", {{"Font.Size", QStringLiteral("100000")}}},
+        {"Legend0", {{"Font.Size", big}}},
+        {"Legend0", {{"Font.Height", small}}},
+        {"XAxis0", {{"InnerMargin", big}}},
+        {"XAxis0", {{"InnerMargin", small}}},
+        {"YAxis0", {{"InnerMargin", big}}},
+        {"YAxis0", {{"InnerMargin", small}}},
+        {"XAxis0", {{"OuterMargin", big}}},
+        {"YAxis0", {{"OuterMargin", small}}},
+        {"XAxis0", {{"MajorLength", big}}},
+        {"YAxis0", {{"MajorLength", small}}},
+        {"YAxis0", {{"MinorLength", big}}},
+        {"XAxis0", {{"CartesianStyle", master}, {"MajorLength", big}}},
+        {"XAxis0", {{"TitleMargin", far}}},
+        {"XAxis0", {{"LabelsMargin", far}}},
+        {"YAxis0", {{"LabelsMargin", farNegative}}},
+        {"YAxis0", {{"LabelsFont.Size", QStringLiteral("-100000")}}},
+        {"XAxis0", {{"TitleFont.Size", big}}},
+        {"YAxis0", {{"TitleFont.Height", small}}},
+        {"Label0", {{"MarginLeft", far}}},
+        {"Label0", {{"MarginTop", farNegative}}},
+        {"", {{"OuterMarginLeft", big}}},
+        {"", {{"OuterMarginTop", small}}},
+        {"", {{"OuterMarginRight", big}}},
+        {"", {{"OuterMarginBottom", big}}},
+        {"Annotation0", {{"Style", text}, {"TextHorzMargin", far}}},
+        {"Annotation0", {{"Style", text}, {"TextVertMargin", farNegative}}},
+        {"Annotation0", {{"Style", textRectangle}, {"TextHorzMargin", far}, {"TextVertMargin", far}}},
+        {"Annotation0", {{"Style", textBox}, {"OuterMargin", big}}},
+        {"Annotation0", {{"Style", textBox}, {"OuterMargin", small}}},
+    };
+}
+
+// The plot the far settings are tried on: two channels, an X and a Y axis with their titles
+// shown, a legend with its line and marker columns and a data view; a text box annotation left
+// and top aligned in the middle of the view. The files list their objects' lines in the order
+// the readers take them.
+const std::vector<std::pair<const char*, QStringList>> kFarBase{
+    {"XAxis0", {QStringLiteral("TitleShow = 1"), QStringLiteral("Title = Time")}},
+    {"YAxis0", {QStringLiteral("TitleShow = 1"), QStringLiteral("Title = Level")}},
+    {"Legend0", {QStringLiteral("ShowColumnMarker = 1")}},
+    {"Label0", {}},
+    {"", {}},
+    {"Annotation0",
+     {QStringLiteral("Style = %1").arg(int(ipasTextBox)), QStringLiteral("Text = Far"), QStringLiteral("X = 50"),
+      QStringLiteral("Y = 50"), QStringLiteral("TextHorzAlignment = %1").arg(int(iahLeft)),
+      QStringLiteral("TextVertAlignment = %1").arg(int(iavTop))}},
+};
+
+QObject* FarObject(TIkPlot& plot, const QString& object) {
+    if (object == QLatin1String("XAxis0")) return plot.GetXAxis(0);
+    if (object == QLatin1String("YAxis0")) return plot.GetYAxis(0);
+    if (object == QLatin1String("Legend0")) return plot.GetLegend(0);
+    if (object == QLatin1String("Label0")) return plot.GetLabel(0);
+    if (object == QLatin1String("Annotation0")) return plot.GetAnnotation(0);
+    return &plot;
+}
+
+// The property a dotted name leads to from o (through its fonts), and its value as that type.
+std::pair<QObject*, QMetaProperty> PropertyAt(QObject* o, const QString& name) {
+    const int dot = int(name.indexOf(QChar('.')));
+    if (dot > 0) return PropertyAt(GetObjectProperty(o, name.left(dot)), name.mid(dot + 1));
+    return {o, o->metaObject()->property(o->metaObject()->indexOfProperty(name.toLatin1().constData()))};
+}
+QVariant Typed(const QMetaProperty& p, const QString& value) {
+    if (p.metaType().id() == QMetaType::Double) return value.toDouble();
+    return value.toInt();
+}
+
+// Qt's warnings about fonts (a font made with a pixel size Qt refuses warns); the others go on to
+// the handler that was there.
+QStringList fontWarnings;
+QtMessageHandler otherMessages = nullptr;
+void CollectFontWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("QFont")))
+        fontWarnings << text;
+    else if (otherMessages)
+        otherMessages(type, context, text);
+}
+
+}  // namespace
+
+// Every setting below takes any value, from a file or from its setter, and the readers keep what
+// the kit writes. Whatever the value, the plot lays out and paints without overflowing its
+// arithmetic, and every drawing loop ends at the rows and columns the picture has. Each value is
+// read from the plot's and the annotations' files, and set through the setters on a plot read
+// without it; each is painted on the screen, and from the setters also into the plot's recorded
+// picture.
+TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
+    const QRgb red = QColor(Qt::red).rgb();
+    fontWarnings.clear();
+    otherMessages = qInstallMessageHandler(CollectFontWarnings);
+    struct Restore {
+        ~Restore() { qInstallMessageHandler(otherMessages); }
+    } restore;
+    for (const FarSetting& row : FarSettings()) {
+        QString what = QString::fromLatin1(row.object);
+        for (const auto& [name, value] : row.values) what += QStringLiteral(" %1=%2").arg(QLatin1String(name), value);
+        SCOPED_TRACE(what.toStdString());
+        for (const bool fromFiles : {true, false}) {
+            // The files: the base lines, and (from files) this row's after its object's; the
+            // plot's own lines come last, without a prefix.
+            QStringList properties{QStringLiteral("File Type = Plot Config"), QStringLiteral("ChannelCount = 2"),
+                                   QStringLiteral("XAxisCount = 1"), QStringLiteral("YAxisCount = 1"),
+                                   QStringLiteral("LegendCount = 1"), QStringLiteral("LabelCount = 1"),
+                                   QStringLiteral("DataViewCount = 1")};
+            QStringList annotations{QStringLiteral("AnnotationCount = 1")};
+            for (const auto& [object, lines] : kFarBase) {
+                QStringList& file = QLatin1String(object) == QLatin1String("Annotation0") ? annotations : properties;
+                const QString prefix = *object ? QLatin1String(object) + QChar('.') : QString();
+                for (const QString& line : lines) file << prefix + line;
+                if (fromFiles && QLatin1String(object) == QLatin1String(row.object))
+                    for (const auto& [name, value] : row.values) file << QStringLiteral("%1%2 = %3").arg(prefix, QLatin1String(name), value);
+            }
+            // A fresh plot each time: a load keeps the plot's own settings the file leaves out.
+            plot = std::make_unique<TIkPlot>();
+            plot->SetBounds(0, 0, 800, 600);
+            plot->LoadPropertiesFromFile(Write(QStringLiteral("far.plot"), properties));
+            plot->LoadAnnotationsFromFile(Write(QStringLiteral("far.annotations"), annotations));
+            QObject* object = FarObject(*plot, QString::fromLatin1(row.object));
+            for (const auto& [name, value] : row.values) {
+                const auto [holder, property] = PropertyAt(object, QLatin1String(name));
+                ASSERT_TRUE(property.isValid()) << name;
+                const QVariant wanted = Typed(property, value);
+                if (fromFiles) {
+                    if (!property.isStored()) continue;  // (a font's Size: its Height is kept)
+                    QVariant kept = property.read(holder);
+                    ASSERT_TRUE(kept.convert(wanted.metaType())) << name;
+                    EXPECT_EQ(kept, wanted) << name;
+                } else {
+                    ASSERT_TRUE(property.write(holder, wanted)) << name;
+                }
+            }
+            std::vector<QImage> pictures{kovatest::Render(plot.get())};
+            ASSERT_EQ(pictures.front().size(), QSize(800, 600));
+            if (!fromFiles) {  // (the same settings drawn again, as the plot's recorded picture)
+                const TMetafile* recording = plot->GetSnapShotPicture();
+                ASSERT_TRUE(recording && !recording->Empty());
+                QImage recorded(800, 600, QImage::Format_RGB32);
+                QPainter painter(&recorded);
+                recording->Draw(painter, QRectF(0, 0, 800, 600));
+                painter.end();
+                pictures.push_back(recorded);
+            }
+            // A line sample taller than the picture covers every row of it.
+            if (QLatin1String(row.values.front().first) == QLatin1String("LineColumnHeight")) {
+                SaveTestImage(pictures.front(), QStringLiteral("ik_far_line_sample_%1").arg(row.values.front().second));
+                const TRect legend = plot->GetLegend(0)->DrawRect();
+                for (const QImage& img : pictures)
+                    for (int y : {0, 300, 599}) {
+                        int reds = 0;
+                        for (int x = std::max(0, legend.Left); x < std::min(800, legend.Right); ++x)
+                            reds += img.pixel(x, y) == red;
+                        EXPECT_GT(reds, 0) << y;
+                    }
+            }
+        }
+    }
+    EXPECT_TRUE(fontWarnings.isEmpty()) << fontWarnings.join(QChar('\n')).toStdString();
 }
