@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -1208,6 +1209,117 @@ CanvasFontKey KeyOf(const TFont* f, bool antialias, const QString& text) {
 
 QFont CanvasFont(const TFont* f, bool antialias, const QString& text) { return CanvasFont(KeyOf(f, antialias, text), f); }
 
+// Texts longer than this many UTF-16 units are measured from their characters' advances and drawn
+// only where the painter's device shows them. Shaping a text of millions of characters takes
+// seconds and hundreds of megabytes, and its width overflows the shaper's fixed-point sums beyond
+// 2^25 pixels; a text this long is far wider than any device, and the few pixels that a kerning
+// pair adds or takes do not move what shows. Shorter texts are measured and drawn whole, shaped.
+constexpr qsizetype kLongText = 4096;
+// The widest a text is taken to be: beyond any device, with room for the coordinates around it.
+constexpr double kMaxTextWidth = double(1 << 28);
+
+// The advances of single characters in one font, each asked of the font once.
+class CharAdvances {
+public:
+    explicit CharAdvances(const QFont& font) : metrics_(font) { ascii_.fill(-1); }
+    // The UTF-16 units of the character at i (2 for a surrogate pair).
+    static qsizetype Units(QStringView text, qsizetype i) {
+        return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    }
+    double At(QStringView text, qsizetype i, qsizetype units) {
+        const char16_t u = text[i].unicode();
+        if (u < 128) {
+            double& a = ascii_[u];
+            if (a < 0) a = metrics_.horizontalAdvance(QChar(u));
+            return a;
+        }
+        const char32_t code = units == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : char32_t(u);
+        const auto found = other_.constFind(code);
+        if (found != other_.cend()) return *found;
+        const double a = metrics_.horizontalAdvance(text.sliced(i, units).toString());
+        other_.insert(code, a);
+        return a;
+    }
+
+private:
+    QFontMetricsF metrics_;
+    std::array<double, 128> ascii_;
+    QHash<char32_t, double> other_;
+};
+
+// The width of a long text as its characters' advances add up, at most kMaxTextWidth.
+int LongTextWidth(const QFont& font, QStringView text) {
+    CharAdvances advances(font);
+    double width = 0;
+    for (qsizetype i = 0; i < text.size() && width < kMaxTextWidth;) {
+        const qsizetype units = CharAdvances::Units(text, i);
+        width += advances.At(text, i, units);
+        i += units;
+    }
+    return int(std::lround(std::clamp(width, 0.0, kMaxTextWidth)));
+}
+
+// The width of a text in a font: shaped, or from its characters when it is long.
+int TextAdvance(const QFont& font, const QString& text) {
+    return text.size() > kLongText ? LongTextWidth(font, text) : QFontMetrics(font).horizontalAdvance(text);
+}
+
+// What the painter can paint on, in its own coordinates: its clip, and the device's area (a
+// recorded picture has none of its own: its clip says what it keeps). Empty when unknown.
+QRectF PaintableArea(const QPainter& p) {
+    QRectF area;
+    const QPaintDevice* device = p.device();
+    if (device && device->devType() != QInternal::Picture && device->width() > 0 && device->height() > 0)
+        area = p.combinedTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (p.hasClipping()) area = area.isNull() ? p.clipBoundingRect() : area.intersected(p.clipBoundingRect());
+    return area;
+}
+
+// Draws a line of text from (x, baseline). A long line draws only the characters that the
+// paintable area can show (and a few on either side, so that a character is never drawn in part
+// or without the marks that follow it), where their advances from x put them.
+void DrawTextLine(QPainter& p, const QFont& font, int x, int baseline, const QString& text) {
+    const QRectF area = text.size() > kLongText ? PaintableArea(p) : QRectF();
+    if (area.isNull()) {
+        p.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    const QFontMetricsF metrics(font);
+    const double margin = 2 * (metrics.height() + metrics.maxWidth());
+    if (baseline + metrics.descent() + margin < area.top() || baseline - metrics.ascent() - margin > area.bottom())
+        return;
+    CharAdvances advances(font);
+    const QStringView view(text);
+    const qsizetype n = text.size();
+    constexpr int kAround = 8;
+    // The first character that reaches into the area, and its position.
+    double pos = x;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype units = CharAdvances::Units(view, i);
+        const double a = advances.At(view, i, units);
+        if (pos + a >= area.left() - margin) break;
+        pos += a;
+        i += units;
+    }
+    if (i >= n) return;  // the whole line ends before the area
+    qsizetype first = i;
+    double firstPos = pos;
+    for (int back = 0; first > 0 && (back < kAround || text[first].isMark()); ++back) {
+        first -= first >= 2 && text[first - 1].isLowSurrogate() && text[first - 2].isHighSurrogate() ? 2 : 1;
+        firstPos -= advances.At(view, first, CharAdvances::Units(view, first));
+    }
+    // The characters up to the area's right side, then a few more and the marks that follow.
+    int beyond = 0;
+    while (i < n && (pos <= area.right() + margin || beyond < kAround || text[i].isMark())) {
+        const qsizetype units = CharAdvances::Units(view, i);
+        if (pos > area.right() + margin) ++beyond;
+        pos += advances.At(view, i, units);
+        i += units;
+    }
+    p.drawText(QPointF(firstPos, baseline), text.sliced(first, i - first));
+}
+
 // Text extents measured so far on the GUI thread, by canvas font, screen resolution and text.
 // The same captions and axis labels are measured again and again (every graph, band table and
 // group box lays out the same texts in the same fonts), and each measurement shapes the text
@@ -1223,14 +1335,16 @@ public:
         if (!OnGuiThread()) return MeasureWith(CanvasFont(font, f), text);
         return MeasureIn(font, f, text);
     }
-    // The width of a text in the canvas font of that key (made from f), as QFontMetrics gives it.
+    // The width of a text in the canvas font of that key (made from f), as TextAdvance gives it.
     int Advance(const CanvasFontKey& font, const TFont* f, const QString& text) {
-        if (!OnGuiThread()) return QFontMetrics(CanvasFont(font, f)).horizontalAdvance(text);
+        if (!OnGuiThread()) return TextAdvance(CanvasFont(font, f), text);
         return MeasureIn(font, f, text).cx;
     }
 
 private:
     TSize MeasureIn(const CanvasFontKey& font, const TFont* f, const QString& text) {
+        // A long text is measured in one pass over it and not kept: the store would hold on to it.
+        if (text.size() > kLongText) return MeasureWith(CanvasFont(font, f), text);
         Key key{font, text, DpiY()};
         Watch();
         if (auto it = extents_.find(key); it != extents_.end()) return it->second;
@@ -1251,8 +1365,7 @@ private:
     static constexpr std::size_t kLimit = 2048;
 
     static TSize MeasureWith(const QFont& font, const QString& text) {
-        const QFontMetrics fm(font);
-        return {fm.horizontalAdvance(text), fm.height()};
+        return {TextAdvance(font, text), QFontMetrics(font).height()};
     }
     static int DpiY() {
         const QScreen* s = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
@@ -1309,7 +1422,11 @@ PrefixInfo ProcessPrefix(const QString& s, bool prefix) {
 QString StripPrefixes(const QString& text) { return ProcessPrefix(text, true).text; }
 
 int TCanvas::TextWidth(const QString& text) const { return TextExtent(text).cx; }
-int TCanvas::TextHeight(const QString& text) const { return TextExtent(text).cy; }
+int TCanvas::TextHeight(const QString& text) const {
+    // The font's height: a long text is not measured along its length for it.
+    if (text.size() > kLongText) return QFontMetrics(CanvasFont(font_.get(), textAntialias_, text)).height();
+    return TextExtent(text).cy;
+}
 
 TSize TCanvas::TextExtent(const QString& text) const {
     return ExtentCache::Instance().Measure(font_.get(), textAntialias_, text);
@@ -1320,7 +1437,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     if (!painter_) return;
     const QFont f = CanvasFont(font_.get(), textAntialias_, text);
     QFontMetrics fm(f);
-    const int w = fm.horizontalAdvance(text), h = fm.height();
+    const int w = TextAdvance(f, text), h = fm.height();
     if (textAlign_ & TA_UPDATECP) {
         x = penPos_.X;
         y = penPos_.Y;
@@ -1344,7 +1461,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     if (bkMode_ == bmOpaque) painter_->fillRect(QRect(left, top, w, h), BkQColor());
     painter_->setFont(f);
     painter_->setPen(ToQColor(font_->Color()));
-    painter_->drawText(QPoint(left, top + fm.ascent()), text);
+    DrawTextLine(*painter_, f, left, top + fm.ascent(), text);
     painter_->restore();
     if (textAlign_ & TA_UPDATECP) penPos_.X = ((textAlign_ & TA_RIGHT) ? x - w : x + w);
 }
@@ -1407,6 +1524,8 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         t.remove(QLatin1Char('\r'));
         t.remove(QLatin1Char('\n'));
         raw << t;
+    } else if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+        raw << text;  // one line: not copied
     } else {
         QString t = text;
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -1446,6 +1565,19 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         for (PrefixInfo& l : lines) {
             if (advance(l.text) <= width) continue;
             QString t = l.text;
+            if (t.size() > kLongText) {
+                // A long line is first cut after the characters that reach across the rectangle,
+                // so that the characters taken off one by one are only the last few.
+                CharAdvances advances(f);
+                double pos = 0;
+                qsizetype k = 0;
+                while (k < t.size() && pos <= width) {
+                    const qsizetype units = CharAdvances::Units(t, k);
+                    pos += advances.At(t, k, units);
+                    k += units;
+                }
+                t.truncate(k);
+            }
             while (!t.isEmpty() && advance(t + ell) > width) t.chop(1);
             l.text = t + ell;
             if (l.underline >= int(t.size())) l.underline = -1;
@@ -1474,8 +1606,12 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(r), NarrowingClip(*painter_));
         painter_->setFont(f);
         const QColor fc = ToQColor(font_->Color());
-        int ly = y;
+        // Many lines (a long text broken at its words): those the painter cannot show are passed.
+        const QRectF area = lines.size() > 64 ? PaintableArea(*painter_) : QRectF();
+        int ly = y - lineH;
         for (const PrefixInfo& l : lines) {
+            ly += lineH;
+            if (!area.isNull() && (ly + 2 * lineH < area.top() || ly - lineH > area.bottom())) continue;
             const int lw = advance(l.text);
             int x = r.Left;
             if (fmt & DT_CENTER)
@@ -1484,14 +1620,13 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
                 x = r.Right - lw;
             if (bkMode_ == bmOpaque) painter_->fillRect(QRect(x, ly, lw, lineH), BkQColor());
             painter_->setPen(fc);
-            if (!(fmt & DT_PREFIXONLY)) painter_->drawText(QPoint(x, ly + fm.ascent()), l.text);
+            if (!(fmt & DT_PREFIXONLY)) DrawTextLine(*painter_, f, x, ly + fm.ascent(), l.text);
             if (l.underline >= 0 && !(fmt & DT_HIDEPREFIX)) {
                 const int ux = x + advance(l.text.left(l.underline));
                 const int uw = advance(l.text.mid(l.underline, 1));
                 const int uy = ly + fm.ascent() + std::max(1, fm.underlinePos());
                 painter_->fillRect(QRect(ux, uy, uw, 1), fc);
             }
-            ly += lineH;
         }
         painter_->restore();
     }

@@ -8,12 +8,21 @@
 // - reading a valid file of about 200 MB (3.6 million rows, channels keeping their newest points
 //   in a ring) against a from_chars loop that reads it in pieces into a ring of the same size: a valid file is never refused for its size, and its
 //   read stays within the goal at that size too.
-// Goal: at most twice the baseline (ratio <= 2); goal_met is 1 when it holds, and the row's label
-// gives the figure, the baseline, the goal and the verdict. The figure and the baseline are timed
-// in turns after the benchmark's own loop, the fastest of 15 runs each (one run for the large file,
-// whose time is mostly the disk's).
+// - a translation file of 50,000 and of 200,000 lines loaded into a plot, beside the same bytes
+//   read and cut at their tabs into pairs of strings by a plain loop; time per line, and in the
+//   200,000-line row the time per line against the 50,000-line file's (goal: at most 1.5 times:
+//   the load is linear);
+// - an annotations file of one text annotation of 10 MB (one line): its load into a new plot,
+//   beside the same bytes read and decoded (goal: at most 4 times that), and the plot's first
+//   paint, beside the plot without it (goal: under one second). Each of these rows also prints
+//   the process's peak resident memory (run a row alone with --benchmark_filter to read its own).
+// Goal of the data file rows: at most twice the baseline (ratio <= 2); their figure and baseline
+// are timed in turns after the benchmark's own loop, the fastest of 15 runs each (one run for the
+// large file, whose time is mostly the disk's). goal_met is 1 when a row's goal holds, and the
+// row's label gives the figure, the baseline, the goal and the verdict.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <charconv>
@@ -28,6 +37,7 @@
 #include <vector>
 
 #include "kits/instruments/plot/IkPlot.h"
+#include "kits/instruments/plot/IkPlotAnnotation.h"
 
 namespace {
 
@@ -262,5 +272,193 @@ BENCHMARK(DataFileReadLarge)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- translation files and a long text
+
+namespace {
+
+// The process's peak resident memory so far, in MB (run a row alone to read its own).
+double PeakRssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// A translation file of n lines, as the kit writes one.
+void WriteTranslations(const QString& file, int n) {
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i) bytes += "Original text " + QByteArray::number(i) + "\tReplacement text " + QByteArray::number(i) + "\r\n";
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+// The baseline of a translation load: the same bytes read and each line cut at its tab into two
+// strings, by a plain loop; gives the number of pairs.
+size_t PlainTranslations(const QString& file, std::vector<std::pair<QString, QString>>& pairs) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    pairs.clear();
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0) end = bytes.size();
+        const qsizetype stop = end > from && bytes[end - 1] == '\r' ? end - 1 : end;
+        const qsizetype tab = bytes.indexOf('\t', from);
+        pairs.emplace_back(QString::fromLatin1(bytes.constData() + from, tab - from),
+                           QString::fromLatin1(bytes.constData() + tab + 1, stop - tab - 1));
+        from = end + 1;
+    }
+    return pairs.size();
+}
+
+// Times a translation file of lines lines loaded into a plot (the list it replaces is cleared
+// before, untimed), the fastest of runs; the CPU time of that run in cpuMicros.
+double TranslationLoadMicros(TIkPlot& plot, const QString& file, int runs, double& cpuMicros) {
+    double best = 1e300;
+    cpuMicros = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        plot.RemoveAllTranslations();
+        best = std::min(best, Micros([&] { plot.LoadTranslationsFromFile(file); }));
+        cpuMicros = std::min(cpuMicros, gLastCpuMicros);
+    }
+    return best;
+}
+
+// A translation file of arg 0 lines loaded into a plot, beside the plain read and cut of the same
+// bytes; time per line. The 200,000-line row loads the 50,000-line file too and compares the time
+// per line: the load is linear when the longer file takes no more per line (goal: at most 1.5
+// times the shorter file's, CPU time).
+void TranslationLoad(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.txt")), shortFile = dir.filePath(QStringLiteral("s.txt"));
+    WriteTranslations(file, lines);
+    WriteTranslations(shortFile, 50000);
+    TIkPlot plot;
+    for (auto _ : state) {
+        plot.RemoveAllTranslations();
+        state.SetIterationTime(Micros([&] { plot.LoadTranslationsFromFile(file); }) / 1e6);
+    }
+    if (plot.TranslationCount() != lines || plot.GetTranslationOriginalString(0) != QStringLiteral("Original text %1").arg(lines - 1))
+        state.SkipWithError("translations lost or out of order");
+    std::vector<std::pair<QString, QString>> pairs;
+    pairs.reserve(size_t(lines));
+    const int runs = 5;
+    double cpu = 0, shortCpu = 0, baseline = 1e300, baselineCpu = 1e300;
+    const double figure = TranslationLoadMicros(plot, file, runs, cpu);
+    for (int i = 0; i < runs; ++i) {
+        baseline = std::min(baseline, Micros([&] { PlainTranslations(file, pairs); }));
+        baselineCpu = std::min(baselineCpu, gLastCpuMicros);
+    }
+    if (pairs.size() != size_t(lines)) state.SkipWithError("baseline lost lines");
+    const double shortFigure = TranslationLoadMicros(plot, shortFile, runs, shortCpu);
+    const double perLine = cpu / lines, shortPerLine = shortCpu / 50000;
+    const double linearity = perLine / shortPerLine;
+    constexpr double kGoal = 1.5;
+    state.counters["figure_us"] = figure;
+    state.counters["baseline_us"] = baseline;
+    state.counters["us_per_line"] = figure / lines;
+    state.counters["cpu_us_per_line"] = perLine;
+    state.counters["per_line_vs_50k"] = linearity;
+    state.counters["goal_met"] = linearity <= kGoal;
+    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.SetLabel(QStringLiteral("load_%1: %2 us (%3 us a line; CPU %4 us a line), baseline (plain read and cut) %5 us "
+                                  "(CPU %6 us); 50,000 lines: %7 us (CPU %8 us a line); a line costs %9x the 50,000-line "
+                                  "file's, goal <= %10: %11")
+                       .arg(lines)
+                       .arg(figure, 0, 'f', 0)
+                       .arg(figure / lines, 0, 'f', 3)
+                       .arg(perLine, 0, 'f', 3)
+                       .arg(baseline, 0, 'f', 0)
+                       .arg(baselineCpu, 0, 'f', 0)
+                       .arg(shortFigure, 0, 'f', 0)
+                       .arg(shortPerLine, 0, 'f', 3)
+                       .arg(linearity, 0, 'f', 2)
+                       .arg(kGoal)
+                       .arg(QLatin1String(linearity <= kGoal ? "met" : "NOT MET"))
+                       .toStdString());
+}
+BENCHMARK(TranslationLoad)->Name("BM_PlotTranslations/load")->Arg(50000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An annotations file holding one text annotation of 10 MB on one line, in the middle of an
+// 800 x 600 plot: arg 0 = 0 its load into a new plot, beside the same bytes read and decoded into
+// one string by a plain loop (goal: at most 4 times that); 1 that plot's first paint (RenderImage),
+// beside the same plot painted without the annotation (goal: under one second). The goals are
+// judged on CPU time; the wall time is printed beside it.
+void LongTextAnnotation(benchmark::State& state) {
+    const bool paint = state.range(0) == 1;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.txt"));
+    constexpr qsizetype kTextBytes = 10'000'000;
+    {
+        QByteArray bytes = "AnnotationCount = 1\r\nAnnotation0.Style = 0\r\nAnnotation0.X = 50\r\nAnnotation0.Y = 50\r\nAnnotation0.Text = ";
+        bytes += QByteArray("Lorem ipsum dolor sit amet ").repeated(kTextBytes / 27 + 1).left(kTextBytes);
+        bytes += "\r\n";
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    auto newPlot = [] {
+        auto plot = std::make_unique<TIkPlot>();
+        plot->SetBounds(0, 0, 800, 600);
+        return plot;
+    };
+    std::vector<double> figures, cpus, baselines, baselineCpus;
+    for (auto _ : state) {
+        auto plot = newPlot();
+        double micros = Micros([&] { plot->LoadAnnotationsFromFile(file); });
+        if (paint) micros = Micros([&] { plot->RenderImage(); });
+        if (plot->AnnotationCount() != 1 || plot->GetAnnotation(0)->Text().size() != kTextBytes)
+            state.SkipWithError("the text was not loaded whole");
+        figures.push_back(micros);
+        cpus.push_back(gLastCpuMicros);
+        state.SetIterationTime(micros / 1e6);
+        if (paint) {
+            auto bare = newPlot();
+            bare->RenderImage();  // its layout made, as the loaded plot's was by the load
+            baselines.push_back(Micros([&] { bare->RenderImage(); }));
+        } else {
+            baselines.push_back(Micros([&] {
+                QFile f(file);
+                f.open(QIODevice::ReadOnly);
+                const QByteArray bytes = f.readAll();
+                const QString text = QString::fromLatin1(bytes);
+                benchmark::DoNotOptimize(text.size());
+            }));
+        }
+        baselineCpus.push_back(gLastCpuMicros);
+    }
+    const double figure = *std::min_element(figures.begin(), figures.end());
+    const double cpu = *std::min_element(cpus.begin(), cpus.end());
+    const double baseline = *std::min_element(baselines.begin(), baselines.end());
+    const double baselineCpu = *std::min_element(baselineCpus.begin(), baselineCpus.end());
+    // Judged by CPU time: on a shared machine the wall time follows the other processes' load.
+    const bool met = paint ? cpu < 1e6 : cpu <= 4 * baselineCpu;
+    state.counters["figure_us"] = figure;
+    state.counters["cpu_us"] = cpu;
+    state.counters["baseline_us"] = baseline;
+    state.counters["cpu_ns_per_byte"] = cpu * 1000 / double(kTextBytes);
+    state.counters["goal_met"] = met;
+    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["baseline_cpu_us"] = baselineCpu;
+    state.SetLabel(QStringLiteral("%1_10MB: %2 us (CPU %3 us, %4 ns a byte), baseline (%5) %6 us (CPU %7 us), goal %8: %9")
+                       .arg(QLatin1String(paint ? "paint" : "load"))
+                       .arg(figure, 0, 'f', 0)
+                       .arg(cpu, 0, 'f', 0)
+                       .arg(cpu * 1000 / double(kTextBytes), 0, 'f', 1)
+                       .arg(QLatin1String(paint ? "the plot without it" : "plain read and decode"))
+                       .arg(baseline, 0, 'f', 0)
+                       .arg(baselineCpu, 0, 'f', 0)
+                       .arg(QLatin1String(paint ? "CPU < 1 s" : "CPU <= 4x the baseline's"))
+                       .arg(QLatin1String(met ? "met" : "NOT MET"))
+                       .toStdString());
+}
+BENCHMARK(LongTextAnnotation)->Name("BM_PlotLongText/annotation_10MB")->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,7 +75,7 @@ qint64 OrdinalOf(const QMetaProperty& p, const QVariant& v) {
 }
 
 [[noreturn]] void RangeError(const QMetaProperty& p, const QString& text) {
-    throw EIkConvertError(QStringLiteral("'%1' is out of range for %2").arg(text, QString::fromLatin1(p.name())));
+    throw EIkConvertError(QStringLiteral("'%1' is out of range for %2").arg(TextForError(text), QString::fromLatin1(p.name())));
 }
 
 // The value of an ordinal property for a file's integer text; out-of-range values are refused.
@@ -126,10 +126,18 @@ QVariant OrdinalValue(const QMetaProperty& p, const QString& text) {
 
 void WriteProperty(QObject* target, const QMetaProperty& p, const QVariant& v, const QString& text) {
     if (!p.write(target, v))
-        throw EIkConvertError(QStringLiteral("'%1' cannot be set to %2").arg(text, QString::fromLatin1(p.name())));
+        throw EIkConvertError(QStringLiteral("'%1' cannot be set to %2").arg(TextForError(text), QString::fromLatin1(p.name())));
 }
 
 }  // namespace
+
+QString TextForError(QStringView text) {
+    constexpr qsizetype kShown = 64;
+    if (text.size() <= kShown) return text.toString();
+    qsizetype n = kShown;
+    if (text[n - 1].isHighSurrogate()) --n;
+    return text.first(n).toString() + QStringLiteral("...");
+}
 
 bool IsIntegerMetaType(int id, bool wide) {
     switch (id) {
@@ -177,7 +185,7 @@ double StrToFloat(const QString& text, QChar decimalSeparator) {
         if (decimalSeparator != QChar('.')) t.replace(decimalSeparator, QChar('.'));
         if (!t.isEmpty() && !t.contains(QChar(',')) && !t.contains(QChar(' '))) v = t.toDouble(&ok);
     }
-    if (!ok) throw EIkConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    if (!ok) throw EIkConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(TextForError(text)));
     return v;
 }
 
@@ -194,7 +202,7 @@ int StrToInt(const QString& text) {
     // Hexadecimal texts cover the unsigned 32-bit range (colours), decimal the signed one.
     if (ok && t.contains(QChar('$')) && v >= 0 && v <= 0xFFFFFFFFLL) v = qint32(uint32_t(v));
     if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw EIkConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw EIkConvertError(QStringLiteral("'%1' is not a valid integer value").arg(TextForError(text)));
     return int(v);
 }
 
@@ -217,17 +225,22 @@ QString EscapePropertyText(const QString& value) {
 }
 
 QString UnescapePropertyText(const QString& text) {
+    qsizetype hash = text.indexOf(QChar('#'));
+    if (hash < 0) return text;  // nothing to undo: the same text, not a copy
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QChar('#') && i + 2 < text.size()) {
-            const QStringView code = QStringView(text).mid(i + 1, 2);
-            if (code == u"13") { out += QChar('\r'); i += 2; continue; }
-            if (code == u"10") { out += QChar('\n'); i += 2; continue; }
-            if (code == u"35") { out += QChar('#'); i += 2; continue; }
-        }
-        out += text[i];
+    qsizetype from = 0;  // the text from here up to the next escape is taken as it stands
+    for (; hash >= 0; hash = text.indexOf(QChar('#'), hash + 1)) {
+        if (hash + 2 >= text.size()) break;
+        const QStringView code = QStringView(text).sliced(hash + 1, 2);
+        const QChar c = code == u"13" ? QChar('\r') : code == u"10" ? QChar('\n') : code == u"35" ? QChar('#') : QChar();
+        if (c.isNull()) continue;
+        out.append(QStringView(text).sliced(from, hash - from));
+        out.append(c);
+        from = hash + 3;
+        hash += 2;
     }
+    out.append(QStringView(text).sliced(from));
     return out;
 }
 
@@ -284,21 +297,59 @@ void StripPrefix(const QString& prefix, QString& name, QString& head) {
     name = name.mid(dot + 1);
 }
 
+QStringView LineName(const QString& line, qsizetype& equals) {
+    equals = line.indexOf(QChar('='));
+    return equals < 0 ? QStringView() : QStringView(line).first(equals).trimmed();
+}
+
+namespace {
+// Where the value of a line begins and ends, without the blanks around it.
+std::pair<qsizetype, qsizetype> ValueRange(const QString& line, qsizetype equals) {
+    const QStringView rest = QStringView(line).sliced(equals + 1);
+    const QStringView value = rest.trimmed();
+    const qsizetype begin = value.isEmpty() ? line.size() : equals + 1 + (value.data() - rest.data());
+    return {begin, begin + value.size()};
+}
+}  // namespace
+
+QString LineValue(const QString& line, qsizetype equals) {
+    const auto [begin, end] = ValueRange(line, equals);
+    return line.sliced(begin, end - begin);
+}
+
 TIkPropertyReadResult ReadPropertiesFromList(QObject* instance, const QString& prefix, QStringList& lines,
                                              QChar decimalSeparator) {
     TIkPropertyReadResult result;
     while (!lines.isEmpty()) {
-        const QString line = lines.first();
-        if (line.trimmed().isEmpty() || !line.contains(QChar('='))) {
+        QString& line = lines.first();
+        qsizetype equals = -1;
+        QString name = LineName(line, equals).toString(), head;
+        if (equals < 0) {  // a blank line too
             lines.removeFirst();
             ++result.Skipped;
             continue;
         }
-        QString name, value, head;
-        SplitAt(line, QStringLiteral("="), name, value);
         StripPrefix(prefix, name, head);
         if (head.compare(prefix, Qt::CaseInsensitive) != 0) break;
-        if (ApplyPropertyValue(instance, name, value, decimalSeparator))
+        // The value of a line that no other list shares is the line's own text with the name
+        // dropped from its front (nothing is copied: a long text is not held twice); a line that
+        // fails to convert is put back as it was.
+        const auto [begin, end] = ValueRange(line, equals);
+        const bool own = line.isDetached();
+        const QString before = own ? line.first(begin) : QString(), after = own ? line.sliced(end) : QString();
+        QString value = own ? std::move(line) : line.sliced(begin, end - begin);
+        if (own) {
+            value.truncate(end);
+            value.remove(0, begin);
+        }
+        bool applied = false;
+        try {
+            applied = ApplyPropertyValue(instance, name, value, decimalSeparator);
+        } catch (...) {
+            if (own) line = before + value + after;
+            throw;
+        }
+        if (applied)
             ++result.Applied;
         else
             ++result.Unknown;
@@ -353,10 +404,9 @@ bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& v
 
 bool ExtractValue(const QString& name, QString& value, QStringList& lines) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString n, v;
-        SplitAt(lines[i], QStringLiteral("="), n, v);
-        if (n.compare(name, Qt::CaseInsensitive) == 0) {
-            value = v;
+        qsizetype equals = -1;
+        if (LineName(lines[i], equals).compare(name, Qt::CaseInsensitive) == 0 && equals >= 0) {
+            value = LineValue(lines[i], equals);
             lines.removeAt(i);
             return true;
         }
@@ -385,8 +435,57 @@ void SaveLinesToFile(const QString& fileName, const QStringList& lines) {
 
 namespace {
 
-QString DecodeLine(const char* bytes, qsizetype size) {
-    return QString::fromStdString(kova::platform::DecodeAnsi(std::string_view(bytes, size_t(size))));
+bool IsAscii(const char* bytes, qsizetype size) {
+    // A word at a time: the bytes' high bits ORed together.
+    qsizetype i = 0;
+    uint64_t high = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        high |= word;
+    }
+    for (; i < size; ++i) high |= uint64_t(static_cast<unsigned char>(bytes[i]));
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// The text of 8-bit bytes that end on a character boundary.
+QString Decoded(const char* bytes, qsizetype size) {
+    if (IsAscii(bytes, size)) return QString::fromLatin1(bytes, size);
+    const std::string utf8 = kova::platform::DecodeAnsi(std::string_view(bytes, size_t(size)));
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// Appends their text. Text that starts empty takes just the room it needs.
+void AppendDecoded(QString& out, const char* bytes, qsizetype size) {
+    if (size <= 0) return;
+    if (out.isEmpty())
+        out = Decoded(bytes, size);
+    else if (IsAscii(bytes, size))
+        out.append(QLatin1StringView(bytes, size));
+    else
+        out.append(Decoded(bytes, size));
+}
+
+// The longest start of bytes that ends on a character boundary (a two-byte character's lead byte
+// at the end waits for the next piece).
+qsizetype WholeCharacters(const char* bytes, qsizetype size) {
+    if (IsAscii(bytes, size)) return size;
+    qsizetype i = 0;
+    while (i < size) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const qsizetype width = b >= 0x81 && b <= 0xFE ? 2 : 1;
+        if (i + width > size) break;
+        i += width;
+    }
+    return i;
+}
+
+// The first CR or LF in bytes, or size.
+qsizetype LineEnd(const char* bytes, qsizetype size) {
+    const void* cr = std::memchr(bytes, '\r', size_t(size));
+    const qsizetype limit = cr ? static_cast<const char*>(cr) - bytes : size;
+    const void* lf = std::memchr(bytes, '\n', size_t(limit));
+    return lf ? static_cast<const char*>(lf) - bytes : limit;
 }
 
 }  // namespace
@@ -403,57 +502,77 @@ qint64 ReadNextPiece(QIODevice& file, QByteArray& buffer, qsizetype& pos, qsizet
     return got;
 }
 
-QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check) {
+void ReadLinesFromFile(const QString& fileName, const TIkLineSink& onLine, const TIkLineCheck& check, char required,
+                       const char* missing) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EIkError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
     // Read in pieces and taken apart line by line: a line is judged as soon as it has ended, and
-    // the file is read no further than the line that refuses it.
+    // the file is read no further than the line that refuses it. A line that goes on over many
+    // pieces is decoded piece by piece, so that only its text is kept (no second copy of its
+    // bytes); a line that has yet to show the character every line needs is kept as its bytes
+    // (one byte each) and refused undecoded when it ends without it.
     constexpr qsizetype kPiece = 64 * 1024;
     QByteArray buffer;
-    qsizetype pos = 0;  // start of the unread line in buffer
-    qsizetype searched = 0;  // bytes after pos already known to hold no line end
+    qsizetype pos = 0;  // start of the line's bytes not yet decoded
+    qsizetype searched = 0;  // bytes after pos already known to hold no line end and no NUL
     bool end = false;
     bool headJudged = false;
-    QStringList lines;
-    auto refuseNul = [&](const char* from, qsizetype size) {
-        if (std::memchr(from, 0, size_t(size)))
-            throw EIkError(QStringLiteral("NUL Byte in Line %1").arg(lines.size() + 1));
-    };
+    qsizetype index = 0;
+    QString line;  // the text of the line decoded so far
+    qsizetype lineBytes = 0;  // its bytes decoded so far
+    bool waiting = required != 0;  // the line has not shown the required character yet
     for (;;) {
         const char* data = buffer.constData() + pos;
         const qsizetype unread = buffer.size() - pos;
-        qsizetype stop = searched;
-        while (stop < unread && data[stop] != '\r' && data[stop] != '\n') ++stop;
+        const qsizetype stop = searched + LineEnd(data + searched, unread - searched);
+        if (std::memchr(data + searched, 0, size_t(stop - searched)))
+            throw EIkError(QStringLiteral("NUL Byte in Line %1").arg(index + 1));
+        if (waiting && std::memchr(data + searched, required, size_t(stop - searched))) waiting = false;
+        searched = stop;
         // A CR at the end of what has been read may be followed by an LF in the next piece.
         const bool ended = stop < unread && (data[stop] == '\n' || stop + 1 < unread || end);
-        if (ended || (end && unread > 0)) {
-            refuseNul(data, stop);
-            const QString line = DecodeLine(data, stop);
-            if (check) check(lines.size(), line, true);
-            lines.append(line);
+        if (ended || (end && (unread > 0 || lineBytes > 0))) {
+            if (waiting) throw EIkError(QString::fromLatin1(missing));
+            AppendDecoded(line, data, stop);
+            if (check) check(index, line, true);
+            onLine(index, line);
+            line = QString();
+            lineBytes = 0;
+            waiting = required != 0;
             qsizetype next = stop;
             if (next < unread && data[next] == '\r') ++next;
             if (next < unread && data[next] == '\n') ++next;
             pos += next;
             searched = 0;
+            ++index;
             continue;
         }
         if (end) break;
-        // Every unread byte belongs to the line that has not ended: a NUL among the new ones
-        // refuses the file before more is read.
-        refuseNul(data + searched, unread - searched);
-        searched = stop;
-        if (check && lines.isEmpty() && !headJudged && unread >= kIkFirstLineHead) {
+        if (check && index == 0 && !headJudged && lineBytes + unread >= kIkFirstLineHead) {
             // A first line this long: judged by its beginning before it is read on.
             headJudged = true;
-            check(0, DecodeLine(data, kIkFirstLineHead), false);
+            const qsizetype raw = kIkFirstLineHead - lineBytes;
+            check(0, raw > 0 ? line + Decoded(data, WholeCharacters(data, raw)) : line.left(kIkFirstLineHead), false);
         }
-        // The next piece after the unread bytes (those already taken apart are dropped).
+        if (!waiting) {
+            // The whole characters of the line so far become text; their bytes are dropped.
+            const qsizetype whole = WholeCharacters(data, stop);
+            AppendDecoded(line, data, whole);
+            lineBytes += whole;
+            pos += whole;
+            searched -= whole;
+        }
+        // The next piece after the bytes not yet decoded.
         const qint64 got = ReadNextPiece(f, buffer, pos, kPiece);
         if (got < 0) throw EIkError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, f.errorString()));
         if (got == 0) end = true;
     }
+}
+
+QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check) {
+    QStringList lines;
+    ReadLinesFromFile(fileName, [&lines](qsizetype, QString& line) { lines.append(std::move(line)); }, check);
     return lines;
 }
 
@@ -461,9 +580,10 @@ TIkLineCheck FirstLineTypeCheck(const QString& name, const QString& value, const
     return [name, value, refusal](qsizetype index, const QString& line, bool) {
         if (index > 0) return;
         // The beginning of a long first line is refused alike: the type line is short.
-        QString n, v;
-        SplitAt(line, QStringLiteral("="), n, v);
-        if (n.compare(name, Qt::CaseInsensitive) != 0 || v.compare(value, Qt::CaseInsensitive) != 0)
+        qsizetype equals = -1;
+        const QStringView n = LineName(line, equals);
+        if (equals < 0 || n.compare(name, Qt::CaseInsensitive) != 0 ||
+            QStringView(line).sliced(equals + 1).trimmed().compare(value, Qt::CaseInsensitive) != 0)
             throw EIkError(refusal);
     };
 }

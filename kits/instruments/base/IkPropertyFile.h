@@ -68,6 +68,13 @@ bool ApplyPropertyValue(QObject* instance, const QString& name, const QString& v
 void StripPrefix(const QString& prefix, QString& name, QString& head);
 // Finds the first line whose name is name (any letter case), removes it and gives its value.
 bool ExtractValue(const QString& name, QString& value, QStringList& lines);
+// The name of a "Name = value" line, without the blanks around it; equals receives the position of
+// the first "=" (-1 when there is none, and the name is empty). Nothing is copied.
+QStringView LineName(const QString& line, qsizetype& equals);
+// The value after the "=" at equals, without the blanks around it.
+QString LineValue(const QString& line, qsizetype equals);
+// A text as an error message quotes it: its first 64 characters, and "..." when there are more.
+QString TextForError(QStringView text);
 // Splits at the first separator (trimmed parts); both empty when it does not occur.
 void SplitAt(const QString& text, const QString& separator, QString& left, QString& right);
 // The object held by a published object-typed property, or nullptr.
@@ -83,12 +90,22 @@ void SaveLinesToFile(const QString& fileName, const QStringList& lines);
 // once, with that beginning; a check that cannot judge a line by its beginning returns).
 using TIkLineCheck = std::function<void(qsizetype index, const QString& line, bool whole)>;
 inline constexpr qsizetype kIkFirstLineHead = 64 * 1024;
-// Reads the file line by line (CR LF, CR and LF each end a line). A NUL byte anywhere is no text:
-// the file is refused with EIkError "NUL Byte in Line <n>" (n from 1) and no line is returned.
 // Drops the first pos bytes of buffer (the ones already taken apart; pos becomes 0) and reads up
 // to size more bytes of file after the rest; returns what QIODevice::read returned (0 at the end,
 // -1 on an error).
 qint64 ReadNextPiece(QIODevice& file, QByteArray& buffer, qsizetype& pos, qsizetype size);
+// Receives each line as soon as it has ended (index from 0); may take the text (move from line).
+using TIkLineSink = std::function<void(qsizetype index, QString& line)>;
+// Reads the file line by line (CR LF, CR and LF each end a line) and hands each line, checked, to
+// onLine. A NUL byte anywhere is no text: the read ends with EIkError "NUL Byte in Line <n>" (n
+// from 1). Time and memory grow with the bytes read: a long line is decoded as it is read and
+// only its text is kept (two bytes a character). required: a character every line must hold, a
+// byte below 0x40 (it is never part of a two-byte character), or 0 for none; a line is kept as its
+// bytes (one byte each) until it shows one, and a line that ends without one ends the read with
+// EIkError(missing), undecoded.
+void ReadLinesFromFile(const QString& fileName, const TIkLineSink& onLine, const TIkLineCheck& check = {},
+                       char required = 0, const char* missing = "");
+// The lines of the file, read as ReadLinesFromFile reads them; none when the read is refused.
 QStringList LoadLinesFromFile(const QString& fileName, const TIkLineCheck& check = {});
 // The check of a file whose first line names its type ("File Type = Plot Config"; the writers
 // always put it first): a first line with another name or value (letter case ignored) refuses

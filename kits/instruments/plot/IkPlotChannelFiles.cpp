@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 using ikplotfile::NumberText;
 
@@ -69,20 +71,36 @@ void TIkPlotChannelCustom::SaveDataToFile(const QString& fileName) {
 
 void TIkPlotChannelCustom::LoadDataFromFile(const QString& fileName, bool clearPreviousData) {
     if (loggingActive_) LogDeactivate();
-    const QStringList lines = LoadLinesFromFile(fileName);
+    // The lines become points as they are read (no line is kept); the channel changes once the
+    // whole file has been read, so that a file the reader refuses changes nothing. A line that
+    // does not convert ends the points: those before it are added, and its error follows.
+    struct Point {
+        double x, y;
+        bool null;
+    };
+    std::vector<Point> points;
+    std::exception_ptr failure;
+    bool tab = false;
+    ReadLinesFromFile(fileName, [&](qsizetype index, QString& line) {
+        if (index == 0) tab = line.contains(QLatin1Char('\t'));
+        if (failure) return;
+        try {
+            QString xText, yText;
+            SplitAt(line, QString(tab ? QLatin1Char('\t') : QLatin1Char(',')), xText, yText);
+            if (xText.isEmpty()) return;
+            const double x = ikplotfile::ReadNumber(xText, tab);
+            if (yText.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+                points.push_back({x, 0, true});
+            else
+                points.push_back({x, ikplotfile::ReadNumber(yText, tab), false});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
     if (clearPreviousData) Clear();
-    const bool tab = !lines.isEmpty() && lines.first().contains(QLatin1Char('\t'));
     loadingSeparator_ = tab ? QLatin1Char('\t') : QLatin1Char(',');
-    auto number = [tab](const QString& text) { return ikplotfile::ReadNumber(text, tab); };
-    for (const QString& line : lines) {
-        QString xText, yText;
-        SplitAt(line, QString(loadingSeparator_), xText, yText);
-        if (xText.isEmpty()) continue;
-        if (yText.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
-            AddPoint(number(xText), 0, true, false);
-        else
-            AddPoint(number(xText), number(yText), false, false);
-    }
+    for (const Point& p : points) AddPoint(p.x, p.y, p.null, false);
+    if (failure) std::rethrow_exception(failure);
 }
 
 // ---- properties file

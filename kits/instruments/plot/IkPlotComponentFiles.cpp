@@ -721,7 +721,8 @@ TIkPropertyReadResult TIkPlotComponent::LoadPropertiesFromFile(const QString& fi
     DisableLayoutManager();
     BeginUpdate();
     try {
-        result = ApplyPropertiesFile(lines, counts, zHorz, zVert);
+        // The lines are not needed after this: their values are taken from them, not copied.
+        result = ApplyPropertiesFile(std::move(lines), counts, zHorz, zVert);
     } catch (const std::exception& e) {
         EnableLayoutManager();
         EndUpdate();
@@ -773,13 +774,13 @@ QList<std::pair<QString, QString>> TakeAnnotationExtras(const QString& prefix, Q
     for (; i < lines.size(); ++i) {
         const QString& line = lines[i];
         bool extra = false;
-        if (!line.trimmed().isEmpty() && line.contains(QChar('='))) {
-            QString name, value, head;
-            SplitAt(line, QStringLiteral("="), name, value);
+        qsizetype equals = -1;
+        QString name = LineName(line, equals).toString(), head;
+        if (equals >= 0) {  // neither blank nor without "="
             StripPrefix(prefix, name, head);
             if (head.compare(prefix, Qt::CaseInsensitive) != 0) break;
             extra = IsExtra(name);
-            if (extra) extras.append({name, value});
+            if (extra) extras.append({name, LineValue(line, equals)});
         }
         if (!extra) {
             if (kept != i) lines[kept] = std::move(lines[i]);
@@ -802,7 +803,7 @@ void ApplyAnnotationExtras(TIkPlotAnnotation* a, const QList<std::pair<QString, 
         }
         QString x, y;
         SplitAt(value, QStringLiteral(";"), x, y);
-        if (x.isEmpty() || y.isEmpty()) throw EIkError(QStringLiteral("Invalid corner %1 '%2'").arg(name, value));
+        if (x.isEmpty() || y.isEmpty()) throw EIkError(QStringLiteral("Invalid corner %1 '%2'").arg(name, TextForError(value)));
         const double px = StrToFloat(x), py = StrToFloat(y);
         a->PolyPointAdd(px, py);
     }
@@ -812,8 +813,8 @@ void ApplyAnnotationExtras(TIkPlotAnnotation* a, const QList<std::pair<QString, 
 // a line of annotation 0 or another: any other first line refuses the file before it is read on.
 void AnnotationsFirstLineCheck(qsizetype index, const QString& line, bool) {
     if (index > 0) return;
-    QString name, value;
-    SplitAt(line, QStringLiteral("="), name, value);
+    qsizetype equals = -1;
+    const QStringView name = LineName(line, equals);
     if (name.compare(QLatin1String("AnnotationCount"), Qt::CaseInsensitive) == 0) return;
     static const QRegularExpression annotationLine(QStringLiteral("^Annotation[0-9]+\\..+$"),
                                                    QRegularExpression::CaseInsensitiveOption);
@@ -867,7 +868,8 @@ void TIkPlotComponent::LoadAnnotationsFromFile(const QString& fileName) {
     }
     BeginUpdate();
     try {
-        ApplyAnnotationsFile(lines, count);
+        // The lines are not needed after this: their values are taken from them, not copied.
+        ApplyAnnotationsFile(std::move(lines), count);
     } catch (const std::exception& e) {
         EndUpdate();
         throw EIkError(QStringLiteral("Error Loading Annotations - ") + MessageOf(e));

@@ -74,7 +74,7 @@ bool ParseNumber(std::string_view field, bool commaDecimal, double& v) {
 }
 
 [[noreturn]] void NotANumber(const QString& text) {
-    throw EIkConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    throw EIkConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(TextForError(text)));
 }
 }  // namespace
 

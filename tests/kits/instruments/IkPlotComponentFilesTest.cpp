@@ -1209,3 +1209,132 @@ TEST_F(PlotFiles, EveryAnnotationKindRoundTripsOnTheRenderedPlot) {
     }
     EXPECT_TRUE(kovatest::RenderAndSave(fromUnknown.get(), QStringLiteral("ik_plot_files_annotations_unknown_lines")) == original);
 }
+
+// Each text reader given a valid first line and then one long line (1.5 MiB: many of the
+// reader's pieces, with two-byte characters across their ends): what it reads, keeps and paints.
+// A long text is kept whole, as the file has it; a long value that does not convert is refused,
+// and the error quotes its beginning only; a line without the tab a translation needs is refused
+// where it ends, however long, and the file is read no further.
+TEST_F(PlotFiles, AValidFirstLineThenALongLine) {
+    // The long line's bytes: ASCII with "#35" (a property file's escaped "#") and a two-byte GBK
+    // character every 7 bytes, so that characters lie across the ends of the reader's pieces.
+    constexpr qsizetype kRepeats = (3 << 19) / 7 + 1;
+    const QByteArray longBytes = QByteArray("a#35c\xC3\xFB").repeated(kRepeats);
+    const QString asWritten = QStringLiteral("a#35c名").repeated(kRepeats);  // as a translation keeps it
+    const QString unescaped = QStringLiteral("a#c名").repeated(kRepeats);    // as a property keeps it
+    const QByteArray junk = QByteArray(3 << 19, 'x');
+    const QString junkError = QStringLiteral("'") + QString(64, QChar('x')) + QStringLiteral("...' is not a valid floating point value");
+    // Lines after the long one: a reader that stops at it never reads them.
+    const QByteArray tail = QByteArray("more\ttext\r\n").repeated(400000);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::function<void(TIkPlot&, const QString&)> load;
+        QString error;
+        std::function<void(TIkPlot&)> kept;
+        qint64 readAtMost;  // bytes read, beyond the file's first bytesBefore
+    };
+    TIkLedRectangle led;
+    led.SetBounds(0, 0, 200, 40);
+    auto entries = [](TIkPlot& p) {
+        QStringList out;
+        for (int i = 0; i < p.TranslationCount(); ++i)
+            out << p.GetTranslationOriginalString(i) + "->" + p.GetTranslationReplacementString(i).left(20) +
+                       QString::number(p.GetTranslationReplacementString(i).size());
+        return out;
+    };
+    const qint64 piece = 64 << 10;
+    const Case cases[] = {
+        {"translation file, a long replacement", "Edit...\tBearbeiten...\r\nlong\t" + longBytes + "\r\n",
+         [](TIkPlot& p, const QString& f) { p.LoadTranslationsFromFile(f); }, "",
+         [&](TIkPlot& p) {
+             ASSERT_EQ(p.TranslationCount(), 2);
+             EXPECT_EQ(p.GetTranslationOriginalString(0), QStringLiteral("long"));
+             EXPECT_TRUE(p.GetTranslationReplacementString(0) == asWritten);
+             EXPECT_EQ(p.GetTranslationReplacementString(1), QStringLiteral("Bearbeiten..."));
+             EXPECT_EQ(p.TranslateText(QStringLiteral("long")).size(), asWritten.size());
+         },
+         -1},
+        {"translation file, a long line without a tab", "a\tb\r\n" + longBytes + "\r\n" + tail,
+         [](TIkPlot& p, const QString& f) { p.LoadTranslationsFromFile(f); },
+         "Error Loading Data - Invalid Format - Tab Deliminator Missing",
+         [&](TIkPlot& p) { EXPECT_EQ(entries(p), QStringList{"Edit...->Bearbeiten...13"}); },
+         longBytes.size() + 5 + 2 * piece},
+        {"annotations file, a long text", "AnnotationCount = 1\r\nAnnotation0.Text = " + longBytes + "\r\n",
+         [](TIkPlot& p, const QString& f) { p.LoadAnnotationsFromFile(f); }, "",
+         [&](TIkPlot& p) {
+             ASSERT_EQ(p.AnnotationCount(), 1);
+             EXPECT_TRUE(p.GetAnnotation(0)->Text() == unescaped);
+             // Shown in the middle of the view, it runs across the whole view.
+             p.SetBounds(0, 0, 420, 300);
+             p.GetAnnotation(0)->SetX(50);
+             p.GetAnnotation(0)->SetY(50);
+             const QImage image = p.RenderImage();
+             p.ReCalcLayout();
+             const TRect view = p.GetDataView(0)->DrawRect();
+             auto shows = [&](int x0, int x1) {
+                 for (int y = (view.Top + view.Bottom) / 2 - 8; y <= (view.Top + view.Bottom) / 2 + 8; ++y)
+                     for (int x = x0; x < x1; ++x)
+                         if (qRed(image.pixel(x, y)) > 160 && qGreen(image.pixel(x, y)) > 160 && qBlue(image.pixel(x, y)) > 160)
+                            return true;
+                 return false;
+             };
+             EXPECT_TRUE(shows(view.Left + 2, view.Left + 40));
+             EXPECT_TRUE(shows(view.Right - 40, view.Right - 2));
+         },
+         -1},
+        {"annotations file, a long value that is no number",
+         "AnnotationCount = 1\r\nAnnotation0.X = " + junk + "\r\n",
+         [](TIkPlot& p, const QString& f) { p.LoadAnnotationsFromFile(f); },
+         "Error Loading Annotations - " + junkError, [](TIkPlot& p) { EXPECT_EQ(p.AnnotationCount(), 0); }, -1},
+        {"annotations file, a long line without a name", "AnnotationCount = 1\r\n" + longBytes + "\r\n",
+         [](TIkPlot& p, const QString& f) { p.LoadAnnotationsFromFile(f); }, "",
+         [](TIkPlot& p) {
+             ASSERT_EQ(p.AnnotationCount(), 1);
+             EXPECT_EQ(p.GetAnnotation(0)->Text(), QString());
+         },
+         -1},
+        {"properties file, a long caption", "File Type = Plot Config\r\nLabelCount = 1\r\nLabel0.Caption = " + longBytes + "\r\n",
+         [](TIkPlot& p, const QString& f) { p.LoadPropertiesFromFile(f); }, "",
+         [&](TIkPlot& p) {
+             EXPECT_TRUE(p.GetLabel(0)->Caption() == unescaped);
+             p.SetBounds(0, 0, 420, 300);
+             EXPECT_FALSE(p.RenderImage().isNull());
+         },
+         -1},
+        {"properties file, a long value that is no number", "File Type = Plot Config\r\nChannelCount = 1\r\nChannel0.TraceLineWidth = " + junk,
+         [](TIkPlot& p, const QString& f) { p.LoadPropertiesFromFile(f); },
+         "Error Loading Properties - " + junkError.left(junkError.indexOf(QLatin1String(" is not"))) + " is not a valid integer value",
+         [](TIkPlot& p) { EXPECT_EQ(p.ChannelCount(), 2); }, -1},
+        {"channel properties file, a long title", "File Type = Plot Channel Config\r\nChannel.TitleText = " + longBytes + "\r\n",
+         [](TIkPlot& p, const QString& f) { p.GetChannelCustom(0)->LoadPropertiesFromFile(f); }, "",
+         [&](TIkPlot& p) { EXPECT_TRUE(p.GetChannelCustom(0)->TitleText() == unescaped); }, -1},
+        {"channel data file, a long value that is no number", "1,2\r\n3," + junk + "\r\n5,6\r\n",
+         [](TIkPlot& p, const QString& f) { p.GetChannelCustom(0)->LoadDataFromFile(f, true); }, junkError,
+         [](TIkPlot& p) { EXPECT_EQ(PointsOf(p.GetChannelCustom(0)), (std::vector<Pt>{{1, 2}})); }, -1},
+        {"channel data file, a long line of blanks", "1,2\r\n" + QByteArray(3 << 19, ' ') + "\r\n5,6",
+         [](TIkPlot& p, const QString& f) { p.GetChannelCustom(0)->LoadDataFromFile(f, true); }, "",
+         [](TIkPlot& p) { EXPECT_EQ(PointsOf(p.GetChannelCustom(0)), (std::vector<Pt>{{1, 2}, {5, 6}})); }, -1},
+        {"component properties file, a long label", "ShowReflection = 0\r\nCenterLabelText = " + longBytes + "\r\n",
+         [&](TIkPlot&, const QString& f) { led.LoadPropertiesFromFile(f); }, "",
+         [&](TIkPlot&) {
+             EXPECT_TRUE(led.CenterLabelText() == unescaped);
+             EXPECT_FALSE(led.RenderImage().isNull());
+         },
+         -1},
+    };
+    const QString file = Path("long.txt");
+    for (const Case& k : cases) {
+        auto p = MakePlot(2);
+        p->AddTranslation(QStringLiteral("Edit..."), QStringLiteral("Bearbeiten..."));
+        Write(file, k.bytes);
+        const qint64 before = BytesReadSoFar();
+        const QString error = QString::fromStdString(iktest::ErrorOf([&] { k.load(*p, file); }));
+        const qint64 read = BytesReadSoFar() - before;
+        EXPECT_EQ(error, k.error) << k.name;
+        EXPECT_LE(read, k.readAtMost < 0 ? k.bytes.size() + 2 * piece : k.readAtMost) << k.name;
+        k.kept(*p);
+        if (HasFailure()) FAIL() << k.name;
+    }
+}

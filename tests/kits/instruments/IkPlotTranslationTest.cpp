@@ -131,4 +131,68 @@ TEST(IkPlotTranslation, HandlersAreRequiredAndNotified) {
     EXPECT_EQ(removes, 3);
 }
 
+// A long list (its look-ups go through an index of first matches) keeps the order of a load and
+// the first match of the newest entry through saves, renames, deletes anywhere, an entry deleted
+// on its own, and a clear, which frees the newest entry first.
+TEST(IkPlotTranslation, LongListKeepsItsOrderAndFirstMatch) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("long.txt"), again = dir.filePath("again.txt");
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i) bytes += QStringLiteral("s%1\tr%2\r\n").arg(i % 100).arg(i).toLatin1();
+    WriteRaw(file, bytes);
+    QStringList removed;
+    TIkPlotTranslationManager* mp = nullptr;
+    TIkPlotTranslationManager m(TNotifyEvent([&](QObject* s) {
+                                    if (mp) mp->NotificationInsert(s);
+                                }),
+                                TNotifyEvent([&](QObject* s) {
+                                    if (auto* o = qobject_cast<TIkPlotTranslationObject*>(s)) removed << o->OriginalString();
+                                    if (mp) mp->NotificationRemove(s);
+                                }));
+    mp = &m;
+    m.LoadFromFile(file);
+    ASSERT_EQ(m.Count(), 1000);
+    EXPECT_EQ(Entries(m).first(), QStringLiteral("s99->r999"));
+    EXPECT_EQ(Entries(m).last(), QStringLiteral("s0->r0"));
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("r907"));
+    EXPECT_EQ(m.FindReplacement("s77"), QStringLiteral("r977"));
+    EXPECT_EQ(m.FindReplacement("none"), QStringLiteral("none"));
+    m.SaveToFile(again);
+    QFile f(again);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+
+    // A renamed entry is found by its new source at once, an older one no longer hides it.
+    m.Item(990)->SetOriginalString("s7");  // r9, older than every other s7
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("r907"));
+    m.Item(0)->SetOriginalString("s7");  // r999, the newest
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("r999"));
+    EXPECT_EQ(m.FindReplacement("s99"), QStringLiteral("r899"));
+    m.Delete(0);
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("r907"));
+    EXPECT_EQ(m.Count(), 999);
+    // Deleted in the middle (r907 is the 92nd newest now), or on its own (r807).
+    ASSERT_EQ(m.Item(91)->ReplacementString(), QStringLiteral("r907"));
+    m.Delete(91);
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("r807"));
+    ASSERT_EQ(m.Item(190)->ReplacementString(), QStringLiteral("r807"));
+    delete m.Item(190);
+    EXPECT_EQ(m.Count(), 997);
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("r707"));
+    EXPECT_EQ(Entries(m).mid(89, 3), (QStringList{"s9->r909", "s8->r908", "s6->r906"}));
+    // A new entry goes in front and is found first.
+    EXPECT_EQ(m.Add(), 0);
+    m.Item(0)->SetOriginalString("s7");
+    m.Item(0)->SetReplacementString("new");
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("new"));
+    removed.clear();
+    m.Clear();
+    EXPECT_EQ(m.Count(), 0);
+    EXPECT_EQ(m.FindReplacement("s7"), QStringLiteral("s7"));
+    ASSERT_EQ(removed.size(), 998);
+    EXPECT_EQ(removed.mid(0, 3), (QStringList{"s7", "s98", "s97"}));
+    EXPECT_EQ(removed.last(), QStringLiteral("s0"));
+    mp = nullptr;
+}
+
 }  // namespace

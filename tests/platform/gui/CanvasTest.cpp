@@ -573,6 +573,52 @@ TEST(Canvas, EndEllipsisKeepsTheTextInsideTheRectangle) {
     EXPECT_LT(ell.right(), 80);
 }
 
+// A text of a million characters, 100 pixels high, is some 60 million pixels wide: it is measured
+// in full (not wrapped round a 32-bit sum), and drawn where it shows: centred, it runs across the
+// whole image; from a point, it starts there; cut with an ellipsis, it ends inside its rectangle.
+TEST(Canvas, LongTextsAreMeasuredInFullAndDrawnWhereTheyShow) {
+    const QString text(1'000'000, QChar('W'));
+    QImage img = WhiteImage(300, 200);
+    TCanvas c(&img);
+    c.Font()->SetName(QStringLiteral("DejaVu Sans Mono"));
+    c.Font()->SetHeight(-100);
+    const double advance = c.TextWidth(QString(100, QChar('W'))) / 100.0;
+    ASSERT_GT(advance, 40);
+    ASSERT_NEAR(c.TextWidth(text), advance * text.size(), advance * text.size() / 1000);
+    EXPECT_EQ(c.TextHeight(text), c.TextHeight(QStringLiteral("W")));
+    TRect calc(0, 0, 0, 0);
+    EXPECT_EQ(c.DrawText(text, calc, DT_CALCRECT | DT_SINGLELINE), c.TextHeight(QStringLiteral("W")));
+    EXPECT_NEAR(calc.Right, advance * text.size(), advance * text.size() / 1000);
+
+    c.DrawText(text, TRect(0, 0, 300, 200), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    c.Finish();
+    const QRect centred = InkBox(img);
+    EXPECT_LE(centred.left(), 2);
+    EXPECT_GE(centred.right(), 297);
+    EXPECT_NEAR(centred.center().y(), 100, 10);
+    // Every stretch of one character's width holds ink.
+    for (int x0 = 0; x0 + int(advance) <= 300; x0 += int(advance))
+        EXPECT_FALSE(InkBox(img.copy(x0, 0, int(advance), 200)).isEmpty()) << x0;
+
+    img = WhiteImage(300, 200);
+    TCanvas out(&img);
+    out.Font()->Assign(c.Font());
+    out.Brush()->SetStyle(bsClear);
+    out.TextOut(20, 40, text);
+    out.Finish();
+    const QRect fromPoint = InkBox(img);
+    EXPECT_NEAR(fromPoint.left(), 20, 8);
+    EXPECT_GE(fromPoint.right(), 297);
+
+    img = WhiteImage(300, 200);
+    TCanvas cut(&img);
+    cut.Font()->Assign(c.Font());
+    cut.DrawText(text, TRect(0, 0, 250, 200), DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+    cut.Finish();
+    EXPECT_LT(InkBox(img).right(), 250);
+    EXPECT_GT(InkBox(img).right(), 250 - 2 * advance);
+}
+
 TEST(Canvas, PrefixAmpersandUnderlinesTheNextCharacter) {
     QImage img = WhiteImage(4, 4);
     TCanvas c(&img);
