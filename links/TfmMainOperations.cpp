@@ -73,9 +73,10 @@ bool TfmMainLinks::OperationBlocksAnother() const {
 }
 
 bool TfmMainLinks::OperationInProgress() const {
-    if (!Online || PendingOperation == PENDING_PANEL_LOCK) return false;
-    return PendingOperation != PENDING_NONE || BulkMode == BULK_FILE_PUSH || transfer_ != Transfer::None ||
-           stateRead_;
+    // What holds another operation back, and a copy or link change waiting for its acknowledge;
+    // not the handshake waiting for the user at the unlock prompt.
+    if (PendingOperation == PENDING_PANEL_LOCK) return false;
+    return OperationBlocksAnother() || (Online && PendingOperation == PENDING_REREAD);
 }
 
 void TfmMainLinks::WatchOperation(bool progressed) {
