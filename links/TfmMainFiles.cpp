@@ -64,7 +64,7 @@ void TfmMainLinks::OpenClick() {
 bool TfmMainLinks::OpenPresetFile() {
     // Loading a file into the settings while another operation reads or writes them would
     // leave the editor and the processor apart; the file is not even asked for.
-    if (OperationBlocksAnother()) return false;
+    if (RefusedWhileAnotherRuns()) return false;
     const std::optional<std::string> path = AskOpenFileName(kPresetFileFilter);
     if (!path) return false;
     ClearEqSelection();
@@ -81,7 +81,7 @@ bool TfmMainLinks::OpenPresetFile() {
     if (!r.ok()) return FileRefused(SID_INFO_ERROR_FILE, r.systemMessage);
     LastFileError.clear();
     // The file dialog ran its own event loop: an operation may have started meanwhile.
-    if (OperationBlocksAnother()) return false;
+    if (RefusedWhileAnotherRuns()) return false;
 
     // Only a push to a connected processor is tracked: offline nothing is sent, and no push
     // state may wait for a later connection.
@@ -136,7 +136,7 @@ bool TfmMainLinks::UploadUnit() {
         ShowInformationModal(LookupText("SID_INFO_CON_FIRST"));
         return false;
     }
-    if (OperationBlocksAnother()) return false;
+    if (RefusedWhileAnotherRuns()) return false;
     int used = 0;
     ReadPresetSlot = 255;
     for (int slot = 0; slot < PRESET_COUNT; ++slot) {
@@ -249,7 +249,7 @@ bool TfmMainLinks::DownloadUnit() {
         ShowInformationModal(LookupText("SID_INFO_CON_FIRST"));
         return false;
     }
-    if (OperationBlocksAnother()) return false;
+    if (RefusedWhileAnotherRuns()) return false;
     const std::optional<std::string> path = AskOpenFileName(kUnitFileFilter);
     if (!path) return false;
     std::vector<std::uint8_t> file;
@@ -260,7 +260,7 @@ bool TfmMainLinks::DownloadUnit() {
     const int presets = CheckUnitFile(file);
     if (presets < 0) return FileRefused(SID_INFO_ERROR_DOWNLAOD, LastFileError);
     // The file dialog ran its own event loop: an operation may have started meanwhile.
-    if (!Online || OperationBlocksAnother()) return false;
+    if (!Online || RefusedWhileAnotherRuns()) return false;
 
     DownloadSlot = 1;
     downloadSlotsDone_ = 0;

@@ -180,7 +180,7 @@ public:
     // Stores the live settings as preset slot + 1 (slot 0..20) under name (14 bytes; shorter
     // names are padded with blanks); the preset lists show the name once the processor has
     // acknowledged the store. Online only: offline, with a slot out of range, or while another
-    // operation runs (OperationBlocksAnother), nothing happens and false is returned.
+    // operation runs (RefusedWhileAnotherRuns), nothing is sent and false is returned.
     bool StorePreset(int slot, std::string_view name);
     // Recalls the preset number given (sent as it is) and reads the settings back. Online only,
     // and not while another operation runs; false when nothing was done.
@@ -194,6 +194,10 @@ public:
     // started then would take over the acknowledges of the first: it is refused, nothing sent.
     // A channel copy or link change waiting for its acknowledge does not count.
     bool OperationBlocksAnother() const;
+    // Where an operation asks whether it may start: while OperationBlocksAnother holds, the
+    // information window says that another operation is still running and true is returned (the
+    // caller sends nothing); otherwise false, nothing shown.
+    bool RefusedWhileAnotherRuns();
     // Memory-mode menu items Memorize (tag 0), Forget (1), U01 (2): the tick, the model, and
     // CMD_MEMORY_MODE [tag] while online.
     void MemorizeClick(int tag);
@@ -205,8 +209,9 @@ public:
     // Menu Open: update guard on, OpenPresetFile, guard off, response plots repainted.
     void OpenClick();
     // Asks for a ".prs" file, checks it and loads it into the model; online it also pushes
-    // every setting to the processor with the progress window up. False, and nothing asked or
-    // sent, while another operation runs (OperationBlocksAnother).
+    // every setting to the processor with the progress window up. False, and nothing asked,
+    // loaded or sent, while another operation runs, before or after the file dialog
+    // (RefusedWhileAnotherRuns).
     bool OpenPresetFile();
     // Asks for a file name and writes the live settings as a ".prs" file.
     void SavePresetFile();

@@ -73,9 +73,20 @@ bool TfmMainLinks::OperationBlocksAnother() const {
 }
 
 bool TfmMainLinks::OperationInProgress() const {
-    if (!Online || PendingOperation == PENDING_PANEL_LOCK) return false;
-    return PendingOperation != PENDING_NONE || BulkMode == BULK_FILE_PUSH || transfer_ != Transfer::None ||
-           stateRead_;
+    // What holds another operation back, and a copy or link change waiting for its acknowledge;
+    // not the handshake waiting for the user at the unlock prompt.
+    if (PendingOperation == PENDING_PANEL_LOCK) return false;
+    return OperationBlocksAnother() || (Online && PendingOperation == PENDING_REREAD);
+}
+
+bool TfmMainLinks::RefusedWhileAnotherRuns() {
+    if (!OperationBlocksAnother()) return false;
+    // The window that asked (a preset window, the factory-default window) may close as after an
+    // operation that started, and the main window may be live (the state read before its
+    // progress window, a re-read after a copy, a factory reset): without a word the user would
+    // take the refused store for made.
+    ShowInformationModal(LookupText("SID_INFO_OPERATION_RUNNING"));
+    return true;
 }
 
 void TfmMainLinks::WatchOperation(bool progressed) {
@@ -186,7 +197,7 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
 // ---------------------------------------------------------------- store, recall, reset
 
 bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
-    if (!Online || slot < 0 || slot >= PRESET_COUNT || OperationBlocksAnother()) return false;
+    if (!Online || slot < 0 || slot >= PRESET_COUNT || RefusedWhileAnotherRuns()) return false;
     PendingOperation = PENDING_STORE;
     StopLevelPoll();
     ResetLevelMeters();
@@ -215,7 +226,7 @@ bool TfmMainLinks::StorePreset(int slot, std::string_view name) {
 }
 
 bool TfmMainLinks::RecallPreset(int number) {
-    if (!Online || OperationBlocksAnother()) return false;
+    if (!Online || RefusedWhileAnotherRuns()) return false;
     PendingOperation = PENDING_RECALL;
     StopLevelPoll();
     ResetLevelMeters();
@@ -229,7 +240,7 @@ bool TfmMainLinks::RecallPreset(int number) {
 }
 
 bool TfmMainLinks::SendFactoryReset() {
-    if (!Online || OperationBlocksAnother()) return false;
+    if (!Online || RefusedWhileAnotherRuns()) return false;
     PendingOperation = PENDING_FACTORY_RESET;
     StopLevelPoll();
     ResetLevelMeters();

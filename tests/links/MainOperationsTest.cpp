@@ -228,12 +228,14 @@ TEST_P(AcknowledgeTableTest, OnlyTheOperationsOwnCommandAdvancesIt) {
         EXPECT_TRUE(Sent().empty());
 }
 
-// While an operation runs, a second one sends nothing, asks for no file, shows nothing and
-// reports that it did not start; the running operation stays as it was. A channel copy or link
-// change waiting for its acknowledge (a re-read pending) does not hold a store back.
+// While an operation runs, a second one sends nothing, asks for no file, says in the information
+// window that another operation is still running, and reports that it did not start; the running
+// operation stays as it was. A channel copy or link change waiting for its acknowledge (a re-read
+// pending) does not hold a store back.
 TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
     main->openPath = "never-read.prs";
     main->UnitControl->SetPresetSlotUsed(0);
+    const std::string refusal = "information " + main->LookupText("SID_INFO_OPERATION_RUNNING");
     struct Running {
         const char* name;
         int pending;
@@ -258,7 +260,7 @@ TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
         EXPECT_FALSE(main->DownloadUnit());
         EXPECT_EQ(main->PendingOperation, r.pending);
         EXPECT_EQ(main->BulkMode, r.bulk);
-        EXPECT_TRUE(main->events.empty());
+        EXPECT_EQ(main->events, std::vector<std::string>(6, refusal));
         EXPECT_TRUE(Sent().empty());
     }
     main->BulkMode = 0;

@@ -5,19 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QtTest/qtestspontaneevent.h>
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/RoundEdit.h"
 #include "kits/styled/SkTrackBar.h"
 #include "kits/styled/StyledKit.h"
+#include "links/LinkScan.h"
 #include "mainwindow/TfmMain.h"
 #include "platform/gui/Services.h"
 #include "protocol/CommandCodes.h"
@@ -542,13 +548,15 @@ TEST_F(MainWindowTest, CloseAsksFirst) {
 
 // ---------------------------------------------------------------- one operation at a time
 
-// Holds the processor's reply to the first frame it receives once armed, until released: the
-// processor has acted on the frame, and its answer comes late.
+// Holds the processor's reply to the first frame it receives once armed (with a code given, the
+// first frame of that code), until released: the processor has acted on the frame, and its
+// answer comes late.
 class ReplyGate {
 public:
-    void Arm() {
+    void Arm(int code = -1) {
         std::lock_guard lock(m_);
         armed_ = true;
+        code_ = code;
         released_ = false;
     }
     bool Holding() {
@@ -566,6 +574,8 @@ public:
         if (line.rfind("RX ", 0) != 0) return;
         std::unique_lock lock(m_);
         if (!armed_) return;
+        // "RX 10 02 00 id len code ..."
+        if (code_ >= 0 && (line.size() < 20 || std::stoi(line.substr(18, 2), nullptr, 16) != code_)) return;
         armed_ = false;
         holding_ = true;
         cv_.wait(lock, [&] { return released_; });
@@ -576,6 +586,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool armed_ = false, holding_ = false, released_ = false;
+    int code_ = -1;
 };
 
 enum class Op { StartUpRead, Store, Recall, Upload, PresetPush };
@@ -588,9 +599,37 @@ struct SecondOpCase {
 
 void PrintTo(const SecondOpCase& c, std::ostream* os) { *os << c.name; }
 
-class SecondOperationTest : public MainWindowTest, public ::testing::WithParamInterface<SecondOpCase> {
+// Answers every information window that comes up as a user does: reads its message, then clicks
+// its OK button. Runs from a timer, inside whatever modal loop is running.
+class InformationReader {
+public:
+    // onShown runs while the window is up, before it is answered.
+    explicit InformationReader(dialogs::TfmInformation& window, std::function<void()> onShown = {})
+        : window_(window), onShown_(std::move(onShown)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(5);
+    }
+    // The message of each window answered, in order.
+    std::vector<QString> texts;
+
+private:
+    void Tick() {
+        if (QApplication::activeModalWidget() != &window_) return;
+        texts.push_back(window_.lbMessage->text());
+        if (onShown_) onShown_();
+        kovatest::ClickThroughWindow(window_.btnOK);
+    }
+    dialogs::TfmInformation& window_;
+    std::function<void()> onShown_;
+    QTimer timer_;
+};
+
+// The processor with preset U05 stored (other than the live settings) and a preset file at hand;
+// its replies can be held.
+class HeldReplyTest : public MainWindowTest {
 protected:
     ReplyGate gate;
+    ReplyGate nextGate;  // a second hold, armed while the first one holds
     void SetUp() override {
         MainWindowTest::SetUp();
         // Preset U05 on the processor, other than the live settings: a recall that the editor
@@ -611,13 +650,30 @@ protected:
         auto file = live;
         file.Outputs[1].Delay = 96;
         ASSERT_TRUE(protocol::SavePresetFile(Path("pushed.prs").toStdString(), file).ok());
-        proc.SetLogSink([this](const std::string& line) { gate.OnLine(line); });
+        proc.SetLogSink([this](const std::string& line) {
+            gate.OnLine(line);
+            nextGate.OnLine(line);
+        });
     }
     void TearDown() override {
         gate.Release();
+        nextGate.Release();
         MainWindowTest::TearDown();
         proc.SetLogSink({});
     }
+    QString Text(const char* key) const { return QString::fromStdString(main->LookupText(key)); }
+    // Until every frame sent so far is answered (and the answer handled): an acknowledge still
+    // to come (the handshake's last keep-alive, say) cannot count for what is sent next.
+    bool Quiet() {
+        return Drive([&] {
+            const links::LLink* l = main->ActiveLink();
+            return l && !l->Outstanding();
+        });
+    }
+};
+
+class SecondOperationTest : public HeldReplyTest, public ::testing::WithParamInterface<SecondOpCase> {
+protected:
     // Starts an operation as the program's windows and menu start it. For the first operation
     // this returns once its progress window's modal wait has ended.
     bool Run(Op op) {
@@ -687,7 +743,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // While an operation's progress window is up, the window manager's close leaves it up, and a
-// second operation sends nothing and reports that it did not start; the first ends as if alone.
+// second operation sends nothing, reports that it did not start and says so in the information
+// window (each refusal: the name window's OK and the direct call of a store or recall are two);
+// the first ends as if alone.
 // Afterwards the processor holds what the editor shows (settings, controls, preset lists), and a
 // link loss brings no message of a transfer cut off.
 TEST_P(SecondOperationTest, SecondOperationWhileTheFirstRunsSendsNothing) {
@@ -703,14 +761,12 @@ TEST_P(SecondOperationTest, SecondOperationWhileTheFirstRunsSendsNothing) {
             << main->fmNetwork->lblScan->text().toStdString();
     } else {
         Connect();
-        ASSERT_TRUE(Drive([&] {
-            const links::LLink* l = main->ActiveLink();
-            return l && !l->Outstanding();
-        }));
+        ASSERT_TRUE(Quiet());
     }
     main->WaitInModal = true;
     bool closedStaysUp = false, secondStarted = true;
     std::size_t sentBefore = 0, sentAfter = 0;
+    InformationReader refusals(*main->fmInformation);
     kovatest::ModalScript script;
     script.Step("first operation's frame held, its progress window modal",
                 [&] { return gate.Holding() && QApplication::activeModalWidget() == main->fmProcess.get(); },
@@ -722,10 +778,11 @@ TEST_P(SecondOperationTest, SecondOperationWhileTheFirstRunsSendsNothing) {
                     QCoreApplication::instance()->notify(main->fmProcess->windowHandle(), &close);
                     closedStaysUp = main->fmProcess->isVisible();
                     sentBefore = main->sent.size();
-                    // The held answer goes out; the editor has not handled it yet.
-                    gate.Release();
+                    // Still before the answer: the refusal's message runs a modal loop of its
+                    // own, in which the editor would handle an answer already sent.
                     secondStarted = Run(c.second);
                     sentAfter = main->sent.size();
+                    gate.Release();
                 });
     // A broken build must not hang here: the modal windows close after a while.
     kovatest::ModalScript rescue(60000);
@@ -739,6 +796,8 @@ TEST_P(SecondOperationTest, SecondOperationWhileTheFirstRunsSendsNothing) {
     EXPECT_TRUE(closedStaysUp);
     EXPECT_FALSE(secondStarted);
     EXPECT_EQ(sentAfter, sentBefore);
+    const std::size_t refused = c.second == Op::Store || c.second == Op::Recall ? 2 : 1;
+    EXPECT_EQ(refusals.texts, std::vector<QString>(refused, Text("SID_INFO_OPERATION_RUNNING")));
     main->WaitInModal = false;
     ASSERT_TRUE(Drive([&] {
         return !main->OperationInProgress() && !main->fmProcess->isVisible() && main->LevelPollEnabled() &&
@@ -941,6 +1000,299 @@ TEST_F(MainWindowTest, FactoryDefaultEndsWithTheConnectionDialogReportingTheBrok
     EXPECT_TRUE(proc.Parameters() == protocol::DefaultParameterBlock());
     EXPECT_FALSE(main->Shown("fmInformation"));
     kovatest::RenderAndSave(main->fmNetwork, "mainwindow_factory_default_link_broken");
+}
+
+// ---------------------------------------------------------------- refusals say so
+
+// Where an operation runs while the main window is live (no progress window, no modal window
+// over it), each held there by holding the processor's reply: the state read between the connect
+// reply and the preset table's reply, the re-read after a channel copy's acknowledge, and a
+// factory reset waiting for its acknowledge.
+enum class Busy { StateRead, CopyReread, FactoryReset };
+
+struct BusyCase {
+    const char* name;
+    Busy busy;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedOperationTest : public HeldReplyTest, public ::testing::WithParamInterface<BusyCase> {
+protected:
+    dialogs::TfmStorePreset& StoreList() { return *main->fmStorePreset; }
+    dialogs::TfmStoreName& NameWindow() { return *main->fmStoreName; }
+    static bool ModalIs(const QWidget* w) { return QApplication::activeModalWidget() == w; }
+    static QPoint RowPoint(dialogs::TfmPresetList& list, int row) {
+        QTableWidget* t = list.vledPresetName;
+        t->scrollToItem(t->item(row, 1));
+        return t->viewport()->mapTo(t, t->visualItemRect(t->item(row, 1)).center());
+    }
+    // Starts the editor and brings it into the state, the processor's reply held.
+    void Hold(Busy busy) {
+        Start();
+        switch (busy) {
+            case Busy::StateRead:
+                gate.Arm(protocol::CMD_GET_PRESET_TABLE);
+                clock.advance(300);  // the link button is clicked
+                ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
+                clock.advance(links::LinkScan::kStepDelay);  // the accepted model closes the scan
+                ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible(); }));
+                break;
+            case Busy::CopyReread:
+                Connect();
+                ASSERT_TRUE(Quiet());
+                gate.Arm(protocol::CMD_GET_PRESET_TABLE);
+                main->Copy->trigger();
+                Click(main->fmCopy->bnInChCopy);  // In1 -> In2
+                Click(main->fmCopy->bnExit);
+                ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
+                break;
+            case Busy::FactoryReset:
+                Connect();
+                gate.Arm(protocol::CMD_FACTORY_DEFAULT);
+                main->FactoryDefault->trigger();
+                Click(main->fmFactory->btnOK);
+                ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
+                break;
+        }
+    }
+    // Runs a script through the windows that an action opens; the action returns when their
+    // modal loops have ended.
+    static void Through(kovatest::ModalScript& script, const std::function<void()>& action) {
+        script.Start();
+        action();
+        EXPECT_EQ(script.Stuck(), "");
+        EXPECT_TRUE(script.Done());
+    }
+    // Store as a user makes it: the list, a click on U09, a typed name, OK (after the double-click
+    // time, as a person's next click comes).
+    void StoreThroughTheList() {
+        dialogs::TfmStoreName& name = NameWindow();
+        QElapsedTimer sinceRowClick;
+        kovatest::ModalScript script;
+        script
+            .Step("store list", [&] { return ModalIs(&StoreList()); },
+                  [&] {
+                      kovatest::ClickThroughWindow(StoreList().vledPresetName, RowPoint(StoreList(), 8));
+                      sinceRowClick.start();
+                  })
+            .Step("name window", [&] { return name.isVisible(); },
+                  [&] { kovatest::TypeThroughWindow(&name, "Busy"); })
+            .Step("name typed",
+                  [&] {
+                      return name.edName->text() == "Busy" &&
+                             sinceRowClick.elapsed() > QApplication::doubleClickInterval();
+                  },
+                  [&] { kovatest::ClickThroughWindow(name.btnOK); });
+        Through(script, [&] { main->bStore->Click(); });
+    }
+    // Recall as a user makes it: the list, a click on U05, OK.
+    void RecallThroughTheList() {
+        dialogs::TfmRecallPreset& list = *main->fmRecallPreset;
+        dialogs::TfmStoreName& name = NameWindow();
+        QElapsedTimer sinceRowClick;
+        kovatest::ModalScript script;
+        script
+            .Step("recall list", [&] { return ModalIs(&list); },
+                  [&] {
+                      kovatest::ClickThroughWindow(list.vledPresetName, RowPoint(list, 5));
+                      sinceRowClick.start();
+                  })
+            .Step("name window",
+                  [&] { return name.isVisible() && sinceRowClick.elapsed() > QApplication::doubleClickInterval(); },
+                  [&] { kovatest::ClickThroughWindow(name.btnOK); });
+        Through(script, [&] { main->bRecall->Click(); });
+    }
+    void FactoryResetThroughItsWindow() {
+        kovatest::ModalScript script;
+        script.Step("factory window", [&] { return ModalIs(main->fmFactory.get()); },
+                    [&] { kovatest::ClickThroughWindow(main->fmFactory->btnOK); });
+        Through(script, [&] { main->FactoryDefault->trigger(); });
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedOperationTest,
+                         ::testing::Values(BusyCase{"StateRead", Busy::StateRead},
+                                           BusyCase{"CopyReread", Busy::CopyReread},
+                                           BusyCase{"FactoryReset", Busy::FactoryReset}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While the main window is live but an operation runs, every operation it would refuse (Store
+// and Recall through their lists, the factory default, Upload, Download and Open from the menu)
+// sends nothing, asks for no file and says in the information window, in the menu's language,
+// that another operation is still running; the preset windows close as after a store. The held
+// operation then ends as if alone.
+TEST_P(RefusedOperationTest, EveryRefusalSaysAnotherOperationIsRunning) {
+    const BusyCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Hold(c.busy));
+    // The main window is live: nothing modal over it, no progress window.
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(main->fmProcess->isVisible());
+    ASSERT_TRUE(main->isEnabled());
+    ASSERT_TRUE(main->OperationBlocksAnother());
+    const int pending = main->PendingOperation;
+    const std::size_t asked = files->asked.size();
+    QString language = "en";
+    std::set<QString> rendered;
+    InformationReader reader(*main->fmInformation, [&] {
+        EXPECT_TRUE(Fits(main->fmInformation->lbMessage)) << main->fmInformation->lbMessage->text().toStdString();
+        if (rendered.insert(language).second)
+            kovatest::RenderAndSave(main->fmInformation.get(),
+                                    QString("texts/%1_operation_running_%2").arg(language, c.name));
+    });
+    main->WaitInModal = true;
+
+    struct Asked {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const std::vector<Asked> operations{
+        {"store", [&] { StoreThroughTheList(); }},
+        {"recall", [&] { RecallThroughTheList(); }},
+        {"factory default", [&] { FactoryResetThroughItsWindow(); }},
+        {"upload", [&] { main->Upload->trigger(); }},
+        {"download", [&] { main->Download->trigger(); }},
+        {"open", [&] { main->Open->trigger(); }},
+    };
+    auto refused = [&](const Asked& op) {
+        SCOPED_TRACE(op.name);
+        const std::size_t sent = main->sent.size(), answered = reader.texts.size();
+        op.ask();
+        EXPECT_EQ(main->sent.size(), sent);
+        EXPECT_EQ(files->asked.size(), asked);
+        ASSERT_EQ(reader.texts.size(), answered + 1);
+        EXPECT_EQ(reader.texts.back(), Text("SID_INFO_OPERATION_RUNNING"));
+        EXPECT_EQ(main->PendingOperation, pending);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        for (const QWidget* w : std::initializer_list<const QWidget*>{
+                 main->fmStorePreset.get(), main->fmRecallPreset.get(), main->fmStoreName.get(),
+                 main->fmFactory.get(), main->fmInformation.get(), main->fmProcess.get()})
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    };
+    for (const Asked& op : operations) refused(op);
+    // In the menu's other language.
+    main->ChineseSimplified->trigger();
+    language = "zh";
+    refused(operations[0]);
+    ASSERT_EQ(reader.texts.size(), operations.size() + 1);
+    const auto catalogued = [](const texts::TextCatalog& catalog) {
+        return QString::fromStdString(catalog.Text("SID_INFO_OPERATION_RUNNING"));
+    };
+    EXPECT_FALSE(catalogued(texts::EnglishCatalog()).isEmpty());
+    EXPECT_EQ(reader.texts.front(), catalogued(texts::EnglishCatalog()));
+    EXPECT_EQ(reader.texts.back(), catalogued(texts::SimplifiedCatalog()));
+    EXPECT_NE(reader.texts.front(), reader.texts.back());
+
+    // The held operation ends as if alone.
+    main->WaitInModal = false;
+    gate.Release();
+    if (c.busy == Busy::FactoryReset) {
+        ASSERT_TRUE(Drive([&] { return !main->Online && main->fmNetwork->isVisible(); }));
+        EXPECT_EQ(proc.RestartCount(), 1u);
+    } else {
+        ASSERT_TRUE(Drive([&] {
+            return main->LevelPollEnabled() && !main->OperationInProgress() && !main->fmProcess->isVisible();
+        }));
+        EXPECT_FALSE(proc.PresetUsed(9));
+        EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
+    }
+}
+
+// A file dialog whose own modal loop stays open until `until` holds; then the file is chosen.
+class FileDialogOpenUntil : public IFileDialogService {
+public:
+    FileDialogOpenUntil(std::function<bool()> until, QString file) : until_(std::move(until)), file_(std::move(file)) {}
+    TFileDialogResult Run(const TFileDialogRequest&) override {
+        QDialog dialog;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (until_()) dialog.accept();
+        });
+        poll.start(5);
+        dialog.exec();
+        ++runs;
+        return {true, file_, 1, {file_}};
+    }
+    int runs = 0;
+
+private:
+    std::function<bool()> until_;
+    QString file_;
+};
+
+// Open and Download ask again once their file dialog has closed: an operation may have started
+// while it was open. Here a channel copy's acknowledge comes late, while the dialog is open, and
+// its re-read starts then. The refusal after the dialog says so as well, and nothing of the file
+// is sent or loaded.
+TEST_F(HeldReplyTest, RefusalAfterTheFileDialogSaysSo) {
+    protocol::UnitInfoBytes info{};
+    std::vector<std::uint8_t> used(21, 0);
+    std::vector<protocol::PresetMemoryRecord> memories(21);
+    used[0] = 1;
+    memories[0].fill(0x20);
+    memories[0][0] = 1;
+    memories[0][1] = 0xFF;  // in use
+    memories[0][2] = 0;
+    const auto unit = protocol::BuildUnitFile(info, used, memories);
+    QFile f(Path("unit.unt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(unit.data()), static_cast<qint64>(unit.size()));
+    f.close();
+
+    Start();
+    Connect();
+    InformationReader reader(*main->fmInformation);
+    struct Chosen {
+        const char* name;
+        QAction* item;
+        QString file;
+    };
+    for (const Chosen& c :
+         {Chosen{"open", main->Open, Path("pushed.prs")}, Chosen{"download", main->Download, Path("unit.unt")}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Quiet());
+        // The copy goes out; its acknowledge is held.
+        gate.Arm(protocol::CMD_COPY_CHANNEL);
+        main->Copy->trigger();
+        Click(main->fmCopy->bnInChCopy);
+        Click(main->fmCopy->bnExit);
+        ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
+        ASSERT_FALSE(main->OperationBlocksAnother());
+        const auto before = main->UnitControl->Params;
+        std::size_t sentAtChoice = 0;
+        // While the dialog is open the acknowledge comes, and the re-read it starts is held.
+        auto dialog = std::make_unique<FileDialogOpenUntil>(
+            [&] {
+                if (!nextGate.Holding()) return false;
+                sentAtChoice = main->sent.size();
+                return true;
+            },
+            c.file);
+        FileDialogOpenUntil& opened = *dialog;
+        auto previous = SetFileDialogService(std::move(dialog));
+        nextGate.Arm(protocol::CMD_GET_PRESET_TABLE);
+        gate.Release();
+        main->WaitInModal = true;
+        const std::size_t answered = reader.texts.size();
+        c.item->trigger();
+        main->WaitInModal = false;
+        EXPECT_EQ(opened.runs, 1);
+        SetFileDialogService(std::move(previous));
+        EXPECT_EQ(main->sent.size(), sentAtChoice);
+        ASSERT_EQ(reader.texts.size(), answered + 1);
+        EXPECT_EQ(reader.texts.back(), Text("SID_INFO_OPERATION_RUNNING"));
+        EXPECT_EQ(main->BulkMode, 0);
+        EXPECT_EQ(main->PendingOperation, links::PENDING_NONE);
+        EXPECT_TRUE(main->UnitControl->Params == before);
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_FALSE(main->fmProcess->isVisible());
+
+        nextGate.Release();
+        ASSERT_TRUE(Drive([&] {
+            return main->LevelPollEnabled() && !main->OperationInProgress() && !main->fmProcess->isVisible();
+        }));
+    }
+    EXPECT_EQ(proc.RestartCount(), 0u);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(BuiltInCatalogs, HaveTheSameShapeAndKeysInBothLanguages) {
         const std::vector<std::string> keys = catalog->Keys();
         EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "a key stands twice";
     }
-    EXPECT_EQ(EnglishCatalog().KeyCount(), 168u);
+    EXPECT_EQ(EnglishCatalog().KeyCount(), 169u);
     EXPECT_EQ(EnglishCatalog().Keys(), SimplifiedCatalog().Keys());
     EXPECT_EQ(EnglishCatalog().Lines().size(), SimplifiedCatalog().Lines().size());
 }
