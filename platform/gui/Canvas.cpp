@@ -4,6 +4,7 @@
 #include <QRawFont>
 
 #include "platform/gui/Picture.h"
+#include "platform/gui/PolygonFill.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -314,6 +315,8 @@ public:
     void Put(int x, int y, QRgb rgb) const {
         if (shows_.contains(x, y)) bits_[Index(x, y)] = rgb;
     }
+    // Pixels x0..x1 of row y, which show.
+    void PutRun(int y, int x0, int x1, QRgb rgb) const { std::fill(bits_ + Index(x0, y), bits_ + Index(x1, y) + 1, rgb); }
 
 private:
     QRgb* bits_;
@@ -819,13 +822,54 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     painter_->restore();
 }
 
+// The fill of a polygon on a device of pixels, row by row (FillPolygonRuns): the pixels of the
+// painter's own fill, in time that grows with the rows and the crossings of the edges on them, for
+// any number of corners (the painter's fill gives up past 65,535 and slows down with the outline's
+// crossings). The painter fills on a vector device (the polygon stays one shape there), where its
+// transformation is more than a shift by whole pixels, and where it smooths edges, up to the
+// corners it fills.
+bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule) {
+    constexpr size_t kPainterCorners = 0xffff;
+    constexpr size_t kRunBatch = 4096;
+    if (vector_) return false;
+    const QTransform toDevice = painter_->combinedTransform();
+    if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
+        toDevice.dy() != std::floor(toDevice.dy()))
+        return false;
+    if (painter_->testRenderHint(QPainter::Antialiasing) && points.size() <= kPainterCorners) return false;
+    const QBrush brush = MakeBrush();
+    if (brush.style() == Qt::SolidPattern && WritesImagePixels() &&
+        painter_->compositionMode() == QPainter::CompositionMode_SourceOver && painter_->opacity() >= 1) {
+        const QRgb rgb = brush.color().rgb();
+        const ImagePixels pixels(*image_, clipped_, clip_, org_);
+        FillPolygonRuns(points, rule, pixels.Shows(), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
+        return true;
+    }
+    // The pixels that can show, in logical coordinates.
+    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
+    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(brush);
+    std::vector<QRect> runs;
+    const auto flush = [&] {
+        if (!runs.empty()) painter_->drawRects(runs.data(), int(runs.size()));
+        runs.clear();
+    };
+    FillPolygonRuns(points, rule, bounds, [&](int y, int x0, int x1) {
+        runs.emplace_back(x0, y, x1 - x0 + 1, 1);
+        if (runs.size() == kRunBatch) flush();
+    });
+    flush();
+    painter_->restore();
+    return true;
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {
     if (points.empty()) return;
     Begin();
     if (!painter_) return;
-    QPolygon poly;
-    for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
-    if (brush_->Style() != bsClear) {
+    if (brush_->Style() != bsClear && !FillPolygonRows(points, rule)) {
         painter_->save();
         painter_->setPen(Qt::NoPen);
         painter_->setBrush(MakeBrush());
@@ -834,7 +878,9 @@ void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {
         painter_->drawPolygon(pf, rule);
         painter_->restore();
     }
-    std::vector<QPoint> q(poly.begin(), poly.end());
+    std::vector<QPoint> q;
+    q.reserve(points.size());
+    for (const TPoint& p : points) q.emplace_back(p.X, p.Y);
     StrokeThin(q, true);
 }
 

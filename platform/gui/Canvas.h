@@ -256,6 +256,8 @@ private:
     bool PenGapsShow() const;
     // Whether plain opaque pixels may be written straight into the image.
     bool WritesImagePixels() const;
+    // The fill of a polygon on a device of pixels, row by row; false where the painter fills it.
+    bool FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule);
     void ApplyPenMode();
     QPainter::CompositionMode PenComposition() const;
     QPen WidePen() const;
