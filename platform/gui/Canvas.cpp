@@ -4,6 +4,7 @@
 #include <QRawFont>
 
 #include "platform/gui/Picture.h"
+#include "platform/gui/PolygonFill.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 struct TCanvas::SavedState {
@@ -295,11 +297,57 @@ QPen TCanvas::ShapePen() const { return vector_ && PenIsThin() ? HairPen(PenColo
 
 // ---- one-pixel lines ----
 
+namespace {
+// The pixels of one-pixel lines kept at most before they are drawn.
+constexpr size_t kPixelBatch = size_t(1) << 14;
+
+// Pixels written straight into a canvas's image (see WritesImagePixels), at logical coordinates:
+// those inside the image and the canvas's clip rectangle.
+class ImagePixels {
+public:
+    ImagePixels(QImage& image, bool clipped, const QRegion& clip, TPoint org)
+        : bits_(reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()))),  // no detach under the painter
+          stride_(image.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          org_(org) {
+        const QRect shows = clipped ? clip.boundingRect().intersected(image.rect()) : image.rect();
+        shows_ = shows.translated(org.X, org.Y);
+    }
+    const QRect& Shows() const { return shows_; }
+    // The pixels one after the other (rows of Stride() pixels), and where pixel (x, y) is there.
+    QRgb* Bits() const { return bits_; }
+    qsizetype Stride() const { return stride_; }
+    qsizetype Index(int x, int y) const { return stride_ * (y - org_.Y) + (x - org_.X); }
+    void Put(int x, int y, QRgb rgb) const {
+        if (shows_.contains(x, y)) bits_[Index(x, y)] = rgb;
+    }
+    // Pixels x0..x1 of row y, which show.
+    void PutRun(int y, int x0, int x1, QRgb rgb) const { std::fill(bits_ + Index(x0, y), bits_ + Index(x1, y) + 1, rgb); }
+
+private:
+    QRgb* bits_;
+    qsizetype stride_;
+    TPoint org_;
+    QRect shows_;
+};
+}  // namespace
+
 void TCanvas::PutPenPixel(int x, int y, bool on) {
-    if (on)
-        onPixels_.emplace_back(x, y);
-    else
-        offPixels_.emplace_back(x, y);
+    if (!(on ? keepOnPixels_ : keepOffPixels_)) return;
+    (on ? onPixels_ : offPixels_).emplace_back(x, y);
+    if (onPixels_.size() + offPixels_.size() >= kPixelBatch) FlushPixels();
+}
+
+bool TCanvas::PenGapsShow() const {
+    return bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame;
+}
+
+// Plain copies of opaque colours may go straight into an image (the raster engine has no pending
+// work, so direct writes keep the drawing order). The painter's coordinates must be the image's: a
+// caller's painter moved or clipped by the caller (a parent painting the control at its place)
+// takes the pixels through the painter. A shared image (another QImage holds the same data) would
+// detach under the painter.
+bool TCanvas::WritesImagePixels() const {
+    return DirectWrites() && (ownPainter_ || clipped_ || !painter_->hasClipping());
 }
 
 namespace {
@@ -354,7 +402,12 @@ void TCanvas::PlotLine(int x0, int y0, int x1, int y1, bool includeLast) {
     const long long startDash = dashPos_;
     if (period > 0) dashPos_ = int((startDash + steps) % period);
     if (steps == 0) return;
-    const QRect bounds = PixelLineBounds();
+    // Pixels that FlushPixels would write straight into the image go there as the walk puts them,
+    // and the walk keeps to the pixels that show.
+    std::optional<ImagePixels> direct;
+    if (WritesImagePixels() && PenComposition() == QPainter::CompositionMode_SourceOver)
+        direct.emplace(*image_, clipped_, clip_, org_);
+    const QRect bounds = direct ? direct->Shows() : PixelLineBounds();
     if (bounds.isEmpty()) return;
 
     // The walk along the major (longer) and minor directions.
@@ -403,17 +456,28 @@ void TCanvas::PlotLine(int x0, int y0, int x1, int y1, bool includeLast) {
     long long err = (long long)(__int128(2) * (first + 1) * dMin - dMaj - __int128(2) * dMaj * k);
     int maj = int(maj0 + sMaj * first), mnr = int(min0 + sMin * k);
     long long dash = period > 0 ? (startDash + first) % period : 0;
+    // The minor step is taken after an error term above 0 (or 0 on a backward walk).
+    const long long minorAt = sMaj < 0 ? 0 : 1;
+    // Straight into the image: where the pixel is, in the image's pixels one after the other.
+    QRgb* const bits = direct ? direct->Bits() : nullptr;
+    const qsizetype stride = direct ? direct->Stride() : 0, majStep = xMajor ? sMaj : sMaj * stride,
+                    minStep = xMajor ? sMin * stride : sMin;
+    qsizetype at = !direct ? 0 : xMajor ? direct->Index(maj, mnr) : direct->Index(mnr, maj);
+    const QRgb onRgb = PenColor().rgb(), offRgb = BkQColor().rgb();
+    const bool putOn = keepOnPixels_, putOff = keepOffPixels_ && PenGapsShow();
     for (long long i = first; i <= last; ++i) {
         const bool on = period == 0 || PatternOn(pat, int(dash));
-        if (xMajor) PutPenPixel(maj, mnr, on);
-        else PutPenPixel(mnr, maj, on);
+        if (!direct) PutPenPixel(xMajor ? maj : mnr, xMajor ? mnr : maj, on);
+        else if (on ? putOn : putOff) bits[at] = on ? onRgb : offRgb;
         if (period > 0 && ++dash == period) dash = 0;
-        if (err > 0 || (err == 0 && sMaj < 0)) {
+        if (err >= minorAt) {
             mnr += sMin;
+            at += minStep;
             err -= 2 * dMaj;
         }
         err += 2 * dMin;
         maj += sMaj;
+        at += majStep;
     }
 }
 
@@ -424,29 +488,13 @@ void TCanvas::FlushPixels() {
         offPixels_.clear();
         return;
     }
-    // Fast path: plain copies of opaque colours straight into an image (the raster engine has
-    // no pending work, so direct writes keep the drawing order). The painter's coordinates must be
-    // the image's: a caller's painter moved or clipped by the caller (a parent painting the
-    // control at its place) takes the points through the painter.
-    // A shared image (another QImage holds the same data) would detach under the painter.
-    const bool imageCoordinates =
-        ownPainter_ || (baseTransform_.type() == QTransform::TxNone && (clipped_ || !painter_->hasClipping()));
-    const bool plainImage = imageCoordinates && image_ && image_->isDetached() && (image_->format() == QImage::Format_RGB32 ||
-                                       image_->format() == QImage::Format_ARGB32_Premultiplied ||
-                                       image_->format() == QImage::Format_ARGB32);
-    const QPainter::CompositionMode penMode = PenComposition();
-    if (plainImage && penMode == QPainter::CompositionMode_SourceOver && (!clipped_ || clip_.rectCount() <= 1)) {
-        const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
-        const int ox = org_.X, oy = org_.Y;
+    // Fast path: plain copies of opaque colours straight into an image.
+    if (WritesImagePixels() && PenComposition() == QPainter::CompositionMode_SourceOver) {
+        const ImagePixels pixels(*image_, clipped_, clip_, org_);
         auto put = [&](const std::vector<QPoint>& pts, QRgb rgb) {
-            for (const QPoint& p : pts) {
-                const int x = p.x() - ox, y = p.y() - oy;
-                if (x < bounds.left() || x > bounds.right() || y < bounds.top() || y > bounds.bottom()) continue;
-                reinterpret_cast<QRgb*>(const_cast<uchar*>(image_->constScanLine(y)))[x] = rgb;
-            }
+            for (const QPoint& p : pts) pixels.Put(p.x(), p.y(), rgb);
         };
-        if (!offPixels_.empty() && bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame)
-            put(offPixels_, BkQColor().rgb());
+        if (PenGapsShow()) put(offPixels_, BkQColor().rgb());
         put(onPixels_, PenColor().rgb());
         onPixels_.clear();
         offPixels_.clear();
@@ -455,7 +503,7 @@ void TCanvas::FlushPixels() {
     painter_->save();
     painter_->setRenderHint(QPainter::Antialiasing, false);
     painter_->setBrush(Qt::NoBrush);
-    if (!offPixels_.empty() && bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame) {
+    if (!offPixels_.empty() && PenGapsShow()) {
         painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
         QPen bp(BkQColor(), 1);
         bp.setCosmetic(true);
@@ -642,10 +690,23 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
     Begin();
     if (!painter_) return;
     if (PixelLines()) {
-        dashPos_ = 0;
-        for (size_t i = 0; i + 1 < pts.size(); ++i) PlotLine(pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), false);
-        if (closed && pts.size() > 1) PlotLine(pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), false);
-        FlushPixels();
+        // The pixels go out a batch at a time, in the order of the walk. Gaps in the background
+        // colour all go before the dashes (no gap covers a dash of a line crossing it): the
+        // outline is walked once for the gaps, then once for the dashes.
+        const auto walk = [&] {
+            dashPos_ = 0;
+            for (size_t i = 0; i + 1 < pts.size(); ++i) PlotLine(pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), false);
+            if (closed && pts.size() > 1) PlotLine(pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), false);
+            FlushPixels();
+        };
+        if (PenGapsShow()) {
+            keepOnPixels_ = false;
+            walk();
+            keepOnPixels_ = true;
+        }
+        keepOffPixels_ = false;
+        walk();
+        keepOffPixels_ = true;
         return;
     }
     if (vector_ && PenIsThin()) {
@@ -868,13 +929,54 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     painter_->restore();
 }
 
+// The fill of a polygon on a device of pixels, row by row (FillPolygonRuns): the pixels of the
+// painter's own fill, in time that grows with the rows and the crossings of the edges on them, for
+// any number of corners (the painter's fill gives up past 65,535 and slows down with the outline's
+// crossings). The painter fills on a vector device (the polygon stays one shape there), where its
+// transformation is more than a shift by whole pixels, and where it smooths edges, up to the
+// corners it fills.
+bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule) {
+    constexpr size_t kPainterCorners = 0xffff;
+    constexpr size_t kRunBatch = 4096;
+    if (vector_) return false;
+    const QTransform toDevice = painter_->combinedTransform();
+    if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
+        toDevice.dy() != std::floor(toDevice.dy()))
+        return false;
+    if (painter_->testRenderHint(QPainter::Antialiasing) && points.size() <= kPainterCorners) return false;
+    const QBrush brush = MakeBrush();
+    if (brush.style() == Qt::SolidPattern && WritesImagePixels() &&
+        painter_->compositionMode() == QPainter::CompositionMode_SourceOver && painter_->opacity() >= 1) {
+        const QRgb rgb = brush.color().rgb();
+        const ImagePixels pixels(*image_, clipped_, clip_, org_);
+        FillPolygonRuns(points, rule, pixels.Shows(), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
+        return true;
+    }
+    // The pixels that can show, in logical coordinates.
+    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
+    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(brush);
+    std::vector<QRect> runs;
+    const auto flush = [&] {
+        if (!runs.empty()) painter_->drawRects(runs.data(), int(runs.size()));
+        runs.clear();
+    };
+    FillPolygonRuns(points, rule, bounds, [&](int y, int x0, int x1) {
+        runs.emplace_back(x0, y, x1 - x0 + 1, 1);
+        if (runs.size() == kRunBatch) flush();
+    });
+    flush();
+    painter_->restore();
+    return true;
+}
+
 void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {
     if (points.empty()) return;
     Begin();
     if (!painter_) return;
-    QPolygon poly;
-    for (const TPoint& p : points) poly << QPoint(p.X, p.Y);
-    if (brush_->Style() != bsClear) {
+    if (brush_->Style() != bsClear && !FillPolygonRows(points, rule)) {
         painter_->save();
         painter_->setPen(Qt::NoPen);
         painter_->setBrush(MakeBrush());
@@ -883,7 +985,9 @@ void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {
         painter_->drawPolygon(pf, rule);
         painter_->restore();
     }
-    std::vector<QPoint> q(poly.begin(), poly.end());
+    std::vector<QPoint> q;
+    q.reserve(points.size());
+    for (const TPoint& p : points) q.emplace_back(p.X, p.Y);
     StrokeThin(q, true);
 }
 

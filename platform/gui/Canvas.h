@@ -263,6 +263,12 @@ private:
     QRect PixelLineBounds() const;
     void PutPenPixel(int x, int y, bool on);
     void FlushPixels();
+    // Whether the gaps of the pen's dashes are drawn (in the background colour).
+    bool PenGapsShow() const;
+    // Whether plain opaque pixels may be written straight into the image.
+    bool WritesImagePixels() const;
+    // The fill of a polygon on a device of pixels, row by row; false where the painter fills it.
+    bool FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule);
     void ApplyPenMode();
     QPainter::CompositionMode PenComposition() const;
     QPen WidePen() const;
@@ -299,8 +305,12 @@ private:
     QRegion clip_;  // device coordinates
     TPoint org_;
     int dashPos_ = 0;  // pixels into the dash pattern, kept within one pattern
+    // The pixels of one-pixel lines not drawn yet, in the order of the walk: the dashes and the
+    // gaps between them, drawn a batch at a time. A walk may put only the one or the other.
     std::vector<QPoint> onPixels_;
     std::vector<QPoint> offPixels_;
+    bool keepOnPixels_ = true;
+    bool keepOffPixels_ = true;
     std::vector<std::unique_ptr<SavedState>> saved_;
     // Pixels of wide solid lines by pen width and extent, as runs of each row relative to the
     // line's start (see LineSegments).

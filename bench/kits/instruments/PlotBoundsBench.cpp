@@ -8,6 +8,17 @@
 //   printed), and that plot's first paint (RenderImage; baselines: the same plot painted without
 //   the annotation, and the same polygon filled by the winding rule and outlined by QPainter on an
 //   800 x 600 image; goal: under one second);
+// - long-chord stars: a polygon annotation whose every chord crosses the plot (corner k at
+//   k (n/2 - 1) / n of a turn round the middle, radius 45 per cent), filled solid and outlined, of
+//   10,000, 100,000 and 250,000 corners, and a file of 1,000 such polygons of 1,000 corners each:
+//   the first paint of a new 800 x 600 plot that loaded the file (RenderImage; wall and CPU time),
+//   the process's peak resident memory during the paint and what the paint adds to the memory
+//   held before it, the outline's pixels on the screen (what the paint has to draw), and whether
+//   the fill was drawn (a pixel inside it probed in a second paint without the outline, which
+//   covers the whole fill); baselines: QPainter's own winding fill of the same polygons on an
+//   800 x 600 image, then its one-pixel outline of them, each timed, and whether its fill was
+//   drawn (QPainter drops the fill of a polygon of more than 65,535 corners); goals: 10,000 corners
+//   under 1 s, the others within 3 s, the paint's own peak under 64 MB, the fill drawn;
 // - a round lamp and a plot 32767 pixels a side, the largest size a properties file gives: the
 //   file's load and the paint (RenderImage; baseline: an image of the same size made and filled,
 //   the least any paint of that size costs) and the process's peak resident memory. Run each row
@@ -20,6 +31,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -49,6 +63,32 @@ double PeakRssMb() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
+// The process's resident memory now and its peak since the last ResetPeakRss, in MB (0 where
+// the system does not say).
+double StatusMb(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n + 1);
+    std::fclose(f);
+    return kb / 1024.0;
+}
+// The process's CPU time so far, in microseconds.
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+void ResetPeakRss() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
 // The polygon's corners in per cent: three turns round (50, 50), radius 30 winding winds times,
 // radius 20 as often the other way, radius 10 twice (so the rings are wound winds, zero and two
 // times), in chords that step winds / corners of a turn each.
@@ -74,6 +114,30 @@ std::unique_ptr<TIkPlot> Plot800x600() {
     return plot;
 }
 
+using Corners = std::vector<std::pair<double, double>>;
+
+// An annotations file of polygons with these corners (in per cent), outlined in blue and filled
+// solid yellow.
+void WritePolygons(const QString& file, const std::vector<Corners>& polygons) {
+    TIkPlot writer;
+    for (const Corners& corners : polygons) {
+        TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
+        a->SetStyle(ipasPolygon);
+        a->SetPenColor(clBlue);
+        a->SetBrushColor(clYellow);
+        a->SetBrushStyle(bsSolid);
+        for (const auto& [x, y] : corners) a->PolyPointAdd(x, y);
+    }
+    writer.SaveAnnotationsToFile(file);
+}
+
+// The corners in the pixels of a new 800 x 600 plot.
+QPolygonF PlotPixels(TIkPlotDataView* view, const Corners& corners) {
+    QPolygonF pixels;
+    for (const auto& [x, y] : corners) pixels << QPointF(view->PositionPercentToPixelsX(x), view->PositionPercentToPixelsY(y));
+    return pixels;
+}
+
 // The file's PolyPoint lines read and their two numbers parsed, into an array.
 size_t ParseCorners(const QString& file) {
     QFile f(file);
@@ -97,23 +161,13 @@ void PolygonAnnotation(benchmark::State& state) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("polygon"));
     const std::vector<std::pair<double, double>> star = StarCorners(corners);
-    {
-        TIkPlot writer;
-        TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
-        a->SetStyle(ipasPolygon);
-        a->SetPenColor(clBlue);
-        a->SetBrushColor(clYellow);
-        a->SetBrushStyle(bsSolid);
-        for (const auto& [x, y] : star) a->PolyPointAdd(x, y);
-        writer.SaveAnnotationsToFile(file);
-    }
+    WritePolygons(file, {star});
     // The same corners in the plot's pixels, for QPainter.
     QPolygonF pixels;
     {
         auto plot = Plot800x600();
         plot->ReCalcLayout();
-        TIkPlotDataView* view = plot->GetDataView(0);
-        for (const auto& [x, y] : star) pixels << QPointF(view->PositionPercentToPixelsX(x), view->PositionPercentToPixelsY(y));
+        pixels = PlotPixels(plot->GetDataView(0), star);
     }
     std::vector<double> figures, bareFigures, painterFigures, parseFigures;
     for (auto _ : state) {
@@ -184,6 +238,119 @@ BENCHMARK(PolygonAnnotation)
     ->Args({100000, 1})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// A star of corners whose chords cross the whole plot: corner k at k (n/2 - 1) / n of a turn
+// round (50, 50) per cent, radius 45 per cent, turned by phase of a turn.
+Corners LongChordStar(int corners, double phase) {
+    const double pi = std::acos(-1.0);
+    Corners out;
+    out.reserve(corners);
+    for (int k = 0; k < corners; ++k) {
+        const double turns = std::fmod(double(k) * (corners / 2 - 1), double(corners)) / corners + phase;
+        out.emplace_back(50 + 45 * std::cos(2 * pi * turns), 50 + 45 * std::sin(2 * pi * turns));
+    }
+    return out;
+}
+
+// arg 0: corners of each polygon; arg 1: polygons in the file (each turned a little from the one
+// before). One run: a new plot loads the file, its first paint is timed with the peak memory it
+// adds; then QPainter fills the same polygons, and outlines them.
+void LongChordStars(benchmark::State& state) {
+    const int corners = int(state.range(0)), polygons = int(state.range(1));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stars"));
+    std::vector<Corners> stars;
+    for (int i = 0; i < polygons; ++i) stars.push_back(LongChordStar(corners, double(i) / polygons / corners));
+    WritePolygons(file, stars);
+    // The same corners in the plot's pixels, for QPainter, and the outline's pixels on the screen.
+    std::vector<QPolygonF> pixels;
+    double outlinePixels = 0;
+    QPoint inside;
+    {
+        auto plot = Plot800x600();
+        plot->ReCalcLayout();
+        TIkPlotDataView* view = plot->GetDataView(0);
+        for (const auto& star : stars) {
+            const QPolygonF poly = PlotPixels(view, star);
+            for (qsizetype k = 0; k < poly.size(); ++k) {
+                const QPointF d = poly[(k + 1) % poly.size()] - poly[k];
+                outlinePixels += std::max(std::abs(d.x()), std::abs(d.y()));
+            }
+            pixels.push_back(poly);
+        }
+        // Inside the fill, off the middle (where the outline's corners meet) and off the outline's
+        // densest rows.
+        inside = QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
+    }
+    double paint = 0, paintCpu = 0, peak = 0, paintPeak = 0, painterFill = 0, painterOutline = 0;
+    bool filled = false, painterFilled = false;
+    for (auto _ : state) {
+        auto plot = Plot800x600();
+        plot->LoadAnnotationsFromFile(file);
+        if (plot->AnnotationCount() != polygons || plot->GetAnnotation(0)->PolyPointsCount() != corners) {
+            state.SkipWithError("the file did not load whole");
+            return;
+        }
+        const double before = StatusMb("VmRSS:");
+        ResetPeakRss();
+        const double cpu0 = CpuMicros();
+        auto t0 = Clock::now();
+        const QImage img = plot->RenderImage();
+        paint = MicrosSince(t0);
+        paintCpu = CpuMicros() - cpu0;
+        peak = StatusMb("VmHWM:");
+        paintPeak = peak - before;
+        benchmark::DoNotOptimize(img.constBits());
+        state.SetIterationTime(paint * 1e-6);
+        // The outline covers the whole fill (every pixel inside lies on some chord): the fill is
+        // looked at in a paint without the outline (not timed).
+        for (int i = 0; i < polygons; ++i) plot->GetAnnotation(i)->SetPenStyle(psClear);
+        filled = plot->RenderImage().pixel(inside) == QColor(Qt::yellow).rgb();
+
+        QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        t0 = Clock::now();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::yellow);
+        for (const QPolygonF& poly : pixels) p.drawPolygon(poly, Qt::WindingFill);
+        painterFill = MicrosSince(t0);
+        painterFilled = image.pixel(inside) == QColor(Qt::yellow).rgb();
+        t0 = Clock::now();
+        p.setPen(QPen(Qt::blue, 0));
+        p.setBrush(Qt::NoBrush);
+        for (const QPolygonF& poly : pixels) p.drawPolygon(poly);
+        p.end();
+        painterOutline = MicrosSince(t0);
+    }
+    const double goalMs = corners * double(polygons) <= 10000 ? 1000 : 3000, goalPeakMb = 64;
+    const bool met = paint < goalMs * 1e3 && paintPeak < goalPeakMb && filled;
+    state.counters["paint_ms"] = paint / 1e3;
+    state.counters["paint_cpu_ms"] = paintCpu / 1e3;
+    state.counters["paint_peak_MB"] = paintPeak;
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["fill_drawn"] = filled;
+    state.counters["outline_Mpx"] = outlinePixels / 1e6;
+    state.counters["ns_per_outline_px"] = paint * 1e3 / std::max(1.0, outlinePixels);
+    state.counters["qpainter_fill_ms"] = painterFill / 1e3;
+    state.counters["qpainter_outline_ms"] = painterOutline / 1e3;
+    state.counters["qpainter_fill_drawn"] = painterFilled;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["goal_peak_MB"] = goalPeakMb;
+    state.counters["file_MB"] = double(QFile(file).size()) / 1e6;
+    state.SetLabel(std::string("baseline: QPainter's winding fill and outline of the same polygons") +
+                   (met ? " | goal met" : " | goal NOT met"));
+}
+BENCHMARK(LongChordStars)
+    ->Name("BM_LongChordStar_800x600")
+    ->ArgNames({"corners", "polygons"})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({250000, 1})
+    ->Args({1000, 1000})
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // arg 0: 0 a round lamp, 1 a plot; arg 1: the side its properties file sets (Width = Height). One

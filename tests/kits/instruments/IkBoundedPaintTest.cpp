@@ -12,6 +12,7 @@
 #include "kits/instruments/plot/IkPlotLegend.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
+#include "tests/support/PolygonWinding.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QFile>
@@ -50,6 +51,19 @@ struct BoundedPaint : PlotTest {
         plot->LoadAnnotationsFromFile(Write(name, lines));
         return kovatest::RenderAndSave(plot.get(), QStringLiteral("ik_bounded_") + name);
     }
+    // The writer's annotations saved to a file, loaded by the plot's reader and painted: the one
+    // polygon of that many corners it loads (null, and a failure, when it loads other ones).
+    TIkPlotAnnotation* LoadPolygonAndPaint(TIkPlot& writer, const QString& name, int corners, QImage* img) {
+        const QString file = dir.filePath(name);
+        writer.SaveAnnotationsToFile(file);
+        plot->LoadAnnotationsFromFile(file);
+        if (plot->AnnotationCount() != 1 || plot->GetAnnotation(0)->PolyPointsCount() != corners) {
+            ADD_FAILURE() << "the file did not load whole";
+            return nullptr;
+        }
+        *img = kovatest::RenderAndSave(plot.get(), QStringLiteral("ik_bounded_") + name);
+        return plot->GetAnnotation(0);
+    }
     TRect View() const { return plot->GetDataView(0)->DrawRect(); }
     int PixelX(double percent) const { return plot->GetDataView(0)->PositionPercentToPixelsX(percent); }
     int PixelY(double percent) const { return plot->GetDataView(0)->PositionPercentToPixelsY(percent); }
@@ -66,6 +80,16 @@ QStringList Triangle(const QString& farX, const QString& farY) {
             QStringLiteral("Annotation0.PolyPoint0 = 20;20"),
             QStringLiteral("Annotation0.PolyPoint1 = %1;%2").arg(farX, farY),
             QStringLiteral("Annotation0.PolyPoint2 = 20;80")};
+}
+
+// A new polygon annotation of the writer's, outlined in blue and filled solid yellow.
+TIkPlotAnnotation* AddYellowPolygon(TIkPlot& writer) {
+    TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
+    a->SetStyle(ipasPolygon);
+    a->SetPenColor(clBlue);
+    a->SetBrushColor(clYellow);
+    a->SetBrushStyle(bsSolid);
+    return a;
 }
 
 // A blue line annotation from (x, 50) to (x2, y2), drawn with a pen of the width and style.
@@ -177,13 +201,9 @@ TEST_F(BoundedPaint, NanCornersAndLineEndsAreFarRightAndBelow) {
 // empty). 100,000 corners, from the plot's own file.
 TEST_F(BoundedPaint, PolygonOfAHundredThousandCornersFillsByTheWindingRule) {
     constexpr int kCorners = 100000, kInner = 2000, kStar = (kCorners - kInner) / 2, kWinds = 202;
+    TIkPlot writer;
     {
-        TIkPlot writer;
-        TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
-        a->SetStyle(ipasPolygon);
-        a->SetPenColor(clBlue);
-        a->SetBrushColor(clYellow);
-        a->SetBrushStyle(bsSolid);
+        TIkPlotAnnotation* a = AddYellowPolygon(writer);
         const double pi = std::acos(-1.0);
         auto turn = [&](double r, int corners, int winds) {
             for (int i = 0; i < corners; ++i) {
@@ -194,13 +214,10 @@ TEST_F(BoundedPaint, PolygonOfAHundredThousandCornersFillsByTheWindingRule) {
         turn(30, kStar, kWinds);
         turn(20, kStar, -kWinds);
         turn(10, kInner, 2);
-        writer.SaveAnnotationsToFile(dir.filePath(QStringLiteral("stars")));
     }
-    plot->LoadAnnotationsFromFile(dir.filePath(QStringLiteral("stars")));
-    ASSERT_EQ(plot->AnnotationCount(), 1);
-    TIkPlotAnnotation* a = plot->GetAnnotation(0);
-    EXPECT_EQ(a->PolyPointsCount(), kCorners);
-    const QImage img = kovatest::RenderAndSave(plot.get(), QStringLiteral("ik_bounded_stars"));
+    QImage img;
+    TIkPlotAnnotation* a = LoadPolygonAndPaint(writer, QStringLiteral("stars"), kCorners, &img);
+    ASSERT_NE(a, nullptr);
     const int x = PixelX(50);
     EXPECT_EQ(Px(img, x, PixelY(50)), clYellow);  // wound twice
     EXPECT_EQ(Px(img, x, PixelY(45)), clYellow);
@@ -213,6 +230,45 @@ TEST_F(BoundedPaint, PolygonOfAHundredThousandCornersFillsByTheWindingRule) {
     plot->SetSelectActive(true);
     for (double y : {50.0, 25.0, 75.0}) EXPECT_TRUE(a->HitTest(x, PixelY(y))) << y;
     for (double y : {35.0, 65.0, 85.0}) EXPECT_FALSE(a->HitTest(x, PixelY(y))) << y;
+}
+
+// A star of 70,000 corners whose every chord crosses the view (corner k at k (n/2 - 1) / n of a
+// turn round the middle, radius 45 per cent), from the plot's own file: more corners than the
+// painter's own polygon fill takes. Drawn without its outline, which would cover every pixel of
+// the fill. The pixels of a grid over the view are filled where the polygon winds round their
+// centres (inside, it winds an odd number of times in places and an even number in others), and
+// the others are not.
+TEST_F(BoundedPaint, LongChordStarIsFilledByTheWindingRule) {
+    constexpr int kCorners = 70000;
+    TIkPlot writer;
+    {
+        TIkPlotAnnotation* a = AddYellowPolygon(writer);
+        a->SetPenStyle(psClear);
+        for (int k = 0; k < kCorners; ++k) {
+            const auto [x, y] = kovatest::LongChordStarCorner(kCorners, k, 50, 50, 45, 45);
+            a->PolyPointAdd(x, y);
+        }
+    }
+    QImage img;
+    TIkPlotAnnotation* a = LoadPolygonAndPaint(writer, QStringLiteral("long_chord_star"), kCorners, &img);
+    ASSERT_NE(a, nullptr);
+    // The corners where the paint put them.
+    std::vector<TPoint> corners;
+    for (int k = 0; k < kCorners; ++k)
+        corners.emplace_back(a->PositionXToPixels(a->PolyPoint(k).X), a->PositionYToPixels(a->PolyPoint(k).Y));
+    kovatest::Windings windings(corners, Qt::WindingFill, img.width());
+    const TRect v = View();
+    int in = 0, out = 0;
+    for (int y = v.Top + 2; y < v.Bottom; y += 5)
+        for (int x = v.Left + 2; x < v.Right; x += 5) {
+            bool settled = true;
+            const bool filled = windings.FilledPixel(x, y, &settled);
+            if (!settled) continue;
+            ++(filled ? in : out);
+            EXPECT_EQ(Px(img, x, y) == clYellow, filled) << x << ", " << y;
+        }
+    EXPECT_GT(in, 100);
+    EXPECT_GT(out, 20);
 }
 
 // A size beyond the largest window is refused with the reader's error: the lamp keeps its size
