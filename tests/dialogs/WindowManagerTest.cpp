@@ -162,7 +162,8 @@ bool ShowOnScreen(QWidget* w) {
 }
 
 // Whether the screen shows the window's own picture where the window is. A text cursor that
-// blinks, or a focus mark, may differ: up to 3 % of the pixels.
+// blinks, or a focus mark, may differ: up to 3 % of the pixels. On a busy machine the window
+// manager's animation of a window coming back from the minimised state lasts seconds.
 bool OnScreen(QWidget* w) {
     const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage screen;
@@ -177,7 +178,7 @@ bool OnScreen(QWidget* w) {
                     if (there.pixel(x, y) != own.pixel(x, y)) ++differing;
             return differing * 100 <= qint64(own.width()) * own.height() * 3;
         },
-        3000);
+        10000);
     if (!shown) {
         SaveTestImage(screen, "x11_openbox_not_shown_" + w->objectName());
         SaveTestImage(own, "x11_openbox_not_shown_own_" + w->objectName());
