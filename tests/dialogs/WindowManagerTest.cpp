@@ -4,27 +4,35 @@
 // minimise, maximise and resize - and the window manager then offers neither maximise nor
 // resize for it; the sizeable windows stay sizeable. Each fixed window is checked against the
 // title-bar buttons its description gives it (none, or close only), and against the window
-// manager's close and minimise, which openbox offers whatever the hints say.
+// manager's close and minimise, which openbox offers whatever the hints say. Real mouse input
+// (the X server's XTEST extension) tries the preset lists' name window under a double-click.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "dialogs/PresetWindows.h"
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/SkSplashScreen.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
+#include "protocol/CommandCodes.h"
 #include "platform/gui/Headless.h"
 #include "platform/gui/Services.h"
 #include "platform/gui/WindowFrameHints.h"
@@ -226,16 +234,33 @@ const std::map<QString, bool> kFixedWindows = {
 // Windows that stay sizeable.
 const char* const kSizeableWindows[] = {"fmMain", "fmMemo", "fmHidData", "fmRs232Code", "fmRs232CodeEnglish"};
 
+// The main window with a record of the commands it sends instead of a link. The store and recall
+// operations run up to their progress window, which is not shown: no processor answers here.
+class RecordingMain : public mainwindow::TfmMain {
+public:
+    using TfmMain::TfmMain;
+    struct Sent {
+        int code;
+        std::vector<std::uint8_t> payload;
+    };
+    std::vector<Sent> sent;
+    void SendCommand(const protocol::LCmd& command, bool, bool = true) override {
+        const auto p = command.GetPayload();
+        sent.push_back({command.GetCode(), {p.begin(), p.end()}});
+    }
+    void ProgressShowModal() override {}
+};
+
 class WindowManagerTest : public ::testing::Test {
 protected:
     ScopedMessageService messages;
-    std::unique_ptr<mainwindow::TfmMain> main;
+    std::unique_ptr<RecordingMain> main;
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         ASSERT_NE(Connection(), nullptr);
         RegisterStyledKit();
         RegisterPanelKit();
-        main = std::make_unique<mainwindow::TfmMain>(
+        main = std::make_unique<RecordingMain>(
             platform::RealClock::instance(),
             mainwindow::InstanceOptions{QStringLiteral("kova-test-wm-%1").arg(QCoreApplication::applicationPid())});
         main->tmStartConnect.stop();  // no processor here
@@ -553,6 +578,230 @@ TEST_F(ValueConverterUnderWindowManager, TheConverterFrameCoversNoPartOfItsEditB
     });
     plot->Master()->EditProperties();
     EXPECT_TRUE(checked);
+}
+
+// ---- real input: the X server's XTEST extension
+
+// Input made by the X server as if it came from the mouse and the keyboard: the server sends it
+// where it sends a person's, to the window under the pointer or to the one with the focus, past
+// the window manager's grabs (its click to focus and raise, its Alt+F4).
+xcb_extension_t xtestExtension{"XTEST", 0};
+
+bool HasFakeInput() {
+    const xcb_query_extension_reply_t* r = xcb_get_extension_data(Connection(), &xtestExtension);
+    return r && r->present;
+}
+
+xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root; }
+
+// One XTEST FakeInput request: a key or button (type 2-5, detail the key code or button) or a
+// pointer motion to a point of the screen (type 6).
+void FakeInput(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+    struct Request {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint8_t type, detail;
+        std::uint16_t pad0;
+        std::uint32_t time;
+        xcb_window_t root;
+        std::uint8_t pad1[8];
+        std::int16_t rootX, rootY;
+        std::uint8_t pad2[7];
+        std::uint8_t device;
+    } request{};
+    static_assert(sizeof(Request) == 36);
+    request.type = type;
+    request.detail = detail;
+    request.root = Root();
+    request.rootX = std::int16_t(at.x());
+    request.rootY = std::int16_t(at.y());
+    static const xcb_protocol_request_t kFakeInput{2, &xtestExtension, 2, 1};
+    iovec parts[4]{};
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_send_request(Connection(), 0, parts + 2, &kFakeInput);
+    xcb_flush(Connection());
+}
+
+constexpr std::uint8_t kButtonPress = 4, kButtonRelease = 5, kMotion = 6;
+
+void MovePointer(QPoint to) { FakeInput(kMotion, 0, to); }
+
+// A left click where the pointer is.
+void ClickHere() {
+    FakeInput(kButtonPress, 1);
+    FakeInput(kButtonRelease, 1);
+}
+
+// A left click at a point of the screen.
+void Click(QPoint at) {
+    MovePointer(at);
+    ClickHere();
+}
+
+// The program's window under the pointer as the X server sees it: 0 when the pointer is on
+// something else, a window manager's frame (a title bar) among them.
+QWidget* ProgramWindowUnderPointer() {
+    xcb_connection_t* c = Connection();
+    xcb_window_t w = Root();
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+        const xcb_window_t child = r ? r->child : xcb_window_t(XCB_NONE);
+        std::free(r);
+        if (child == XCB_NONE) return nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->internalWinId() == child) return top;
+        w = child;
+    }
+    return nullptr;
+}
+
+// Counts the mouse button releases that reach the program's windows from the X server.
+struct PointerReleases : QObject {
+    int count = 0;
+    PointerReleases() { qApp->installEventFilter(this); }
+    ~PointerReleases() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && e->spontaneous() && qobject_cast<QWindow*>(o)) ++count;
+        return false;
+    }
+};
+
+// Serves the GUI thread for a while.
+void Serve(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// ---- the preset lists' name window under a double-click
+
+struct PresetListCase {
+    const char* name;
+    bool recall;
+    int operationCode;  // the first command of the operation that OK starts
+};
+const PresetListCase kPresetListCases[] = {
+    {"store list", false, protocol::CMD_PRESET_NAME},
+    {"recall list", true, protocol::CMD_RECALL_PRESET},
+};
+
+// The name window's control that a widget belongs to ("" for the window itself).
+QString ControlOf(QWidget* window, QWidget* w) {
+    while (w && w->parentWidget() && w->parentWidget() != window) w = w->parentWidget();
+    return w && w != window ? w->objectName() : QString();
+}
+
+// Runs inside the list's modal loop: double-clicks every row that the list shows without
+// scrolling, in both columns, with the name window hidden again after each; then picks a row and
+// clicks OK once the double-click interval has passed.
+void DoubleClickEveryRow(RecordingMain& m, TfmPresetList& list, TfmStoreName& name, const PresetListCase& c,
+                         std::set<QString>& hit, int& tried) {
+    const auto listId = xcb_window_t(list.winId());
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(listId) && WmState(listId) == 1; }));
+    ASSERT_FALSE(SettledFrame(&list).isEmpty());
+    QTableWidget* table = list.vledPresetName;
+    const auto nameId = [&] { return xcb_window_t(name.winId()); };
+    PointerReleases releases;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            if (!table->viewport()->rect().contains(cell)) continue;  // not shown whole without scrolling
+            SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+            const QPoint at = table->viewport()->mapToGlobal(cell.center());
+            m.sent.clear();
+            // The first click opens the name window, centred on the screen. It goes to the list
+            // once the frame of the name window hidden before has gone too.
+            MovePointer(at);
+            ASSERT_TRUE(WaitUntil([&] { return ProgramWindowUnderPointer() == &list; }));
+            ClickHere();
+            ASSERT_TRUE(WaitUntil([&] { return name.isVisible() && name.Slot == row && Viewable(nameId()); }));
+            // What the second click will fall on: a window of the program, or the window manager's
+            // frame of one (its title bar), which keeps the click.
+            QWidget* target = ProgramWindowUnderPointer();
+            QString control;
+            if (QWidget* under = QApplication::widgetAt(at); target == &name && under && under->window() == &name)
+                control = ControlOf(&name, under);
+            const bool firstOnOk = control == "btnOK" && !hit.count(control);
+            if (!control.isEmpty()) hit.insert(control);
+            // The second click, where the first one was.
+            const int before = releases.count;
+            ClickHere();
+            if (target) {
+                ASSERT_TRUE(WaitUntil([&] { return releases.count > before; }));
+            } else {
+                Serve(100);
+            }
+            QCoreApplication::processEvents();
+            ++tried;
+            EXPECT_TRUE(m.sent.empty()) << "command " << (m.sent.empty() ? 0 : m.sent.front().code) << " sent";
+            // Nothing further is tried once a click went where it must not: the list may be gone.
+            ASSERT_TRUE(name.isVisible()) << "the name window closed";
+            ASSERT_TRUE(list.isVisible()) << "the list closed";
+            ASSERT_EQ(table->verticalScrollBar()->value(), 0);
+            if (firstOnOk)
+                SaveTestImage(name.screen()->grabWindow(0).toImage(),
+                              QString("x11_openbox_name_window_double_clicked_") + (c.recall ? "recall" : "store"));
+            name.Hide();
+            ASSERT_TRUE(WaitUntil([&] { return !Viewable(nameId()); }));
+        }
+    }
+    // A row picked with one click, and OK clicked once the double-click interval has passed: the
+    // store or recall is made and both windows close.
+    m.sent.clear();
+    MovePointer(table->viewport()->mapToGlobal(table->visualRect(table->model()->index(0, 1)).center()));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindowUnderPointer() == &list; }));
+    ClickHere();
+    ASSERT_TRUE(WaitUntil([&] { return name.isVisible() && name.Slot == 0 && Viewable(nameId()); }));
+    Serve(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(m.sent.empty());
+    Click(name.btnOK->mapToGlobal(name.btnOK->rect().center()));
+    EXPECT_TRUE(WaitUntil([&] { return !m.sent.empty() && !name.isVisible() && !list.isVisible(); }));
+    ASSERT_EQ(m.sent.size(), 1u);
+    EXPECT_EQ(m.sent[0].code, c.operationCode);
+    if (c.recall) {
+        EXPECT_EQ(m.sent[0].payload, std::vector<std::uint8_t>{0});  // F00, the row picked
+    }
+}
+
+// A double-click on a row of the Store or Recall list, as people pick list rows. The first click
+// opens the name window centred on the screen, often right under the pointer, and the second one
+// lands on whatever control lies there: within the double-click interval none of them takes it,
+// so nothing is stored or recalled and the name window stays open. Every row the list shows
+// without scrolling is tried in both columns, so that the second click falls on OK, Cancel and
+// the entry among them. A click on OK once the interval has passed then stores (recalls).
+TEST_F(WindowManagerTest, ADoubleClickOnAPresetListRowStoresAndRecallsNothing) {
+    ASSERT_TRUE(HasFakeInput());
+    // A generous interval: the name window must be on the screen for the second click, which on a
+    // busy machine takes a while; the test needs no other timing.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int ownInterval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(1500);
+    main->Online = true;
+    TfmStoreName& name = *main->fmStoreName;
+    for (const PresetListCase& c : kPresetListCases) {
+        SCOPED_TRACE(c.name);
+        TfmPresetList& list = c.recall ? static_cast<TfmPresetList&>(*main->fmRecallPreset) : *main->fmStorePreset;
+        std::set<QString> hit;
+        int tried = 0;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            DoubleClickEveryRow(*main, list, name, c, hit, tried);
+            // Whatever the checks found, the windows close and the list's modal loop ends.
+            name.Hide();
+            if (list.isVisible()) list.bnCancelClick();
+        });
+        if (c.recall) main->bRecallClick();
+        else main->bStoreClick();
+        EXPECT_TRUE(ran);
+        EXPECT_GE(tried, 16);
+        // The second clicks fell on each control of the name window.
+        for (const char* control : {"btnOK", "bnCancel", "edName"}) EXPECT_EQ(hit.count(control), 1u) << control;
+        main->PendingOperation = links::PENDING_NONE;
+    }
+    main->Online = false;
+    hints->setMouseDoubleClickInterval(ownInterval);
 }
 
 }  // namespace
