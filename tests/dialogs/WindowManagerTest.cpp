@@ -4,8 +4,9 @@
 // minimise, maximise and resize - and the window manager then offers neither maximise nor
 // resize for it; the sizeable windows stay sizeable. Each fixed window is checked against the
 // title-bar buttons its description gives it (none, or close only), and against the window
-// manager's close and minimise, which openbox offers whatever the hints say. Real mouse input
-// (the X server's XTEST extension) tries the preset lists' name window under a double-click.
+// manager's close and minimise, which openbox offers whatever the hints say. Real mouse and
+// keyboard input (the X server's XTEST extension) tries the preset lists' name window under a
+// double-click and the quit confirmation's place in the window manager's stacking order.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <map>
 #include <set>
 
+#include "dialogs/MessageWindows.h"
 #include "dialogs/PresetWindows.h"
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/SkSplashScreen.h"
@@ -623,7 +625,7 @@ void FakeInput(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
     xcb_flush(Connection());
 }
 
-constexpr std::uint8_t kButtonPress = 4, kButtonRelease = 5, kMotion = 6;
+constexpr std::uint8_t kKeyPress = 2, kKeyRelease = 3, kButtonPress = 4, kButtonRelease = 5, kMotion = 6;
 
 void MovePointer(QPoint to) { FakeInput(kMotion, 0, to); }
 
@@ -637,6 +639,33 @@ void ClickHere() {
 void Click(QPoint at) {
     MovePointer(at);
     ClickHere();
+}
+
+xcb_keycode_t KeyCode(xcb_keysym_t symbol) {
+    xcb_connection_t* c = Connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* r =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr);
+    xcb_keycode_t code = 0;
+    if (r) {
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(r);
+        for (int i = 0; !code && i < count * r->keysyms_per_keycode; ++i)
+            if (symbols[i] == symbol) code = xcb_keycode_t(setup->min_keycode + i / r->keysyms_per_keycode);
+    }
+    std::free(r);
+    return code;
+}
+
+// Alt+F4 on the keyboard: the window manager closes the window with the focus.
+void PressAltF4() {
+    const xcb_keycode_t alt = KeyCode(0xffe9), f4 = KeyCode(0xffc1);  // Alt_L, F4
+    ASSERT_NE(alt, 0);
+    ASSERT_NE(f4, 0);
+    FakeInput(kKeyPress, alt);
+    FakeInput(kKeyPress, f4);
+    FakeInput(kKeyRelease, f4);
+    FakeInput(kKeyRelease, alt);
 }
 
 // The program's window under the pointer as the X server sees it: 0 when the pointer is on
@@ -802,6 +831,113 @@ TEST_F(WindowManagerTest, ADoubleClickOnAPresetListRowStoresAndRecallsNothing) {
     }
     main->Online = false;
     hints->setMouseDoubleClickInterval(ownInterval);
+}
+
+// ---- the quit confirmation
+
+// A window's place in the window manager's stacking order, 0 at the bottom; -1 when unmanaged.
+int StackPosition(QWidget* w) {
+    const std::vector<std::uint32_t> order = Property(Root(), "_NET_CLIENT_LIST_STACKING");
+    const auto it = std::find(order.begin(), order.end(), std::uint32_t(w->winId()));
+    return it == order.end() ? -1 : int(it - order.begin());
+}
+
+bool Above(QWidget* upper, QWidget* lower) {
+    const int u = StackPosition(upper), l = StackPosition(lower);
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The window with the focus, as the window manager announces it.
+xcb_window_t ActiveWindow() {
+    const std::vector<std::uint32_t> active = Property(Root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active[0];
+}
+
+// Asks the window manager to put a window below another, as a pager does (_NET_RESTACK_WINDOW).
+void RestackBelowThroughWindowManager(xcb_window_t w, xcb_window_t sibling) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom("_NET_RESTACK_WINDOW");
+    e.data.data32[0] = 2;  // from a pager
+    e.data.data32[1] = sibling;
+    e.data.data32[2] = XCB_STACK_MODE_BELOW;
+    xcb_send_event(Connection(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(Connection());
+}
+
+struct QuitCase {
+    const char* name;
+    bool download;  // the stay-on-top progress window over the disabled main window
+};
+const QuitCase kQuitCases[] = {{"over the main window", false}, {"during a whole-unit download", true}};
+
+// The quit confirmation stays in sight. Alt+F4 on the main window opens it centred on the screen,
+// above the main window and, during a whole-unit download, above the stay-on-top progress window
+// (its buttons not hidden). Put below the main window through the window manager, it comes back
+// to the front with the focus at the next Alt+F4 on the main window; a click on the main window
+// then leaves it above.
+TEST_F(WindowManagerTest, TheQuitConfirmationComesToTheFrontAndStaysAboveTheMainWindow) {
+    ASSERT_TRUE(HasFakeInput());
+    TForm* confirmation = main->fmExit.get();
+    TForm* progress = main->fmProcess.get();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(xcb_window_t(main->winId())) && WmState(xcb_window_t(main->winId())) == 1; }));
+    // A click on the main window where none of its controls acts: the preset number.
+    const QPoint onMain = main->lbPstNum->mapToGlobal(main->lbPstNum->rect().center());
+    const auto mainId = xcb_window_t(main->winId());
+    const auto clickMain = [&] {
+        Click(onMain);
+        return WaitUntil([&] { return ActiveWindow() == mainId; });
+    };
+    const auto inSight = [&](bool download) {
+        return Above(confirmation, main.get()) && (!download || Above(confirmation, progress));
+    };
+    for (const QuitCase& c : kQuitCases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = c.download ? "download" : "main";
+        if (c.download) {
+            main->DisableMainWindow();
+            main->ProgressShow();
+            ASSERT_TRUE(WaitUntil([&] { return Viewable(xcb_window_t(progress->winId())); }));
+        }
+        ASSERT_TRUE(clickMain());
+        PressAltF4();
+        ASSERT_TRUE(WaitUntil([&] { return confirmation->isVisible() && Viewable(xcb_window_t(confirmation->winId())); }));
+        const auto confirmationId = xcb_window_t(confirmation->winId());
+        EXPECT_TRUE(WaitUntil([&] { return inSight(c.download); }));
+        EXPECT_TRUE(OnScreen(confirmation));
+        // Centred on the screen.
+        const QRect frame = SettledFrame(confirmation);
+        const QPoint centre = confirmation->screen()->availableGeometry().center();
+        EXPECT_LE(std::abs(frame.center().x() - centre.x()), 2) << frame.center().x();
+        EXPECT_LE(std::abs(frame.center().y() - centre.y()), 30) << frame.center().y();
+        SaveTestImage(confirmation->screen()->grabWindow(0).toImage(), "x11_openbox_quit_opened_" + tag);
+
+        // Put below the main window by the window manager; the main window takes the focus.
+        RestackBelowThroughWindowManager(confirmationId, mainId);
+        ASSERT_TRUE(clickMain());
+        // Alt+F4 on the main window again: the confirmation in front, with the focus.
+        PressAltF4();
+        EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == confirmationId && inSight(c.download); }))
+            << "stacked at " << StackPosition(confirmation) << ", main window at " << StackPosition(main.get());
+        EXPECT_TRUE(OnScreen(confirmation));
+        // A click on the main window leaves it above.
+        ASSERT_TRUE(clickMain());
+        Serve(100);
+        EXPECT_TRUE(inSight(c.download));
+        EXPECT_TRUE(OnScreen(confirmation));
+        SaveTestImage(confirmation->screen()->grabWindow(0).toImage(), "x11_openbox_quit_after_click_" + tag);
+
+        dynamic_cast<TfmExit*>(confirmation)->btnCancelClick();
+        EXPECT_EQ(main->ExitConfirmed, 0);
+        if (c.download) {
+            main->ProgressHide();
+            main->EnableMainWindow();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !Viewable(confirmationId) && !Viewable(xcb_window_t(progress->winId())); }));
+    }
 }
 
 }  // namespace
