@@ -152,9 +152,11 @@ TfmStoreName::TfmStoreName(links::TfmMainLinks& main) : TForm(nullptr), main_(ma
     edName->setFont(f);
     // Enter in the entry reaches the window's own key handler (the entry passes the key on), which
     // acts as OK once: no second action on the entry's returnPressed.
-    edName->installEventFilter(this);
     btnOK = links::MakeButton(this, "btnOK", 20, 98, 90, 32);
     bnCancel = links::MakeButton(this, "bnCancel", 130, 98, 90, 32);
+    // Every control's clicks pass the guard against the second click of a double-click on a list
+    // row (eventFilter).
+    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
     btnOK->SetOnClick(TNotifyEvent([this](QObject*) { btnOKClick(); }));
     bnCancel->SetOnClick(TNotifyEvent([this](QObject*) { bnCancelClick(); }));
     SetOnShow(TNotifyEvent([this](QObject*) { FormShow(); }));
@@ -194,11 +196,14 @@ void TfmStoreName::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfmStoreName::eventFilter(QObject* watched, QEvent* event) {
-    // This window opens centred over the list, often right under the pointer: the second click
-    // of the double-click that opened it then lands in the name entry. It must neither move the
-    // cursor nor select one word of the name, which the typing is to replace as a whole.
-    if (watched == edName && openedByClick_.isValid() &&
-        openedByClick_.elapsed() <= QApplication::doubleClickInterval()) {
+    // A row click opens this window centred on the screen, wherever the list row lies, so that it
+    // often opens right under the pointer: the second click of a double-click on the row then
+    // lands on one of its controls. Within the double-click interval no control takes a click:
+    // OK would store the row's old name without the user typing one, or recall without the
+    // confirmation this window is for; Cancel would close it at once; in the entry the click
+    // would move the cursor or select one word of the name, which the typing is to replace as a
+    // whole. (Only this window's own controls pass through here.)
+    if (openedByClick_.isValid() && openedByClick_.elapsed() <= QApplication::doubleClickInterval()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

@@ -95,10 +95,12 @@ public:
     void FormActivate();
     void btnOKClick();
     void bnCancelClick() { Close(); }
-    // Called by a list when its row click opens this window.
+    // Called by a list when its row click opens this window: for the double-click interval from
+    // now on, its controls take no click.
     void OpenedByRowClick() { openedByClick_.start(); }
 
 protected:
+    // Drops the clicks on the controls within the double-click interval after a row click.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Enter acts as OK also where the name cannot be edited (recall mode).
     void keyPressEvent(QKeyEvent* event) override;

@@ -388,7 +388,16 @@ void TfmMain::CenterOnScreen() {
 void TfmMain::FormShow(QObject*) {}
 
 void TfmMain::FormClose(QObject*, TCloseAction& Action) {
-    if (fmExit && !fmExit->isVisible() && ExitConfirmed != 1) fmExit->Show();
+    // Every close request shows the quit confirmation, in front with the focus: one shown by an
+    // earlier request may lie under other windows, and File > Exit waits for it.
+    if (fmExit && ExitConfirmed != 1) {
+        if (!fmExit->isVisible()) {
+            fmExit->SetPopupParent(FrontWindow());
+            fmExit->Show();
+        }
+        fmExit->raise();
+        fmExit->activateWindow();
+    }
     if (ExitConfirmed == 1 || !fmExit) {
         Action = 1;  // hide: the program ends
         CloseLinks();
@@ -605,6 +614,16 @@ void TfmMain::FactoryDefaultClick() {
 }
 
 void TfmMain::ExitClick() { RunModal(*fmExit); }
+
+QWidget* TfmMain::FrontWindow() {
+    if (fmProcess && fmProcess->isVisible()) return fmProcess.get();
+    return this;
+}
+
+int TfmMain::RunModal(TForm& form) {
+    form.SetPopupParent(FrontWindow());
+    return TfmMainConnection::RunModal(form);
+}
 
 void TfmMain::LinkClick() {
     if (fmLinkSel) RunModal(*fmLinkSel);

@@ -81,9 +81,16 @@ public:
     // timer armed (300 ms), the transfer plots seeded, socket address, picture sharing.
     void FormCreate();
     void FormShow(QObject* Sender);
-    // Close request: shows the exit confirmation; proceeds (links closed: serial, USB, network)
-    // only once it was accepted.
+    // Close request: shows the exit confirmation, or brings it to the front with the focus when
+    // it is up already; proceeds (links closed: serial, USB, network) only once it was accepted.
     void FormClose(QObject* Sender, TCloseAction& Action);
+    // The window that a window opened from the main window is shown in front of: the stay-on-top
+    // progress window while it is up without modality (a whole-unit download over the disabled
+    // main window), else the main window.
+    QWidget* FrontWindow();
+    // Runs a window modally in front of FrontWindow (or of the modal window that runs already),
+    // so that a click on the window it blocks does not bury it.
+    int RunModal(TForm& form) override;
 
     // True when another copy of the program was running at start: this one raised it, shows
     // nothing, opens no link and ends as soon as its event loop runs.

@@ -540,18 +540,22 @@ void TForm::setVisible(bool visible) {
         // window's transient child; a non-modal window opened from a modal one (a name entry
         // over a list) would otherwise be shown but unusable, and open behind it. A modal
         // window opened from a modal one (the address window from the connection window) is
-        // its transient child too, so that the window manager keeps it in front.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != this && modal->isWindow()) {
+        // its transient child too, so that the window manager keeps it in front. Without a modal
+        // window the popup parent, when shown, keeps this one in front of it the same way.
+        QWidget* parent = QApplication::activeModalWidget();
+        if (!parent || parent == this || !parent->isWindow()) parent = nullptr;
+        if (!parent && popupParent_ && popupParent_->window() != this && popupParent_->isVisible())
+            parent = popupParent_->window();
+        if (parent) {
             create();
             QWindow* own = windowHandle();
-            if (own && modal->windowHandle()) {
-                own->setTransientParent(modal->windowHandle());
-                transientForModal_ = true;
+            if (own && parent->windowHandle()) {
+                own->setTransientParent(parent->windowHandle());
+                transientSet_ = true;
             }
-        } else if (transientForModal_) {
+        } else if (transientSet_) {
             if (QWindow* own = windowHandle()) own->setTransientParent(nullptr);
-            transientForModal_ = false;
+            transientSet_ = false;
         }
         FixFrame(this);
         // A window the window manager minimised keeps that state after it was hidden, and would

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -481,6 +482,10 @@ public:
     // Whether other windows wait for this one: it is shown modal, or shown while another visible
     // window is disabled.
     bool BlocksOthers() const;
+    // The window this one is shown in front of. From the next showing on, while no modal window
+    // runs, this one is its transient child, which the window manager keeps above it: a click on
+    // that window does not bury this one. None by default.
+    void SetPopupParent(QWidget* window) { popupParent_ = window; }
 
     // Handler table: names used by "OnClick = Name" in the definition.
     template <class C, class... Args>
@@ -518,7 +523,8 @@ protected:
     // or shown over a disabled window) is shown again at once.
     void changeEvent(QEvent* e) override;
     // A window shown while a modal one runs becomes that window's transient child, so that it
-    // stays on top of it and takes input despite the application-wide modality.
+    // stays on top of it and takes input despite the application-wide modality; otherwise its
+    // popup parent's, when that is shown.
     void setVisible(bool visible) override;
 
 private:
@@ -528,7 +534,8 @@ private:
     TCloseEvent onClose_;
     int modalResult_ = 0;
     bool placed_ = false;  // Position applied at the first show
-    bool transientForModal_ = false;  // the transient parent was set by setVisible
+    bool transientSet_ = false;  // the transient parent was set by setVisible
+    QPointer<QWidget> popupParent_;
     QMap<QString, QVariant> handlers_;
     QMap<QString, std::function<bool(IComponent*)>> fields_;
 };

@@ -4,27 +4,37 @@
 // minimise, maximise and resize - and the window manager then offers neither maximise nor
 // resize for it; the sizeable windows stay sizeable. Each fixed window is checked against the
 // title-bar buttons its description gives it (none, or close only), and against the window
-// manager's close and minimise, which openbox offers whatever the hints say.
+// manager's close and minimise, which openbox offers whatever the hints say. Real mouse and
+// keyboard input (the X server's XTEST extension) tries the preset lists' name window under a
+// double-click and the quit confirmation's place in the window manager's stacking order.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "dialogs/MessageWindows.h"
+#include "dialogs/PresetWindows.h"
 #include "kits/panels/PkRegister.h"
 #include "kits/styled/SkSplashScreen.h"
 #include "kits/styled/StyledKit.h"
 #include "mainwindow/TfmMain.h"
+#include "protocol/CommandCodes.h"
 #include "platform/gui/Headless.h"
 #include "platform/gui/Services.h"
 #include "platform/gui/WindowFrameHints.h"
@@ -162,7 +172,8 @@ bool ShowOnScreen(QWidget* w) {
 }
 
 // Whether the screen shows the window's own picture where the window is. A text cursor that
-// blinks, or a focus mark, may differ: up to 3 % of the pixels.
+// blinks, or a focus mark, may differ: up to 3 % of the pixels. On a busy machine the window
+// manager's animation of a window coming back from the minimised state lasts seconds.
 bool OnScreen(QWidget* w) {
     const QImage own = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage screen;
@@ -177,7 +188,7 @@ bool OnScreen(QWidget* w) {
                     if (there.pixel(x, y) != own.pixel(x, y)) ++differing;
             return differing * 100 <= qint64(own.width()) * own.height() * 3;
         },
-        3000);
+        10000);
     if (!shown) {
         SaveTestImage(screen, "x11_openbox_not_shown_" + w->objectName());
         SaveTestImage(own, "x11_openbox_not_shown_own_" + w->objectName());
@@ -225,16 +236,33 @@ const std::map<QString, bool> kFixedWindows = {
 // Windows that stay sizeable.
 const char* const kSizeableWindows[] = {"fmMain", "fmMemo", "fmHidData", "fmRs232Code", "fmRs232CodeEnglish"};
 
+// The main window with a record of the commands it sends instead of a link. The store and recall
+// operations run up to their progress window, which is not shown: no processor answers here.
+class RecordingMain : public mainwindow::TfmMain {
+public:
+    using TfmMain::TfmMain;
+    struct Sent {
+        int code;
+        std::vector<std::uint8_t> payload;
+    };
+    std::vector<Sent> sent;
+    void SendCommand(const protocol::LCmd& command, bool, bool = true) override {
+        const auto p = command.GetPayload();
+        sent.push_back({command.GetCode(), {p.begin(), p.end()}});
+    }
+    void ProgressShowModal() override {}
+};
+
 class WindowManagerTest : public ::testing::Test {
 protected:
     ScopedMessageService messages;
-    std::unique_ptr<mainwindow::TfmMain> main;
+    std::unique_ptr<RecordingMain> main;
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         ASSERT_NE(Connection(), nullptr);
         RegisterStyledKit();
         RegisterPanelKit();
-        main = std::make_unique<mainwindow::TfmMain>(
+        main = std::make_unique<RecordingMain>(
             platform::RealClock::instance(),
             mainwindow::InstanceOptions{QStringLiteral("kova-test-wm-%1").arg(QCoreApplication::applicationPid())});
         main->tmStartConnect.stop();  // no processor here
@@ -552,6 +580,364 @@ TEST_F(ValueConverterUnderWindowManager, TheConverterFrameCoversNoPartOfItsEditB
     });
     plot->Master()->EditProperties();
     EXPECT_TRUE(checked);
+}
+
+// ---- real input: the X server's XTEST extension
+
+// Input made by the X server as if it came from the mouse and the keyboard: the server sends it
+// where it sends a person's, to the window under the pointer or to the one with the focus, past
+// the window manager's grabs (its click to focus and raise, its Alt+F4).
+xcb_extension_t xtestExtension{"XTEST", 0};
+
+bool HasFakeInput() {
+    const xcb_query_extension_reply_t* r = xcb_get_extension_data(Connection(), &xtestExtension);
+    return r && r->present;
+}
+
+xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(Connection())).data->root; }
+
+// One XTEST FakeInput request: a key or button (type 2-5, detail the key code or button) or a
+// pointer motion to a point of the screen (type 6).
+void FakeInput(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+    struct Request {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+        std::uint8_t type, detail;
+        std::uint16_t pad0;
+        std::uint32_t time;
+        xcb_window_t root;
+        std::uint8_t pad1[8];
+        std::int16_t rootX, rootY;
+        std::uint8_t pad2[7];
+        std::uint8_t device;
+    } request{};
+    static_assert(sizeof(Request) == 36);
+    request.type = type;
+    request.detail = detail;
+    request.root = Root();
+    request.rootX = std::int16_t(at.x());
+    request.rootY = std::int16_t(at.y());
+    static const xcb_protocol_request_t kFakeInput{2, &xtestExtension, 2, 1};
+    iovec parts[4]{};
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_send_request(Connection(), 0, parts + 2, &kFakeInput);
+    xcb_flush(Connection());
+}
+
+constexpr std::uint8_t kKeyPress = 2, kKeyRelease = 3, kButtonPress = 4, kButtonRelease = 5, kMotion = 6;
+
+void MovePointer(QPoint to) { FakeInput(kMotion, 0, to); }
+
+// A left click where the pointer is.
+void ClickHere() {
+    FakeInput(kButtonPress, 1);
+    FakeInput(kButtonRelease, 1);
+}
+
+// A left click at a point of the screen.
+void Click(QPoint at) {
+    MovePointer(at);
+    ClickHere();
+}
+
+xcb_keycode_t KeyCode(xcb_keysym_t symbol) {
+    xcb_connection_t* c = Connection();
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* r =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, std::uint8_t(count)), nullptr);
+    xcb_keycode_t code = 0;
+    if (r) {
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(r);
+        for (int i = 0; !code && i < count * r->keysyms_per_keycode; ++i)
+            if (symbols[i] == symbol) code = xcb_keycode_t(setup->min_keycode + i / r->keysyms_per_keycode);
+    }
+    std::free(r);
+    return code;
+}
+
+// Alt+F4 on the keyboard: the window manager closes the window with the focus.
+void PressAltF4() {
+    const xcb_keycode_t alt = KeyCode(0xffe9), f4 = KeyCode(0xffc1);  // Alt_L, F4
+    ASSERT_NE(alt, 0);
+    ASSERT_NE(f4, 0);
+    FakeInput(kKeyPress, alt);
+    FakeInput(kKeyPress, f4);
+    FakeInput(kKeyRelease, f4);
+    FakeInput(kKeyRelease, alt);
+}
+
+// The program's window under the pointer as the X server sees it: 0 when the pointer is on
+// something else, a window manager's frame (a title bar) among them.
+QWidget* ProgramWindowUnderPointer() {
+    xcb_connection_t* c = Connection();
+    xcb_window_t w = Root();
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+        const xcb_window_t child = r ? r->child : xcb_window_t(XCB_NONE);
+        std::free(r);
+        if (child == XCB_NONE) return nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->internalWinId() == child) return top;
+        w = child;
+    }
+    return nullptr;
+}
+
+// Counts the mouse button releases that reach the program's windows from the X server.
+struct PointerReleases : QObject {
+    int count = 0;
+    PointerReleases() { qApp->installEventFilter(this); }
+    ~PointerReleases() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && e->spontaneous() && qobject_cast<QWindow*>(o)) ++count;
+        return false;
+    }
+};
+
+// Serves the GUI thread for a while.
+void Serve(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// ---- the preset lists' name window under a double-click
+
+struct PresetListCase {
+    const char* name;
+    bool recall;
+    int operationCode;  // the first command of the operation that OK starts
+};
+const PresetListCase kPresetListCases[] = {
+    {"store list", false, protocol::CMD_PRESET_NAME},
+    {"recall list", true, protocol::CMD_RECALL_PRESET},
+};
+
+// The name window's control that a widget belongs to ("" for the window itself).
+QString ControlOf(QWidget* window, QWidget* w) {
+    while (w && w->parentWidget() && w->parentWidget() != window) w = w->parentWidget();
+    return w && w != window ? w->objectName() : QString();
+}
+
+// Runs inside the list's modal loop: double-clicks every row that the list shows without
+// scrolling, in both columns, with the name window hidden again after each; then picks a row and
+// clicks OK once the double-click interval has passed.
+void DoubleClickEveryRow(RecordingMain& m, TfmPresetList& list, TfmStoreName& name, const PresetListCase& c,
+                         std::set<QString>& hit, int& tried) {
+    const auto listId = xcb_window_t(list.winId());
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(listId) && WmState(listId) == 1; }));
+    ASSERT_FALSE(SettledFrame(&list).isEmpty());
+    QTableWidget* table = list.vledPresetName;
+    const auto nameId = [&] { return xcb_window_t(name.winId()); };
+    PointerReleases releases;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QRect cell = table->visualRect(table->model()->index(row, column));
+            if (!table->viewport()->rect().contains(cell)) continue;  // not shown whole without scrolling
+            SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+            const QPoint at = table->viewport()->mapToGlobal(cell.center());
+            m.sent.clear();
+            // The first click opens the name window, centred on the screen. It goes to the list
+            // once the frame of the name window hidden before has gone too.
+            MovePointer(at);
+            ASSERT_TRUE(WaitUntil([&] { return ProgramWindowUnderPointer() == &list; }));
+            ClickHere();
+            ASSERT_TRUE(WaitUntil([&] { return name.isVisible() && name.Slot == row && Viewable(nameId()); }));
+            // What the second click will fall on: a window of the program, or the window manager's
+            // frame of one (its title bar), which keeps the click.
+            QWidget* target = ProgramWindowUnderPointer();
+            QString control;
+            if (QWidget* under = QApplication::widgetAt(at); target == &name && under && under->window() == &name)
+                control = ControlOf(&name, under);
+            const bool firstOnOk = control == "btnOK" && !hit.count(control);
+            if (!control.isEmpty()) hit.insert(control);
+            // The second click, where the first one was.
+            const int before = releases.count;
+            ClickHere();
+            if (target) {
+                ASSERT_TRUE(WaitUntil([&] { return releases.count > before; }));
+            } else {
+                Serve(100);
+            }
+            QCoreApplication::processEvents();
+            ++tried;
+            EXPECT_TRUE(m.sent.empty()) << "command " << (m.sent.empty() ? 0 : m.sent.front().code) << " sent";
+            // Nothing further is tried once a click went where it must not: the list may be gone.
+            ASSERT_TRUE(name.isVisible()) << "the name window closed";
+            ASSERT_TRUE(list.isVisible()) << "the list closed";
+            ASSERT_EQ(table->verticalScrollBar()->value(), 0);
+            if (firstOnOk)
+                SaveTestImage(name.screen()->grabWindow(0).toImage(),
+                              QString("x11_openbox_name_window_double_clicked_") + (c.recall ? "recall" : "store"));
+            name.Hide();
+            ASSERT_TRUE(WaitUntil([&] { return !Viewable(nameId()); }));
+        }
+    }
+    // A row picked with one click, and OK clicked once the double-click interval has passed: the
+    // store or recall is made and both windows close.
+    m.sent.clear();
+    MovePointer(table->viewport()->mapToGlobal(table->visualRect(table->model()->index(0, 1)).center()));
+    ASSERT_TRUE(WaitUntil([&] { return ProgramWindowUnderPointer() == &list; }));
+    ClickHere();
+    ASSERT_TRUE(WaitUntil([&] { return name.isVisible() && name.Slot == 0 && Viewable(nameId()); }));
+    Serve(QApplication::doubleClickInterval() + 100);
+    EXPECT_TRUE(m.sent.empty());
+    Click(name.btnOK->mapToGlobal(name.btnOK->rect().center()));
+    EXPECT_TRUE(WaitUntil([&] { return !m.sent.empty() && !name.isVisible() && !list.isVisible(); }));
+    ASSERT_EQ(m.sent.size(), 1u);
+    EXPECT_EQ(m.sent[0].code, c.operationCode);
+    if (c.recall) {
+        EXPECT_EQ(m.sent[0].payload, std::vector<std::uint8_t>{0});  // F00, the row picked
+    }
+}
+
+// A double-click on a row of the Store or Recall list, as people pick list rows. The first click
+// opens the name window centred on the screen, often right under the pointer, and the second one
+// lands on whatever control lies there: within the double-click interval none of them takes it,
+// so nothing is stored or recalled and the name window stays open. Every row the list shows
+// without scrolling is tried in both columns, so that the second click falls on OK, Cancel and
+// the entry among them. A click on OK once the interval has passed then stores (recalls).
+TEST_F(WindowManagerTest, ADoubleClickOnAPresetListRowStoresAndRecallsNothing) {
+    ASSERT_TRUE(HasFakeInput());
+    // A generous interval: the name window must be on the screen for the second click, which on a
+    // busy machine takes a while; the test needs no other timing.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int ownInterval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(1500);
+    main->Online = true;
+    TfmStoreName& name = *main->fmStoreName;
+    for (const PresetListCase& c : kPresetListCases) {
+        SCOPED_TRACE(c.name);
+        TfmPresetList& list = c.recall ? static_cast<TfmPresetList&>(*main->fmRecallPreset) : *main->fmStorePreset;
+        std::set<QString> hit;
+        int tried = 0;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            DoubleClickEveryRow(*main, list, name, c, hit, tried);
+            // Whatever the checks found, the windows close and the list's modal loop ends.
+            name.Hide();
+            if (list.isVisible()) list.bnCancelClick();
+        });
+        if (c.recall) main->bRecallClick();
+        else main->bStoreClick();
+        EXPECT_TRUE(ran);
+        EXPECT_GE(tried, 16);
+        // The second clicks fell on each control of the name window.
+        for (const char* control : {"btnOK", "bnCancel", "edName"}) EXPECT_EQ(hit.count(control), 1u) << control;
+        main->PendingOperation = links::PENDING_NONE;
+    }
+    main->Online = false;
+    hints->setMouseDoubleClickInterval(ownInterval);
+}
+
+// ---- the quit confirmation
+
+// A window's place in the window manager's stacking order, 0 at the bottom; -1 when unmanaged.
+int StackPosition(QWidget* w) {
+    const std::vector<std::uint32_t> order = Property(Root(), "_NET_CLIENT_LIST_STACKING");
+    const auto it = std::find(order.begin(), order.end(), std::uint32_t(w->winId()));
+    return it == order.end() ? -1 : int(it - order.begin());
+}
+
+bool Above(QWidget* upper, QWidget* lower) {
+    const int u = StackPosition(upper), l = StackPosition(lower);
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The window with the focus, as the window manager announces it.
+xcb_window_t ActiveWindow() {
+    const std::vector<std::uint32_t> active = Property(Root(), "_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active[0];
+}
+
+// Asks the window manager to put a window below another, as a pager does (_NET_RESTACK_WINDOW).
+void RestackBelowThroughWindowManager(xcb_window_t w, xcb_window_t sibling) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = w;
+    e.type = Atom("_NET_RESTACK_WINDOW");
+    e.data.data32[0] = 2;  // from a pager
+    e.data.data32[1] = sibling;
+    e.data.data32[2] = XCB_STACK_MODE_BELOW;
+    xcb_send_event(Connection(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(Connection());
+}
+
+struct QuitCase {
+    const char* name;
+    bool download;  // the stay-on-top progress window over the disabled main window
+};
+const QuitCase kQuitCases[] = {{"over the main window", false}, {"during a whole-unit download", true}};
+
+// The quit confirmation stays in sight. Alt+F4 on the main window opens it centred on the screen,
+// above the main window and, during a whole-unit download, above the stay-on-top progress window
+// (its buttons not hidden). Put below the main window through the window manager, it comes back
+// to the front with the focus at the next Alt+F4 on the main window; a click on the main window
+// then leaves it above.
+TEST_F(WindowManagerTest, TheQuitConfirmationComesToTheFrontAndStaysAboveTheMainWindow) {
+    ASSERT_TRUE(HasFakeInput());
+    TForm* confirmation = main->fmExit.get();
+    TForm* progress = main->fmProcess.get();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(xcb_window_t(main->winId())) && WmState(xcb_window_t(main->winId())) == 1; }));
+    // A click on the main window where none of its controls acts: the preset number.
+    const QPoint onMain = main->lbPstNum->mapToGlobal(main->lbPstNum->rect().center());
+    const auto mainId = xcb_window_t(main->winId());
+    const auto clickMain = [&] {
+        Click(onMain);
+        return WaitUntil([&] { return ActiveWindow() == mainId; });
+    };
+    const auto inSight = [&](bool download) {
+        return Above(confirmation, main.get()) && (!download || Above(confirmation, progress));
+    };
+    for (const QuitCase& c : kQuitCases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = c.download ? "download" : "main";
+        if (c.download) {
+            main->DisableMainWindow();
+            main->ProgressShow();
+            ASSERT_TRUE(WaitUntil([&] { return Viewable(xcb_window_t(progress->winId())); }));
+        }
+        ASSERT_TRUE(clickMain());
+        PressAltF4();
+        ASSERT_TRUE(WaitUntil([&] { return confirmation->isVisible() && Viewable(xcb_window_t(confirmation->winId())); }));
+        const auto confirmationId = xcb_window_t(confirmation->winId());
+        EXPECT_TRUE(WaitUntil([&] { return inSight(c.download); }));
+        EXPECT_TRUE(OnScreen(confirmation));
+        // Centred on the screen.
+        const QRect frame = SettledFrame(confirmation);
+        const QPoint centre = confirmation->screen()->availableGeometry().center();
+        EXPECT_LE(std::abs(frame.center().x() - centre.x()), 2) << frame.center().x();
+        EXPECT_LE(std::abs(frame.center().y() - centre.y()), 30) << frame.center().y();
+        SaveTestImage(confirmation->screen()->grabWindow(0).toImage(), "x11_openbox_quit_opened_" + tag);
+
+        // Put below the main window by the window manager; the main window takes the focus.
+        RestackBelowThroughWindowManager(confirmationId, mainId);
+        ASSERT_TRUE(clickMain());
+        // Alt+F4 on the main window again: the confirmation in front, with the focus.
+        PressAltF4();
+        EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == confirmationId && inSight(c.download); }))
+            << "stacked at " << StackPosition(confirmation) << ", main window at " << StackPosition(main.get());
+        EXPECT_TRUE(OnScreen(confirmation));
+        // A click on the main window leaves it above.
+        ASSERT_TRUE(clickMain());
+        Serve(100);
+        EXPECT_TRUE(inSight(c.download));
+        EXPECT_TRUE(OnScreen(confirmation));
+        SaveTestImage(confirmation->screen()->grabWindow(0).toImage(), "x11_openbox_quit_after_click_" + tag);
+
+        dynamic_cast<TfmExit*>(confirmation)->btnCancelClick();
+        EXPECT_EQ(main->ExitConfirmed, 0);
+        if (c.download) {
+            main->ProgressHide();
+            main->EnableMainWindow();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !Viewable(confirmationId) && !Viewable(xcb_window_t(progress->winId())); }));
+    }
 }
 
 }  // namespace

@@ -75,6 +75,16 @@ protected:
         t->scrollToItem(t->item(row, column));
         const QRect r = t->visualItemRect(t->item(row, column));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+        rowClicked.start();
+    }
+    // The name window that a row click opens takes no click within the double-click interval (the
+    // second click of a double-click on the row would land on it): a person clicks its controls
+    // after that.
+    QElapsedTimer rowClicked;
+    bool DoubleClickIntervalPassed() const { return rowClicked.elapsed() > QApplication::doubleClickInterval(); }
+    void ClickNameWindow(QWidget* control) {
+        while (!DoubleClickIntervalPassed()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Click(control);
     }
     void TypeName(const QString& text) {
         QLineEdit* e = main->fmStoreName->edName;
@@ -213,7 +223,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughThePresetWindows) {
     EXPECT_EQ(main->fmStoreName->lTitle->text(), "U05 : ");
     EXPECT_FALSE(main->fmStoreName->edName->isEnabled());
     EXPECT_EQ(main->fmStoreName->edName->text(), "Stage");
-    Click(main->fmStoreName->btnOK);
+    ClickNameWindow(main->fmStoreName->btnOK);
     ASSERT_TRUE(Drive([&] { return proc.CurrentPreset() == 5 && main->PendingOperation == links::PENDING_NONE; }));
     ASSERT_TRUE(Drive([&] { return main->FindComponentAs<TRoundEdit>("cvdGainBackupInC")->GetText() == "+5.0dB"; }));
     EXPECT_EQ(proc.Parameters().Inputs[2].Gain, 330);
@@ -242,7 +252,7 @@ TEST_F(MainWindowTest, EnterAndOkEachStoreThePresetOnce) {
         if (enter)
             QTest::keyClick(main->fmStoreName->edName, Qt::Key_Return);
         else
-            Click(main->fmStoreName->btnOK);
+            ClickNameWindow(main->fmStoreName->btnOK);
         ASSERT_TRUE(Drive([&] { return proc.PresetUsed(row + 1) && main->PendingOperation == links::PENDING_NONE; }));
         // Time for a second store to reach the processor, were one queued.
         Drive([] { return false; }, 100, 30);
@@ -285,6 +295,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
                   // lands in its name entry: the whole name must stay selected all the same.
                   const QPoint row = rowPoint(store, 4);  // U05
                   kovatest::DoubleClickAsUser(store.vledPresetName, row);
+                  rowClicked.start();
                   nameUnderPointer = name.frameGeometry().contains(store.vledPresetName->mapToGlobal(row));
               })
         .Step("name window", [&] { return name.isVisible(); },
@@ -293,7 +304,7 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
                   EXPECT_EQ(name.edName->selectedText().toStdString(), "Default Preset");
                   kovatest::TypeThroughWindow(&name, "Stage");
               })
-        .Step("name typed", [&] { return name.edName->text() == "Stage"; },
+        .Step("name typed", [&] { return name.edName->text() == "Stage" && DoubleClickIntervalPassed(); },
               [&] { kovatest::ClickThroughWindow(name.btnOK); });
     storeScript.Start();
     main->bStore->Click();  // returns when the list's modal loop ends
@@ -313,8 +324,11 @@ TEST_F(MainWindowTest, StoreAndRecallThroughTheModalPresetWindows) {
     kovatest::ModalScript recallScript;
     recallScript
         .Step("recall list modal", [&] { return modalIs(&recall); },
-              [&] { kovatest::DoubleClickAsUser(recall.vledPresetName, rowPoint(recall, 0)); })  // F00
-        .Step("name window", [&] { return name.isVisible() && name.lTitle->text() == "F00 : "; },
+              [&] {
+                  kovatest::DoubleClickAsUser(recall.vledPresetName, rowPoint(recall, 0));  // F00
+                  rowClicked.start();
+              })
+        .Step("name window", [&] { return name.isVisible() && name.lTitle->text() == "F00 : " && DoubleClickIntervalPassed(); },
               [&] {
                   EXPECT_FALSE(name.edName->isEnabled());
                   kovatest::ClickThroughWindow(name.btnOK);
@@ -471,7 +485,7 @@ TEST_F(MainWindowTest, StoreOfflineRenamesNoRow) {
     main->bStore->Click();
     ClickRow(*main->fmStorePreset, 2);
     TypeName("Offline");
-    Click(main->fmStoreName->btnOK);
+    ClickNameWindow(main->fmStoreName->btnOK);
     EXPECT_EQ(main->fmStorePreset->RowName(2), "Default Preset");
     EXPECT_EQ(main->fmRecallPreset->RowName(3), "Default Preset");
 }
