@@ -12,6 +12,9 @@
 
 namespace {
 constexpr int kMaxTicks = 5000;
+// The longest step of a calendar scale, in months or years: a calendar scale shows a hundred
+// years at most, and steps up to this keep its date arithmetic within the calendar.
+constexpr int kMaxCalendarStep = 10000;
 constexpr int kPixelLimit = 32000;
 
 // Halves to the even neighbour (the default rounding mode).
@@ -571,7 +574,7 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
 
     // Where the first major tick goes.
     double s;
-    int calendarStep = int(RoundEven(majorIncrement_));
+    int calendarStep = int(std::clamp<long long>(RoundEven(majorIncrement_), -kMaxCalendarStep, kMaxCalendarStep));
     if (fDesiredStart != 0 && min_ <= fDesiredStart && fDesiredStart <= Max()) {
         s = fDesiredStart;
         while (s > min_) {
@@ -583,8 +586,10 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
         if (min_ < (monthMode_ ? 0 : -182625)) min_ = monthMode_ ? 0 : -182625;
         if (min_ > 2593224) min_ = 2593224;
         if (span_ > 36525) span_ = 36525;
-        if (majorIncrement_ < 1) majorIncrement_ = 1;
-        calendarStep = std::max(1, int(RoundEven(majorIncrement_)));
+        // A longer step puts one tick at most on the scale (when only one label fits, the
+        // increment chosen is 10^13 years).
+        majorIncrement_ = std::clamp(majorIncrement_, 1.0, double(kMaxCalendarStep));
+        calendarStep = int(RoundEven(majorIncrement_));
         const double time = TimeOfDay(min_);
         QDate d = DayToDate(min_);
         if (monthMode_) {
@@ -610,7 +615,10 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
     };
     // A span too small to step through shows its middle only.
     if (span_ <= 1e-299) return degrade();
-    while (s <= Max() + majorIncrement_) {
+    // Steps whose ticks fall off the scale add none: the steps are counted too, so that a walk
+    // that does not reach the end of the scale (calendar steps towards a far end) ends.
+    for (int steps = 0; s <= Max() + majorIncrement_; ++steps) {
+        if (steps > 2 * kMaxTicks) return degrade();
         AddTick(ipttMajor, s);
         double next;
         if (minors) {
