@@ -15,6 +15,8 @@ constexpr int kMaxTicks = 5000;
 // The longest step of a calendar scale, in months or years: a calendar scale shows a hundred
 // years at most, and steps up to this keep its date arithmetic within the calendar.
 constexpr int kMaxCalendarStep = 10000;
+// A label precision (digits) far beyond the longest number text.
+constexpr int kMaxPrecision = 1000000;
 constexpr int kPixelLimit = 32000;
 
 // Halves to the even neighbour (the default rounding mode).
@@ -722,8 +724,12 @@ int TIkPlotAxis::CalcPrice32ndsIncrement(int c) {
 
 // ---- value texts
 
-QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double value, bool allowGrow,
+QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& settings, double value, bool allowGrow,
                                     double& minLength) {
+    // A precision far beyond any text's length gives "Error" below as one just beyond it does;
+    // held within a million digits, the digit counts worked out from it stay within int.
+    TIkPlotAxisTextSettings s = settings;
+    s.Precision = std::clamp(s.Precision, -kMaxPrecision, kMaxPrecision);
     QString text = QStringLiteral("Unknown");
     const auto dp = [&](double r) { return GetDecimalDigits(s.Precision, s.PrecisionStyle, r, 0); };
     try {
@@ -750,6 +756,10 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double val
             if (d > 24 || d < -24) break;
             const double scaled = value / Pow10(d);
             const int n = dp(scaled);
+            if (n > ikformat::kMaxNumberText) {
+                text = QStringLiteral("Error");
+                break;
+            }
             text = ikformat::Fixed(scaled, n).trimmed() + (d >= 0 ? QString(kUp[d / 3]) : kDown[-d / 3]);
             if (span_ > 1e-10 && value > -1e-12 && value < 1e-12) text = "0." + QString(n, '0');
             break;
@@ -771,6 +781,10 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double val
         }
         case iptfThousands: {
             const int n = dp(span_);
+            if (n > ikformat::kMaxNumberText) {
+                text = QStringLiteral("Error");
+                break;
+            }
             text = ikformat::Thousands(value);
             if (n > 0) text += '.' + QString(n, '0');
             break;

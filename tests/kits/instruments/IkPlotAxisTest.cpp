@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -299,6 +300,43 @@ TEST(IkPlotAxis, ValueTexts) {
     EXPECT_EQ(a->LabelsMinLength(), 5);
     a->GetLabelTextAdjusting(1e9);
     EXPECT_EQ(a->LabelsMinLength(), 13);
+}
+
+// A precision of more digits than a text holds gives "Error" in every value style, as a number
+// too long for its text does: it once wrote two gigabytes of zeros over the stack (exponent
+// style), asked for a four-gigabyte text (thousands, prefix), or overflowed the digit count.
+TEST(IkPlotAxis, PrecisionBeyondWhatATextHoldsGivesError) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Case {
+        TIkPlotTextFormat style;
+        TIkPrecisionStyle precisionStyle;
+        int precision;
+        double span, value;
+    };
+    const Case cases[] = {
+        {iptfExponent, ipsSignificantDigits, kMost, 100, 0},
+        {iptfExponent, ipsFixedDecimalPoints, kMost, 100, 0.1},
+        {iptfThousands, ipsFixedDecimalPoints, kMost, 100, 1234},
+        {iptfPrefix, ipsFixedDecimalPoints, kMost, 100, 0},
+        {iptfValue, ipsFixedDecimalPoints, kMost, 100, 0},
+        {iptfValue, ipsSignificantDigits, kMost, 1e-300, 0},
+    };
+    Host h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", precision style " << c.precisionStyle);
+        auto a = MakeAxis(h);
+        a->SetLabelsFormatStyle(c.style);
+        a->SetLabelsPrecisionStyle(c.precisionStyle);
+        a->SetLabelsPrecision(c.precision);
+        a->SetSpan(c.span);
+        EXPECT_EQ(a->GetLabelText(c.value), "Error");
+    }
+    // The least precision counts as none, on a log scale too.
+    auto a = MakeAxis(h);
+    a->SetScaleType(ipstLog10);
+    a->SetSpan(999);
+    a->SetLabelsPrecision(std::numeric_limits<int>::min());
+    EXPECT_EQ(a->GetLabelText(50), "50");
 }
 
 TEST(IkPlotAxis, RequiredSizesAndPicture) {
