@@ -9,6 +9,7 @@
 #include <QDate>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kMaxTicks = 5000;
@@ -30,6 +31,9 @@ int ClampPixel(double v) {
 }
 
 double Log10(double v) { return double(ikLog10(v)); }
+// The decade of v's size, truncated toward zero; an infinite v counts as 10^400 (a finite one
+// lies within 10^-324 and 10^309).
+int Decade(double v) { return int(std::clamp(std::trunc(Log10(std::fabs(v))), -400.0, 400.0)); }
 double Pow10(double e) { return double(ikPower(10, e)); }
 
 // Selects font into the canvas unless it is already there: every selection rebuilds the
@@ -700,7 +704,8 @@ int TIkPlotAxis::CalcDateTimeIncrement(int c) {
             if (days / span <= a || scale > 1e12) {
                 yearMode_ = true;
                 majorIncrement_ = years * scale;
-                return std::max(1, int(days / span));
+                // (a span across the range of numbers has more steps than an int counts)
+                return std::max(1, int(std::min(days / span, double(std::numeric_limits<int>::max()))));
             }
         }
     return 1;
@@ -741,7 +746,7 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& settings, dou
                 if (!(value > 0)) return text;
                 const int n = s.PrecisionStyle == ipsFixedDecimalPoints
                                   ? s.Precision
-                                  : std::max(0, s.Precision - 1 - int(std::trunc(Log10(value))));
+                                  : std::max(0, s.Precision - 1 - Decade(value));
                 text = ikformat::Fixed(value, n).trimmed();
             }
             break;
@@ -749,7 +754,7 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& settings, dou
             text = ikformat::Exponent(value, s.PrecisionStyle == ipsSignificantDigits ? s.Precision : s.Precision + 1);
             break;
         case iptfPrefix: {
-            const int d = value == 0 ? 0 : 3 * int(std::trunc(Log10(std::fabs(value)) / 3));
+            const int d = value == 0 ? 0 : 3 * (Decade(value) / 3);
             static const char* const kUp[] = {"", "K", "M", "G", "T", "P", "E", "Z", "Y"};
             // The micro sign for 10^-6.
             static const QString kDown[] = {"", "m", QStringLiteral("\u00B5"), "n", "p", "f", "a", "z", "y"};

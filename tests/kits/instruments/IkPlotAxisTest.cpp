@@ -339,6 +339,29 @@ TEST(IkPlotAxis, PrecisionBeyondWhatATextHoldsGivesError) {
     EXPECT_EQ(a->GetLabelText(50), "50");
 }
 
+// An infinite value's label and a date scale across the whole range of numbers: the decades and
+// step counts worked out from them stay within int.
+TEST(IkPlotAxis, InfiniteValuesAndFarDateSpansAreLabelled) {
+    Host h;
+    auto a = MakeAxis(h);
+    a->SetScaleType(ipstLog10);
+    EXPECT_EQ(a->GetLabelText(INFINITY), "INF");
+    a->SetScaleType(ipstLinear);
+    a->SetLabelsFormatStyle(iptfPrefix);
+    EXPECT_EQ(a->GetLabelText(INFINITY), "Unknown");  // beyond the largest prefix, as 1e30 is
+    EXPECT_EQ(a->GetLabelText(-INFINITY), "Unknown");
+
+    auto d = MakeAxis(h);
+    d->SetLabelsFormatStyle(iptfDateTime);
+    d->SetDateTimeFormat("yyyy");
+    d->SetMinSpan(-1e300, 1e300);
+    d->SetDrawRect(TRect(0, 0, 300, 30));
+    QImage img = Image(10, 10);
+    TCanvas canvas(&img);
+    d->CalcTicks(&canvas);
+    for (int i = 0; i < d->TickListCount(); ++i) EXPECT_TRUE(d->PointOnScale(d->Tick(i).Position)) << i;
+}
+
 TEST(IkPlotAxis, RequiredSizesAndPicture) {
     Host h;
     auto x = MakeAxis(h);
