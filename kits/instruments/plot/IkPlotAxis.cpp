@@ -9,9 +9,15 @@
 #include <QDate>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int kMaxTicks = 5000;
+// The longest step of a calendar scale, in months or years: a calendar scale shows a hundred
+// years at most, and steps up to this keep its date arithmetic within the calendar.
+constexpr int kMaxCalendarStep = 10000;
+// A label precision (digits) far beyond the longest number text.
+constexpr int kMaxPrecision = 1000000;
 constexpr int kPixelLimit = 32000;
 
 // Halves to the even neighbour (the default rounding mode).
@@ -24,6 +30,9 @@ int ClampPixel(double v) {
 }
 
 double Log10(double v) { return double(ikLog10(v)); }
+// The decade of v's size, truncated toward zero; an infinite v counts as 10^400 (a finite one
+// lies within 10^-324 and 10^309).
+int Decade(double v) { return int(std::clamp(std::trunc(Log10(std::fabs(v))), -400.0, 400.0)); }
 double Pow10(double e) { return double(ikPower(10, e)); }
 
 // Selects font into the canvas unless it is already there: every selection rebuilds the
@@ -570,7 +579,7 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
 
     // Where the first major tick goes.
     double s;
-    int calendarStep = int(RoundEven(majorIncrement_));
+    int calendarStep = int(std::clamp<long long>(RoundEven(majorIncrement_), -kMaxCalendarStep, kMaxCalendarStep));
     if (fDesiredStart != 0 && min_ <= fDesiredStart && fDesiredStart <= Max()) {
         s = fDesiredStart;
         while (s > min_) {
@@ -582,8 +591,10 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
         if (min_ < (monthMode_ ? 0 : -182625)) min_ = monthMode_ ? 0 : -182625;
         if (min_ > 2593224) min_ = 2593224;
         if (span_ > 36525) span_ = 36525;
-        if (majorIncrement_ < 1) majorIncrement_ = 1;
-        calendarStep = std::max(1, int(RoundEven(majorIncrement_)));
+        // A longer step puts one tick at most on the scale (when only one label fits, the
+        // increment chosen is 10^13 years).
+        majorIncrement_ = std::clamp(majorIncrement_, 1.0, double(kMaxCalendarStep));
+        calendarStep = int(RoundEven(majorIncrement_));
         const double time = TimeOfDay(min_);
         QDate d = DayToDate(min_);
         if (monthMode_) {
@@ -609,7 +620,10 @@ void TIkPlotAxis::CalcTicks(TCanvas* canvas) {
     };
     // A span too small to step through shows its middle only.
     if (span_ <= 1e-299) return degrade();
-    while (s <= Max() + majorIncrement_) {
+    // Steps whose ticks fall off the scale add none: the steps are counted too, so that a walk
+    // that does not reach the end of the scale (calendar steps towards a far end) ends.
+    for (int steps = 0; s <= Max() + majorIncrement_; ++steps) {
+        if (steps > 2 * kMaxTicks) return degrade();
         AddTick(ipttMajor, s);
         double next;
         if (minors) {
@@ -689,7 +703,8 @@ int TIkPlotAxis::CalcDateTimeIncrement(int c) {
             if (days / span <= a || scale > 1e12) {
                 yearMode_ = true;
                 majorIncrement_ = years * scale;
-                return std::max(1, int(days / span));
+                // (a span across the range of numbers has more steps than an int counts)
+                return std::max(1, int(std::min(days / span, double(std::numeric_limits<int>::max()))));
             }
         }
     return 1;
@@ -713,8 +728,12 @@ int TIkPlotAxis::CalcPrice32ndsIncrement(int c) {
 
 // ---- value texts
 
-QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double value, bool allowGrow,
+QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& settings, double value, bool allowGrow,
                                     double& minLength) {
+    // A precision far beyond any text's length gives "Error" below as one just beyond it does;
+    // held within a million digits, the digit counts worked out from it stay within int.
+    TIkPlotAxisTextSettings s = settings;
+    s.Precision = std::clamp(s.Precision, -kMaxPrecision, kMaxPrecision);
     QString text = QStringLiteral("Unknown");
     const auto dp = [&](double r) { return GetDecimalDigits(s.Precision, s.PrecisionStyle, r, 0); };
     try {
@@ -726,7 +745,7 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double val
                 if (!(value > 0)) return text;
                 const int n = s.PrecisionStyle == ipsFixedDecimalPoints
                                   ? s.Precision
-                                  : std::max(0, s.Precision - 1 - int(std::trunc(Log10(value))));
+                                  : std::max(0, s.Precision - 1 - Decade(value));
                 text = ikformat::Fixed(value, n).trimmed();
             }
             break;
@@ -734,13 +753,17 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double val
             text = ikformat::Exponent(value, s.PrecisionStyle == ipsSignificantDigits ? s.Precision : s.Precision + 1);
             break;
         case iptfPrefix: {
-            const int d = value == 0 ? 0 : 3 * int(std::trunc(Log10(std::fabs(value)) / 3));
+            const int d = value == 0 ? 0 : 3 * (Decade(value) / 3);
             static const char* const kUp[] = {"", "K", "M", "G", "T", "P", "E", "Z", "Y"};
             // The micro sign for 10^-6.
             static const QString kDown[] = {"", "m", QStringLiteral("\u00B5"), "n", "p", "f", "a", "z", "y"};
             if (d > 24 || d < -24) break;
             const double scaled = value / Pow10(d);
             const int n = dp(scaled);
+            if (n > ikformat::kMaxNumberText) {
+                text = QStringLiteral("Error");
+                break;
+            }
             text = ikformat::Fixed(scaled, n).trimmed() + (d >= 0 ? QString(kUp[d / 3]) : kDown[-d / 3]);
             if (span_ > 1e-10 && value > -1e-12 && value < 1e-12) text = "0." + QString(n, '0');
             break;
@@ -762,6 +785,10 @@ QString TIkPlotAxis::FormatAxisText(const TIkPlotAxisTextSettings& s, double val
         }
         case iptfThousands: {
             const int n = dp(span_);
+            if (n > ikformat::kMaxNumberText) {
+                text = QStringLiteral("Error");
+                break;
+            }
             text = ikformat::Thousands(value);
             if (n > 0) text += '.' + QString(n, '0');
             break;

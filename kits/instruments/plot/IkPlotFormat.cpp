@@ -9,7 +9,10 @@ namespace ikformat {
 
 namespace {
 QString ToChars(double value, std::chars_format fmt, int precision) {
-    char buf[400];
+    char buf[kMaxNumberText];
+    // More digits than the text holds are refused here: the library's own length check
+    // overflows for a precision near the largest int and writes past the end (zero, at least).
+    if (precision > kMaxNumberText) return QStringLiteral("Error");
     const auto r = std::to_chars(buf, buf + sizeof buf, value, fmt, precision);
     if (r.ec != std::errc()) return QStringLiteral("Error");
     return QString::fromLatin1(buf, int(r.ptr - buf));

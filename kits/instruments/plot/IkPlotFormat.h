@@ -9,6 +9,9 @@
 #include <QString>
 
 namespace ikformat {
+// The longest number text: a number that takes more characters, or more digits than that asked
+// for, gives "Error".
+constexpr int kMaxNumberText = 400;
 // value with decimals digits after the point; decimals below 0 count as 0.
 QString Fixed(double value, int decimals);
 // value with digits mantissa digits (at least 1).

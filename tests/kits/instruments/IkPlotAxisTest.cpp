@@ -1,15 +1,20 @@
-// Axes: the tick ladder with fixed text metrics, log ticks, degenerate spans, the value-text
-// styles, the pixel mapping and its clamps, and a rendered picture of an axis pair.
+// Axes: the tick ladder with fixed text metrics, log ticks, degenerate spans, date and time
+// scales with room for one label, the value-text styles, the pixel mapping and its clamps, and a
+// rendered picture of an axis pair.
 #include <gtest/gtest.h>
 
 #include "IkTestSupport.h"
 #include "kits/instruments/base/IkComponent.h"
+#include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotAxis.h"
 #include "kits/instruments/plot/IkPlotFormat.h"
 
 #include "platform/gui/Headless.h"
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -170,6 +175,64 @@ TEST(IkPlotAxis, LogAndDegenerateScales) {
     EXPECT_EQ(r->PixelsToPosition(7), 0);
 }
 
+// Date and time labels wider than the axis leave room for one label only: the tick pass ends
+// (it once stepped in steps of 10^13 years, wrapped around the calendar and never ended), with
+// every tick it keeps on the scale.
+TEST(IkPlotAxis, DateTimeLabelsWiderThanTheAxisEndTheTickPass) {
+    struct Case {
+        const char* format;
+        double min, span;  // day numbers
+        int length;        // of the axis, in pixels (labels 7 pixels a character)
+        double start = 0;  // the desired start
+    };
+    const Case cases[] = {
+        {"hh:nn:ss.zzz", 0, 1, 100},        // one day from the day numbers' origin
+        {"hh:nn:ss.zzz", 45000, 1, 100},    // one day in 2023
+        {"yyyy-mm-dd", 45000, 3650, 60},    // ten years
+        {"yyyy-mm-dd", 45000, 36525, 40},   // a hundred years
+        {"yyyy-mm-dd", -170000, 1e6, 40},   // more than the calendar shows at once
+        {"'day' dd hh:nn", 45000.5, 2, 30}, // a literal text
+        {"hh:nn:ss.zzz", 0, 1, 100, 0.5},   // ticks from a desired start
+    };
+    Host h;
+    QImage img = Image(10, 10);
+    TCanvas canvas(&img);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " from " << c.min << " over " << c.span);
+        auto a = MakeAxis(h);
+        a->SetLabelsFormatStyle(iptfDateTime);
+        a->SetDateTimeFormat(c.format);
+        a->SetMinSpan(c.min, c.span);
+        a->SetDesiredStart(c.start);
+        a->SetDrawRect(TRect(0, 0, c.length, 30));
+        a->CalcTicks(&canvas);
+        EXPECT_LE(a->TickListCount(), 2);
+        for (int i = 0; i < a->TickListCount(); ++i) EXPECT_TRUE(a->PointOnScale(a->Tick(i).Position)) << i;
+    }
+}
+
+// The same through a plot's properties file and its paint: a small plot whose X axis shows one
+// day in hours, minutes, seconds and milliseconds paints.
+TEST(IkPlotAxis, DateTimeAxisOfAPropertiesFilePaintsAtASmallSize) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("day.ini"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("File Type = Plot Config\r\nChannelCount = 1\r\nXAxisCount = 1\r\nYAxisCount = 1\r\n"
+            "LegendCount = 1\r\nDataViewCount = 1\r\nXAxis0.Min = 0\r\nXAxis0.Span = 1\r\n"
+            "XAxis0.LabelsFormatStyle = 3\r\nXAxis0.DateTimeFormat = hh:nn:ss.zzz\r\n");
+    f.close();
+    TIkPlot plot;
+    plot.LoadPropertiesFromFile(file);
+    plot.SetBounds(0, 0, 240, 160);
+    const QImage image = plot.RenderImage();
+    EXPECT_EQ(image.size(), QSize(240, 160));
+    EXPECT_FALSE(SaveTestImage(image, "ik_plot_datetime_axis_small").isEmpty());
+    const TIkPlotAxis* x = plot.GetXAxis(0);
+    EXPECT_LE(x->TickListCount(), 2);
+    for (int i = 0; i < x->TickListCount(); ++i) EXPECT_TRUE(x->PointOnScale(x->Tick(i).Position)) << i;
+}
+
 TEST(IkPlotAxis, ValueTexts) {
     Host h;
     auto a = MakeAxis(h);
@@ -237,6 +300,66 @@ TEST(IkPlotAxis, ValueTexts) {
     EXPECT_EQ(a->LabelsMinLength(), 5);
     a->GetLabelTextAdjusting(1e9);
     EXPECT_EQ(a->LabelsMinLength(), 13);
+}
+
+// A precision of more digits than a text holds gives "Error" in every value style, as a number
+// too long for its text does: it once wrote two gigabytes of zeros over the stack (exponent
+// style), asked for a four-gigabyte text (thousands, prefix), or overflowed the digit count.
+TEST(IkPlotAxis, PrecisionBeyondWhatATextHoldsGivesError) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Case {
+        TIkPlotTextFormat style;
+        TIkPrecisionStyle precisionStyle;
+        int precision;
+        double span, value;
+    };
+    const Case cases[] = {
+        {iptfExponent, ipsSignificantDigits, kMost, 100, 0},
+        {iptfExponent, ipsFixedDecimalPoints, kMost, 100, 0.1},
+        {iptfThousands, ipsFixedDecimalPoints, kMost, 100, 1234},
+        {iptfPrefix, ipsFixedDecimalPoints, kMost, 100, 0},
+        {iptfValue, ipsFixedDecimalPoints, kMost, 100, 0},
+        {iptfValue, ipsSignificantDigits, kMost, 1e-300, 0},
+    };
+    Host h;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", precision style " << c.precisionStyle);
+        auto a = MakeAxis(h);
+        a->SetLabelsFormatStyle(c.style);
+        a->SetLabelsPrecisionStyle(c.precisionStyle);
+        a->SetLabelsPrecision(c.precision);
+        a->SetSpan(c.span);
+        EXPECT_EQ(a->GetLabelText(c.value), "Error");
+    }
+    // The least precision counts as none, on a log scale too.
+    auto a = MakeAxis(h);
+    a->SetScaleType(ipstLog10);
+    a->SetSpan(999);
+    a->SetLabelsPrecision(std::numeric_limits<int>::min());
+    EXPECT_EQ(a->GetLabelText(50), "50");
+}
+
+// An infinite value's label and a date scale across the whole range of numbers: the decades and
+// step counts worked out from them stay within int.
+TEST(IkPlotAxis, InfiniteValuesAndFarDateSpansAreLabelled) {
+    Host h;
+    auto a = MakeAxis(h);
+    a->SetScaleType(ipstLog10);
+    EXPECT_EQ(a->GetLabelText(INFINITY), "INF");
+    a->SetScaleType(ipstLinear);
+    a->SetLabelsFormatStyle(iptfPrefix);
+    EXPECT_EQ(a->GetLabelText(INFINITY), "Unknown");  // beyond the largest prefix, as 1e30 is
+    EXPECT_EQ(a->GetLabelText(-INFINITY), "Unknown");
+
+    auto d = MakeAxis(h);
+    d->SetLabelsFormatStyle(iptfDateTime);
+    d->SetDateTimeFormat("yyyy");
+    d->SetMinSpan(-1e300, 1e300);
+    d->SetDrawRect(TRect(0, 0, 300, 30));
+    QImage img = Image(10, 10);
+    TCanvas canvas(&img);
+    d->CalcTicks(&canvas);
+    for (int i = 0; i < d->TickListCount(); ++i) EXPECT_TRUE(d->PointOnScale(d->Tick(i).Position)) << i;
 }
 
 TEST(IkPlotAxis, RequiredSizesAndPicture) {
