@@ -23,7 +23,7 @@ __int128 FloorDiv(__int128 a, __int128 b) {
 
 // An edge going down from row top to row bottom (the rows whose centre lines it crosses inside the
 // bounds), and where it crosses the centre line of the row in hand: column x >> 16 is the first
-// pixel whose centre lies right of the crossing or on it. x advances by step a row, and by one more
+// pixel whose centre lies right of the crossing. x advances by step a row, and by one more
 // pixel each time rem, growing by remStep, reaches den (the exact steps; the painter's steps have
 // no remainder).
 struct Edge {

@@ -13,8 +13,8 @@
 // the runs of a row from left to right, none empty or touching another.
 //
 // The rule is the raster painter's for fills without smoothing: pixel (x, y) is filled when its
-// centre lies in the polygon by the fill rule, a centre on a left edge counting as inside and one on
-// a right edge as outside. Where an edge crosses the centre line of a row is stepped from row to
+// centre lies in the polygon by the fill rule, a centre on an edge counting as left of it (outside
+// a left edge, inside a right one). Where an edge crosses the centre line of a row is stepped from row to
 // row in 16.16 fixed point, from the first row of the edge inside bounds, as the painter does, so
 // that this fill covers the same pixels as the painter's own.
 //
