@@ -336,6 +336,55 @@ double TranslationLoadMicros(TIkPlot& plot, const QString& file, int runs, doubl
     return best;
 }
 
+// A translation file of lines lines and one of 50,000 lines, in a folder of their own.
+struct TranslationFiles {
+    explicit TranslationFiles(int lines) {
+        WriteTranslations(file, lines);
+        WriteTranslations(shortFile, 50000);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.txt")), shortFile = dir.filePath(QStringLiteral("s.txt"));
+};
+
+// A time in microseconds: wall and CPU.
+struct Timed {
+    double wallUs = 0, cpuUs = 0;
+};
+
+// The counters and the label of a translation row: the load of lines lines, the plain read and cut
+// of the same bytes (the baseline), and the load of the 50,000-line file, each timed the same way.
+// The goal: a line of the file costs at most 1.5 times a line of the 50,000-line file (CPU time),
+// so that the load is linear.
+void ReportTranslations(benchmark::State& state, const QString& what, int lines, Timed load, Timed baseline,
+                        Timed shortLoad) {
+    const double perLine = load.cpuUs / lines, shortPerLine = shortLoad.cpuUs / 50000;
+    const double linearity = perLine / shortPerLine;
+    constexpr double kGoal = 1.5;
+    state.counters["figure_us"] = load.wallUs;
+    state.counters["cpu_us"] = load.cpuUs;
+    state.counters["baseline_us"] = baseline.wallUs;
+    state.counters["baseline_cpu_us"] = baseline.cpuUs;
+    state.counters["us_per_line"] = load.wallUs / lines;
+    state.counters["cpu_us_per_line"] = perLine;
+    state.counters["per_line_vs_50k"] = linearity;
+    state.counters["goal_met"] = linearity <= kGoal;
+    state.SetLabel(QStringLiteral("%1: %2 us (%3 us a line; CPU %4 us a line), baseline (plain read and cut) %5 us "
+                                  "(CPU %6 us); 50,000 lines: %7 us (CPU %8 us a line); a line costs %9x the 50,000-line "
+                                  "file's, goal <= %10: %11")
+                       .arg(what)
+                       .arg(load.wallUs, 0, 'f', 0)
+                       .arg(load.wallUs / lines, 0, 'f', 3)
+                       .arg(perLine, 0, 'f', 3)
+                       .arg(baseline.wallUs, 0, 'f', 0)
+                       .arg(baseline.cpuUs, 0, 'f', 0)
+                       .arg(shortLoad.wallUs, 0, 'f', 0)
+                       .arg(shortPerLine, 0, 'f', 3)
+                       .arg(linearity, 0, 'f', 2)
+                       .arg(kGoal)
+                       .arg(QLatin1String(linearity <= kGoal ? "met" : "NOT MET"))
+                       .toStdString());
+}
+
 // A translation file of arg 0 lines loaded into one plot five times, the fastest load being the
 // row's time (warm: the first load of a process is the first_load row's), beside the plain read
 // and cut of the same bytes; time per line. The 200,000-line row loads the 50,000-line file too
@@ -343,10 +392,8 @@ double TranslationLoadMicros(TIkPlot& plot, const QString& file, int runs, doubl
 // (goal: at most 1.5 times the shorter file's, CPU time).
 void TranslationLoad(benchmark::State& state) {
     const int lines = int(state.range(0));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("t.txt")), shortFile = dir.filePath(QStringLiteral("s.txt"));
-    WriteTranslations(file, lines);
-    WriteTranslations(shortFile, 50000);
+    const TranslationFiles files(lines);
+    const QString &file = files.file, &shortFile = files.shortFile;
     TIkPlot plot;
     const int runs = 5;
     double figure = 0, cpu = 0;
@@ -365,31 +412,9 @@ void TranslationLoad(benchmark::State& state) {
     }
     if (pairs.size() != size_t(lines)) state.SkipWithError("baseline lost lines");
     const double shortFigure = TranslationLoadMicros(plot, shortFile, runs, shortCpu);
-    const double perLine = cpu / lines, shortPerLine = shortCpu / 50000;
-    const double linearity = perLine / shortPerLine;
-    constexpr double kGoal = 1.5;
-    state.counters["figure_us"] = figure;
-    state.counters["baseline_us"] = baseline;
-    state.counters["us_per_line"] = figure / lines;
-    state.counters["cpu_us_per_line"] = perLine;
-    state.counters["per_line_vs_50k"] = linearity;
-    state.counters["goal_met"] = linearity <= kGoal;
+    ReportTranslations(state, QStringLiteral("load_%1 (the fastest of 5 loads in this process)").arg(lines), lines,
+                       {figure, cpu}, {baseline, baselineCpu}, {shortFigure, shortCpu});
     state.counters["peak_rss_MB"] = PeakRssMb();
-    state.SetLabel(QStringLiteral("load_%1 (best of 5 reloads in this process): %2 us (%3 us a line; CPU %4 us a line), baseline (plain read and cut) %5 us "
-                                  "(CPU %6 us); 50,000 lines: %7 us (CPU %8 us a line); a line costs %9x the 50,000-line "
-                                  "file's, goal <= %10: %11")
-                       .arg(lines)
-                       .arg(figure, 0, 'f', 0)
-                       .arg(figure / lines, 0, 'f', 3)
-                       .arg(perLine, 0, 'f', 3)
-                       .arg(baseline, 0, 'f', 0)
-                       .arg(baselineCpu, 0, 'f', 0)
-                       .arg(shortFigure, 0, 'f', 0)
-                       .arg(shortPerLine, 0, 'f', 3)
-                       .arg(linearity, 0, 'f', 2)
-                       .arg(kGoal)
-                       .arg(QLatin1String(linearity <= kGoal ? "met" : "NOT MET"))
-                       .toStdString());
 }
 BENCHMARK(TranslationLoad)->Name("BM_PlotTranslations/load")->Arg(50000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -416,8 +441,7 @@ int TranslationFirstLoadChild(int argc, char** argv) {
 }
 const kova::bench::BenchChild kTranslationFirstLoadChild("translation-first-load", TranslationFirstLoadChild);
 
-struct FirstLoad {
-    double wallUs = 0, cpuUs = 0;  // medians
+struct FirstLoad : Timed {  // medians
     bool ok = true;
 };
 
@@ -427,15 +451,17 @@ double MedianOf(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The medians of the first load and of the plain first read of file, each over kFirstLoadRuns
-// fresh processes, started in turns so that a change of the machine's load meets both alike.
+// The median of the first load of file over kFirstLoadRuns fresh processes, and with plain the
+// median of the plain first read of it, their processes started in turns so that a change of the
+// machine's load meets both alike.
 constexpr int kFirstLoadRuns = 7;
-void FirstLoads(const QString& file, int lines, FirstLoad& load, FirstLoad& plain) {
+void FirstLoads(const QString& file, int lines, FirstLoad& load, FirstLoad* plain = nullptr) {
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     std::vector<double> wall[2], cpu[2];
-    FirstLoad* result[2] = {&load, &plain};
+    FirstLoad* result[2] = {&load, plain};
+    const int kinds = plain ? 2 : 1;
     for (int i = 0; i < kFirstLoadRuns; ++i)
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < kinds; ++k) {
             kova::bench::ChildProcess child(program, {kova::bench::kBenchChildFlag, "translation-first-load",
                                                       file.toStdString(), std::to_string(lines), k ? "plain" : "load"});
             const std::string line = child.AwaitPrefix("us=");
@@ -447,7 +473,7 @@ void FirstLoads(const QString& file, int lines, FirstLoad& load, FirstLoad& plai
             wall[k].push_back(us);
             cpu[k].push_back(cpuUs);
         }
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < kinds; ++k)
         if (result[k]->ok) {
             result[k]->wallUs = MedianOf(wall[k]);
             result[k]->cpuUs = MedianOf(cpu[k]);
@@ -459,47 +485,20 @@ void FirstLoads(const QString& file, int lines, FirstLoad& load, FirstLoad& plai
 // 50,000-line file's first load (goal: at most 1.5 times, CPU time), as the warm row above.
 void TranslationFirstLoad(benchmark::State& state) {
     const int lines = int(state.range(0));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("t.txt")), shortFile = dir.filePath(QStringLiteral("s.txt"));
-    WriteTranslations(file, lines);
-    WriteTranslations(shortFile, 50000);
-    FirstLoad load, plain, shortLoad, shortPlain;
+    const TranslationFiles files(lines);
+    const QString &file = files.file, &shortFile = files.shortFile;
+    FirstLoad load, plain, shortLoad;
     for (auto _ : state) {
-        FirstLoads(file, lines, load, plain);
+        FirstLoads(file, lines, load, &plain);
         state.SetIterationTime(load.wallUs / 1e6);
     }
-    FirstLoads(shortFile, 50000, shortLoad, shortPlain);
+    FirstLoads(shortFile, 50000, shortLoad);
     if (!load.ok || !plain.ok || !shortLoad.ok) {
         state.SkipWithError("a child process failed or lost lines");
         return;
     }
-    const double perLine = load.cpuUs / lines, shortPerLine = shortLoad.cpuUs / 50000;
-    const double linearity = perLine / shortPerLine;
-    constexpr double kGoal = 1.5;
-    state.counters["figure_us"] = load.wallUs;
-    state.counters["cpu_us"] = load.cpuUs;
-    state.counters["baseline_us"] = plain.wallUs;
-    state.counters["baseline_cpu_us"] = plain.cpuUs;
-    state.counters["cpu_us_per_line"] = perLine;
-    state.counters["per_line_vs_50k"] = linearity;
-    state.counters["goal_met"] = linearity <= kGoal;
-    state.SetLabel(QStringLiteral("first_load_%1 (median of %2 fresh processes): %3 us (CPU %4 us, %5 us a line), "
-                                  "baseline (plain read and cut, first in a fresh process) %6 us (CPU %7 us); "
-                                  "50,000 lines: %8 us (CPU %9 us a line); a line costs %10x the 50,000-line "
-                                  "file's, goal <= %11: %12")
-                       .arg(lines)
-                       .arg(kFirstLoadRuns)
-                       .arg(load.wallUs, 0, 'f', 0)
-                       .arg(load.cpuUs, 0, 'f', 0)
-                       .arg(perLine, 0, 'f', 3)
-                       .arg(plain.wallUs, 0, 'f', 0)
-                       .arg(plain.cpuUs, 0, 'f', 0)
-                       .arg(shortLoad.wallUs, 0, 'f', 0)
-                       .arg(shortPerLine, 0, 'f', 3)
-                       .arg(linearity, 0, 'f', 2)
-                       .arg(kGoal)
-                       .arg(QLatin1String(linearity <= kGoal ? "met" : "NOT MET"))
-                       .toStdString());
+    ReportTranslations(state, QStringLiteral("first_load_%1 (the median of %2 fresh processes)").arg(lines).arg(kFirstLoadRuns),
+                       lines, load, plain, shortLoad);
 }
 BENCHMARK(TranslationFirstLoad)->Name("BM_PlotTranslations/first_load")->Arg(50000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
