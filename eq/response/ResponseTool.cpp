@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -46,6 +47,15 @@ double ParseReal(const std::string& field, const char* what) {
   if (field.empty() || r.ec != std::errc() || r.ptr != field.data() + field.size() || !std::isfinite(v))
     throw UsageError(std::string(what) + ": not a number: '" + field + "'");
   return v;
+}
+
+// C0 and C1 are single-precision coefficients: a number beyond that range is refused rather than
+// converted to infinity.
+float ParseFloat(const std::string& field, const char* what) {
+  const double v = ParseReal(field, what);
+  if (std::fabs(v) > std::numeric_limits<float>::max())
+    throw UsageError(std::string(what) + " " + field + " out of the single-precision range");
+  return static_cast<float>(v);
 }
 
 struct BandArg {
@@ -96,14 +106,21 @@ Options Parse(const std::vector<std::string>& args) {
       o.q = ParseReal(f[2], "Q");
       o.gainDb = ParseReal(f[3], "gain");
       if (f.size() == 6) {
-        o.c0 = static_cast<float>(ParseReal(f[4], "c0"));
-        o.c1 = static_cast<float>(ParseReal(f[5], "c1"));
+        o.c0 = ParseFloat(f[4], "c0");
+        o.c1 = ParseFloat(f[5], "c1");
       }
     }
   }
   if (o.section && (!o.bands.empty() || o.hp || o.lp))
     throw UsageError("--section cannot be combined with --band, --hp or --lp");
   return o;
+}
+
+int Refuse(std::ostream& err, const std::string& why) {
+  err << "kova-eq-response: " << why << "\n"
+      << "usage: kova-eq-response [--phase] [--band GAIN,FREQ,Q,TYPE[,b]]... [--hp FREQ,SLOPE] [--lp FREQ,SLOPE]\n"
+      << "       kova-eq-response [--phase] --section CODE,F0_HZ,Q,GAIN_DB[,C0,C1]\n";
+  return 2;
 }
 
 }  // namespace
@@ -113,10 +130,7 @@ int RunResponseTool(const std::vector<std::string>& args, std::ostream& out, std
   try {
     o = Parse(args);
   } catch (const UsageError& e) {
-    err << "kova-eq-response: " << e.what() << "\n"
-        << "usage: kova-eq-response [--phase] [--band GAIN,FREQ,Q,TYPE[,b]]... [--hp FREQ,SLOPE] [--lp FREQ,SLOPE]\n"
-        << "       kova-eq-response [--phase] --section CODE,F0_HZ,Q,GAIN_DB[,C0,C1]\n";
-    return 2;
+    return Refuse(err, e.what());
   }
   Plot plot(nullptr);
   plot.SetPhaseMode(o.phase);
@@ -138,6 +152,11 @@ int RunResponseTool(const std::vector<std::string>& args, std::ostream& out, std
     else plot.DrawTotal(0);
   }
   const ResponseArray& r = plot.Block(shown).Response();
+  // Finite numbers that design no filter (a section at 0 Hz or of Q 0, values beyond what the
+  // arithmetic holds) give NaN or infinite points: refused like any other argument out of range,
+  // before anything is printed.
+  for (int i = 0; i < kResponsePoints; ++i)
+    if (!std::isfinite(r[i])) return Refuse(err, "these arguments give no finite response (point " + std::to_string(i) + ")");
   char line[64];
   for (int i = 0; i < kResponsePoints; ++i) {
     std::snprintf(line, sizeof line, "%d %.17g\n", i, r[i]);

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Draws the figures of the protocol document as PNG files (run from this folder).
+"""Draws the figures of the protocol document as PNG files beside this script.
 
 The figures carry only field names, byte values and offsets, so both documents (English and
 Chinese) show the same pictures; their titles and notes are sentences of the documents, in each
 document's language. Each figure is 630 x 80 pixels, the width of the document's column.
 Only the Python standard library is used: the letters come from the 5 x 7 font below.
 """
+import os
 import struct
 import zlib
+
+# The figures are written beside this script, from whatever folder it is run.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 WIDTH = 630
 WHITE = (255, 255, 255)
@@ -73,6 +77,7 @@ class Canvas:
         self.text(cx - self.text_width(s, scale) // 2, y, s, scale, colour)
 
     def save(self, name):
+        """Writes the picture as name beside this script."""
         raw = bytearray()
         for row in self.px:
             raw.append(0)
@@ -85,7 +90,7 @@ class Canvas:
 
         png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
         png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(name, "wb") as f:
+        with open(os.path.join(HERE, name), "wb") as f:
             f.write(png)
 
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the window definitions of the lock setup, channel link, channel name list and
-phantom/preamp windows (run from this folder). The link window's two grids (16 row group boxes,
+phantom/preamp windows beside this script. The link window's two grids (16 row group boxes,
 72 buttons) and the service window's eight columns are regular, so they are written here rather
 than by hand; the generated files are checked in.
 
 Only the Python standard library is used.
 """
+import os
+
+# The definitions are written beside this script, from whatever folder it is run.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 LETTERS = "ABCDEFGH"
 DIALOG_FACES = "dialog"
@@ -199,5 +203,5 @@ def phantom_potent():
 if __name__ == "__main__":
     for name, make in (("fmLockSetup.kdf", lock_setup), ("fmLinkSel.kdf", link_sel),
                        ("fmChNameList.kdf", ch_name_list), ("fmPhantomPotent.kdf", phantom_potent)):
-        with open(name, "w", encoding="utf-8") as f:
+        with open(os.path.join(HERE, name), "w", encoding="utf-8") as f:
             f.write(make())

@@ -11,7 +11,10 @@
 // - a translation file of 50,000 and of 200,000 lines loaded into a plot, beside the same bytes
 //   read and cut at their tabs into pairs of strings by a plain loop; time per line, and in the
 //   200,000-line row the time per line against the 50,000-line file's (goal: at most 1.5 times:
-//   the load is linear);
+//   the load is linear). Two rows each: "load", the best of five reloads into one plot in this
+//   process (warm: the heap and the kit already used), and "first_load", the first load of a
+//   fresh process (the median of seven processes, each beside a fresh process's plain read and
+//   cut), which is what a program that loads one file meets; the goal is held on both;
 // - an annotations file of one text annotation of 10 MB (one line): its load into a new plot,
 //   beside the same bytes read and decoded (goal: at most 4 times that), and the plot's first
 //   paint, beside the plot without it (goal: under one second). Each of these rows also prints
@@ -22,6 +25,7 @@
 // row's label gives the figure, the baseline, the goal and the verdict.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchChild.h"
+#include "bench/support/ChildProcess.h"
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotAnnotation.h"
 
@@ -330,61 +336,171 @@ double TranslationLoadMicros(TIkPlot& plot, const QString& file, int runs, doubl
     return best;
 }
 
-// A translation file of arg 0 lines loaded into a plot, beside the plain read and cut of the same
-// bytes; time per line. The 200,000-line row loads the 50,000-line file too and compares the time
-// per line: the load is linear when the longer file takes no more per line (goal: at most 1.5
-// times the shorter file's, CPU time).
-void TranslationLoad(benchmark::State& state) {
-    const int lines = int(state.range(0));
+// A translation file of lines lines and one of 50,000 lines, in a folder of their own.
+struct TranslationFiles {
+    explicit TranslationFiles(int lines) {
+        WriteTranslations(file, lines);
+        WriteTranslations(shortFile, 50000);
+    }
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("t.txt")), shortFile = dir.filePath(QStringLiteral("s.txt"));
-    WriteTranslations(file, lines);
-    WriteTranslations(shortFile, 50000);
-    TIkPlot plot;
-    for (auto _ : state) {
-        plot.RemoveAllTranslations();
-        state.SetIterationTime(Micros([&] { plot.LoadTranslationsFromFile(file); }) / 1e6);
-    }
-    if (plot.TranslationCount() != lines || plot.GetTranslationOriginalString(0) != QStringLiteral("Original text %1").arg(lines - 1))
-        state.SkipWithError("translations lost or out of order");
-    std::vector<std::pair<QString, QString>> pairs;
-    pairs.reserve(size_t(lines));
-    const int runs = 5;
-    double cpu = 0, shortCpu = 0, baseline = 1e300, baselineCpu = 1e300;
-    const double figure = TranslationLoadMicros(plot, file, runs, cpu);
-    for (int i = 0; i < runs; ++i) {
-        baseline = std::min(baseline, Micros([&] { PlainTranslations(file, pairs); }));
-        baselineCpu = std::min(baselineCpu, gLastCpuMicros);
-    }
-    if (pairs.size() != size_t(lines)) state.SkipWithError("baseline lost lines");
-    const double shortFigure = TranslationLoadMicros(plot, shortFile, runs, shortCpu);
-    const double perLine = cpu / lines, shortPerLine = shortCpu / 50000;
+};
+
+// A time in microseconds: wall and CPU.
+struct Timed {
+    double wallUs = 0, cpuUs = 0;
+};
+
+// The counters and the label of a translation row: the load of lines lines, the plain read and cut
+// of the same bytes (the baseline), and the load of the 50,000-line file, each timed the same way.
+// The goal: a line of the file costs at most 1.5 times a line of the 50,000-line file (CPU time),
+// so that the load is linear.
+void ReportTranslations(benchmark::State& state, const QString& what, int lines, Timed load, Timed baseline,
+                        Timed shortLoad) {
+    const double perLine = load.cpuUs / lines, shortPerLine = shortLoad.cpuUs / 50000;
     const double linearity = perLine / shortPerLine;
     constexpr double kGoal = 1.5;
-    state.counters["figure_us"] = figure;
-    state.counters["baseline_us"] = baseline;
-    state.counters["us_per_line"] = figure / lines;
+    state.counters["figure_us"] = load.wallUs;
+    state.counters["cpu_us"] = load.cpuUs;
+    state.counters["baseline_us"] = baseline.wallUs;
+    state.counters["baseline_cpu_us"] = baseline.cpuUs;
+    state.counters["us_per_line"] = load.wallUs / lines;
     state.counters["cpu_us_per_line"] = perLine;
     state.counters["per_line_vs_50k"] = linearity;
     state.counters["goal_met"] = linearity <= kGoal;
-    state.counters["peak_rss_MB"] = PeakRssMb();
-    state.SetLabel(QStringLiteral("load_%1: %2 us (%3 us a line; CPU %4 us a line), baseline (plain read and cut) %5 us "
+    state.SetLabel(QStringLiteral("%1: %2 us (%3 us a line; CPU %4 us a line), baseline (plain read and cut) %5 us "
                                   "(CPU %6 us); 50,000 lines: %7 us (CPU %8 us a line); a line costs %9x the 50,000-line "
                                   "file's, goal <= %10: %11")
-                       .arg(lines)
-                       .arg(figure, 0, 'f', 0)
-                       .arg(figure / lines, 0, 'f', 3)
+                       .arg(what)
+                       .arg(load.wallUs, 0, 'f', 0)
+                       .arg(load.wallUs / lines, 0, 'f', 3)
                        .arg(perLine, 0, 'f', 3)
-                       .arg(baseline, 0, 'f', 0)
-                       .arg(baselineCpu, 0, 'f', 0)
-                       .arg(shortFigure, 0, 'f', 0)
+                       .arg(baseline.wallUs, 0, 'f', 0)
+                       .arg(baseline.cpuUs, 0, 'f', 0)
+                       .arg(shortLoad.wallUs, 0, 'f', 0)
                        .arg(shortPerLine, 0, 'f', 3)
                        .arg(linearity, 0, 'f', 2)
                        .arg(kGoal)
                        .arg(QLatin1String(linearity <= kGoal ? "met" : "NOT MET"))
                        .toStdString());
 }
+
+// A translation file of arg 0 lines loaded into one plot five times, the fastest load being the
+// row's time (warm: the first load of a process is the first_load row's), beside the plain read
+// and cut of the same bytes; time per line. The 200,000-line row loads the 50,000-line file too
+// and compares the time per line: the load is linear when the longer file takes no more per line
+// (goal: at most 1.5 times the shorter file's, CPU time).
+void TranslationLoad(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    const TranslationFiles files(lines);
+    const QString &file = files.file, &shortFile = files.shortFile;
+    TIkPlot plot;
+    const int runs = 5;
+    double figure = 0, cpu = 0;
+    for (auto _ : state) {
+        figure = TranslationLoadMicros(plot, file, runs, cpu);
+        state.SetIterationTime(figure / 1e6);
+    }
+    if (plot.TranslationCount() != lines || plot.GetTranslationOriginalString(0) != QStringLiteral("Original text %1").arg(lines - 1))
+        state.SkipWithError("translations lost or out of order");
+    std::vector<std::pair<QString, QString>> pairs;
+    pairs.reserve(size_t(lines));
+    double shortCpu = 0, baseline = 1e300, baselineCpu = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        baseline = std::min(baseline, Micros([&] { PlainTranslations(file, pairs); }));
+        baselineCpu = std::min(baselineCpu, gLastCpuMicros);
+    }
+    if (pairs.size() != size_t(lines)) state.SkipWithError("baseline lost lines");
+    const double shortFigure = TranslationLoadMicros(plot, shortFile, runs, shortCpu);
+    ReportTranslations(state, QStringLiteral("load_%1 (the fastest of 5 loads in this process)").arg(lines), lines,
+                       {figure, cpu}, {baseline, baselineCpu}, {shortFigure, shortCpu});
+    state.counters["peak_rss_MB"] = PeakRssMb();
+}
 BENCHMARK(TranslationLoad)->Name("BM_PlotTranslations/load")->Arg(50000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The first translation load of a process: this program started again as a child
+// (--bench-child translation-first-load FILE LINES load|plain) that makes a plot, untimed, and
+// then times the file's load into it ("load") or the plain read and cut of the same bytes
+// ("plain") as the first thing it does; it prints "us=<wall> cpu_us=<cpu>" and exits 0, or 1 when
+// lines were lost.
+int TranslationFirstLoadChild(int argc, char** argv) {
+    if (argc != 3) return 2;
+    const QString file = QString::fromLocal8Bit(argv[0]);
+    const int lines = std::atoi(argv[1]);
+    const bool plain = std::strcmp(argv[2], "plain") == 0;
+    TIkPlot plot;
+    std::vector<std::pair<QString, QString>> pairs;
+    pairs.reserve(size_t(lines));
+    const double wall = plain ? Micros([&] { PlainTranslations(file, pairs); })
+                              : Micros([&] { plot.LoadTranslationsFromFile(file); });
+    const double cpu = gLastCpuMicros;
+    if ((plain ? int(pairs.size()) : plot.TranslationCount()) != lines) return 1;
+    std::printf("us=%.0f cpu_us=%.0f\n", wall, cpu);
+    std::fflush(stdout);
+    return 0;
+}
+const kova::bench::BenchChild kTranslationFirstLoadChild("translation-first-load", TranslationFirstLoadChild);
+
+struct FirstLoad : Timed {  // medians
+    bool ok = true;
+};
+
+double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of the first load of file over kFirstLoadRuns fresh processes, and with plain the
+// median of the plain first read of it, their processes started in turns so that a change of the
+// machine's load meets both alike.
+constexpr int kFirstLoadRuns = 7;
+void FirstLoads(const QString& file, int lines, FirstLoad& load, FirstLoad* plain = nullptr) {
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    std::vector<double> wall[2], cpu[2];
+    FirstLoad* result[2] = {&load, plain};
+    const int kinds = plain ? 2 : 1;
+    for (int i = 0; i < kFirstLoadRuns; ++i)
+        for (int k = 0; k < kinds; ++k) {
+            kova::bench::ChildProcess child(program, {kova::bench::kBenchChildFlag, "translation-first-load",
+                                                      file.toStdString(), std::to_string(lines), k ? "plain" : "load"});
+            const std::string line = child.AwaitPrefix("us=");
+            double us = 0, cpuUs = 0;
+            if (line.empty() || std::sscanf(line.c_str(), "%lf cpu_us=%lf", &us, &cpuUs) != 2) {
+                result[k]->ok = false;
+                continue;
+            }
+            wall[k].push_back(us);
+            cpu[k].push_back(cpuUs);
+        }
+    for (int k = 0; k < kinds; ++k)
+        if (result[k]->ok) {
+            result[k]->wallUs = MedianOf(wall[k]);
+            result[k]->cpuUs = MedianOf(cpu[k]);
+        }
+}
+
+// A translation file of arg 0 lines loaded as the first thing of a fresh process, beside the plain
+// read and cut as the first thing of one; time per line, and the time per line against the
+// 50,000-line file's first load (goal: at most 1.5 times, CPU time), as the warm row above.
+void TranslationFirstLoad(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    const TranslationFiles files(lines);
+    const QString &file = files.file, &shortFile = files.shortFile;
+    FirstLoad load, plain, shortLoad;
+    for (auto _ : state) {
+        FirstLoads(file, lines, load, &plain);
+        state.SetIterationTime(load.wallUs / 1e6);
+    }
+    FirstLoads(shortFile, 50000, shortLoad);
+    if (!load.ok || !plain.ok || !shortLoad.ok) {
+        state.SkipWithError("a child process failed or lost lines");
+        return;
+    }
+    ReportTranslations(state, QStringLiteral("first_load_%1 (the median of %2 fresh processes)").arg(lines).arg(kFirstLoadRuns),
+                       lines, load, plain, shortLoad);
+}
+BENCHMARK(TranslationFirstLoad)->Name("BM_PlotTranslations/first_load")->Arg(50000)->Arg(200000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // An annotations file holding one text annotation of 10 MB on one line, in the middle of an
 // 800 x 600 plot: arg 0 = 0 its load into a new plot, beside the same bytes read and decoded into

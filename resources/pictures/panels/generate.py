@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
-"""Draws the panel kit's button faces and test backgrounds as PNG files (run from this folder).
+"""Draws the panel kit's button faces and test backgrounds as PNG files beside this script.
 
 Faces use a transparent-key colour in the corners that the button does not paint:
 olive (RGB 128,128,0) or teal (RGB 0,128,128), exactly as the bitmap buttons expect.
 Only the Python standard library is used, so the pictures can be rebuilt anywhere.
 """
 import math
+import os
 import struct
 import zlib
+
+# The pictures are written beside this script, from whatever folder it is run.
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 OLIVE = (128, 128, 0)
 TEAL = (0, 128, 128)
 
 
-def write_png(name, w, h, pixel):
+def write_png(path, w, h, pixel):
     raw = bytearray()
     for y in range(h):
         raw.append(0)
@@ -26,7 +30,7 @@ def write_png(name, w, h, pixel):
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(name, "wb") as f:
+    with open(path, "wb") as f:
         f.write(png)
 
 
@@ -60,7 +64,7 @@ def face(name, w, h, key, top, bottom, rim, r=4, pressed=False, lamp=None):
         if c == key:  # never let a face pixel fall on the transparent key
             c = (c[0], c[1], min(255, c[2] + 1))
         return c
-    write_png(name, w, h, px)
+    write_png(os.path.join(HERE, name), w, h, px)
 
 
 def faces(stem, w, h, key, up, down, hot, stay, rim=(40, 40, 40), lamp_x=None, r=4):
@@ -113,12 +117,12 @@ def main():
         if y > 27 or abs(x + 0.5 - 15) > half + 0.5:
             return OLIVE
         return mix((255, 210, 90), (220, 120, 20), y / 27.0)
-    write_png("delay_marker.png", 30, 30, marker)
+    write_png(os.path.join(HERE, "delay_marker.png"), 30, 30, marker)
 
     # Page area background, stretched over the main window's page area.
     def page_base(x, y):
         return mix((46, 52, 62), (22, 26, 32), y / 63.0)
-    write_png("page_base.png", 64, 64, page_base)
+    write_png(os.path.join(HERE, "page_base.png"), 64, 64, page_base)
 
     # Shape button source: a header strip with a slanted end, teal around it.
     def strip(x, y):
@@ -126,7 +130,7 @@ def main():
         if y >= h or x >= w - (y // 2) - 6 or not inside_rounded(x, y, w, h, 3):
             return TEAL
         return mix((40, 70, 120), (20, 36, 70), y / (h - 1))
-    write_png("shape_strip.png", 140, 24, strip)
+    write_png(os.path.join(HERE, "shape_strip.png"), 140, 24, strip)
 
     # Window background used behind transparent panels, group boxes and buttons.
     def background(x, y):
@@ -136,7 +140,7 @@ def main():
         if abs(y - 120 - 40 * math.sin(x / 40.0)) < 2:
             base = (220, 170, 60)
         return base
-    write_png("background.png", 320, 240, background)
+    write_png(os.path.join(HERE, "background.png"), 320, 240, background)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the print preview's printer picture as a PNG file (run from this folder).
+"""Draws the print preview's printer picture as a PNG file beside this script.
 
 The picture is 20 x 20 pixels on olive (RGB 128,128,0), the key colour a speed button leaves
 out (it reads it from the bottom-left pixel). Only the Python standard library is used.
@@ -8,7 +8,8 @@ import os
 import sys
 
 # The PNG writer of the panel pictures' generator.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "panels"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "panels"))
 from generate import write_png  # noqa: E402
 
 KEY = (128, 128, 0)
@@ -49,4 +50,4 @@ def printer():
 
 if __name__ == "__main__":
     img = printer()
-    write_png("printer.png", len(img[0]), len(img), lambda x, y: img[y][x])
+    write_png(os.path.join(HERE, "printer.png"), len(img[0]), len(img), lambda x, y: img[y][x])

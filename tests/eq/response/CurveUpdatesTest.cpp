@@ -203,14 +203,39 @@ TEST(ResponseTool, RejectsBadArguments) {
       {"--band", "1,1,1,1", "--band", "1,1,1,1", "--band", "1,1,1,1", "--band", "1,1,1,1", "--band", "1,1,1,1",
        "--band", "1,1,1,1", "--band", "1,1,1,1", "--band", "1,1,1,1"},
   };
-  for (const auto& args : bad) {
+  // Finite numbers for which the calculator gives no finite response (NaN or infinite points):
+  // refused alike, nothing printed.
+  const std::vector<std::vector<std::string>> noFiniteResponse = {
+      {"--section", "1,0,0,0"},                     // a peak at 0 Hz of Q 0
+      {"--phase", "--section", "1,0,0,0"},          // its phase
+      {"--section", "1,1e308,1e-300,1e308"},        // beyond what the arithmetic holds
+      {"--phase", "--section", "1,1e308,1e-300,1e308"},
+      {"--section", "2,1000,0,6"},                  // a shelf of Q 0
+      {"--section", "1,1000,1,1e308"},              // a gain whose amplitude overflows
+      {"--section", "16,1000,1,0,1e300,1"},         // C0 beyond single precision
+      {"--section", "16,1000,1,0,1,-1e39"},         // C1 beyond single precision
+  };
+  std::vector<std::vector<std::string>> refused = bad;
+  refused.insert(refused.end(), noFiniteResponse.begin(), noFiniteResponse.end());
+  for (const auto& args : refused) {
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
     const ToolRun r = RunTool(args);
-    EXPECT_EQ(r.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-    EXPECT_TRUE(r.out.empty());
-    EXPECT_NE(r.err.find("usage"), std::string::npos);
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_TRUE(r.out.empty()) << shown << r.out.substr(0, 40);
+    EXPECT_NE(r.err.find("usage"), std::string::npos) << shown;
   }
   // A slope above 20 is accepted and drawn as bypass.
   EXPECT_EQ(Values(RunTool({"--lp", "100,25"}).out), std::vector<double>(4096, 0.0));
+  // Extreme sections that still have a finite response are printed.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--section", "1,1e-300,1,0"}, {"--section", "1,48000,1,6"}, {"--phase", "--section", "4,1e-300,0.7071,0"}}) {
+    const ToolRun r = RunTool(args);
+    EXPECT_EQ(r.status, 0) << args.back() << r.err;
+    const std::vector<double> v = Values(r.out);
+    ASSERT_EQ(v.size(), 4096u) << args.back();
+    for (double x : v) ASSERT_TRUE(std::isfinite(x)) << args.back();
+  }
 }
 
 }  // namespace
