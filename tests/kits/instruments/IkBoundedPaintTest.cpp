@@ -167,7 +167,9 @@ TEST_F(BoundedPaint, FarAndInfiniteCornersPaintTheirOnScreenPart) {
         }
         EXPECT_EQ(wrong, 0) << "first: " << first;
         EXPECT_GT(on, 100);
-        if (c.style == psDash) EXPECT_GT(off, 5);
+        if (c.style == psDash) {
+            EXPECT_GT(off, 5);
+        }
         // Where an end shows, its round cap reaches half the width past it, no further.
         for (const long long e : {start, end})
             if (c.style == psSolid && e > v.Left + kWidth && e < v.Right - kWidth) {

@@ -278,7 +278,9 @@ TEST(IkPlotManagers, InsertRemoveRenameAndRecolourKeepOrderIndexesNamesAndColour
         for (const auto& d : dropped) ASSERT_EQ(channels->GetIndex(d.get()), -1);
         const std::string nextName = channels->GetNextName().toStdString();
         EXPECT_EQ(nextName, PlainNextName(QStringLiteral("Channel"), listed).toStdString());
-        if (next) EXPECT_EQ(nextName, next);
+        if (next) {
+            EXPECT_EQ(nextName, next);
+        }
         EXPECT_EQ(all->GetNextName().toStdString(), PlainNextName(QStringLiteral("n/a"), every).toStdString());
         EXPECT_EQ(uint32_t(channels->GetNextChannelColor()), uint32_t(PlainNextColor(listed)));
     };

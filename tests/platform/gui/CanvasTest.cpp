@@ -556,8 +556,12 @@ TEST(Canvas, DrawTextInRectanglesReachingToTheEndsOfInt) {
         int farResult = 0, nearResult = 0;
         const QImage far = draw(k.far, k.flags, &farResult), near = draw(k.near, k.flags, &nearResult);
         EXPECT_EQ(far, near);
-        if (!(k.flags & (DT_VCENTER | DT_BOTTOM))) EXPECT_EQ(farResult, nearResult);
-        if (k.near.Left < k.near.Right) EXPECT_FALSE(InkBox(near).isEmpty());
+        if (!(k.flags & (DT_VCENTER | DT_BOTTOM))) {
+            EXPECT_EQ(farResult, nearResult);
+        }
+        if (k.near.Left < k.near.Right) {
+            EXPECT_FALSE(InkBox(near).isEmpty());
+        }
     }
     // Measuring from near the end of int stops at its end.
     QImage img = WhiteImage(4, 4);
