@@ -1637,7 +1637,10 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         raw = t.split(QLatin1Char('\n'));
     }
     std::vector<PrefixInfo> lines;
-    const int width = r.Width();
+    // The rectangle may reach to the ends of int (a far margin): its sides are taken within the
+    // far limits, where no device shows anything, so that sizes and positions stay within int.
+    const TRect box(SaturatePixels(r.Left), SaturatePixels(r.Top), SaturatePixels(r.Right), SaturatePixels(r.Bottom));
+    const int width = box.Width();
     for (const QString& l : raw) {
         PrefixInfo pi = ProcessPrefix(l, prefix);
         if ((fmt & DT_WORDBREAK) && !single && advance(pi.text) > width) {
@@ -1692,22 +1695,22 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     const int totalH = lineH * int(lines.size());
 
     if (fmt & DT_CALCRECT) {
-        r.Right = r.Left + maxW;
-        r.Bottom = r.Top + totalH;
+        r.Right = int(std::min<long long>((long long)r.Left + maxW, INT_MAX));
+        r.Bottom = int(std::min<long long>((long long)r.Top + totalH, INT_MAX));
         return totalH;
     }
 
-    int y = r.Top;
+    int y = box.Top;
     if (single) {
         if (fmt & DT_BOTTOM)
-            y = r.Bottom - lineH;
+            y = box.Bottom - lineH;
         else if (fmt & DT_VCENTER)
-            y = r.Top + (r.Height() - lineH) / 2;
+            y = box.Top + (box.Height() - lineH) / 2;
     }
     Begin();
     if (painter_) {
         painter_->save();
-        if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(r), NarrowingClip(*painter_));
+        if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(box), NarrowingClip(*painter_));
         painter_->setFont(f);
         const QColor fc = ToQColor(font_->Color());
         // Many lines (a long text broken at its words): those the painter cannot show are passed.
@@ -1717,11 +1720,11 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
             ly += lineH;
             if (!area.isNull() && (ly + 2 * lineH < area.top() || ly - lineH > area.bottom())) continue;
             const int lw = advance(l.text);
-            int x = r.Left;
+            int x = box.Left;
             if (fmt & DT_CENTER)
-                x = r.Left + (r.Width() - lw) / 2;
+                x = box.Left + (box.Width() - lw) / 2;
             else if (fmt & DT_RIGHT)
-                x = r.Right - lw;
+                x = box.Right - lw;
             if (bkMode_ == bmOpaque) painter_->fillRect(QRect(x, ly, lw, lineH), BkQColor());
             painter_->setPen(fc);
             if (!(fmt & DT_PREFIXONLY)) DrawTextLine(*painter_, f, x, ly + fm.ascent(), l.text);
@@ -1734,7 +1737,7 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
         }
         painter_->restore();
     }
-    if (single && (fmt & (DT_VCENTER | DT_BOTTOM))) return y - r.Top + totalH;
+    if (single && (fmt & (DT_VCENTER | DT_BOTTOM))) return y - box.Top + totalH;
     return totalH;
 }
 

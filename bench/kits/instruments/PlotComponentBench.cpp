@@ -293,7 +293,9 @@ bool WriteCountsFiles(benchmark::State& state, const QString& worst, const QStri
 }
 
 // The worst accepted properties file (arg 0: the load, arg 1: the first paint), each run a new
-// plot, beside the same steps with a file of one object of each kind, in turns.
+// plot, beside the same steps with a file of one object of each kind, in turns. The load of its
+// 10,000 objects is judged against 0.5 s (each insertion takes its index and name in logarithmic
+// time), the paint against 1 s.
 void WorstPropertiesFile(benchmark::State& state) {
     const bool paint = state.range(0) == 1;
     QTemporaryDir dir;
@@ -310,7 +312,7 @@ void WorstPropertiesFile(benchmark::State& state) {
     const double figure = Median(figures);
     state.counters["figure_us"] = figure;
     state.counters["objects_per_kind"] = TIkPlotComponent::MaxFileObjectCount;
-    Judge(state, figure, Median(baselines), 1e6, "a file of one object of each kind",
+    Judge(state, figure, Median(baselines), paint ? 1e6 : 5e5, "a file of one object of each kind",
           paint ? "first paint of a plot not shown, as a 1070 x 600 image render (wall)"
                 : "load into a new plot not shown (wall)");
 }

@@ -69,6 +69,17 @@ void CopyStoredDefaults(const TIkPlotDataCustomList& from, TIkPlotDataCustomList
 }
 }  // namespace
 
+void TIkPlotChannelCustom::SetColor(TColor v) {
+    dataList_->StoredTraceLineColor = v;
+    if (colorWatcherObject_) colorWatcher_->ChannelColorChanged(this);
+    Change();
+}
+
+void TIkPlotChannelCustom::SetColorWatcher(QObject* watcherObject, IIkPlotChannelColorWatcher* watcher) {
+    colorWatcherObject_ = watcherObject;
+    colorWatcher_ = watcher;
+}
+
 // ---- construction
 
 TIkPlotChannelCustom::TIkPlotChannelCustom(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,

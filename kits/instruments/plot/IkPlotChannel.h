@@ -7,6 +7,7 @@
 #include "kits/instruments/plot/IkPlotDataList.h"
 #include "kits/instruments/plot/IkPlotDataView.h"
 
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -61,6 +62,17 @@ public:
     virtual TIkPlotDataView* DataView() const = 0;
     virtual void SetValues(TIkPlotDataPointStatus status, double valueY, double valueX) = 0;
     virtual void SetCursorDisplayText(const QString& text) = 0;
+};
+
+class TIkPlotChannelCustom;
+
+// What follows the colours of channels.
+class IIkPlotChannelColorWatcher {
+public:
+    virtual void ChannelColorChanged(TIkPlotChannelCustom* channel) = 0;
+
+protected:
+    ~IIkPlotChannelColorWatcher() = default;
 };
 
 class TIkPlotChannelCustom : public TIkPlotManagerObject {
@@ -160,7 +172,8 @@ public:
         dataList_->Stored = v;                                  \
         Change();                                               \
     }
-    IK_CHANNEL_STORED(TColor, Color, StoredTraceLineColor)
+    TColor Color() const { return dataList_->StoredTraceLineColor; }
+    void SetColor(TColor v);
     IK_CHANNEL_STORED(TIkPlotLineStyle, TraceLineStyle, StoredTraceLineStyle)
     IK_CHANNEL_STORED(int, TraceLineWidth, StoredTraceLineWidth)
     IK_CHANNEL_STORED(bool, MarkersVisible, StoredMarkerVisible)
@@ -192,6 +205,9 @@ public:
     TIkPlotDataStyle DataStyle() const { return dataStyle_; }
     // Replaces the store (and its points) by one of the new kind with the same defaults.
     void SetDataStyle(TIkPlotDataStyle v);
+    // Told of every change of the channel's colour (the channel manager, which counts the colours
+    // for the next channel's); held guarded, so that a channel that outlives it tells nobody.
+    void SetColorWatcher(QObject* watcherObject, IIkPlotChannelColorWatcher* watcher);
     QVariant Tag;
 
     // ---- public read-only
@@ -404,6 +420,8 @@ private:
     TraceBatch* traceBatch_ = nullptr;
     int startIndex_ = 0, stopIndex_ = 0;
     std::unique_ptr<TIkPlotDataCustomList> dataList_;
+    QPointer<QObject> colorWatcherObject_;
+    IIkPlotChannelColorWatcher* colorWatcher_ = nullptr;
     QString titleText_, yAxisName_, xAxisName_;
     bool xAxisTrackingEnabled_ = true, yAxisTrackingEnabled_ = true, loggingActive_ = false;
     int logBufferCount_ = 0;

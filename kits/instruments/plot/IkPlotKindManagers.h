@@ -57,7 +57,7 @@ public:
     using TIkPlotKindManager::TIkPlotKindManager;
     QString GetBaseName() const override { return QStringLiteral("Annotation"); }
     void NotificationInsert(QObject* sender) override {
-        if (auto* a = dynamic_cast<TIkPlotAnnotation*>(sender)) InsertObject(a);
+        if (auto* a = qobject_cast<TIkPlotAnnotation*>(sender)) InsertObject(a);
     }
 };
 

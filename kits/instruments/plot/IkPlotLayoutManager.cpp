@@ -37,21 +37,22 @@ TIkPlotObject* TIkPlotLayoutManager::CreateObject() {
     throw EIkError("Object Manager does not support creation of objects");
 }
 
-bool TIkPlotLayoutManager::IsDataView(const TIkPlotObject* o) { return dynamic_cast<const TIkPlotDataView*>(o); }
+bool TIkPlotLayoutManager::IsDataView(const TIkPlotObject* o) { return qobject_cast<const TIkPlotDataView*>(o); }
 
 bool TIkPlotLayoutManager::IsPlaceholder(const TIkPlotObject* o) {
-    return dynamic_cast<const TIkPlotDataViewLayout*>(o);
+    return qobject_cast<const TIkPlotDataViewLayout*>(o);
 }
 
 void TIkPlotLayoutManager::NotificationInsert(QObject* sender) {
-    auto* object = dynamic_cast<TIkPlotLayoutObject*>(sender);
+    // (qobject_cast, a walk up the class descriptions, for every object a plot adds)
+    auto* object = qobject_cast<TIkPlotLayoutObject*>(sender);
     if (!object) return;
     InsertObject(object);
-    if (dynamic_cast<TIkPlotAxis*>(object) || dynamic_cast<TIkPlotToolBar*>(object) ||
-        dynamic_cast<TIkPlotLegend*>(object) || IsDataView(object) || dynamic_cast<TIkPlotLabel*>(object))
+    if (qobject_cast<TIkPlotAxis*>(object) || qobject_cast<TIkPlotToolBar*>(object) ||
+        qobject_cast<TIkPlotLegend*>(object) || IsDataView(object) || qobject_cast<TIkPlotLabel*>(object))
         object->OnLayoutChange = TNotifyEvent([this](QObject*) { RebuildSideLists(); });
-    if (dynamic_cast<TIkPlotXAxis*>(object)) object->SetHorizontal(!xyAxesReverse_);
-    if (dynamic_cast<TIkPlotYAxis*>(object)) object->SetHorizontal(xyAxesReverse_);
+    if (qobject_cast<TIkPlotXAxis*>(object)) object->SetHorizontal(!xyAxesReverse_);
+    if (qobject_cast<TIkPlotYAxis*>(object)) object->SetHorizontal(xyAxesReverse_);
     if (enabled_) InsertZOrder(object, 0, iidMerge);
 }
 
@@ -76,7 +77,7 @@ void TIkPlotLayoutManager::SetEnabled(bool value) {
 std::vector<TIkPlotLayoutObject*> TIkPlotLayoutManager::SameOrientation(const TIkPlotLayoutObject* object,
                                                                          bool horizontal) const {
     std::vector<TIkPlotLayoutObject*> out;
-    for (TIkPlotObject* p : list_) {
+    for (TIkPlotObject* p : Objects()) {
         auto* o = static_cast<TIkPlotLayoutObject*>(p);
         if (o != object && o->Horizontal() == horizontal) out.push_back(o);
     }
@@ -112,7 +113,7 @@ void TIkPlotLayoutManager::RemoveZOrder(TIkPlotLayoutObject* object) {
     const bool horizontal = object->Horizontal();
     const int z = object->ZOrder();
     std::vector<TIkPlotLayoutObject*> others;
-    for (TIkPlotObject* p : list_) {
+    for (TIkPlotObject* p : Objects()) {
         auto* o = static_cast<TIkPlotLayoutObject*>(p);
         if (o != object && o->Horizontal() == horizontal) others.push_back(o);
     }
@@ -138,7 +139,7 @@ void TIkPlotLayoutManager::RebuildSideLists() {
     right_.clear();
     // Walking the main list backwards and sorting stably leaves equal keys in the reverse of the
     // main list's order. Keys compare as numbers (a ZOrder above 999 or below 0 sorts right).
-    for (auto it = list_.rbegin(); it != list_.rend(); ++it) {
+    for (auto it = Objects().rbegin(); it != Objects().rend(); ++it) {
         auto* o = static_cast<TIkPlotLayoutObject*>(*it);
         if (IsDataView(o) || IsPlaceholder(o)) continue;
         bool reverse;
@@ -177,7 +178,7 @@ void TIkPlotLayoutManager::SetXYAxesReverse(bool value) {
     xyAxesReverse_ = value;
     if (!enabled_) return;
     std::vector<TIkPlotAxis*> axes;
-    for (auto it = list_.rbegin(); it != list_.rend(); ++it)
+    for (auto it = Objects().rbegin(); it != Objects().rend(); ++it)
         if (auto* a = dynamic_cast<TIkPlotAxis*>(*it)) axes.push_back(a);
     // By ZOrder as a number (equal ones in the reverse of the main list's order).
     std::stable_sort(axes.begin(), axes.end(), [](auto* a, auto* b) { return a->ZOrder() < b->ZOrder(); });

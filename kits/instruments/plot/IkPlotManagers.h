@@ -8,7 +8,11 @@
 #include "kits/instruments/plot/IkPlotXYChannel.h"
 
 #include <QObject>
+#include <array>
+#include <map>
+#include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class TIkPlotObjectManagerCustom : public QObject {
@@ -35,20 +39,49 @@ public:
     void NotificationRename(TIkPlotObject* sender);
     void NotificationSetFocus(TIkPlotObject* sender);
     virtual void Clear() {}
-    // Removes the entry without freeing the object.
-    void Delete(int index) { list_.erase(list_.begin() + index); }
+    // Removes the entry without freeing the object (nor touching it: it may be gone already).
+    // Throws std::out_of_range for an index out of range.
+    void Delete(int index);
 
+    // Appends the object unless the list holds it.
     void InsertObject(TIkPlotObject* object);
+    // The base name, a blank and one more than the largest number that follows the base name
+    // (letter case ignored, blanks around the number skipped) in a listed object's name.
     QString GetNextName() const;
+    // The object's position in the list, or -1.
     int GetIndex(const TIkPlotObject* object) const;
     TIkPlotObject* GetObjectByName(const QString& name) const;
     int GetIndexByName(const QString& name) const;
+    // A listed object's name changed (NotificationRename calls it too): its number is read again.
+    void NameChanged(const TIkPlotObject* object);
 
 protected:
     TNotifyEvent onChange_, onInsert_, onRemove_, onRename_;
-    std::vector<TIkPlotObject*> list_;
+    // The objects in list order.
+    const std::vector<TIkPlotObject*>& Objects() const { return list_; }
+    // An object joined the list; an entry left it (its object may be gone: not to be touched).
+    virtual void EntryInserted(TIkPlotObject*) {}
+    virtual void EntryErased(const TIkPlotObject*) {}
 
 private:
+    void Erase(size_t index);
+    void CountSuffix(const std::optional<long long>& suffix, int delta);
+    // Live entries in slots [0, count) of the position tree.
+    int LiveBefore(size_t count) const;
+
+    std::vector<TIkPlotObject*> list_;
+    // Each listed object takes the next slot number when it is inserted, so slots keep the list's
+    // order; a Fenwick tree over the slots counts the live ones, and an object's position is the
+    // number of live slots before its own. Positions, insertions and removals take logarithmic
+    // time whatever the number of objects; the slots are numbered afresh when most are dead.
+    struct Entry {
+        size_t slot = 0;
+        std::optional<long long> suffix;  // the number after the base name in the name, if any
+    };
+    std::unordered_map<const TIkPlotObject*, Entry> entries_;
+    std::vector<int> tree_{0};  // 1-based
+    // How many listed names carry each number above 0 (the largest gives the next name).
+    std::map<long long, int> suffixes_;
     QObject* owner_;
 };
 
@@ -75,11 +108,12 @@ public:
     }
     T* GetItem(int index) const { return dynamic_cast<T*>(Items(index)); }
     void NotificationInsert(QObject* sender) override {
-        auto* object = dynamic_cast<T*>(sender);
+        auto* object = qobject_cast<T*>(sender);
         if (!object) return;
         InsertObject(object);
         if (object->Name().isEmpty()) {
             object->SetName(GetNextName());
+            NameChanged(object);  // (also where a first name is not passed round as a rename)
             ApplyDefaults(object);
         }
     }
@@ -123,10 +157,11 @@ protected:
 };
 
 // The plot's channels, of the plot's channel class (XY channels unless the plot sets another).
-class TIkPlotChannelManager : public TIkPlotKindManager<TIkPlotChannelCustom> {
+class TIkPlotChannelManager : public TIkPlotKindManager<TIkPlotChannelCustom>, public IIkPlotChannelColorWatcher {
     Q_OBJECT
 public:
     using TIkPlotKindManager::TIkPlotKindManager;
+    ~TIkPlotChannelManager() override;
     QString GetBaseName() const override { return QStringLiteral("Channel"); }
     TIkPlotObject* CreateObject() override {
         return ChannelClass(Owner(), onChange_, onInsert_, onRemove_, onRename_);
@@ -138,9 +173,19 @@ public:
     TColor GetNextChannelColor() const;
     // Forgets a linked axis manager that is going away.
     void NotificationRemove(QObject* sender) override;
+    void ChannelColorChanged(TIkPlotChannelCustom* channel) override;
 
 protected:
     void ApplyDefaults(TIkPlotChannelCustom* c) override;
+    void EntryInserted(TIkPlotObject* object) override;
+    void EntryErased(const TIkPlotObject* object) override;
+
+private:
+    // How many listed channels have each palette colour, kept as channels come, go and change
+    // colour (each new channel's colour is chosen from them), and the palette entry each listed
+    // channel is counted under (-1: none).
+    std::array<int, 30> colorCounts_{};
+    std::unordered_map<const TIkPlotObject*, int> colorEntries_;
 };
 
 // Every object of a plot whatever its kind; owns nothing.

@@ -173,7 +173,9 @@ void TIkPlotMasterManager::SetChannelClass(TIkPlotChannelCustomClass value) {
 }
 
 void TIkPlotMasterManager::ObjectInserted(QObject* sender) {
-    if (auto* o = dynamic_cast<TIkPlotObject*>(sender)) {
+    // (qobject_cast, a walk up the class descriptions: every object a plot adds passes here and
+    // through each manager's insertion)
+    if (auto* o = qobject_cast<TIkPlotObject*>(sender)) {
         TIkPlotObject* const outer = inserting_;
         inserting_ = o;
         struct Restore {
@@ -182,7 +184,7 @@ void TIkPlotMasterManager::ObjectInserted(QObject* sender) {
             ~Restore() { field = value; }
         } restore{inserting_, outer};
         if (objectManager_) objectManager_->NotificationInsert(o);
-        if (layoutManager_ && dynamic_cast<TIkPlotLayoutObject*>(o)) layoutManager_->NotificationInsert(o);
+        if (layoutManager_ && qobject_cast<TIkPlotLayoutObject*>(o)) layoutManager_->NotificationInsert(o);
         for (TIkPlotObjectManagerCustom* m : KindManagers())
             if (m) m->NotificationInsert(o);
         o->OnSetFocus = TNotifyEvent([this](QObject* s) { ObjectFocused(s); });
@@ -238,15 +240,21 @@ void TIkPlotMasterManager::ObjectRemoving(QObject* sender) {
 }
 
 void TIkPlotMasterManager::ObjectRenamed(QObject* sender) {
-    auto* o = dynamic_cast<TIkPlotObject*>(sender);
+    auto* o = qobject_cast<TIkPlotObject*>(sender);
     if (!o) return;
     NamesChanged();
+    // Every manager's next name follows every rename, a first name too (a look-up each).
+    const std::vector<TIkPlotObjectManagerCustom*> kinds = KindManagers();
+    if (objectManager_) objectManager_->NameChanged(o);
+    if (layoutManager_) layoutManager_->NameChanged(o);
+    for (TIkPlotObjectManagerCustom* m : kinds)
+        if (m) m->NameChanged(o);
     // An object being added takes its first name before any object can hold it (references are
     // found by name), so nobody needs to follow that rename; with many objects, telling them all
     // made adding each object cost as much as all the others.
     const bool firstName = o == inserting_ && o->NameOld().isEmpty();
     if (!firstName) {
-        for (TIkPlotObjectManagerCustom* m : KindManagers())
+        for (TIkPlotObjectManagerCustom* m : kinds)
             if (m) m->NotificationRename(o);
         if (layoutManager_) layoutManager_->NotificationRename(o);
     }

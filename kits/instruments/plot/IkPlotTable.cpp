@@ -3,11 +3,15 @@
 #include "kits/instruments/base/IkUtils.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
-int Nearest(double v) { return int(std::nearbyint(v)); }
+// a + b, and the sides of a rectangle, worked out in 64 bits and saturated at the far limits:
+// margins, spacings and widths may hold any value.
+int Sum(long long a, long long b) { return SaturatePixels(a + b); }
+TRect Saturated(long long l, long long t, long long r, long long b) {
+    return TRect(SaturatePixels(l), SaturatePixels(t), SaturatePixels(r), SaturatePixels(b));
+}
 }  // namespace
 
 TIkPlotTable::TIkPlotTable(QObject* owner, const TNotifyEvent& onChange, const TNotifyEvent& onInsert,
@@ -121,68 +125,74 @@ void TIkPlotTable::CalcLayout(TCanvas* canvas) {
     const TRect dr = DrawRect();
     canvas->Font()->Assign(columnTitlesFont_.get());
     const int wt = canvas->TextWidth(QStringLiteral("0")), ht = canvas->TextHeight(QStringLiteral("0"));
-    const int mt = Nearest(ht * fMarginTop), mb = Nearest(ht * fMarginBottom);
-    const int ml = Nearest(wt * fMarginLeft), mr = Nearest(wt * fMarginRight);
-    gridRect_ = TRect(dr.Left + ml, dr.Top + mt, dr.Right - mr, dr.Bottom - mb);
+    const int mt = RoundPixels(ht * fMarginTop), mb = RoundPixels(ht * fMarginBottom);
+    const int ml = RoundPixels(wt * fMarginLeft), mr = RoundPixels(wt * fMarginRight);
+    gridRect_ = Saturated((long long)dr.Left + ml, (long long)dr.Top + mt, (long long)dr.Right - mr,
+                          (long long)dr.Bottom - mb);
     const int titleHeight = fColumnTitlesVisible ? ht : 0;
-    titleRect_ = TRect(gridRect_.Left, gridRect_.Top, gridRect_.Right, gridRect_.Top + titleHeight);
+    titleRect_ = TRect(gridRect_.Left, gridRect_.Top, gridRect_.Right, Sum(gridRect_.Top, titleHeight));
 
     canvas->Font()->Assign(dataFont_.get());
     const int wd = std::max(1, canvas->TextWidth(QStringLiteral("0"))), hd = canvas->TextHeight(QStringLiteral("0"));
-    rowHeight_ = std::max(1, hd + Nearest(hd * fRowSpacing));
+    rowHeight_ = std::max(1, Sum(hd, RoundPixels(hd * fRowSpacing)));
 
     const int n = RowCount();
     int shown = fRowsMax != 0 ? std::min(n, std::max(0, fRowsMax)) : n;
-    gridRect_.Bottom = titleRect_.Bottom + shown * rowHeight_;
-    requiredHeight_ = mt + mb + titleHeight + shown * rowHeight_;
+    gridRect_.Bottom = Sum(titleRect_.Bottom, (long long)shown * rowHeight_);
+    requiredHeight_ = SaturatePixels((long long)mt + mb + titleHeight + (long long)shown * rowHeight_);
 
-    int sum = 0;
+    long long sum = 0;
     for (int c = 0; c < ColumnCount(); ++c) {
         TIkPlotTableColumn& col = columns_[size_t(c)];
         if (!col.Visible) continue;
         if (col.AutoSize) {
             canvas->Font()->Assign(columnTitlesFont_.get());
-            int w = canvas->TextWidth(col.Title) + Nearest(wt * fColumnSpacing) + wt;
+            int w = SaturatePixels((long long)canvas->TextWidth(col.Title) + RoundPixels(wt * fColumnSpacing) + wt);
             canvas->Font()->Assign(dataFont_.get());
+            const int spacing = RoundPixels(wd * fColumnSpacing);
             for (const QStringList& cells : rows_)
                 if (c < cells.size())
-                    w = std::max(w, canvas->TextWidth(cells[c]) + Nearest(wd * fColumnSpacing) + wd);
+                    w = std::max(w, SaturatePixels((long long)canvas->TextWidth(cells[c]) + spacing + wd));
             col.WidthPixels = w;
             col.Width = w / wd;
         } else {
-            col.WidthPixels = Nearest(col.Width * wd);
+            col.WidthPixels = RoundPixels(col.Width * wd);
         }
         sum += col.WidthPixels;
     }
-    requiredWidth_ = ml + mr + sum;
-    gridRect_.Right = gridRect_.Left + sum;
+    requiredWidth_ = SaturatePixels((long long)ml + mr + sum);
+    gridRect_.Right = Sum(gridRect_.Left, sum);
 
-    if (gridRect_.Bottom > dr.Bottom - mb) {
-        shown = std::max(0, (dr.Bottom - mb - titleRect_.Bottom) / rowHeight_);
-        gridRect_.Bottom = titleRect_.Bottom + shown * rowHeight_;
+    if (gridRect_.Bottom > (long long)dr.Bottom - mb) {
+        shown = int(std::max(0LL, ((long long)dr.Bottom - mb - titleRect_.Bottom) / rowHeight_));
+        gridRect_.Bottom = Sum(titleRect_.Bottom, (long long)shown * rowHeight_);
     }
     if (shown < n) {
         if (Enabled()) {
             auto place = [&](TIkPlotTableButton* b, int row) {
-                const int middle = titleRect_.Bottom + row * rowHeight_ + rowHeight_ / 2;
-                b->SetDrawRect(TRect(gridRect_.Right + 5, middle - 8, gridRect_.Right + 5 + 17, middle + 9));
+                const int middle = SaturatePixels(titleRect_.Bottom + (long long)row * rowHeight_ + rowHeight_ / 2);
+                b->SetDrawRect(Saturated((long long)gridRect_.Right + 5, middle - 8LL, (long long)gridRect_.Right + 5 + 17,
+                                         middle + 9LL));
                 b->SetVisible(true);
             };
             place(buttons_.Up(), 0);
             place(buttons_.Down(), std::max(0, shown - 1));
-            requiredWidth_ += 17 + 5;
+            requiredWidth_ = Sum(requiredWidth_, 17 + 5);
         } else {
             buttons_.SetVisible(false);
         }
-        viewStopIndex_ = viewStartIndex_ + shown - 1;
-        if (viewStopIndex_ > n - 1) {
-            viewStopIndex_ = n - 1;
-            viewStartIndex_ = n - shown;
+        // (The start index may have been given any value.)
+        long long start = viewStartIndex_, stop = start + shown - 1;
+        if (stop > n - 1) {
+            stop = n - 1;
+            start = n - shown;
         }
-        if (viewStartIndex_ < 0) {
-            viewStartIndex_ = 0;
-            viewStopIndex_ = shown - 1;
+        if (start < 0) {
+            start = 0;
+            stop = shown - 1;
         }
+        viewStartIndex_ = int(start);
+        viewStopIndex_ = int(stop);
     } else {
         buttons_.SetVisible(false);
         viewStartIndex_ = 0;
@@ -209,25 +219,32 @@ void TIkPlotTable::Draw(TCanvas* canvas, TColor backGroundColor) {
         canvas->FillRect(gridRect_);
     }
     const int shown = viewStopIndex_ - viewStartIndex_ + 1;
+    // The rows the canvas shows: those from first to last of the shown ones.
+    const TRect clip = canvas->ClipRect();
+    const auto rowAt = [&](long long y) { return (y - titleRect_.Bottom) / rowHeight_; };
+    const int first = int(std::clamp(rowAt((long long)clip.Top - rowHeight_), 0LL, (long long)shown));
+    const int last = int(std::clamp(rowAt(clip.Bottom) + 1, 0LL, (long long)shown));
+    const auto rowTop = [&](int r) { return Sum(titleRect_.Bottom, (long long)r * rowHeight_); };
     if (fGridLinesShow) {
         canvas->Pen()->SetColor(fGridLinesColor);
         canvas->Pen()->SetWidth(1);
-        int x = gridRect_.Left;
+        long long x = gridRect_.Left;
         for (const TIkPlotTableColumn& col : columns_) {
             if (!col.Visible) continue;
-            canvas->MoveTo(x, gridRect_.Top);
-            canvas->LineTo(x, gridRect_.Bottom);
+            canvas->MoveTo(SaturatePixels(x), gridRect_.Top);
+            canvas->LineTo(SaturatePixels(x), gridRect_.Bottom);
             x += col.WidthPixels;
         }
-        canvas->MoveTo(x, gridRect_.Top);
-        canvas->LineTo(x, gridRect_.Bottom + 1);
+        const int right = SaturatePixels(x);
+        canvas->MoveTo(right, gridRect_.Top);
+        canvas->LineTo(right, Sum(gridRect_.Bottom, 1));
         auto hline = [&](int y) {
             canvas->MoveTo(gridRect_.Left, y);
-            canvas->LineTo(x, y);
+            canvas->LineTo(right, y);
         };
         hline(gridRect_.Top);
         hline(titleRect_.Bottom);
-        for (int r = 1; r <= shown; ++r) hline(titleRect_.Bottom + r * rowHeight_);
+        for (int r = std::max(1, first); r <= last && r <= shown; ++r) hline(rowTop(r));
     }
 
     canvas->Brush()->SetStyle(bsClear);
@@ -236,37 +253,37 @@ void TIkPlotTable::Draw(TCanvas* canvas, TColor backGroundColor) {
         if (align == iahCenter) flags |= IK_TF_CENTER;
         if (align == iahLeft) {
             flags |= IK_TF_LEFT;
-            r.Left += Nearest(margin * w0);
+            r.Left = Sum(r.Left, RoundPixels(margin * w0));
         }
         if (align == iahRight) {
             flags |= IK_TF_RIGHT;
-            r.Right -= Nearest(margin * w0);
+            r.Right = Sum(r.Right, -(long long)RoundPixels(margin * w0));
         }
         DrawTextWithFlags(canvas, text, r, flags, true, bg);
     };
     if (fColumnTitlesVisible) {
         canvas->Font()->Assign(columnTitlesFont_.get());
         const int wt = canvas->TextWidth(QStringLiteral("0"));
-        int x = gridRect_.Left;
+        long long x = gridRect_.Left;
         for (const TIkPlotTableColumn& col : columns_) {
             if (!col.Visible) continue;
             canvas->Font()->SetColor(col.TitleFontColor);
-            drawCell(col.Title, TRect(x, titleRect_.Top, x + col.WidthPixels, titleRect_.Bottom), col.TitleAlignment,
+            drawCell(col.Title, Saturated(x, titleRect_.Top, x + col.WidthPixels, titleRect_.Bottom), col.TitleAlignment,
                      col.TitleAlignmentMargin, wt);
             x += col.WidthPixels;
         }
     }
     canvas->Font()->Assign(dataFont_.get());
     const int wd = canvas->TextWidth(QStringLiteral("0"));
-    for (int r = 0; r < shown; ++r) {
+    for (int r = first; r < last; ++r) {
         const QStringList& cells = rows_[size_t(viewStartIndex_ + r)];
-        const int top = titleRect_.Bottom + r * rowHeight_;
-        int x = gridRect_.Left;
+        const int top = rowTop(r);
+        long long x = gridRect_.Left;
         for (int c = 0; c < ColumnCount(); ++c) {
             const TIkPlotTableColumn& col = columns_[size_t(c)];
             if (!col.Visible) continue;
             canvas->Font()->SetColor(col.DataFontColor);
-            drawCell(c < cells.size() ? cells[c] : QString(), TRect(x, top, x + col.WidthPixels, top + rowHeight_),
+            drawCell(c < cells.size() ? cells[c] : QString(), Saturated(x, top, x + col.WidthPixels, (long long)top + rowHeight_),
                      col.DataAlignment, col.DataAlignmentMargin, wd);
             x += col.WidthPixels;
         }

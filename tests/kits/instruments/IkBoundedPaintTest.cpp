@@ -10,6 +10,7 @@
 #include "kits/instruments/plot/IkPlotAnnotation.h"
 #include "kits/instruments/plot/IkPlotAxis.h"
 #include "kits/instruments/plot/IkPlotLegend.h"
+#include "kits/instruments/plot/IkPlotTable.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/PolygonWinding.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -165,7 +167,9 @@ TEST_F(BoundedPaint, FarAndInfiniteCornersPaintTheirOnScreenPart) {
         }
         EXPECT_EQ(wrong, 0) << "first: " << first;
         EXPECT_GT(on, 100);
-        if (c.style == psDash) EXPECT_GT(off, 5);
+        if (c.style == psDash) {
+            EXPECT_GT(off, 5);
+        }
         // Where an end shows, its round cap reaches half the width past it, no further.
         for (const long long e : {start, end})
             if (c.style == psSolid && e > v.Left + kWidth && e < v.Right - kWidth) {
@@ -326,7 +330,7 @@ namespace {
 // title shown, an annotation's style), as name and value the property files write (fonts by
 // dotted names, enumerations by position).
 struct FarSetting {
-    const char* object;  // "XAxis0", "YAxis0", "Legend0", "Label0", "Annotation0"; "" the plot
+    const char* object;  // "XAxis0", "YAxis0", "Legend0", "Table0", "Label0", "Annotation0"; "" the plot
     std::vector<std::pair<const char*, QString>> values;
 };
 
@@ -334,7 +338,8 @@ std::vector<FarSetting> FarSettings() {
     const QString text = QString::number(int(ipasText)), textRectangle = QString::number(int(ipasTextRectangle)),
                   textBox = QString::number(int(ipasTextBox)), master = QString::number(int(ipcsMaster));
     const QString big = QStringLiteral("2147483647"), small = QStringLiteral("-2147483648"),
-                  far = QStringLiteral("1E300"), farNegative = QStringLiteral("-1E300");
+                  far = QStringLiteral("1E300"), farNegative = QStringLiteral("-1E300"),
+                  twoTo31 = QStringLiteral("2147483648"), minusTwoTo31 = QStringLiteral("-2147483648");
     return {
         {"Legend0", {{"LineColumnHeight", big}}},
         {"Legend0", {{"LineColumnHeight", QStringLiteral("40000")}}},
@@ -355,6 +360,23 @@ std::vector<FarSetting> FarSettings() {
         {"Legend0", {{"Font.Size", QStringLiteral("100000")}}},
         {"Legend0", {{"Font.Size", big}}},
         {"Legend0", {{"Font.Height", small}}},
+        {"Table0", {{"MarginLeft", far}}},
+        {"Table0", {{"MarginLeft", farNegative}}},
+        {"Table0", {{"MarginLeft", twoTo31}}},
+        {"Table0", {{"MarginRight", far}}},
+        {"Table0", {{"MarginRight", minusTwoTo31}}},
+        {"Table0", {{"MarginBottom", far}}},
+        {"Table0", {{"MarginBottom", farNegative}}},
+        {"Table0", {{"MarginTop", far}}},
+        {"Table0", {{"MarginTop", farNegative}}},
+        {"Table0", {{"ColumnSpacing", far}}},
+        {"Table0", {{"ColumnSpacing", farNegative}}},
+        {"Table0", {{"ColumnSpacing", twoTo31}}},
+        {"Table0", {{"RowSpacing", far}}},
+        {"Table0", {{"RowSpacing", farNegative}}},
+        {"Table0", {{"RowsMax", big}}},
+        {"Table0", {{"ColumnTitlesFont.Size", big}}},
+        {"Table0", {{"DataFont.Height", small}}},
         {"XAxis0", {{"InnerMargin", big}}},
         {"XAxis0", {{"InnerMargin", small}}},
         {"YAxis0", {{"InnerMargin", big}}},
@@ -386,13 +408,15 @@ std::vector<FarSetting> FarSettings() {
 }
 
 // The plot the far settings are tried on: two channels, an X and a Y axis with their titles
-// shown, a legend with its line and marker columns and a data view; a text box annotation left
-// and top aligned in the middle of the view. The files list their objects' lines in the order
-// the readers take them.
+// shown, a legend with its line and marker columns, a table and a data view; a text box
+// annotation left and top aligned in the middle of the view. The files list their objects' lines
+// in the order the readers take them. The table's columns and rows, which no file holds, are
+// added after the load (FillTable).
 const std::vector<std::pair<const char*, QStringList>> kFarBase{
     {"XAxis0", {QStringLiteral("TitleShow = 1"), QStringLiteral("Title = Time")}},
     {"YAxis0", {QStringLiteral("TitleShow = 1"), QStringLiteral("Title = Level")}},
     {"Legend0", {QStringLiteral("ShowColumnMarker = 1")}},
+    {"Table0", {QStringLiteral("ZOrder = 3")}},
     {"Label0", {}},
     {"", {}},
     {"Annotation0",
@@ -401,10 +425,22 @@ const std::vector<std::pair<const char*, QStringList>> kFarBase{
       QStringLiteral("TextVertAlignment = %1").arg(int(iavTop))}},
 };
 
+// Two columns, the first sized to its texts and the second 6 widths of "0" wide, and three rows.
+void FillTable(TIkPlotTable* table) {
+    table->AddColumn(QStringLiteral("Name"));
+    table->SetColumnWidth(table->AddColumn(QStringLiteral("Value")), 6);
+    for (int r = 0; r < 3; ++r) {
+        const int row = table->AddRow();
+        table->SetCell(row, 0, QStringLiteral("Row %1").arg(r + 1));
+        table->SetCell(row, 1, QString::number(r * 10));
+    }
+}
+
 QObject* FarObject(TIkPlot& plot, const QString& object) {
     if (object == QLatin1String("XAxis0")) return plot.GetXAxis(0);
     if (object == QLatin1String("YAxis0")) return plot.GetYAxis(0);
     if (object == QLatin1String("Legend0")) return plot.GetLegend(0);
+    if (object == QLatin1String("Table0")) return plot.GetTable(0);
     if (object == QLatin1String("Label0")) return plot.GetLabel(0);
     if (object == QLatin1String("Annotation0")) return plot.GetAnnotation(0);
     return &plot;
@@ -438,8 +474,8 @@ void CollectFontWarnings(QtMsgType type, const QMessageLogContext& context, cons
 // the kit writes. Whatever the value, the plot lays out and paints without overflowing its
 // arithmetic, and every drawing loop ends at the rows and columns the picture has. Each value is
 // read from the plot's and the annotations' files, and set through the setters on a plot read
-// without it; each is painted on the screen, and from the setters also into the plot's recorded
-// picture.
+// without it; each is painted on the screen, into the plot's recorded picture (replayed into an
+// image) and into its SVG export (drawn into an image by Qt's SVG renderer).
 TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
     const QRgb red = QColor(Qt::red).rgb();
     fontWarnings.clear();
@@ -456,8 +492,8 @@ TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
             // plot's own lines come last, without a prefix.
             QStringList properties{QStringLiteral("File Type = Plot Config"), QStringLiteral("ChannelCount = 2"),
                                    QStringLiteral("XAxisCount = 1"), QStringLiteral("YAxisCount = 1"),
-                                   QStringLiteral("LegendCount = 1"), QStringLiteral("LabelCount = 1"),
-                                   QStringLiteral("DataViewCount = 1")};
+                                   QStringLiteral("LegendCount = 1"), QStringLiteral("TableCount = 1"),
+                                   QStringLiteral("LabelCount = 1"), QStringLiteral("DataViewCount = 1")};
             QStringList annotations{QStringLiteral("AnnotationCount = 1")};
             for (const auto& [object, lines] : kFarBase) {
                 QStringList& file = QLatin1String(object) == QLatin1String("Annotation0") ? annotations : properties;
@@ -471,6 +507,8 @@ TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
             plot->SetBounds(0, 0, 800, 600);
             plot->LoadPropertiesFromFile(Write(QStringLiteral("far.plot"), properties));
             plot->LoadAnnotationsFromFile(Write(QStringLiteral("far.annotations"), annotations));
+            ASSERT_EQ(plot->TableCount(), 1);
+            FillTable(plot->GetTable(0));
             QObject* object = FarObject(*plot, QString::fromLatin1(row.object));
             for (const auto& [name, value] : row.values) {
                 const auto [holder, property] = PropertyAt(object, QLatin1String(name));
@@ -485,20 +523,49 @@ TEST_F(BoundedPaint, FarSettingValuesPaintFromFilesAndFromSetters) {
                     ASSERT_TRUE(property.write(holder, wanted)) << name;
                 }
             }
+            // The screen, the recorded picture and the SVG export.
             std::vector<QImage> pictures{kovatest::Render(plot.get())};
             ASSERT_EQ(pictures.front().size(), QSize(800, 600));
-            if (!fromFiles) {  // (the same settings drawn again, as the plot's recorded picture)
+            {
                 const TMetafile* recording = plot->GetSnapShotPicture();
                 ASSERT_TRUE(recording && !recording->Empty());
                 QImage recorded(800, 600, QImage::Format_RGB32);
+                recorded.fill(Qt::white);
                 QPainter painter(&recorded);
                 recording->Draw(painter, QRectF(0, 0, 800, 600));
                 painter.end();
                 pictures.push_back(recorded);
             }
+            {
+                const QString svg = dir.filePath(QStringLiteral("far.svg"));
+                plot->SaveImageToMetaFile(svg);
+                QSvgRenderer renderer(svg);
+                ASSERT_TRUE(renderer.isValid());
+                EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 800, 600));
+                QImage drawn(800, 600, QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                QPainter painter(&drawn);
+                renderer.render(&painter, QRectF(0, 0, 800, 600));
+                painter.end();
+                pictures.push_back(drawn);
+            }
+            // The recorded picture replays what the screen shows.
+            EXPECT_LE(kovatest::PixelsDiffering(pictures[0], pictures[1], 0), 600);
+            // Where the table's grid reaches into the picture, every output shows its background.
+            const TRect grid = IntersectRect(plot->GetTable(0)->GridRect(), TRect(0, 0, 800, 600));
+            if (!grid.IsEmpty())
+                for (const QImage& img : pictures) {
+                    int grey = 0;
+                    for (int y = grid.Top; y < grid.Bottom; ++y)
+                        for (int x = grid.Left; x < grid.Right; ++x) grey += img.pixel(x, y) == QColor(128, 128, 128).rgb();
+                    EXPECT_GT(grey, 0) << "the table's grid " << grid.Left << ", " << grid.Top << " to " << grid.Right << ", " << grid.Bottom;
+                }
             // A line sample taller than the picture covers every row of it.
             if (QLatin1String(row.values.front().first) == QLatin1String("LineColumnHeight")) {
-                SaveTestImage(pictures.front(), QStringLiteral("ik_far_line_sample_%1").arg(row.values.front().second));
+                const QString name = QStringLiteral("ik_far_line_sample_%1_%2").arg(row.values.front().second);
+                SaveTestImage(pictures[0], name.arg(QStringLiteral("screen")));
+                SaveTestImage(pictures[1], name.arg(QStringLiteral("recorded")));
+                SaveTestImage(pictures[2], name.arg(QStringLiteral("svg")));
                 const TRect legend = plot->GetLegend(0)->DrawRect();
                 for (const QImage& img : pictures)
                     for (int y : {0, 300, 599}) {

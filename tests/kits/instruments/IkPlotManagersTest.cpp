@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "IkTestSupport.h"
+#include "kits/instruments/plot/IkPlot.h"
+#include "kits/instruments/plot/IkPlotKindManagers.h"
 #include "kits/instruments/plot/IkPlotManagers.h"
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -168,4 +173,168 @@ TEST(IkPlotManagers, ChannelsNamedColouredAndBound) {
     EXPECT_EQ(stored->TitleText(), "");
     m.channels->Clear();
     EXPECT_EQ(m.channels->Count(), 0);
+}
+
+namespace {
+
+// The next name by a plain pass over the names, the way the managers once worked it out for
+// every new object: the largest number after the base name (letter case ignored, blanks around
+// it skipped) plus one.
+QString PlainNextName(const QString& base, const std::vector<TIkPlotObject*>& objects) {
+    long long largest = 0;
+    for (const TIkPlotObject* o : objects) {
+        const QString& name = o->Name();
+        if (name.left(base.size()).compare(base, Qt::CaseInsensitive) != 0) continue;
+        bool ok = false;
+        const long long n = name.mid(base.size()).trimmed().toLongLong(&ok);
+        if (ok && n > largest) largest = n;
+    }
+    return base + ' ' + QString::number(quint64(largest) + 1);
+}
+
+// The next channel's colour by a plain count of the channels' colours over the palette: the first
+// palette colour of those used least (red while there are fewer than two channels).
+TColor PlainNextColor(const std::vector<TIkPlotObject*>& channels) {
+    const uint32_t palette[30] = {
+        0x0000FF, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x00FF00, 0xFFFFFF, 0x000080, 0x008000, 0x008080,
+        0x800000, 0x800080, 0x808000, 0x808080, 0x0000C0, 0x00C000, 0x00C0C0, 0xC00000, 0xC000C0, 0xC0C000,
+        0xC0C0C0, 0x0080FF, 0x8000FF, 0x8080FF, 0xFF0080, 0xFF8000, 0xFF8080, 0x00FF80, 0x80FF00, 0x80FF80};
+    if (channels.size() < 2) return TColor(palette[0]);
+    int counts[30] = {};
+    for (const TIkPlotObject* o : channels)
+        for (int i = 0; i < 30; ++i) counts[i] += uint32_t(static_cast<const TIkPlotChannelCustom*>(o)->Color()) == palette[i];
+    const int smallest = *std::min_element(std::begin(counts), std::end(counts));
+    for (int i = 0; i < 30; ++i)
+        if (counts[i] == smallest) return TColor(palette[i]);
+    return TColor(palette[0]);
+}
+
+}  // namespace
+
+// The plot's channel manager and its flat list of every object, through the plot's own master,
+// beside a plain model of each list: after every step each list holds the model's objects in the
+// model's order, every object's index is its place there, and the next name and the next channel
+// colour are the plain passes'. The steps add channels (unnamed, which takes the next name and
+// colour, and named), free them, rename and recolour them, and drop entries without freeing; a run
+// of many adds and frees renumbers the positions.
+TEST(IkPlotManagers, InsertRemoveRenameAndRecolourKeepOrderIndexesNamesAndColours) {
+    TIkPlot plot;
+    TIkPlotChannelManager* channels = plot.Master()->ChannelManager();
+    TIkPlotObjectManager* all = plot.Master()->ObjectManager();
+    std::vector<TIkPlotObject*> listed, every;  // the models of channels and all
+    for (int i = 0; i < channels->Count(); ++i) listed.push_back(channels->Items(i));
+    for (int i = 0; i < all->Count(); ++i) every.push_back(all->Items(i));
+    ASSERT_EQ(listed.size(), 1u);
+    std::vector<std::unique_ptr<TIkPlotObject>> dropped;  // left the channel list, still alive
+    enum Op { Add, AddNamed, Free, Rename, Recolour, Drop, RenameDropped, RecolourDropped };
+    struct Step {
+        Op op;
+        int index;
+        const char* name;  // or the colour, as a number
+        const char* next;  // the next name after the step
+    };
+    const Step steps[] = {
+        {Add, 0, "", "Channel 3"},
+        {Add, 0, "", "Channel 4"},
+        {Add, 0, "", "Channel 5"},
+        {Rename, 1, "Data", "Channel 5"},
+        {Rename, 0, "channel 7", "Channel 8"},
+        {Add, 0, "", "Channel 9"},
+        {Rename, 0, "Channel", "Channel 9"},          // the base name alone adds nothing
+        {Free, 4, "", "Channel 5"},                   // Channel 8
+        {Recolour, 1, "65535", "Channel 5"},          // yellow
+        {Recolour, 2, "65535", "Channel 5"},
+        {Recolour, 0, "16711680", "Channel 5"},       // blue
+        {AddNamed, 0, "  CHANNEL 40", "Channel 5"},   // not the base name at the start
+        {AddNamed, 0, "cHANNEl\t41 ", "Channel 42"},  // blanks around the number
+        {AddNamed, 0, "Channel -50", "Channel 42"},
+        {AddNamed, 0, "Channel +60", "Channel 61"},
+        {AddNamed, 0, "Channel 0x70", "Channel 61"},
+        {AddNamed, 0, "Channel 1e3", "Channel 61"},
+        {AddNamed, 0, "Channel 00080", "Channel 81"},
+        {Recolour, 5, "12345", "Channel 81"},         // no palette colour
+        {Rename, 10, "Channel 5", "Channel 61"},      // the 00080 one
+        {Drop, 7, "", "Channel 42"},                  // Channel +60 leaves the list, kept alive
+        {RenameDropped, 0, "Channel 500", "Channel 42"},
+        {RecolourDropped, 0, "255", "Channel 42"},
+        {AddNamed, 0, "Channel 9223372036854775808", "Channel 42"},  // beyond long long: not a number
+        {AddNamed, 0, "Channel 9223372036854775807", "Channel 9223372036854775808"},
+        {Free, 11, "", "Channel 42"},
+        {Rename, 5, "Channel 3", "Channel 6"},        // cHANNEl 41
+        {Free, 0, "", "Channel 6"},
+        {Add, 0, "", "Channel 7"},
+    };
+    auto check = [&](const char* next) {
+        ASSERT_EQ(channels->Count(), int(listed.size()));
+        for (size_t i = 0; i < listed.size(); ++i) {
+            ASSERT_EQ(channels->Items(int(i)), listed[i]) << i;
+            ASSERT_EQ(channels->GetIndex(listed[i]), int(i));
+        }
+        ASSERT_EQ(all->Count(), int(every.size()));
+        for (size_t i = 0; i < every.size(); ++i) {
+            ASSERT_EQ(all->Items(int(i)), every[i]) << i;
+            ASSERT_EQ(all->GetIndex(every[i]), int(i));
+        }
+        for (const auto& d : dropped) ASSERT_EQ(channels->GetIndex(d.get()), -1);
+        const std::string nextName = channels->GetNextName().toStdString();
+        EXPECT_EQ(nextName, PlainNextName(QStringLiteral("Channel"), listed).toStdString());
+        if (next) {
+            EXPECT_EQ(nextName, next);
+        }
+        EXPECT_EQ(all->GetNextName().toStdString(), PlainNextName(QStringLiteral("n/a"), every).toStdString());
+        EXPECT_EQ(uint32_t(channels->GetNextChannelColor()), uint32_t(PlainNextColor(listed)));
+    };
+    auto add = [&](const QString& name) {
+        TIkPlotObject* c = channels->CreateObject();
+        if (!name.isNull()) c->SetName(name);
+        c->NotifyInsert();
+        listed.push_back(c);
+        every.push_back(c);
+    };
+    auto free = [&](int index) {
+        TIkPlotObject* c = listed.at(size_t(index));
+        std::erase(every, c);
+        listed.erase(listed.begin() + index);
+        delete c;
+    };
+    auto recolour = [](TIkPlotObject* c, const char* colour) {
+        static_cast<TIkPlotChannelCustom*>(c)->SetColor(TColor(QByteArray(colour).toUInt()));
+    };
+    check("Channel 2");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << (&s - steps) << ": " << s.op << " " << s.index << " " << s.name);
+        switch (s.op) {
+            case Add: add(QString()); break;
+            case AddNamed: add(QString::fromLatin1(s.name)); break;
+            case Free: free(s.index); break;
+            case Rename: listed.at(size_t(s.index))->SetName(QString::fromLatin1(s.name)); break;
+            case Recolour: recolour(listed.at(size_t(s.index)), s.name); break;
+            case Drop:
+                dropped.emplace_back(listed.at(size_t(s.index)));
+                channels->Delete(s.index);
+                listed.erase(listed.begin() + s.index);
+                break;
+            case RenameDropped: dropped.at(size_t(s.index))->SetName(QString::fromLatin1(s.name)); break;
+            case RecolourDropped: recolour(dropped.at(size_t(s.index)).get(), s.name); break;
+        }
+        check(s.next);
+        // The flat list follows names too: a name of its base name counts there.
+        if (s.op == RenameDropped) {
+            dropped.back()->SetName(QStringLiteral("n/a 33"));
+            check(nullptr);
+            EXPECT_EQ(all->GetNextName().toStdString(), "n/a 34");
+        }
+    }
+    // Many adds and frees (most slots then belong to freed objects, and the positions are
+    // numbered afresh), freeing from the front, the middle and the end.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 150; ++i) add(i % 7 == 0 ? QStringLiteral("Channel %1").arg(1000 * round + i) : QString());
+        check(nullptr);
+        for (int i = 0; i < 140; ++i) free(i % 3 == 0 ? 0 : i % 3 == 1 ? int(listed.size()) / 2 : int(listed.size()) - 1);
+        check(nullptr);
+    }
+    EXPECT_THROW(channels->Delete(int(listed.size())), std::out_of_range);
+    EXPECT_THROW(channels->Delete(-1), std::out_of_range);
+    // Unlisted objects are freed by the test: the flat list lets them go.
+    dropped.clear();
 }

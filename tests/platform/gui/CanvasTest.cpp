@@ -9,6 +9,7 @@
 #include <QPicture>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 namespace {
@@ -526,6 +527,48 @@ TEST(Canvas, VerticalCentringAndBottomOnlyForSingleLines) {
     TCanvas c(&img);
     const int lh = c.TextHeight(QStringLiteral("X"));
     EXPECT_EQ(res, (80 - lh) / 2 + lh);
+}
+
+// A rectangle whose sides reach to the ends of int (a margin worked out from a far setting) draws
+// the text as a rectangle with the same sides where the image shows them: left, right, centred,
+// vertically centred and at the bottom; and measures without overflowing.
+TEST(Canvas, DrawTextInRectanglesReachingToTheEndsOfInt) {
+    constexpr int kMin = INT_MIN, kMax = INT_MAX;
+    const auto draw = [](TRect r, unsigned flags, int* result) {
+        QImage img = WhiteImage(200, 100);
+        TCanvas c(&img);
+        c.Brush()->SetStyle(bsClear);
+        *result = c.DrawText(QStringLiteral("Far Text"), r, flags);
+        c.Finish();
+        return img;
+    };
+    struct Case {
+        TRect far, near;
+        unsigned flags;
+    };
+    for (const Case& k : {Case{TRect(10, 10, kMax, 90), TRect(10, 10, 190, 90), DT_LEFT | DT_VCENTER | DT_SINGLELINE},
+                          Case{TRect(kMin, 10, 190, 90), TRect(0, 10, 190, 90), DT_RIGHT | DT_VCENTER | DT_SINGLELINE},
+                          Case{TRect(kMin, 10, kMax, 90), TRect(-100, 10, 100, 90), DT_CENTER | DT_SINGLELINE},
+                          Case{TRect(10, kMin, 190, 90), TRect(10, 0, 190, 90), DT_LEFT | DT_BOTTOM | DT_SINGLELINE},
+                          Case{TRect(10, 10, kMax, kMax), TRect(10, 10, 190, 100), DT_LEFT},
+                          Case{TRect(kMax, kMax, kMin, kMin), TRect(300, 300, -300, -300), DT_CENTER | DT_VCENTER | DT_SINGLELINE}}) {
+        SCOPED_TRACE(testing::Message() << k.far.Left << ", " << k.far.Top << ", " << k.far.Right << ", " << k.far.Bottom);
+        int farResult = 0, nearResult = 0;
+        const QImage far = draw(k.far, k.flags, &farResult), near = draw(k.near, k.flags, &nearResult);
+        EXPECT_EQ(far, near);
+        if (!(k.flags & (DT_VCENTER | DT_BOTTOM))) {
+            EXPECT_EQ(farResult, nearResult);
+        }
+        if (k.near.Left < k.near.Right) {
+            EXPECT_FALSE(InkBox(near).isEmpty());
+        }
+    }
+    // Measuring from near the end of int stops at its end.
+    QImage img = WhiteImage(4, 4);
+    TCanvas c(&img);
+    TRect r(kMax - 5, kMax - 5, kMax, kMax);
+    EXPECT_EQ(c.DrawText(QStringLiteral("Far Text"), r, DT_CALCRECT | DT_SINGLELINE), c.TextHeight(QStringLiteral("X")));
+    EXPECT_EQ(r, TRect(kMax - 5, kMax - 5, kMax, kMax));
 }
 
 TEST(Canvas, DrawTextCalcRectMeasuresWithoutDrawing) {
