@@ -1,5 +1,7 @@
 #include "dialogs/TfmLinkSel.h"
 
+#include <array>
+
 namespace kova::dialogs {
 
 namespace {
@@ -117,29 +119,43 @@ void TfmLinkSel::ShowGroupMembers() {
 }
 
 void TfmLinkSel::bnSetClick(QObject*) {
-    bool changed = false;
+    // Each column's mask from its pressed buttons, the diagonal first, then downward.
+    std::array<int, 16> masks{};
     for (int grid = 0; grid < 2; ++grid)
-        for (int column = 0; column < 8; ++column) {
-            const int leader = grid * 8 + column;
-            int mask = 0;
+        for (int column = 0; column < 8; ++column)
             for (int r = column; r < 8; ++r) {
                 TPkBmpButton* b = Button(grid, r, column);
                 if (!b) return;  // an incomplete window: nothing more is done
-                if (!b->Down()) continue;
-                mask |= 1 << r;
-                if (main_.GetLinkMask(leader) & (1 << r)) continue;
-                // A channel new to this group takes its leader's settings.
-                const int member = grid * 8 + r;
-                main_.SetPageButtonCaption(leader, member);
-                main_.CopyChannel(leader, member, false);
-                main_.MarkCurveDirty(member);
-                changed = true;
+                if (b->Down()) masks[std::size_t(grid * 8 + column)] |= 1 << r;
             }
-            if (main_.GetLinkMask(leader) != mask) {
-                main_.SendLinkSetting(leader, std::uint16_t(mask));
-                changed = true;
-            }
+    // A link change while connected is an operation: while another runs it would take over that
+    // one's acknowledges. Asked before anything is sent or changed; refused, the grids show the
+    // model's grouping again.
+    bool changes = false;
+    for (int ch = 0; ch < 16; ++ch) changes = changes || main_.GetLinkMask(ch) != masks[std::size_t(ch)];
+    if (changes && main_.RefusedWhileAnotherRuns()) {
+        ShowModelGrouping();
+        Close();
+        return;
+    }
+    bool changed = false;
+    for (int leader = 0; leader < 16; ++leader) {
+        const int grid = leader / 8, column = leader % 8;
+        const int mask = masks[std::size_t(leader)];
+        for (int r = column; r < 8; ++r) {
+            if (!(mask & (1 << r)) || (main_.GetLinkMask(leader) & (1 << r))) continue;
+            // A channel new to this group takes its leader's settings.
+            const int member = grid * 8 + r;
+            main_.SetPageButtonCaption(leader, member);
+            main_.CopyChannel(leader, member, false);
+            main_.MarkCurveDirty(member);
+            changed = true;
         }
+        if (main_.GetLinkMask(leader) != mask) {
+            main_.SendLinkSetting(leader, std::uint16_t(mask));
+            changed = true;
+        }
+    }
     if (changed) {
         main_.ApplyLinkChange();
         ShowGroupLeaders();
@@ -152,9 +168,12 @@ void TfmLinkSel::bnSetClick(QObject*) {
     Close();
 }
 
+void TfmLinkSel::ShowModelGrouping() {
+    for (int ch = 0; ch < 16; ++ch) ShowLinkMask(ch, std::uint16_t(main_.GetLinkMask(ch)));
+}
+
 void TfmLinkSel::bnExitClick(QObject*) {
-    if (Modified == 1)
-        for (int ch = 0; ch < 16; ++ch) ShowLinkMask(ch, std::uint16_t(main_.GetLinkMask(ch)));
+    if (Modified == 1) ShowModelGrouping();
     Close();
 }
 

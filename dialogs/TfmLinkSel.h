@@ -5,7 +5,8 @@
 // Each row is one exclusive group, and a column below its diagonal is enabled only while its
 // channel leads, so that only a leader takes members. Set turns the grids into link masks, gives
 // every new member its leader's settings, sends the changed masks and brings the main window's page
-// buttons and overlays up to date; Exit drops the changes.
+// buttons and overlays up to date; Exit drops the changes. While connected, Set is refused with
+// the information window while another operation runs, and then drops the changes as Exit does.
 #include <QString>
 #include <cstdint>
 
@@ -36,6 +37,8 @@ public:
     void ShowGroupLeaders();
     // Every pressed button's page caption ("3=1" for a member, "In1" on the diagonal).
     void ShowGroupMembers();
+    // The grids show the model's grouping again (ShowLinkMask of every channel's mask).
+    void ShowModelGrouping();
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);

@@ -148,13 +148,13 @@ void TfmMainLinks::Dispatch(const LinkMessage& message) {
 }
 
 void TfmMainLinks::HandleReply(const LinkMessage& message) {
-    // Whatever the reply does, the operation watchdog looks at the operation afterwards; the
-    // answer to any command but a keep-alive counts as the operation moving on.
+    // Whatever the reply does, the operation watchdog looks at the operation afterwards; only a
+    // reply that the running operation waits for counts as it moving on.
     struct WatchScope {
         TfmMainLinks& self;
-        const LinkMessage& m;
-        ~WatchScope() { self.WatchOperation(m.Answered.size() > 5 && m.Answered[5] != CMD_KEEPALIVE); }
-    } watchScope{*this, message};
+        bool awaited = false;
+        ~WatchScope() { self.WatchOperation(awaited); }
+    } watchScope{*this};
     LCmd reply;
     // The XOR byte does not decide (the link notes a wrong one in the traffic monitor).
     bool xorWrong = false;
@@ -183,6 +183,7 @@ void TfmMainLinks::HandleReply(const LinkMessage& message) {
         AddTrafficLine("DROP (short reply) ", message.Frame);
         return;
     }
+    watchScope.awaited = AwaitedReply(code);
     switch (code) {
         case CMD_ACK: HandleAcknowledge(payload); break;
         case CMD_CONNECT: HandleConnectReply(payload); break;
@@ -620,6 +621,10 @@ void TfmMainLinks::CopyChannel(int source, int destination, bool refresh) {
         // members in ascending order, each sent once the previous one is acknowledged
         // (HandleAcknowledge); the acknowledge of the last starts the re-read. The link window
         // (refresh not set) copies onto a channel about to join a group: that channel alone.
+        // The copy window's copy is an operation: not while another runs, whose acknowledges it
+        // would take over (a copy already waiting among them, whose group it would cut short).
+        // The link window's copies are steps of its link change, which it checked before its first.
+        if (refresh && RefusedWhileAnotherRuns()) return;
         copyQueue_.clear();
         copySource_ = source;
         if (refresh) {

@@ -169,11 +169,15 @@ public:
     // Nothing when source equals destination. Online: sends CMD_COPY_CHANNEL [source][destination]
     // (merging forbidden); with refresh set, then one for each other member of the destination's
     // link group in ascending order, each after the previous acknowledge, and the last
-    // acknowledge re-reads the state (PENDING_REREAD). Offline: copies in the model onto every
-    // channel of the destination's link group, then reloads every control when refresh is set.
+    // acknowledge re-reads the state (PENDING_REREAD). With refresh set (the copy window) the copy
+    // is an operation: while another runs it is refused (RefusedWhileAnotherRuns) and nothing is
+    // sent. Without refresh (the link window) it is a step of a link change, whose caller asks
+    // first. Offline: copies in the model onto every channel of the destination's link group,
+    // then reloads every control when refresh is set.
     void CopyChannel(int source, int destination, bool refresh);
     // Online: stops the level poll, makes the acknowledge re-read the state, sends CMD_KEEPALIVE
-    // (merging forbidden) and focuses the connection button. Offline: reloads every control.
+    // (merging forbidden) and focuses the connection button. Offline: reloads every control. The
+    // link window asks RefusedWhileAnotherRuns before the first step of its link change.
     void ApplyLinkChange();
 
     // ---- Multi-step operations (TfmMainOperations.cpp) ----
@@ -188,11 +192,11 @@ public:
     // Returns the processor to factory defaults and restarts it; the link closes 300 ms after
     // the acknowledge. Online only, and not while another operation runs.
     bool SendFactoryReset();
-    // True while an operation with its progress window runs: the state read of the handshake
-    // (and of a new connection after a rescan), a recall or the re-read after it, a store, a
-    // factory reset, a preset-file push, a whole-unit upload or download. A second operation
-    // started then would take over the acknowledges of the first: it is refused, nothing sent.
-    // A channel copy or link change waiting for its acknowledge does not count.
+    // True while an operation runs (online): the state read of the handshake (and of a new
+    // connection after a rescan), a recall or the read after it, a store, a factory reset, a
+    // preset-file push, a whole-unit upload or download, a channel copy or link change waiting
+    // for its acknowledges and the re-read after it. A second operation started then would take
+    // over the acknowledges of the first: it is refused, nothing sent.
     bool OperationBlocksAnother() const;
     // Where an operation asks whether it may start: while OperationBlocksAnother holds, the
     // information window says that another operation is still running and true is returned (the
@@ -236,9 +240,8 @@ public:
     // Ends whatever operation, transfer or push is in progress (the connection ended or a new
     // attempt starts); nothing is sent.
     void ResetOperations();
-    // True while an operation waits for the processor: the state read of the handshake, a
-    // recall or a re-read, a store, a factory reset, a preset-file push, a whole-unit upload or
-    // download. (Not while the handshake waits for the user at the unlock prompt.)
+    // True while an operation waits for the processor (OperationBlocksAnother), but not while
+    // the handshake waits for the user at the unlock prompt: the operation watchdog runs then.
     bool OperationInProgress() const;
 
     // ---- Level poll (tmInLevelDet, 300 ms) ----
@@ -438,6 +441,11 @@ private:
     std::string transferFile_;
     // Starts, restarts (progressed) or stops the operation watchdog after a step.
     void WatchOperation(bool progressed);
+    // Whether the reply being handled, of this code, is one the running operation waits for
+    // (judged before its handler runs): the acknowledge of the command its step sent, a reply of
+    // the state read, of an upload or a download, the level reply that ends a preset-file push.
+    // Only these count as progress for the operation watchdog.
+    bool AwaitedReply(std::uint8_t code) const;
 
     enum class Transfer { None, Upload, Download };
     Transfer transfer_ = Transfer::None;

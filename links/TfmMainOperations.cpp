@@ -7,13 +7,19 @@
 // acknowledge of anything else (a fader edit sent just before, a keep-alive) leaves the
 // operation where it is.
 //
+// One operation at a time: while one runs (a channel copy or link change waiting for its
+// acknowledges or its re-read included), every other is refused with the information window
+// (RefusedWhileAnotherRuns), since it would take over the acknowledges of the first.
+//
 // No operation waits without end: the operation watchdog (tmOperationWatch) runs while one is in
-// progress and is restarted with the link's whole retry time each time the operation moves on
-// (an answer to anything but a keep-alive). An operation that makes no progress for that long
-// ends through the link-error path, exactly as a frame the link gave up on: the connection is
-// closed and the connection window reports the broken link. The link itself reports a frame that
-// stays unanswered; the watchdog also ends an operation whose replies stopped coming in any other
-// way (a reply that never arrives with the code its step waits for, say).
+// progress and is restarted with the link's whole retry time each time the operation moves on: a
+// reply that the operation waits for arrives (AwaitedReply). Anything else the processor answers
+// (the level poll, keep-alives, edits made meanwhile) is no progress. An operation that makes no
+// progress for that long ends through the link-error path, exactly as a frame the link gave up on:
+// the connection is closed and the connection window reports the broken link. The link itself
+// reports a frame that stays unanswered; the watchdog also ends an operation whose frames are
+// answered but whose awaited replies stopped coming (an acknowledge of the wrong command, a reply
+// with another code than its step waits for).
 #include <algorithm>
 #include <cstdio>
 
@@ -41,6 +47,18 @@ int AwaitedCode(int pending) {
     }
 }
 
+// Whether the acknowledge of the command answered (-1: of none) moves the pending operation on.
+bool AcknowledgeMovesOn(int pending, int answered) {
+    if (answered < 0) return false;
+    // A copy or link change: its own command, the channel copy or the link change's keep-alive.
+    if (pending == PENDING_REREAD) return answered == CMD_COPY_CHANNEL || answered == CMD_KEEPALIVE;
+    return answered == AwaitedCode(pending);
+}
+
+// Whether an acknowledge counts as one setting of a preset-file push: it answers a command, and
+// not a keep-alive.
+bool CountsForPush(int answered) { return answered >= 0 && answered != CMD_KEEPALIVE; }
+
 }  // namespace
 
 int TfmMainLinks::AnsweredCode() const {
@@ -65,28 +83,51 @@ void TfmMainLinks::ResetOperations() {
 
 bool TfmMainLinks::OperationBlocksAnother() const {
     if (!Online) return false;
-    // A copy or link change waiting for its acknowledge shows no progress window; what follows
-    // it may overwrite its re-read, as it always could.
-    const bool pending = PendingOperation != PENDING_NONE && PendingOperation != PENDING_REREAD &&
-                         PendingOperation != PENDING_PANEL_LOCK;
+    // The unlock prompt's wait belongs to the handshake, whose state read counts below.
+    const bool pending = PendingOperation != PENDING_NONE && PendingOperation != PENDING_PANEL_LOCK;
     return pending || stateRead_ || BulkMode == BULK_FILE_PUSH || transfer_ != Transfer::None;
 }
 
 bool TfmMainLinks::OperationInProgress() const {
-    // What holds another operation back, and a copy or link change waiting for its acknowledge;
-    // not the handshake waiting for the user at the unlock prompt.
-    if (PendingOperation == PENDING_PANEL_LOCK) return false;
-    return OperationBlocksAnother() || (Online && PendingOperation == PENDING_REREAD);
+    // Not the handshake waiting for the user at the unlock prompt.
+    return PendingOperation != PENDING_PANEL_LOCK && OperationBlocksAnother();
 }
 
 bool TfmMainLinks::RefusedWhileAnotherRuns() {
     if (!OperationBlocksAnother()) return false;
-    // The window that asked (a preset window, the factory-default window) may close as after an
-    // operation that started, and the main window may be live (the state read before its
-    // progress window, a re-read after a copy, a factory reset): without a word the user would
-    // take the refused store for made.
+    // The window that asked (a preset window, the factory-default window, the link window) may
+    // close as after an operation that started, and the main window may be live (the state read
+    // before its progress window, a channel copy or link change and its re-read, a factory
+    // reset): without a word the user would take the refused operation for made.
     ShowInformationModal(LookupText("SID_INFO_OPERATION_RUNNING"));
     return true;
+}
+
+bool TfmMainLinks::AwaitedReply(std::uint8_t code) const {
+    const int answered = AnsweredCode();
+    switch (code) {
+        case CMD_ACK:
+            if (PendingOperation != PENDING_NONE) return AcknowledgeMovesOn(PendingOperation, answered);
+            return BulkMode == BULK_FILE_PUSH && CountsForPush(answered);
+        case CMD_GET_LEVELS:
+            // The end marker of a preset-file push (FinishFilePush); a level poll is no step.
+            return BulkMode == BULK_FILE_PUSH && answered == CMD_GET_LEVELS;
+        case CMD_GET_MODEL:
+        case CMD_GET_STATUS:
+        case CMD_GET_PRESET_TABLE:
+        case CMD_GET_CURRENT_PRESET:
+        case CMD_GET_IP:
+        case CMD_GET_PRESET_NAME:
+        case CMD_PARAMETER_BLOCK_REPLY:
+            return stateRead_;
+        case CMD_READ_EEPROM:
+        case CMD_READ_PRESET_BLOCK:
+            return transfer_ == Transfer::Upload;
+        case CMD_DOWNLOAD:
+            return transfer_ == Transfer::Download;
+        default:
+            return false;
+    }
 }
 
 void TfmMainLinks::WatchOperation(bool progressed) {
@@ -115,15 +156,16 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
     const int pending = PendingOperation;
     if (pending == PENDING_NONE) {
         // A preset file being pushed: each acknowledged setting moves the progress bar.
-        if (BulkMode == BULK_FILE_PUSH && answered >= 0 && answered != CMD_KEEPALIVE) {
+        if (BulkMode == BULK_FILE_PUSH && CountsForPush(answered)) {
             ++filePushAcks_;
             ProgressSetPosition(std::min(filePushAcks_, PRESET_LOAD_COMMAND_COUNT));
         }
         return;
     }
+    // PENDING_PANEL_LOCK waits for the unlock prompt, not for an acknowledge: it ends when the
+    // handshake resumes (preset table reply) or the connection ends.
+    if (!AcknowledgeMovesOn(pending, answered)) return;
     if (pending == PENDING_REREAD) {
-        // Its own command: the channel copy, or the keep-alive of a link change.
-        if (answered != CMD_COPY_CHANNEL && answered != CMD_KEEPALIVE) return;
         if (answered == CMD_COPY_CHANNEL && !copyQueue_.empty()) {
             // The next member of the destination's link group.
             const int next = copyQueue_.front();
@@ -137,10 +179,6 @@ void TfmMainLinks::HandleAcknowledge(std::span<const std::uint8_t>) {
         SendSimple(DeviceId, CMD_GET_PRESET_TABLE, true);
         return;
     }
-    // PENDING_PANEL_LOCK waits for the unlock prompt, not for an acknowledge: it ends when the
-    // handshake resumes (preset table reply) or the connection ends.
-    if (answered < 0 || answered != AwaitedCode(pending)) return;
-
     switch (pending) {
         case PENDING_RECALL:
             // The parameter blocks that follow run as the end of the handshake: progress per

@@ -178,5 +178,58 @@ TEST_F(LateReplyTest, StalledOperationEndsThroughTheLinkErrorPath) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("STALLED", 0) == 0; }));
 }
 
+
+// An operation whose frames are all answered, but never with a reply that moves it on, while the
+// level poll goes on and is answered: the re-read after a channel copy, whose preset table comes
+// too short to be used, or whose first preset name comes with the number of no preset. The link
+// is content (each frame got its answer), and the level poll's answers are no progress of the
+// re-read: it ends through the link-error path within the link's retry time from its last step.
+struct UnawaitedCase {
+    const char* name;
+    std::function<Bytes(Bytes)> answer;  // the processor's replies, changed
+};
+
+void PrintTo(const UnawaitedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnawaitedReplyTest : public VirtualLinkTest, public ::testing::WithParamInterface<UnawaitedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnawaitedReplyTest,
+    ::testing::Values(UnawaitedCase{"PresetTableTooShort",
+                                    [](Bytes r) {
+                                        return r.size() > 5 && r[5] == protocol::CMD_GET_PRESET_TABLE
+                                                   ? Reply(protocol::CMD_GET_PRESET_TABLE, {0xFF, 0, 0})
+                                                   : r;
+                                    }},
+                      UnawaitedCase{"NameOfNoPreset",
+                                    [](Bytes r) {
+                                        if (r.size() > 6 && r[5] == protocol::CMD_GET_PRESET_NAME) r[6] = 30;
+                                        return r;
+                                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(UnawaitedReplyTest, EndsWithinTheRetryTimeWhileTheLevelPollIsAnswered) {
+    const UnawaitedCase& c = GetParam();
+    main->HidDataClick();
+    Connect();
+    main->StartLevelPoll();
+    const platform::Millis retryTime = main->ActiveLink()->RetryTime();
+    main->replyFilter = c.answer;
+    const int levelRepliesBefore = main->levelReplies;
+    const platform::Millis started = clock.now();
+    main->CopyChannel(0, 1, true);
+    ASSERT_TRUE(Run([&] { return Broken(); }, 3 * retryTime));
+    EXPECT_LE(clock.now() - started, retryTime);
+    // The level poll went on the whole time, and every poll was answered.
+    EXPECT_GE(main->levelReplies - levelRepliesBefore, int(retryTime / TfmMainLinks::kLevelPollInterval / 2));
+    EXPECT_EQ(main->ActiveLink(), nullptr);
+    EXPECT_EQ(main->Count("dialog shown"), 1);
+    const auto lines = main->HidData.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("STALLED", 0) == 0; }));
+    // The next connection starts from nothing pending.
+    EXPECT_EQ(main->PendingOperation, PENDING_NONE);
+    EXPECT_FALSE(main->OperationInProgress());
+}
+
 }  // namespace
 }  // namespace kova::links::test

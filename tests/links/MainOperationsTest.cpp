@@ -230,8 +230,8 @@ TEST_P(AcknowledgeTableTest, OnlyTheOperationsOwnCommandAdvancesIt) {
 
 // While an operation runs, a second one sends nothing, asks for no file, says in the information
 // window that another operation is still running, and reports that it did not start; the running
-// operation stays as it was. A channel copy or link change waiting for its acknowledge (a re-read
-// pending) does not hold a store back.
+// operation stays as it was. A channel copy or link change waiting for its acknowledges is an
+// operation as well, and the copy window's copy is refused like the others.
 TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
     main->openPath = "never-read.prs";
     main->UnitControl->SetPresetSlotUsed(0);
@@ -246,6 +246,7 @@ TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
                             Running{"factory reset", PENDING_FACTORY_RESET, 0},
                             Running{"upload slot", PENDING_PRESET_READ, 0},
                             Running{"download", PENDING_UNIT_DOWNLOAD, 0}, Running{"download slot", PENDING_UNIT_SLOT, 0},
+                            Running{"copy or link change", PENDING_REREAD, 0},
                             Running{"preset push", PENDING_NONE, BULK_FILE_PUSH}}) {
         SCOPED_TRACE(r.name);
         main->PendingOperation = r.pending;
@@ -258,17 +259,21 @@ TEST_F(AcknowledgeTest, ASecondOperationIsRefusedWhileOneRuns) {
         EXPECT_FALSE(main->OpenPresetFile());
         EXPECT_FALSE(main->UploadUnit());
         EXPECT_FALSE(main->DownloadUnit());
+        main->CopyChannel(0, 1, true);
         EXPECT_EQ(main->PendingOperation, r.pending);
         EXPECT_EQ(main->BulkMode, r.bulk);
-        EXPECT_EQ(main->events, std::vector<std::string>(6, refusal));
+        EXPECT_EQ(main->events, std::vector<std::string>(7, refusal));
         EXPECT_TRUE(Sent().empty());
     }
+    // Nothing runs: the copy starts.
     main->BulkMode = 0;
-    main->PendingOperation = PENDING_REREAD;
+    main->PendingOperation = PENDING_NONE;
+    main->events.clear();
     EXPECT_FALSE(main->OperationBlocksAnother());
-    EXPECT_TRUE(main->StorePreset(4, "After a copy"));
-    EXPECT_EQ(main->PendingOperation, PENDING_STORE);
-    EXPECT_EQ(Sent().size(), 1u);
+    main->CopyChannel(0, 1, true);
+    EXPECT_EQ(main->PendingOperation, PENDING_REREAD);
+    EXPECT_EQ(Sent(), (std::vector<Bytes>{Cmd(42, {0, 1})}));
+    EXPECT_TRUE(main->events.empty());
 }
 
 // During a preset-file push each acknowledged setting moves the progress bar; a level reply

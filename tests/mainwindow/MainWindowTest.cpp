@@ -563,14 +563,15 @@ TEST_F(MainWindowTest, CloseAsksFirst) {
 // ---------------------------------------------------------------- one operation at a time
 
 // Holds the processor's reply to the first frame it receives once armed (with a code given, the
-// first frame of that code), until released: the processor has acted on the frame, and its
-// answer comes late.
+// first frame of that code, or the one after skip such frames), until released: the processor has
+// acted on the frame, and its answer comes late.
 class ReplyGate {
 public:
-    void Arm(int code = -1) {
+    void Arm(int code = -1, int skip = 0) {
         std::lock_guard lock(m_);
         armed_ = true;
         code_ = code;
+        skip_ = skip;
         released_ = false;
     }
     bool Holding() {
@@ -590,6 +591,10 @@ public:
         if (!armed_) return;
         // "RX 10 02 00 id len code ..."
         if (code_ >= 0 && (line.size() < 20 || std::stoi(line.substr(18, 2), nullptr, 16) != code_)) return;
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
         armed_ = false;
         holding_ = true;
         cv_.wait(lock, [&] { return released_; });
@@ -601,6 +606,7 @@ private:
     std::condition_variable cv_;
     bool armed_ = false, holding_ = false, released_ = false;
     int code_ = -1;
+    int skip_ = 0;
 };
 
 enum class Op { StartUpRead, Store, Recall, Upload, PresetPush };
@@ -1020,9 +1026,10 @@ TEST_F(MainWindowTest, FactoryDefaultEndsWithTheConnectionDialogReportingTheBrok
 
 // Where an operation runs while the main window is live (no progress window, no modal window
 // over it), each held there by holding the processor's reply: the state read between the connect
-// reply and the preset table's reply, the re-read after a channel copy's acknowledge, and a
-// factory reset waiting for its acknowledge.
-enum class Busy { StateRead, CopyReread, FactoryReset };
+// reply and the preset table's reply, a channel copy waiting for its acknowledge (In1 onto In2;
+// In1 onto the group In2 leads with In3, the second member's acknowledge held), the re-read after
+// a channel copy's acknowledge, and a factory reset waiting for its acknowledge.
+enum class Busy { StateRead, CopyAcknowledge, GroupCopyAcknowledge, CopyReread, FactoryReset };
 
 struct BusyCase {
     const char* name;
@@ -1041,8 +1048,17 @@ protected:
         t->scrollToItem(t->item(row, 1));
         return t->viewport()->mapTo(t, t->visualItemRect(t->item(row, 1)).center());
     }
-    // Starts the editor and brings it into the state, the processor's reply held.
+    // Starts the editor and brings it into the state, the processor's reply held. In1 is muted
+    // and Out1's gain differs from Out2's, so that a copy shows in the mute word and the gain.
     void Hold(Busy busy) {
+        auto p = proc.Parameters();
+        p.InputMutes |= 0x01;
+        p.Outputs[0].Gain = 250;
+        if (busy == Busy::GroupCopyAcknowledge) {
+            p.Inputs[1].LinkMask = 0x06;  // In2 leads In3
+            p.Inputs[2].LinkMask = 0x00;
+        }
+        proc.SetParameters(p);
         Start();
         switch (busy) {
             case Busy::StateRead:
@@ -1051,6 +1067,16 @@ protected:
                 ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
                 clock.advance(links::LinkScan::kStepDelay);  // the accepted model closes the scan
                 ASSERT_TRUE(Drive([&] { return !main->fmNetwork->isVisible(); }));
+                break;
+            case Busy::CopyAcknowledge:
+            case Busy::GroupCopyAcknowledge:
+                Connect();
+                ASSERT_TRUE(Quiet());
+                gate.Arm(protocol::CMD_COPY_CHANNEL, busy == Busy::GroupCopyAcknowledge ? 1 : 0);
+                main->Copy->trigger();
+                Click(main->fmCopy->bnInChCopy);  // In1 -> In2
+                Click(main->fmCopy->bnExit);
+                ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
                 break;
             case Busy::CopyReread:
                 Connect();
@@ -1123,19 +1149,42 @@ protected:
                     [&] { kovatest::ClickThroughWindow(main->fmFactory->btnOK); });
         Through(script, [&] { main->FactoryDefault->trigger(); });
     }
+    // Out1 onto Out2 in the copy window, then Exit (once the copy's message, if any, is answered).
+    void CopyThroughItsWindow() {
+        dialogs::TfmCopy& w = *main->fmCopy;
+        kovatest::ModalScript script;
+        script.Step("copy window", [&] { return ModalIs(&w); }, [&] { kovatest::ClickThroughWindow(w.bnOutChCopy); })
+            .Step("copy window again", [&] { return ModalIs(&w); }, [&] { kovatest::ClickThroughWindow(w.bnExit); });
+        Through(script, [&] { main->Copy->trigger(); });
+    }
+    // Out2 joins Out1's group in the link window, then Set.
+    void LinkSetThroughItsWindow() {
+        dialogs::TfmLinkSel& w = *main->fmLinkSel;
+        kovatest::ModalScript script;
+        script.Step("link window", [&] { return ModalIs(&w); },
+                    [&] {
+                        kovatest::ClickThroughWindow(w.Button(1, 1, 0));
+                        kovatest::ClickThroughWindow(w.bnSet);
+                    });
+        Through(script, [&] { main->Link->trigger(); });
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedOperationTest,
                          ::testing::Values(BusyCase{"StateRead", Busy::StateRead},
+                                           BusyCase{"CopyAcknowledge", Busy::CopyAcknowledge},
+                                           BusyCase{"GroupCopyAcknowledge", Busy::GroupCopyAcknowledge},
                                            BusyCase{"CopyReread", Busy::CopyReread},
                                            BusyCase{"FactoryReset", Busy::FactoryReset}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // While the main window is live but an operation runs, every operation it would refuse (Store
-// and Recall through their lists, the factory default, Upload, Download and Open from the menu)
-// sends nothing, asks for no file and says in the information window, in the menu's language,
-// that another operation is still running; the preset windows close as after a store. The held
-// operation then ends as if alone.
+// and Recall through their lists, the factory default, Upload, Download and Open from the menu,
+// a channel copy and the link window's Set) sends nothing, asks for no file and says in the
+// information window, in the menu's language, that another operation is still running; the
+// preset windows close as after a store, the link window closes with its grids as the model has
+// them. The held operation then ends as if alone (the factory reset with the processor's
+// restart), the editor shows what the processor holds, and a copy then runs.
 TEST_P(RefusedOperationTest, EveryRefusalSaysAnotherOperationIsRunning) {
     const BusyCase c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Hold(c.busy));
@@ -1155,6 +1204,11 @@ TEST_P(RefusedOperationTest, EveryRefusalSaysAnotherOperationIsRunning) {
                                     QString("texts/%1_operation_running_%2").arg(language, c.name));
     });
     main->WaitInModal = true;
+    // A broken build must not hang here (an operation that started, its progress window modal):
+    // the modal windows close after a while.
+    auto rescue = std::make_unique<kovatest::ModalScript>(60000);
+    rescue->Step("never", [] { return false; }, [] {});
+    rescue->Start();
 
     struct Asked {
         const char* name;
@@ -1167,6 +1221,8 @@ TEST_P(RefusedOperationTest, EveryRefusalSaysAnotherOperationIsRunning) {
         {"upload", [&] { main->Upload->trigger(); }},
         {"download", [&] { main->Download->trigger(); }},
         {"open", [&] { main->Open->trigger(); }},
+        {"copy", [&] { CopyThroughItsWindow(); }},
+        {"link set", [&] { LinkSetThroughItsWindow(); }},
     };
     auto refused = [&](const Asked& op) {
         SCOPED_TRACE(op.name);
@@ -1180,8 +1236,14 @@ TEST_P(RefusedOperationTest, EveryRefusalSaysAnotherOperationIsRunning) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (const QWidget* w : std::initializer_list<const QWidget*>{
                  main->fmStorePreset.get(), main->fmRecallPreset.get(), main->fmStoreName.get(),
-                 main->fmFactory.get(), main->fmInformation.get(), main->fmProcess.get()})
+                 main->fmFactory.get(), main->fmInformation.get(), main->fmProcess.get(), main->fmCopy.get(),
+                 main->fmLinkSel.get()})
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        // The link window shows the model's grouping again: Out2 on its own.
+        EXPECT_TRUE(main->fmLinkSel->Button(1, 1, 1)->Down());
+        EXPECT_FALSE(main->fmLinkSel->Button(1, 1, 0)->Down());
+        EXPECT_EQ(main->GetLinkMask(8), 0x01);
+        EXPECT_EQ(main->GetLinkMask(9), 0x02);
     };
     for (const Asked& op : operations) refused(op);
     // In the menu's other language.
@@ -1198,16 +1260,36 @@ TEST_P(RefusedOperationTest, EveryRefusalSaysAnotherOperationIsRunning) {
     EXPECT_NE(reader.texts.front(), reader.texts.back());
 
     // The held operation ends as if alone.
+    rescue.reset();
     main->WaitInModal = false;
     gate.Release();
     if (c.busy == Busy::FactoryReset) {
         ASSERT_TRUE(Drive([&] { return !main->Online && main->fmNetwork->isVisible(); }));
         EXPECT_EQ(proc.RestartCount(), 1u);
     } else {
-        ASSERT_TRUE(Drive([&] {
+        const auto done = [&] {
             return main->LevelPollEnabled() && !main->OperationInProgress() && !main->fmProcess->isVisible();
-        }));
+        };
+        ASSERT_TRUE(Drive(done));
         EXPECT_FALSE(proc.PresetUsed(9));
+        const auto held = proc.Parameters();
+        EXPECT_TRUE(main->UnitControl->Params == held);
+        if (c.busy != Busy::StateRead) {
+            // The first copy reached the processor and the editor read it back: In2 muted as
+            // In1 is, and In3 with it when it belongs to In2's group.
+            const std::uint16_t muted = c.busy == Busy::GroupCopyAcknowledge ? 0x07 : 0x03;
+            EXPECT_EQ(held.InputMutes & 0x07, muted);
+            EXPECT_EQ(main->UnitControl->Params.InputMutes, held.InputMutes);
+            EXPECT_TRUE(main->FindComponentAs<TPkBmpButton>("pkbMuteBackupInB")->Down());
+        }
+        // A copy now runs: Out1 onto Out2, read back.
+        ASSERT_NE(held.Outputs[1].Gain, 250);
+        const int refreshes = main->refreshes;
+        main->Copy->trigger();
+        Click(main->fmCopy->bnOutChCopy);
+        Click(main->fmCopy->bnExit);
+        ASSERT_TRUE(Drive([&] { return main->refreshes > refreshes && done(); }));
+        EXPECT_EQ(proc.Parameters().Outputs[1].Gain, 250);
         EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
     }
 }
@@ -1235,9 +1317,10 @@ private:
 };
 
 // Open and Download ask again once their file dialog has closed: an operation may have started
-// while it was open. Here a channel copy's acknowledge comes late, while the dialog is open, and
-// its re-read starts then. The refusal after the dialog says so as well, and nothing of the file
-// is sent or loaded.
+// while it was open. Here the processor's connection drops while the dialog is open; the
+// connection window comes up over it reporting the broken link, a new scan connects again, and the
+// state read of the new connection is under way (its preset table's reply held) when the file is
+// chosen. The refusal after the dialog says so as well, and nothing of the file is sent or loaded.
 TEST_F(HeldReplyTest, RefusalAfterTheFileDialogSaysSo) {
     protocol::UnitInfoBytes info{};
     std::vector<std::uint8_t> used(21, 0);
@@ -1255,6 +1338,7 @@ TEST_F(HeldReplyTest, RefusalAfterTheFileDialogSaysSo) {
 
     Start();
     Connect();
+    const std::uint16_t port = server->Port();
     InformationReader reader(*main->fmInformation);
     struct Chosen {
         const char* name;
@@ -1265,33 +1349,59 @@ TEST_F(HeldReplyTest, RefusalAfterTheFileDialogSaysSo) {
          {Chosen{"open", main->Open, Path("pushed.prs")}, Chosen{"download", main->Download, Path("unit.unt")}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Quiet());
-        // The copy goes out; its acknowledge is held.
-        gate.Arm(protocol::CMD_COPY_CHANNEL);
-        main->Copy->trigger();
-        Click(main->fmCopy->bnInChCopy);
-        Click(main->fmCopy->bnExit);
-        ASSERT_TRUE(Drive([&] { return gate.Holding(); }));
         ASSERT_FALSE(main->OperationBlocksAnother());
         const auto before = main->UnitControl->Params;
         std::size_t sentAtChoice = 0;
-        // While the dialog is open the acknowledge comes, and the re-read it starts is held.
+        enum class Phase { Drop, Broken, Scanning, Read } phase = Phase::Drop;
+        // Runs from the dialog's own loop, as the user waits in it; time goes on meanwhile.
         auto dialog = std::make_unique<FileDialogOpenUntil>(
             [&] {
-                if (!nextGate.Holding()) return false;
-                sentAtChoice = main->sent.size();
-                return true;
+                switch (phase) {
+                    case Phase::Drop: {
+                        // The processor goes away and comes back at the same address.
+                        server.reset();
+                        server = std::make_unique<sim::SimTcpServer>(proc, faults);
+                        std::string error;
+                        EXPECT_TRUE(server->Start("127.0.0.1", port, &error)) << error;
+                        phase = Phase::Broken;
+                        return false;
+                    }
+                    case Phase::Broken:
+                        if (main->Online || !main->fmNetwork->isVisible() ||
+                            main->fmNetwork->lblScan->text() != "Link Broken") {
+                            if (!AwaitingProcessor()) clock.advance(50);
+                            return false;
+                        }
+                        kovatest::ClickThroughWindow(main->fmNetwork->btnOK);  // Start Scan
+                        phase = Phase::Scanning;
+                        return false;
+                    case Phase::Scanning:
+                        if (nextGate.Holding()) {
+                            clock.advance(links::LinkScan::kStepDelay);  // the accepted model closes the scan
+                            phase = Phase::Read;
+                        } else if (!AwaitingProcessor()) {
+                            clock.advance(50);
+                        }
+                        return false;
+                    case Phase::Read:
+                        if (main->fmNetwork->isVisible()) return false;
+                        sentAtChoice = main->sent.size();
+                        // The refusal's message runs its own modal loop, which the reader answers.
+                        main->WaitInModal = true;
+                        return true;
+                }
+                return false;
             },
             c.file);
         FileDialogOpenUntil& opened = *dialog;
         auto previous = SetFileDialogService(std::move(dialog));
         nextGate.Arm(protocol::CMD_GET_PRESET_TABLE);
-        gate.Release();
-        main->WaitInModal = true;
         const std::size_t answered = reader.texts.size();
         c.item->trigger();
         main->WaitInModal = false;
         EXPECT_EQ(opened.runs, 1);
         SetFileDialogService(std::move(previous));
+        ASSERT_EQ(phase, Phase::Read);
         EXPECT_EQ(main->sent.size(), sentAtChoice);
         ASSERT_EQ(reader.texts.size(), answered + 1);
         EXPECT_EQ(reader.texts.back(), Text("SID_INFO_OPERATION_RUNNING"));
@@ -1299,12 +1409,13 @@ TEST_F(HeldReplyTest, RefusalAfterTheFileDialogSaysSo) {
         EXPECT_EQ(main->PendingOperation, links::PENDING_NONE);
         EXPECT_TRUE(main->UnitControl->Params == before);
         EXPECT_TRUE(main->isEnabled());
-        EXPECT_FALSE(main->fmProcess->isVisible());
 
         nextGate.Release();
         ASSERT_TRUE(Drive([&] {
-            return main->LevelPollEnabled() && !main->OperationInProgress() && !main->fmProcess->isVisible();
+            return main->LevelPollEnabled() && !main->OperationInProgress() && !main->fmProcess->isVisible() &&
+                   !main->fmNetwork->isVisible();
         }));
+        EXPECT_TRUE(main->UnitControl->Params == proc.Parameters());
     }
     EXPECT_EQ(proc.RestartCount(), 0u);
 }
