@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -157,4 +158,35 @@ void FillPolygonRuns(const std::vector<TPoint>& corners, Qt::FillRule rule, cons
             }
         }
     }
+}
+
+bool CrowdedRows(const std::vector<TPoint>& corners, const QRect& bounds) {
+    const size_t n = corners.size();
+    if (n < 3 || bounds.isEmpty()) return false;
+    // Each edge adds one to the rows from the first whose centre line it crosses inside the bounds
+    // to the last, as the fill above counts them: the row where it starts, and one past the last.
+    std::vector<std::pair<int64_t, int>> steps;
+    steps.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint a = corners[i], b = corners[i + 1 < n ? i + 1 : 0];
+        const int64_t first = std::max<int64_t>(std::min(a.Y, b.Y), bounds.top());
+        const int64_t last = std::min<int64_t>(int64_t(std::max(a.Y, b.Y)) - 1, bounds.bottom());
+        if (first > last) continue;
+        steps.emplace_back(first, 1);
+        steps.emplace_back(last + 1, -1);
+    }
+    std::sort(steps.begin(), steps.end());
+    // The edges crossing the rows between one step and the next, their sum and the sum of their
+    // squares over the rows.
+    __int128 edges = 0, squares = 0;
+    int64_t crossing = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) {
+            const __int128 rows = steps[i].first - steps[i - 1].first;
+            edges += rows * crossing;
+            squares += rows * crossing * crossing;
+        }
+        crossing += steps[i].second;
+    }
+    return squares > __int128(kCrowdedRowEdges) * edges;
 }
