@@ -21,11 +21,11 @@
 //   under 1 s, the others within 3 s, the paint's own peak under 64 MB, the fill drawn;
 // - the same long-chord stars (10,000 and 100,000 corners, and the file of 1,000 x 1,000) through
 //   the plot's recorded picture, what Copy, the print preview and printing draw from: the picture
-//   made (GetSnapShotPicture) and replayed at its size (ToImage), each timed, with its size and the
-//   process's peak memory, whether the replay shows the fill and how many of its pixels differ from
-//   the screen's (both without the outline); baseline: the screen paint of the same plot; goals:
-//   the record and the replay under 1 s for 10,000 corners and within 3 s for the others, the
-//   fill drawn, no pixel differing;
+//   made (GetSnapShotPicture) and replayed at its size (ToImage), each timed (wall and CPU), with
+//   its size and the process's peak memory, whether the replay shows the fill and how many of its
+//   pixels differ from the screen's (both without the outline); baseline: the screen paint of the
+//   same plot; goals: the record and the replay (wall) under 1 s for 10,000 corners and within 3 s
+//   for the others, the fill drawn, no pixel differing;
 // - a round lamp and a plot 32767 pixels a side, the largest size a properties file gives: the
 //   file's load and the paint (RenderImage; baseline: an image of the same size made and filled,
 //   the least any paint of that size costs) and the process's peak resident memory. Run each row
@@ -389,7 +389,7 @@ void LongChordStarPicture(benchmark::State& state) {
         TIkPlotDataView* view = plot->GetDataView(0);
         inside = QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
     }
-    double screen = 0, record = 0, replay = 0, pictureMb = 0, peak = 0;
+    double screen = 0, record = 0, replay = 0, recordCpu = 0, replayCpu = 0, pictureMb = 0, peak = 0;
     bool filled = false;
     long long differing = -1;
     for (auto _ : state) {
@@ -402,12 +402,16 @@ void LongChordStarPicture(benchmark::State& state) {
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(plot->RenderImage().constBits());
         screen = MicrosSince(t0);
+        double cpu0 = CpuMicros();
         t0 = Clock::now();
         const TMetafile* picture = plot->GetSnapShotPicture();
         record = MicrosSince(t0);
+        recordCpu = CpuMicros() - cpu0;
+        cpu0 = CpuMicros();
         t0 = Clock::now();
         const QImage replayed = picture->ToImage(800, 600);
         replay = MicrosSince(t0);
+        replayCpu = CpuMicros() - cpu0;
         benchmark::DoNotOptimize(replayed.constBits());
         state.SetIterationTime(replay * 1e-6);
         pictureMb = double(picture->Picture().size()) / 1e6;
@@ -422,7 +426,9 @@ void LongChordStarPicture(benchmark::State& state) {
     const double goalMs = corners * double(polygons) <= 10000 ? 1000 : 3000;
     const bool met = record < goalMs * 1e3 && replay < goalMs * 1e3 && filled && differing == 0;
     state.counters["replay_ms"] = replay / 1e3;
+    state.counters["replay_cpu_ms"] = replayCpu / 1e3;
     state.counters["record_ms"] = record / 1e3;
+    state.counters["record_cpu_ms"] = recordCpu / 1e3;
     state.counters["screen_paint_ms"] = screen / 1e3;
     state.counters["picture_MB"] = pictureMb;
     state.counters["peak_rss_MB"] = peak;
