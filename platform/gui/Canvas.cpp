@@ -1000,17 +1000,8 @@ bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule ru
 // between the rows, and a fill broken into many runs by crossing edges stays as small as its box
 // (a bit a pixel for a solid brush; a hatched one's pattern and background in a byte a pixel).
 void TCanvas::RecordPolygonFill(const std::vector<TPoint>& points, Qt::FillRule rule, const QRect& bounds) {
-    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-    for (const TPoint& p : points) {
-        minX = std::min<int64_t>(minX, p.X);
-        maxX = std::max<int64_t>(maxX, p.X);
-        minY = std::min<int64_t>(minY, p.Y);
-        maxY = std::max<int64_t>(maxY, p.Y);
-    }
-    const int64_t left = std::max<int64_t>(minX, bounds.left()), right = std::min<int64_t>(maxX, bounds.right());
-    const int64_t top = std::max<int64_t>(minY, bounds.top()), bottom = std::min<int64_t>(maxY, bounds.bottom());
-    if (left > right || top > bottom) return;
-    const QRect box{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+    const QRect box = FillBox(points, bounds);
+    if (box.isEmpty()) return;
     const TBrushStyle style = brush_->Style();
     const QColor colour = ToQColor(brush_->Color());
     QImage fill;

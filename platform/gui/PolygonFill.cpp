@@ -33,19 +33,37 @@ struct Edge {
     int winding;  // +1 for an edge the outline runs down, -1 up
 };
 
+// The smallest and largest corner coordinates.
+struct Extent {
+    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+};
+Extent ExtentOf(const std::vector<TPoint>& corners) {
+    Extent e;
+    for (const TPoint& p : corners) {
+        e.minX = std::min<int64_t>(e.minX, p.X);
+        e.maxX = std::max<int64_t>(e.maxX, p.X);
+        e.minY = std::min<int64_t>(e.minY, p.Y);
+        e.maxY = std::max<int64_t>(e.maxY, p.Y);
+    }
+    return e;
+}
+
 }  // namespace
+
+QRect FillBox(const std::vector<TPoint>& corners, const QRect& bounds) {
+    if (corners.empty() || bounds.isEmpty()) return {};
+    const Extent e = ExtentOf(corners);
+    const int64_t left = std::max<int64_t>(e.minX, bounds.left()), right = std::min<int64_t>(e.maxX, bounds.right());
+    const int64_t top = std::max<int64_t>(e.minY, bounds.top()), bottom = std::min<int64_t>(e.maxY, bounds.bottom());
+    if (left > right || top > bottom) return {};
+    return QRect{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+}
 
 void FillPolygonRuns(const std::vector<TPoint>& corners, Qt::FillRule rule, const QRect& bounds,
                      const std::function<void(int y, int x0, int x1)>& run) {
     const size_t n = corners.size();
     if (n < 3 || bounds.isEmpty()) return;
-    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-    for (const TPoint& p : corners) {
-        minX = std::min<int64_t>(minX, p.X);
-        maxX = std::max<int64_t>(maxX, p.X);
-        minY = std::min<int64_t>(minY, p.Y);
-        maxY = std::max<int64_t>(maxY, p.Y);
-    }
+    const auto [minX, maxX, minY, maxY] = ExtentOf(corners);
     // Rows whose centre lines the polygon crosses, and columns a little beyond its corners (room
     // for the rounding of the painter's steps): a crossing further out is counted at the window's
     // edge, which changes no pixel inside it, and the pixels outside it are outside the polygon.

@@ -260,6 +260,29 @@ Corners LongChordStar(int corners, double phase) {
     return out;
 }
 
+// Polygons long-chord stars of corners each, each turned a little from the one before.
+std::vector<Corners> StarsOf(int corners, int polygons) {
+    std::vector<Corners> stars;
+    for (int i = 0; i < polygons; ++i) stars.push_back(LongChordStar(corners, double(i) / polygons / corners));
+    return stars;
+}
+
+// A pixel of a new 800 x 600 plot inside the stars' fill, off the middle (where the outline's
+// corners meet) and off the outline's densest rows.
+QPoint InsideTheStars(TIkPlotDataView* view) {
+    return QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
+}
+
+// A new 800 x 600 plot that loaded the file of stars; nullptr (the run skipped) when the file did
+// not load whole.
+std::unique_ptr<TIkPlot> LoadStars(benchmark::State& state, const QString& file, int corners, int polygons) {
+    auto plot = Plot800x600();
+    plot->LoadAnnotationsFromFile(file);
+    if (plot->AnnotationCount() == polygons && plot->GetAnnotation(0)->PolyPointsCount() == corners) return plot;
+    state.SkipWithError("the file did not load whole");
+    return nullptr;
+}
+
 // arg 0: corners of each polygon; arg 1: polygons in the file (each turned a little from the one
 // before). One run: a new plot loads the file, its first paint is timed with the peak memory it
 // adds; then QPainter fills the same polygons, and outlines them.
@@ -267,8 +290,7 @@ void LongChordStars(benchmark::State& state) {
     const int corners = int(state.range(0)), polygons = int(state.range(1));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("stars"));
-    std::vector<Corners> stars;
-    for (int i = 0; i < polygons; ++i) stars.push_back(LongChordStar(corners, double(i) / polygons / corners));
+    const std::vector<Corners> stars = StarsOf(corners, polygons);
     WritePolygons(file, stars);
     // The same corners in the plot's pixels, for QPainter, and the outline's pixels on the screen.
     std::vector<QPolygonF> pixels;
@@ -286,19 +308,13 @@ void LongChordStars(benchmark::State& state) {
             }
             pixels.push_back(poly);
         }
-        // Inside the fill, off the middle (where the outline's corners meet) and off the outline's
-        // densest rows.
-        inside = QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
+        inside = InsideTheStars(view);
     }
     double paint = 0, paintCpu = 0, peak = 0, paintPeak = 0, painterFill = 0, painterOutline = 0;
     bool filled = false, painterFilled = false;
     for (auto _ : state) {
-        auto plot = Plot800x600();
-        plot->LoadAnnotationsFromFile(file);
-        if (plot->AnnotationCount() != polygons || plot->GetAnnotation(0)->PolyPointsCount() != corners) {
-            state.SkipWithError("the file did not load whole");
-            return;
-        }
+        auto plot = LoadStars(state, file, corners, polygons);
+        if (!plot) return;
         const double before = StatusMb("VmRSS:");
         ResetPeakRss();
         const double cpu0 = CpuMicros();
@@ -379,26 +395,19 @@ void LongChordStarPicture(benchmark::State& state) {
     const int corners = int(state.range(0)), polygons = int(state.range(1));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("stars"));
-    std::vector<Corners> stars;
-    for (int i = 0; i < polygons; ++i) stars.push_back(LongChordStar(corners, double(i) / polygons / corners));
-    WritePolygons(file, stars);
+    WritePolygons(file, StarsOf(corners, polygons));
     QPoint inside;
     {
         auto plot = Plot800x600();
         plot->ReCalcLayout();
-        TIkPlotDataView* view = plot->GetDataView(0);
-        inside = QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
+        inside = InsideTheStars(plot->GetDataView(0));
     }
     double screen = 0, record = 0, replay = 0, recordCpu = 0, replayCpu = 0, pictureMb = 0, peak = 0;
     bool filled = false;
     long long differing = -1;
     for (auto _ : state) {
-        auto plot = Plot800x600();
-        plot->LoadAnnotationsFromFile(file);
-        if (plot->AnnotationCount() != polygons || plot->GetAnnotation(0)->PolyPointsCount() != corners) {
-            state.SkipWithError("the file did not load whole");
-            return;
-        }
+        auto plot = LoadStars(state, file, corners, polygons);
+        if (!plot) return;
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(plot->RenderImage().constBits());
         screen = MicrosSince(t0);
@@ -435,7 +444,8 @@ void LongChordStarPicture(benchmark::State& state) {
     state.counters["fill_drawn"] = filled;
     state.counters["fill_px_differing"] = double(differing);
     state.counters["goal_ms"] = goalMs;
-    state.SetLabel(std::string("baseline: the screen paint of the same plot") + (met ? " | goal met" : " | goal NOT met"));
+    state.SetLabel(std::string("baseline: the screen paint of the same plot") +
+                   (met ? " | goal met" : " | goal NOT met"));
 }
 BENCHMARK(LongChordStarPicture)
     ->Name("BM_LongChordStarPicture_800x600")

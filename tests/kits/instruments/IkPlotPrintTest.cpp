@@ -494,7 +494,8 @@ TEST_F(PrintPlot, ADensePolygonsFillShowsInEveryRecordedPicture) {
     const QImage page = kovatest::RenderPdfPage(Target().fileName, 100);
     ASSERT_FALSE(page.isNull());
     SaveTestImage(page, QStringLiteral("kits_instruments/plot_dense_polygon_print.png"));
-    const QImage printed = page.copy(100, 100, 900, 360).scaled(500, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage printed =
+        page.copy(100, 100, 900, 360).scaled(500, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Where the screen shows the fill, the paper mostly does (yellowish once scaled back), and
     // where the screen shows the black background within the data view, the paper does.
     int yellowKept = 0, yellowShown = 0, blackKept = 0, blackShown = 0;
@@ -513,7 +514,8 @@ TEST_F(PrintPlot, ADensePolygonsFillShowsInEveryRecordedPicture) {
     EXPECT_GT(yellowKept, yellowShown * 2 / 3);  // (lone pixels of the fill blur into the black)
     EXPECT_GT(blackKept, blackShown * 9 / 10);
     // The middle of the star, solid on the screen, is solid on paper.
-    const TPoint middle((viewWithoutBars.Left + viewWithoutBars.Right) / 2, (viewWithoutBars.Top + viewWithoutBars.Bottom) / 2);
+    const TPoint middle((viewWithoutBars.Left + viewWithoutBars.Right) / 2,
+                        (viewWithoutBars.Top + viewWithoutBars.Bottom) / 2);
     const TRect solid(middle.X - 15, middle.Y - 8, middle.X + 15, middle.Y + 8);
     ASSERT_EQ(yellows(screenWithoutBars, solid), solid.Width() * solid.Height());
     const TRect onPaper(100 + 18 * solid.Left / 10, 100 + 18 * solid.Top / 10, 100 + 18 * solid.Right / 10,
