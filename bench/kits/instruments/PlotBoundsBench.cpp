@@ -19,17 +19,17 @@
 //   800 x 600 image, then its one-pixel outline of them, each timed, and whether its fill was
 //   drawn (QPainter drops the fill of a polygon of more than 65,535 corners); goals: 10,000 corners
 //   under 1 s, the others within 3 s, the paint's own peak under 64 MB, the fill drawn;
-// - the same long-chord stars (10,000 and 100,000 corners, and the file of 1,000 x 1,000) through
+// - a round lamp and a plot 32767 pixels a side, the largest size a properties file gives: the
+//   file's load and the paint (RenderImage; baseline: an image of the same size made and filled,
+//   the least any paint of that size costs) and the process's peak resident memory. Run each row
+//   alone (--benchmark_filter) to read its own peak; the row also prints the peak after its run.
+// - the long-chord stars above (10,000 and 100,000 corners, and the file of 1,000 x 1,000) through
 //   the plot's recorded picture, what Copy, the print preview and printing draw from: the picture
 //   made (GetSnapShotPicture) and replayed at its size (ToImage), each timed (wall and CPU), with
 //   its size and the process's peak memory, whether the replay shows the fill and how many of its
 //   pixels differ from the screen's (both without the outline); baseline: the screen paint of the
 //   same plot; goals: the record and the replay (wall) under 1 s for 10,000 corners and within 3 s
-//   for the others, the fill drawn, no pixel differing;
-// - a round lamp and a plot 32767 pixels a side, the largest size a properties file gives: the
-//   file's load and the paint (RenderImage; baseline: an image of the same size made and filled,
-//   the least any paint of that size costs) and the process's peak resident memory. Run each row
-//   alone (--benchmark_filter) to read its own peak; the row also prints the peak after its run.
+//   for the others, the fill drawn, no pixel differing.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -376,6 +376,69 @@ BENCHMARK(LongChordStars)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// arg 0: 0 a round lamp, 1 a plot; arg 1: the side its properties file sets (Width = Height). One
+// run: the load, the paint, then an image of the same size made and filled.
+void LargestControl(benchmark::State& state) {
+    const bool isPlot = state.range(0) == 1;
+    const QByteArray side = QByteArray::number(qlonglong(state.range(1)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("size"));
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+        f.write(isPlot ? "File Type = Plot Config\r\n" : "File Type = TIkLedRound\r\n");
+        f.write("Width = " + side + "\r\nHeight = " + side + "\r\n");
+    }
+    double load = 0, paint = 0, fill = 0, peakAfterPaint = 0;
+    int width = 0, height = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TIkComponent> c;
+        if (isPlot)
+            c = std::make_unique<TIkPlot>();
+        else
+            c = std::make_unique<TIkLedRound>();
+        auto t0 = Clock::now();
+        c->LoadPropertiesFromFile(file);
+        load = MicrosSince(t0);
+        width = c->Width();
+        height = c->Height();
+        t0 = Clock::now();
+        {
+            const QImage img = c->RenderImage();
+            benchmark::DoNotOptimize(img.constBits());
+        }
+        paint = MicrosSince(t0);
+        state.SetIterationTime(paint * 1e-6);
+        peakAfterPaint = PeakRssMb();
+        t0 = Clock::now();
+        {
+            QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            benchmark::DoNotOptimize(img.constBits());
+        }
+        fill = MicrosSince(t0);
+    }
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    state.counters["load_ms"] = load / 1e3;
+    state.counters["paint_ms"] = paint / 1e3;
+    state.counters["image_fill_ms"] = fill / 1e3;
+    state.counters["image_MB"] = double(width) * height * 4 / 1e6;
+    state.counters["peak_rss_MB"] = peakAfterPaint;
+    state.SetLabel("baseline: an image of the same size made and filled | reported (bounded time and memory)");
+}
+BENCHMARK(LargestControl)
+    ->Name("BM_LargestControl")
+    ->ArgNames({"plot", "side"})
+    ->Args({0, IkMaxControlSize})
+    ->Args({1, IkMaxControlSize})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The differing pixels of two images of the same size (all of them when the sizes differ).
 long long PixelsDiffering(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return (long long)std::max(a.width(), b.width()) * std::max(a.height(), b.height());
@@ -453,69 +516,6 @@ BENCHMARK(LongChordStarPicture)
     ->Args({10000, 1})
     ->Args({100000, 1})
     ->Args({1000, 1000})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
-// arg 0: 0 a round lamp, 1 a plot; arg 1: the side its properties file sets (Width = Height). One
-// run: the load, the paint, then an image of the same size made and filled.
-void LargestControl(benchmark::State& state) {
-    const bool isPlot = state.range(0) == 1;
-    const QByteArray side = QByteArray::number(qlonglong(state.range(1)));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("size"));
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the file");
-            return;
-        }
-        f.write(isPlot ? "File Type = Plot Config\r\n" : "File Type = TIkLedRound\r\n");
-        f.write("Width = " + side + "\r\nHeight = " + side + "\r\n");
-    }
-    double load = 0, paint = 0, fill = 0, peakAfterPaint = 0;
-    int width = 0, height = 0;
-    for (auto _ : state) {
-        std::unique_ptr<TIkComponent> c;
-        if (isPlot)
-            c = std::make_unique<TIkPlot>();
-        else
-            c = std::make_unique<TIkLedRound>();
-        auto t0 = Clock::now();
-        c->LoadPropertiesFromFile(file);
-        load = MicrosSince(t0);
-        width = c->Width();
-        height = c->Height();
-        t0 = Clock::now();
-        {
-            const QImage img = c->RenderImage();
-            benchmark::DoNotOptimize(img.constBits());
-        }
-        paint = MicrosSince(t0);
-        state.SetIterationTime(paint * 1e-6);
-        peakAfterPaint = PeakRssMb();
-        t0 = Clock::now();
-        {
-            QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            benchmark::DoNotOptimize(img.constBits());
-        }
-        fill = MicrosSince(t0);
-    }
-    state.counters["width"] = width;
-    state.counters["height"] = height;
-    state.counters["load_ms"] = load / 1e3;
-    state.counters["paint_ms"] = paint / 1e3;
-    state.counters["image_fill_ms"] = fill / 1e3;
-    state.counters["image_MB"] = double(width) * height * 4 / 1e6;
-    state.counters["peak_rss_MB"] = peakAfterPaint;
-    state.SetLabel("baseline: an image of the same size made and filled | reported (bounded time and memory)");
-}
-BENCHMARK(LargestControl)
-    ->Name("BM_LargestControl")
-    ->ArgNames({"plot", "side"})
-    ->Args({0, IkMaxControlSize})
-    ->Args({1, IkMaxControlSize})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
