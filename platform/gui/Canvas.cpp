@@ -102,6 +102,7 @@ Qt::ClipOperation NarrowingClip(const QPainter& painter) {
 }
 
 bool PaintsVectors(const QPainter* painter);
+bool RecordsPicture(const QPainter* painter);
 
 }  // namespace
 
@@ -115,6 +116,8 @@ TCanvas::TCanvas(QPainter* painter) : painter_(painter) {
     image_ = dynamic_cast<QImage*>(device_);
     baseTransform_ = painter->worldTransform();
     vector_ = PaintsVectors(painter);
+    // A picture being recorded within a clip: what its replays show.
+    pictureArea_ = RecordsPicture(painter) && painter->hasClipping();
     // The device's rectangle, or for a device without a size of its own (a picture being
     // recorded) an area no drawing reaches past, within the painter's clipping when it has one
     // (what the recording keeps), mapped back into the painter's coordinates.
@@ -267,6 +270,14 @@ bool PaintsVectors(const QPainter* painter) {
         case QPaintEngine::MacPrinter: return true;
         default: return false;
     }
+}
+
+// Whether a painter records a picture (a QPicture), which is replayed through another painter.
+bool RecordsPicture(const QPainter* painter) {
+    if (!painter || !painter->isActive()) return false;
+    if (const QPaintDevice* device = painter->device(); device && device->devType() == QInternal::Picture) return true;
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
 }
 }  // namespace
 
@@ -932,18 +943,30 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
 // The fill of a polygon on a device of pixels, row by row (FillPolygonRuns): the pixels of the
 // painter's own fill, in time that grows with the rows and the crossings of the edges on them, for
 // any number of corners (the painter's fill gives up past 65,535 and slows down with the outline's
-// crossings). The painter fills on a vector device (the polygon stays one shape there), where its
-// transformation is more than a shift by whole pixels, and where it smooths edges, up to the
-// corners it fills.
+// crossings). The painter fills where its transformation is more than a shift by whole pixels, and
+// where it smooths edges, up to the corners it fills.
+//
+// On a vector device the polygon stays one shape for the painter, but for a picture recorded within
+// a clip (see RecordPolygonFill): a polygon of more corners than the painter fills, or whose rows
+// are crowded with edges (CrowdedRows: the painter's replay of it would grow with their square), is
+// recorded as the pixels of its fill.
 bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule) {
     constexpr size_t kPainterCorners = 0xffff;
     constexpr size_t kRunBatch = 4096;
-    if (vector_) return false;
+    if (vector_ && (!pictureArea_ || painter_->compositionMode() != QPainter::CompositionMode_SourceOver)) return false;
     const QTransform toDevice = painter_->combinedTransform();
     if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
         toDevice.dy() != std::floor(toDevice.dy()))
         return false;
     if (painter_->testRenderHint(QPainter::Antialiasing) && points.size() <= kPainterCorners) return false;
+    // The pixels that can show, in logical coordinates.
+    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
+    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
+    if (vector_) {
+        if (points.size() <= kPainterCorners && !CrowdedRows(points, bounds)) return false;
+        RecordPolygonFill(points, rule, bounds);
+        return true;
+    }
     const QBrush brush = MakeBrush();
     if (brush.style() == Qt::SolidPattern && WritesImagePixels() &&
         painter_->compositionMode() == QPainter::CompositionMode_SourceOver && painter_->opacity() >= 1) {
@@ -952,9 +975,6 @@ bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule ru
         FillPolygonRuns(points, rule, pixels.Shows(), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
         return true;
     }
-    // The pixels that can show, in logical coordinates.
-    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
-    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
     painter_->save();
     painter_->setPen(Qt::NoPen);
     painter_->setBrush(brush);
@@ -970,6 +990,55 @@ bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule ru
     flush();
     painter_->restore();
     return true;
+}
+
+// The fill of a polygon into a picture being recorded (the plot's snapshot, which Copy, the print
+// preview and printing replay): the pixels the screen shows of it (FillPolygonRuns, on the
+// picture's own pixels), inside bounds, as one picture of the polygon's box. A replay at the
+// recorded size shows them pixel for pixel; a larger one enlarges them, as it enlarges the screen's
+// picture. One picture, not a shape of the runs: a smoothed replay (a PDF viewer) shows no seams
+// between the rows, and a fill broken into many runs by crossing edges stays as small as its box
+// (a bit a pixel for a solid brush; a hatched one's pattern and background in a byte a pixel).
+void TCanvas::RecordPolygonFill(const std::vector<TPoint>& points, Qt::FillRule rule, const QRect& bounds) {
+    const QRect box = FillBox(points, bounds);
+    if (box.isEmpty()) return;
+    const TBrushStyle style = brush_->Style();
+    const QColor colour = ToQColor(brush_->Color());
+    QImage fill;
+    if (style == bsSolid) {
+        fill = QImage(box.size(), QImage::Format_Mono);
+        if (fill.isNull()) return;  // (no memory for it)
+        fill.setColorTable({qRgba(0, 0, 0, 0), colour.rgba()});
+        fill.fill(0);
+        // Bit 7 of byte 0 is the row's first pixel.
+        FillPolygonRuns(points, rule, box, [&](int y, int x0, int x1) {
+            uchar* row = fill.scanLine(y - box.top());
+            const int first = x0 - box.left(), last = x1 - box.left();
+            const uchar head = uchar(0xff >> (first & 7)), tail = uchar(0xff << (7 - (last & 7)));
+            if (first >> 3 == last >> 3) {
+                row[first >> 3] |= head & tail;
+                return;
+            }
+            row[first >> 3] |= head;
+            std::fill(row + (first >> 3) + 1, row + (last >> 3), uchar(0xff));
+            row[last >> 3] |= tail;
+        });
+    } else {
+        // The hatch as the brush lays it: pattern pixel (0, 0) at the canvas's origin.
+        const auto inPattern = [](int64_t v) { return int(((v % 8) + 8) % 8); };
+        const QRgb background = bkMode_ == bmOpaque ? BkQColor().rgba() : qRgba(0, 0, 0, 0);
+        fill = QImage(box.size(), QImage::Format_Indexed8);
+        if (fill.isNull()) return;
+        fill.setColorTable({qRgba(0, 0, 0, 0), colour.rgba(), background});
+        fill.fill(0);
+        FillPolygonRuns(points, rule, box, [&](int y, int x0, int x1) {
+            uchar* row = fill.scanLine(y - box.top());
+            const int py = inPattern(int64_t(y) - org_.Y);
+            for (int x = x0; x <= x1; ++x)
+                row[x - box.left()] = HatchBit(style, inPattern(int64_t(x) - org_.X), py) ? 1 : 2;
+        });
+    }
+    painter_->drawImage(box.topLeft(), fill);
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points, Qt::FillRule rule) {

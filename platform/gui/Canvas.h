@@ -21,6 +21,10 @@
 //   the screen shows (end point left out, dash patterns in pixels); the lines of one LineSegments
 //   call are one path, in which lines that join end to start are one line. Only devices of pixels
 //   get one-pixel lines pixel by pixel.
+// - Polygon fills cover the pixels the painter's fill covers, for any number of corners. A picture
+//   recorded within a clip keeps a polygon as one shape while the painter replays it in time that
+//   grows with its rows; a polygon of more corners than the painter fills, or whose rows many of
+//   its edges cross, is recorded as the pixels the screen shows (see FillPolygonRows).
 //
 // A canvas draws on a QImage (pixel access, raster operations, copies between canvases) or on
 // any QPaintDevice (a widget during its paint event). Coordinates are logical; SetOrigin shifts
@@ -267,8 +271,10 @@ private:
     bool PenGapsShow() const;
     // Whether plain opaque pixels may be written straight into the image.
     bool WritesImagePixels() const;
-    // The fill of a polygon on a device of pixels, row by row; false where the painter fills it.
+    // The fill of a polygon row by row, on a device of pixels or into a recorded picture (see
+    // Canvas.cpp); false where the painter fills it.
     bool FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule);
+    void RecordPolygonFill(const std::vector<TPoint>& points, Qt::FillRule rule, const QRect& bounds);
     void ApplyPenMode();
     QPainter::CompositionMode PenComposition() const;
     QPen WidePen() const;
@@ -301,6 +307,7 @@ private:
     bool antialias_ = false;
     bool textAntialias_ = false;
     bool vector_ = false;  // the painter draws on a vector device
+    bool pictureArea_ = false;  // it records a picture within a clip (a caller's painter)
     bool clipped_ = false;
     QRegion clip_;  // device coordinates
     TPoint org_;

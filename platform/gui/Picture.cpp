@@ -228,6 +228,9 @@ void TMetafile::Draw(QPainter& painter, const QRectF& target) const {
     painter.translate(target.topLeft());
     painter.scale(target.width() / width_, target.height() / height_);
     painter.setClipRect(QRect(0, 0, width_, height_), Qt::IntersectClip);
+    // Pictures of pixels in the recording (fills recorded as the screen's pixels) keep every pixel
+    // on a device that would compress them with losses (a PDF file).
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // Playing back scales by the device's resolution over the recording's; the target
     // rectangle already says the size.
     if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)

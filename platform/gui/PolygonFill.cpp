@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -32,19 +33,37 @@ struct Edge {
     int winding;  // +1 for an edge the outline runs down, -1 up
 };
 
+// The smallest and largest corner coordinates.
+struct Extent {
+    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+};
+Extent ExtentOf(const std::vector<TPoint>& corners) {
+    Extent e;
+    for (const TPoint& p : corners) {
+        e.minX = std::min<int64_t>(e.minX, p.X);
+        e.maxX = std::max<int64_t>(e.maxX, p.X);
+        e.minY = std::min<int64_t>(e.minY, p.Y);
+        e.maxY = std::max<int64_t>(e.maxY, p.Y);
+    }
+    return e;
+}
+
 }  // namespace
+
+QRect FillBox(const std::vector<TPoint>& corners, const QRect& bounds) {
+    if (corners.empty() || bounds.isEmpty()) return {};
+    const Extent e = ExtentOf(corners);
+    const int64_t left = std::max<int64_t>(e.minX, bounds.left()), right = std::min<int64_t>(e.maxX, bounds.right());
+    const int64_t top = std::max<int64_t>(e.minY, bounds.top()), bottom = std::min<int64_t>(e.maxY, bounds.bottom());
+    if (left > right || top > bottom) return {};
+    return QRect{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+}
 
 void FillPolygonRuns(const std::vector<TPoint>& corners, Qt::FillRule rule, const QRect& bounds,
                      const std::function<void(int y, int x0, int x1)>& run) {
     const size_t n = corners.size();
     if (n < 3 || bounds.isEmpty()) return;
-    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-    for (const TPoint& p : corners) {
-        minX = std::min<int64_t>(minX, p.X);
-        maxX = std::max<int64_t>(maxX, p.X);
-        minY = std::min<int64_t>(minY, p.Y);
-        maxY = std::max<int64_t>(maxY, p.Y);
-    }
+    const auto [minX, maxX, minY, maxY] = ExtentOf(corners);
     // Rows whose centre lines the polygon crosses, and columns a little beyond its corners (room
     // for the rounding of the painter's steps): a crossing further out is counted at the window's
     // edge, which changes no pixel inside it, and the pixels outside it are outside the polygon.
@@ -157,4 +176,35 @@ void FillPolygonRuns(const std::vector<TPoint>& corners, Qt::FillRule rule, cons
             }
         }
     }
+}
+
+bool CrowdedRows(const std::vector<TPoint>& corners, const QRect& bounds) {
+    const size_t n = corners.size();
+    if (n < 3 || bounds.isEmpty()) return false;
+    // Each edge adds one to the rows from the first whose centre line it crosses inside the bounds
+    // to the last, as the fill above counts them: the row where it starts, and one past the last.
+    std::vector<std::pair<int64_t, int>> steps;
+    steps.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const TPoint a = corners[i], b = corners[i + 1 < n ? i + 1 : 0];
+        const int64_t first = std::max<int64_t>(std::min(a.Y, b.Y), bounds.top());
+        const int64_t last = std::min<int64_t>(int64_t(std::max(a.Y, b.Y)) - 1, bounds.bottom());
+        if (first > last) continue;
+        steps.emplace_back(first, 1);
+        steps.emplace_back(last + 1, -1);
+    }
+    std::sort(steps.begin(), steps.end());
+    // The edges crossing the rows between one step and the next, their sum and the sum of their
+    // squares over the rows.
+    __int128 edges = 0, squares = 0;
+    int64_t crossing = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) {
+            const __int128 rows = steps[i].first - steps[i - 1].first;
+            edges += rows * crossing;
+            squares += rows * crossing * crossing;
+        }
+        crossing += steps[i].second;
+    }
+    return squares > __int128(kCrowdedRowEdges) * edges;
 }

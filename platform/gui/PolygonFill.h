@@ -23,3 +23,19 @@
 // rows). Any int corners are safe.
 void FillPolygonRuns(const std::vector<TPoint>& corners, Qt::FillRule rule, const QRect& bounds,
                      const std::function<void(int y, int x0, int x1)>& run);
+
+// The rows and columns of the polygon's corners inside bounds: every pixel its fill covers there
+// lies within. Empty when none does.
+QRect FillBox(const std::vector<TPoint>& corners, const QRect& bounds);
+
+// Whether the rows of the polygon inside bounds are crowded: crossed by more than
+// kCrowdedRowEdges of its edges on average, each row weighted by the edges that cross it (the sum
+// over the rows of the square of a row's edges, over the sum of its edges). The painter's own fill
+// places each edge's crossing of a row among the crossings of that row met before, so its work on
+// a row can grow with the square of the edges crossing it; where the rows are not crowded, that
+// work stays within kCrowdedRowEdges times the edges' rows, which a fill row by row walks anyway.
+// The average does not change with the size the polygon is drawn at (every row of a larger
+// drawing is crossed by the same edges as the row it comes from), so it holds for a picture
+// replayed at any size. Time grows with the corners (n log n), memory with the edges.
+inline constexpr long long kCrowdedRowEdges = 64;
+bool CrowdedRows(const std::vector<TPoint>& corners, const QRect& bounds);

@@ -23,6 +23,13 @@
 //   file's load and the paint (RenderImage; baseline: an image of the same size made and filled,
 //   the least any paint of that size costs) and the process's peak resident memory. Run each row
 //   alone (--benchmark_filter) to read its own peak; the row also prints the peak after its run.
+// - the long-chord stars above (10,000 and 100,000 corners, and the file of 1,000 x 1,000) through
+//   the plot's recorded picture, what Copy, the print preview and printing draw from: the picture
+//   made (GetSnapShotPicture) and replayed at its size (ToImage), each timed (wall and CPU), with
+//   its size and the process's peak memory, whether the replay shows the fill and how many of its
+//   pixels differ from the screen's (both without the outline); baseline: the screen paint of the
+//   same plot; goals: the record and the replay (wall) under 1 s for 10,000 corners and within 3 s
+//   for the others, the fill drawn, no pixel differing.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -253,6 +260,29 @@ Corners LongChordStar(int corners, double phase) {
     return out;
 }
 
+// Polygons long-chord stars of corners each, each turned a little from the one before.
+std::vector<Corners> StarsOf(int corners, int polygons) {
+    std::vector<Corners> stars;
+    for (int i = 0; i < polygons; ++i) stars.push_back(LongChordStar(corners, double(i) / polygons / corners));
+    return stars;
+}
+
+// A pixel of a new 800 x 600 plot inside the stars' fill, off the middle (where the outline's
+// corners meet) and off the outline's densest rows.
+QPoint InsideTheStars(TIkPlotDataView* view) {
+    return QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
+}
+
+// A new 800 x 600 plot that loaded the file of stars; nullptr (the run skipped) when the file did
+// not load whole.
+std::unique_ptr<TIkPlot> LoadStars(benchmark::State& state, const QString& file, int corners, int polygons) {
+    auto plot = Plot800x600();
+    plot->LoadAnnotationsFromFile(file);
+    if (plot->AnnotationCount() == polygons && plot->GetAnnotation(0)->PolyPointsCount() == corners) return plot;
+    state.SkipWithError("the file did not load whole");
+    return nullptr;
+}
+
 // arg 0: corners of each polygon; arg 1: polygons in the file (each turned a little from the one
 // before). One run: a new plot loads the file, its first paint is timed with the peak memory it
 // adds; then QPainter fills the same polygons, and outlines them.
@@ -260,8 +290,7 @@ void LongChordStars(benchmark::State& state) {
     const int corners = int(state.range(0)), polygons = int(state.range(1));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("stars"));
-    std::vector<Corners> stars;
-    for (int i = 0; i < polygons; ++i) stars.push_back(LongChordStar(corners, double(i) / polygons / corners));
+    const std::vector<Corners> stars = StarsOf(corners, polygons);
     WritePolygons(file, stars);
     // The same corners in the plot's pixels, for QPainter, and the outline's pixels on the screen.
     std::vector<QPolygonF> pixels;
@@ -279,19 +308,13 @@ void LongChordStars(benchmark::State& state) {
             }
             pixels.push_back(poly);
         }
-        // Inside the fill, off the middle (where the outline's corners meet) and off the outline's
-        // densest rows.
-        inside = QPoint(view->PositionPercentToPixelsX(50 + 45 * 0.3), view->PositionPercentToPixelsY(50 + 45 * 0.2));
+        inside = InsideTheStars(view);
     }
     double paint = 0, paintCpu = 0, peak = 0, paintPeak = 0, painterFill = 0, painterOutline = 0;
     bool filled = false, painterFilled = false;
     for (auto _ : state) {
-        auto plot = Plot800x600();
-        plot->LoadAnnotationsFromFile(file);
-        if (plot->AnnotationCount() != polygons || plot->GetAnnotation(0)->PolyPointsCount() != corners) {
-            state.SkipWithError("the file did not load whole");
-            return;
-        }
+        auto plot = LoadStars(state, file, corners, polygons);
+        if (!plot) return;
         const double before = StatusMb("VmRSS:");
         ResetPeakRss();
         const double cpu0 = CpuMicros();
@@ -412,6 +435,87 @@ BENCHMARK(LargestControl)
     ->ArgNames({"plot", "side"})
     ->Args({0, IkMaxControlSize})
     ->Args({1, IkMaxControlSize})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The differing pixels of two images of the same size (all of them when the sizes differ).
+long long PixelsDiffering(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return (long long)std::max(a.width(), b.width()) * std::max(a.height(), b.height());
+    long long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
+    return n;
+}
+
+// arg 0: corners of each polygon; arg 1: polygons in the file (as BM_LongChordStar_800x600). One
+// run: a new plot loads the file and paints once on the screen (RenderImage, the baseline); then
+// its recorded picture (GetSnapShotPicture, what Copy, the print preview and printing draw from)
+// is made and replayed at its own size (ToImage), each timed. Not timed: the same without the
+// outline, whose replay shows the fill (a pixel inside it probed) and is compared pixel by pixel
+// with the screen's.
+void LongChordStarPicture(benchmark::State& state) {
+    const int corners = int(state.range(0)), polygons = int(state.range(1));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stars"));
+    WritePolygons(file, StarsOf(corners, polygons));
+    QPoint inside;
+    {
+        auto plot = Plot800x600();
+        plot->ReCalcLayout();
+        inside = InsideTheStars(plot->GetDataView(0));
+    }
+    double screen = 0, record = 0, replay = 0, recordCpu = 0, replayCpu = 0, pictureMb = 0, peak = 0;
+    bool filled = false;
+    long long differing = -1;
+    for (auto _ : state) {
+        auto plot = LoadStars(state, file, corners, polygons);
+        if (!plot) return;
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(plot->RenderImage().constBits());
+        screen = MicrosSince(t0);
+        double cpu0 = CpuMicros();
+        t0 = Clock::now();
+        const TMetafile* picture = plot->GetSnapShotPicture();
+        record = MicrosSince(t0);
+        recordCpu = CpuMicros() - cpu0;
+        cpu0 = CpuMicros();
+        t0 = Clock::now();
+        const QImage replayed = picture->ToImage(800, 600);
+        replay = MicrosSince(t0);
+        replayCpu = CpuMicros() - cpu0;
+        benchmark::DoNotOptimize(replayed.constBits());
+        state.SetIterationTime(replay * 1e-6);
+        pictureMb = double(picture->Picture().size()) / 1e6;
+        peak = PeakRssMb();
+
+        for (int i = 0; i < polygons; ++i) plot->GetAnnotation(i)->SetPenStyle(psClear);
+        const QImage fillOnScreen = plot->RenderImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fillReplayed = plot->GetSnapShotPicture()->ToImage(800, 600);
+        filled = fillReplayed.pixel(inside) == QColor(Qt::yellow).rgb();
+        differing = PixelsDiffering(fillReplayed, fillOnScreen);
+    }
+    const double goalMs = corners * double(polygons) <= 10000 ? 1000 : 3000;
+    const bool met = record < goalMs * 1e3 && replay < goalMs * 1e3 && filled && differing == 0;
+    state.counters["replay_ms"] = replay / 1e3;
+    state.counters["replay_cpu_ms"] = replayCpu / 1e3;
+    state.counters["record_ms"] = record / 1e3;
+    state.counters["record_cpu_ms"] = recordCpu / 1e3;
+    state.counters["screen_paint_ms"] = screen / 1e3;
+    state.counters["picture_MB"] = pictureMb;
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["fill_drawn"] = filled;
+    state.counters["fill_px_differing"] = double(differing);
+    state.counters["goal_ms"] = goalMs;
+    state.SetLabel(std::string("baseline: the screen paint of the same plot") +
+                   (met ? " | goal met" : " | goal NOT met"));
+}
+BENCHMARK(LongChordStarPicture)
+    ->Name("BM_LongChordStarPicture_800x600")
+    ->ArgNames({"corners", "polygons"})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({1000, 1000})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PolygonWinding.h"
 
 #include <QDir>
 #include <QFile>
@@ -430,6 +431,96 @@ TEST_F(PrintPlot, TheSnapshotReplaysThePlotAtAnySize) {
     plot->ReCalcLayout();
     const TRect bar = plot->GetToolBar(0)->DrawRect();
     EXPECT_EQ(Px(snap->ToImage(500, 200), bar.Left + 4, bar.Top + 4), Px(screen, bar.Left + 4, bar.Top + 4));
+}
+
+// A polygon annotation of 100,000 corners whose chords all cross the plot, filled yellow without an
+// outline, in every picture that the plot's recorded picture makes: the snapshot and Copy show
+// the screen's fill pixel for pixel within the data view (the recording dropped it: the painter
+// fills up to 65,535 corners), and the printed page shows it too, its pixels written without
+// losses.
+TEST_F(PrintPlot, ADensePolygonsFillShowsInEveryRecordedPicture) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) << "pdftoppm is missing: scripts/setup.sh installs poppler-utils";
+    plot->GetChannel(0)->SetVisible(false);
+    TIkPlotAnnotation* star = plot->GetAnnotation(plot->AddAnnotation());
+    star->SetStyle(ipasPolygon);
+    star->SetPenStyle(psClear);
+    star->SetBrushStyle(bsSolid);
+    star->SetBrushColor(clYellow);
+    constexpr int kCorners = 100000;
+    for (int k = 0; k < kCorners; ++k) {
+        const auto [x, y] = kovatest::LongChordStarCorner(kCorners, k, 50, 50, 45, 45);
+        star->PolyPointAdd(x, y);
+    }
+    // The data view, off its frame, with the tool bars shown or hidden.
+    const auto inside = [&](bool toolBars) {
+        plot->Master()->ShowToolBars(toolBars);
+        plot->ReCalcLayout();
+        const TRect r = InflateRect(plot->GetDataView(0)->DrawRect(), -2, -2);
+        plot->Master()->ShowToolBars(true);
+        return r;
+    };
+    const auto yellows = [](const QImage& img, const TRect& r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += Px(img, x, y) == clYellow;
+        return n;
+    };
+    const auto differing = [](const QImage& a, const QImage& b, const TRect& r) {
+        return kovatest::PixelsDiffering(a.copy(ToQRect(r)), b.copy(ToQRect(r)), 0);
+    };
+
+    const TRect view = inside(true);
+    const QImage screen = plot->RenderImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(yellows(screen, view), view.Width() * view.Height() / 4);
+    const QImage snapshot = plot->GetSnapShotPicture()->ToImage(500, 200);
+    SaveTestImage(snapshot, QStringLiteral("kits_instruments/plot_dense_polygon_snapshot.png"));
+    EXPECT_EQ(differing(snapshot, screen, view), 0);
+
+    ScopedClipboardService clipboard;
+    plot->SetCopyToClipBoardFormat(ipefMetaFile);
+    plot->GetToolBar(0)->DoButtonClickCopy();
+    ASSERT_EQ(clipboard->contents.size(), 1u);
+    const QImage copied = clipboard->contents.back().image.convertToFormat(QImage::Format_RGB32);
+    const TRect viewWithoutBars = inside(false);
+    const QImage screenWithoutBars = ScreenWithoutToolBars();
+    EXPECT_EQ(differing(copied, screenWithoutBars, viewWithoutBars), 0);
+
+    // Printed at 1.8 times the size: s = min(900 / 500, 650 / 200) on the Letter sheet at 100 dpi
+    // with margins of an inch, from (100, 100).
+    Target().fileName = TestOutputDir() + QStringLiteral("/plot_dense_polygon.pdf");
+    plot->PrintChart();
+    // The fill's pixels are written without losses (no JPEG stream).
+    EXPECT_FALSE(ReadAll(Target().fileName).contains("/DCTDecode"));
+    const QImage page = kovatest::RenderPdfPage(Target().fileName, 100);
+    ASSERT_FALSE(page.isNull());
+    SaveTestImage(page, QStringLiteral("kits_instruments/plot_dense_polygon_print.png"));
+    const QImage printed =
+        page.copy(100, 100, 900, 360).scaled(500, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Where the screen shows the fill, the paper mostly does (yellowish once scaled back), and
+    // where the screen shows the black background within the data view, the paper does.
+    int yellowKept = 0, yellowShown = 0, blackKept = 0, blackShown = 0;
+    for (int y = viewWithoutBars.Top; y < viewWithoutBars.Bottom; ++y)
+        for (int x = viewWithoutBars.Left; x < viewWithoutBars.Right; ++x) {
+            const QRgb p = printed.pixel(x, y);
+            const bool yellowish = qRed(p) > 128 && qGreen(p) > 128 && qBlue(p) < 128;
+            if (Px(screenWithoutBars, x, y) == clYellow) {
+                ++yellowShown;
+                yellowKept += yellowish;
+            } else if (Px(screenWithoutBars, x, y) == clBlack) {
+                ++blackShown;
+                blackKept += !yellowish;
+            }
+        }
+    EXPECT_GT(yellowKept, yellowShown * 2 / 3);  // (lone pixels of the fill blur into the black)
+    EXPECT_GT(blackKept, blackShown * 9 / 10);
+    // The middle of the star, solid on the screen, is solid on paper.
+    const TPoint middle((viewWithoutBars.Left + viewWithoutBars.Right) / 2,
+                        (viewWithoutBars.Top + viewWithoutBars.Bottom) / 2);
+    const TRect solid(middle.X - 15, middle.Y - 8, middle.X + 15, middle.Y + 8);
+    ASSERT_EQ(yellows(screenWithoutBars, solid), solid.Width() * solid.Height());
+    const TRect onPaper(100 + 18 * solid.Left / 10, 100 + 18 * solid.Top / 10, 100 + 18 * solid.Right / 10,
+                        100 + 18 * solid.Bottom / 10);
+    EXPECT_EQ(yellows(page, onPaper), onPaper.Width() * onPaper.Height());
 }
 
 // ---- clipboard

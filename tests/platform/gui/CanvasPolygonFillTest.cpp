@@ -2,10 +2,12 @@
 // polygons of more corners than the painter's own fill takes (past 65,535 it draws nothing), on an
 // image and through a caller's painter, and polygons with corners far off the device (which the
 // painter cuts down to its range before it fills them, moving their edges by a pixel here and
-// there).
+// there); and which polygons have rows crowded with edges (a recorded picture keeps their fill as
+// pixels).
 #include "TestTypes.h"
 
 #include "platform/gui/Headless.h"
+#include "platform/gui/PolygonFill.h"
 #include "tests/support/PolygonWinding.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -103,4 +106,42 @@ TEST(CanvasPolygonFill, EveryCornerCountIsFilledByTheRuleAtThePixelCentres) {
         EXPECT_GT(in, 20);
         EXPECT_GT(out, 20);
     }
+}
+
+// Rows are crowded when more than 64 edges cross them on average (each row weighted by its
+// edges), whatever the size the polygon is drawn at, counting the rows inside the bounds only. A
+// comb of t teeth from row 10 down to row 150 and back, over a base down to row 155: 2 t edges
+// cross each of the 140 rows of the teeth, 2 each of the 5 rows of the base (the average is just
+// under 64 at 32 teeth, just over at 33).
+TEST(CanvasPolygonFill, RowsAreCrowdedByTheEdgesCrossingThemAtAnySize) {
+    const auto comb = [](int teeth, int scale) {
+        std::vector<TPoint> corners;
+        for (int k = 0; k < teeth; ++k) {
+            corners.emplace_back(scale * (10 + 8 * k), scale * 10);
+            corners.emplace_back(scale * (14 + 8 * k), scale * 150);
+        }
+        corners.emplace_back(scale * (10 + 8 * teeth), scale * 150);
+        corners.emplace_back(scale * (10 + 8 * teeth), scale * 155);
+        corners.emplace_back(scale * 10, scale * 155);
+        return corners;
+    };
+    struct Case {
+        const char* name;
+        int teeth;
+        QRect bounds;  // at scale 1
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"32 teeth", 32, QRect(0, 0, 400, 200), false},
+        {"33 teeth", 33, QRect(0, 0, 400, 200), true},
+        {"100 teeth", 100, QRect(0, 0, 1000, 200), true},
+        {"100 teeth, the base alone inside the bounds", 100, QRect(0, 150, 1000, 50), false},
+        {"100 teeth, the tips alone inside the bounds", 100, QRect(0, 0, 1000, 20), true},
+    };
+    for (const Case& c : cases)
+        for (const int scale : {1, 7}) {
+            SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+            const QRect bounds(c.bounds.topLeft() * scale, c.bounds.size() * scale);
+            EXPECT_EQ(CrowdedRows(comb(c.teeth, scale), bounds), c.crowded);
+        }
 }

@@ -1,8 +1,11 @@
 // The canvas on vector devices (a picture being recorded, an SVG file): one-pixel lines are drawn
 // as lines, never as the pixels of the screen, and they cover the pixels the screen shows; wide
-// lines to far ends are cut to the page, keeping their dashes.
+// lines to far ends are cut to the page, keeping their dashes; a recorded picture keeps polygons
+// as shapes where the painter replays them in time, else the pixels of the screen's fill.
 #include "TestTypes.h"
+#include "platform/gui/Picture.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/PolygonWinding.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <QSvgRenderer>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -25,6 +29,7 @@ class CountingEngine : public QPaintEngine {
 public:
     CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     int points = 0, strokes = 0, shapes = 0, rects = 0, images = 0;
+    int polygons = 0, corners = 0;  // polygons drawn and their corners
     QPen pen;
 
     bool begin(QPaintDevice*) override { return true; }
@@ -39,8 +44,8 @@ public:
     void drawPoints(const QPoint*, int n) override { points += n; }
     void drawLines(const QLineF*, int n) override { strokes += n; }
     void drawLines(const QLine*, int n) override { strokes += n; }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode mode) override { Polygon(mode); }
-    void drawPolygon(const QPoint*, int, PolygonDrawMode mode) override { Polygon(mode); }
+    void drawPolygon(const QPointF*, int n, PolygonDrawMode mode) override { Polygon(n, mode); }
+    void drawPolygon(const QPoint*, int n, PolygonDrawMode mode) override { Polygon(n, mode); }
     void drawPath(const QPainterPath&) override { pen.style() == Qt::NoPen ? ++shapes : ++strokes; }
     void drawEllipse(const QRectF&) override { ++strokes; }
     void drawRects(const QRectF* r, int n) override {
@@ -51,7 +56,11 @@ public:
     }
 
 private:
-    void Polygon(PolygonDrawMode mode) { mode == PolylineMode || pen.style() != Qt::NoPen ? ++strokes : ++shapes; }
+    void Polygon(int n, PolygonDrawMode mode) {
+        mode == PolylineMode || pen.style() != Qt::NoPen ? ++strokes : ++shapes;
+        ++polygons;
+        corners += n;
+    }
 };
 
 class CountingDevice : public QPaintDevice {
@@ -285,6 +294,118 @@ TEST(VectorWideLines, AnSvgFileHoldsTheDashesOfLinesToFarEnds) {
                 ASSERT_GT(kovatest::PixelsDiffering(shortLine, WhiteImage(page.width(), page.height()), 0), 100);
                 EXPECT_EQ(kovatest::PixelsDiffering(farLine, shortLine, 8), 0);
             }
+}
+
+// Polygon fills recorded in a picture (as the plot records its snapshot: within a clip of its
+// size) and replayed: at their own size every one shows the pixels the screen shows. Polygons
+// whose rows few edges cross stay one polygon, which a replay at twice the size fills as the
+// painter fills the polygon drawn twice as large (sharp edges). A polygon of more corners than
+// the painter fills (it dropped the fill) or whose rows many edges cross (its replay took seconds)
+// is recorded as one picture of the screen's pixels, which a replay at twice the size shows
+// doubled.
+TEST(VectorPolygonFills, ARecordedPictureReplaysTheScreensFill) {
+    constexpr int kW = 240, kH = 160;
+    const auto star = [](int n) {
+        std::vector<TPoint> corners;
+        for (int k = 0; k < n; ++k) {
+            const auto [x, y] = kovatest::LongChordStarCorner(n, k, 120, 80, 110, 75);
+            corners.emplace_back(int(std::lround(x)), int(std::lround(y)));
+        }
+        return corners;
+    };
+    const auto circle = [](int n) {
+        std::vector<TPoint> corners;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * std::acos(-1.0) * k / n;
+            corners.emplace_back(int(std::lround(120 + 100 * std::cos(a))), int(std::lround(80 + 70 * std::sin(a))));
+        }
+        return corners;
+    };
+    // Teeth from the top down to the bottom and back, side by side: 2 n edges cross every row.
+    const auto comb = [](int teeth) {
+        std::vector<TPoint> corners;
+        for (int k = 0; k < teeth; ++k) {
+            const int x = 10 + 220 * k / teeth;
+            corners.emplace_back(x, 10);
+            corners.emplace_back(x + 110 / teeth, 150);
+        }
+        corners.emplace_back(230, 150);
+        corners.emplace_back(230, 155);
+        corners.emplace_back(10, 155);
+        return corners;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TPoint> corners;
+        Qt::FillRule rule;
+        TBrushStyle brush;
+        TPoint origin;
+        bool shape;  // recorded as one polygon
+    };
+    const Case cases[] = {
+        {"a triangle", {{20, 10}, {200, 40}, {70, 150}}, Qt::OddEvenFill, bsSolid, {0, 0}, true},
+        {"a circle of 60,000 corners", circle(60000), Qt::WindingFill, bsSolid, {0, 0}, true},
+        {"a comb of 20 teeth", comb(20), Qt::OddEvenFill, bsSolid, {0, 0}, true},
+        {"a comb of 100 teeth", comb(100), Qt::OddEvenFill, bsSolid, {0, 0}, false},
+        {"a star of 2,000 corners, hatched, moved", star(2000), Qt::OddEvenFill, bsDiagCross, {-3, 5}, false},
+        {"a star of 100,000 corners", star(100000), Qt::WindingFill, bsSolid, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](TCanvas& canvas) {
+            canvas.SetWindowOrg(c.origin.X, c.origin.Y);
+            canvas.Pen()->SetStyle(psClear);
+            canvas.Brush()->SetColor(clRed);
+            canvas.Brush()->SetStyle(c.brush);
+            canvas.Polygon(c.corners, c.rule);
+        };
+        QImage screen = WhiteImage(kW, kH);
+        {
+            TCanvas canvas(&screen);
+            draw(canvas);
+        }
+        TMetafile picture;
+        picture.Record(kW, kH, QString(), QString(), [&](QPainter& painter) {
+            TCanvas canvas(&painter);
+            draw(canvas);
+        });
+        const QImage replayed = picture.ToImage(kW, kH), twice = picture.ToImage(2 * kW, 2 * kH);
+        SaveTestImage(twice, QStringLiteral("canvas_picture_fill_%1").arg(int(&c - cases)));
+        int red = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) red += At(screen, x, y) == clRed;
+        EXPECT_GT(red, kW * kH / 20);
+        EXPECT_EQ(kovatest::PixelsDiffering(replayed, screen, 0), 0);
+
+        CountingDevice counter;
+        {
+            QPainter p(&counter);
+            QPicture(picture.Picture()).play(&p);
+        }
+        EXPECT_EQ(counter.engine.strokes + counter.engine.rects + counter.engine.points, 0);
+        QImage wanted;
+        if (c.shape) {
+            EXPECT_EQ(counter.engine.polygons, 1);
+            EXPECT_EQ(counter.engine.corners, int(c.corners.size()));
+            EXPECT_EQ(counter.engine.shapes, 1);
+            EXPECT_EQ(counter.engine.images, 0);
+            // The painter's own fill of the polygon at twice the size.
+            wanted = WhiteImage(2 * kW, 2 * kH);
+            QPainter p(&wanted);
+            p.scale(2, 2);
+            p.translate(-c.origin.X, -c.origin.Y);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::red);
+            QPolygonF polygon;
+            for (const TPoint& q : c.corners) polygon << QPointF(q.X, q.Y);
+            p.drawPolygon(polygon, c.rule);
+        } else {
+            EXPECT_EQ(counter.engine.shapes, 0);
+            EXPECT_EQ(counter.engine.images, 1);
+            wanted = screen.scaled(2 * kW, 2 * kH);
+        }
+        EXPECT_EQ(kovatest::PixelsDiffering(twice, wanted, 0), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, VectorLines, ::testing::ValuesIn(Drawings()),
