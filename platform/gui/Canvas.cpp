@@ -1641,25 +1641,56 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     for (const QString& l : raw) {
         PrefixInfo pi = ProcessPrefix(l, prefix);
         if ((fmt & DT_WORDBREAK) && !single && advance(pi.text) > width) {
-            // Break at spaces; a word wider than the rectangle stays whole.
-            QString cur;
-            int curStart = 0, pos = 0;
+            // Break at spaces; a word wider than the rectangle stays whole. A line takes the words
+            // that fit after its first one. A line of words is as wide as its text, which grows
+            // with each word: the words that fit are found by doubling steps and then halving
+            // them, not by measuring the line once for every word.
             const QStringList words = pi.text.split(QLatin1Char(' '));
-            for (int wi = 0; wi < words.size(); ++wi) {
-                const QString& word = words[wi];
-                const QString candidate = cur.isEmpty() ? word : cur + QLatin1Char(' ') + word;
-                if (!cur.isEmpty() && advance(candidate) > width) {
-                    PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
-                    lines.push_back(part);
-                    curStart = pos;
-                    cur = word;
-                } else {
-                    cur = candidate;
+            const int count = int(words.size());
+            std::vector<int> starts(size_t(count) + 1, 0);  // where each word starts in the line
+            for (int wi = 0; wi < count; ++wi) starts[size_t(wi) + 1] = starts[size_t(wi)] + int(words[wi].size()) + 1;
+            // Words a..b with the spaces between them.
+            const auto wordsText = [&](int a, int b) {
+                return pi.text.mid(starts[size_t(a)], starts[size_t(b) + 1] - 1 - starts[size_t(a)]);
+            };
+            const auto fits = [&](int a, int b) { return advance(wordsText(a, b)) <= width; };
+            const auto addLine = [&](const QString& cur, int curStart) {
+                lines.push_back({cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1});
+            };
+            // The line so far: words a..b, or nothing (a < 0), which an empty word (of a space
+            // that follows a break or leads the text) leaves as it is.
+            int a = -1, b = -1, curStart = 0;
+            for (int wi = 0; wi < count;) {
+                if (a < 0) {
+                    if (!words[wi].isEmpty()) a = b = wi;
+                    ++wi;
+                    continue;
                 }
-                pos += int(word.size()) + 1;
+                int good = b, bad = count;
+                for (int step = 1; good + 1 < count;) {
+                    const int probe = std::min(good + step, count - 1);
+                    if (!fits(a, probe)) {
+                        bad = probe;
+                        break;
+                    }
+                    good = probe;
+                    step *= 2;
+                }
+                while (bad - good > 1) {
+                    const int mid = good + (bad - good) / 2;
+                    if (fits(a, mid)) good = mid;
+                    else bad = mid;
+                }
+                b = good;
+                wi = good + 1;
+                if (wi < count) {
+                    addLine(wordsText(a, b), curStart);
+                    curStart = starts[size_t(wi)];
+                    a = b = words[wi].isEmpty() ? -1 : wi;
+                    ++wi;
+                }
             }
-            PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
-            lines.push_back(part);
+            addLine(a < 0 ? QString() : wordsText(a, b), curStart);
         } else {
             lines.push_back(pi);
         }
@@ -1682,16 +1713,24 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
                 }
                 t.truncate(k);
             }
-            while (!t.isEmpty() && advance(t + ell) > width) t.chop(1);
+            // The longest start of it that fits with the ellipsis (found by halving: the wider
+            // the start, the wider it is with the ellipsis), else nothing of it.
+            qsizetype lo = 0, hi = t.size();
+            while (lo < hi) {
+                const qsizetype mid = lo + (hi - lo + 1) / 2;
+                if (advance(t.left(mid) + ell) <= width) lo = mid;
+                else hi = mid - 1;
+            }
+            t.truncate(lo);
             l.text = t + ell;
             if (l.underline >= int(t.size())) l.underline = -1;
         }
     }
-    int maxW = 0;
-    for (const PrefixInfo& l : lines) maxW = std::max(maxW, advance(l.text));
     const int totalH = lineH * int(lines.size());
 
     if (fmt & DT_CALCRECT) {
+        int maxW = 0;
+        for (const PrefixInfo& l : lines) maxW = std::max(maxW, advance(l.text));
         r.Right = r.Left + maxW;
         r.Bottom = r.Top + totalH;
         return totalH;
