@@ -25,43 +25,20 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "bench/kits/instruments/ProcessFigures.h"
 #include "kits/instruments/plot/IkPlot.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The process's resident memory field of /proc/self/status (VmRSS, VmHWM), in MB.
-double StatusMb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    double kb = 0;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n + 1);
-    std::fclose(f);
-    return kb / 1024.0;
-}
-// Starts the peak (VmHWM) anew from the memory held now.
-void ResetPeakRss() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-double CpuMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
+using kovabench::CpuMicros;
+using kovabench::ResetPeakRss;
+using kovabench::StatusMb;
 
 // A text of n characters: words of a sentence over and over.
 QByteArray Words(int n) {

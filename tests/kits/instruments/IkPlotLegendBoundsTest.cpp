@@ -14,13 +14,12 @@
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/SvgTestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -47,18 +46,10 @@ QImage DrawOn(Output output, QSize size, const std::function<void(TCanvas&)>& dr
             break;
         }
         case Output::Svg: {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(size);
-            svg.setViewBox(QRect(QPoint(0, 0), size));
-            {
-                QPainter painter(&svg);
+            QSvgRenderer renderer(kovatest::SvgOf(size, [&](QPainter& painter) {
                 TCanvas canvas(&painter);
                 draw(canvas);
-            }
-            QSvgRenderer renderer(buffer.data());
+            }));
             QPainter p(&image);
             renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
             break;
@@ -304,15 +295,10 @@ QStringList ElementsOffThePage(const QByteArray& svg, QSizeF page, const QString
         strokes.push_back(stroke);
         paints.push_back(paint);
         if (points.size() < 2 || paint.isEmpty()) continue;
-        double l = points[0], tp = points[1], r = l, b = tp;
-        for (size_t i = 0; i + 1 < points.size(); i += 2) {
-            l = std::min(l, points[i]);
-            r = std::max(r, points[i]);
-            tp = std::min(tp, points[i + 1]);
-            b = std::max(b, points[i + 1]);
-        }
+        QPolygonF corners;
+        for (size_t i = 0; i + 1 < points.size(); i += 2) corners << QPointF(points[i], points[i + 1]);
         const double grow = 1 + stroke / 2;
-        const QRectF box = t.mapRect(QRectF(QPointF(l, tp), QPointF(r, b))).adjusted(-grow, -grow, grow, grow);
+        const QRectF box = t.map(corners).boundingRect().adjusted(-grow, -grow, grow, grow);
         if (!box.intersects(pageRect))
             off << QStringLiteral("%1 at %2,%3 %4x%5").arg(tag).arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height());
     }
@@ -341,13 +327,7 @@ int PixelsDifferingBesideLetters(const QImage& a, const QImage& b, int levels) {
 }
 
 // A text of n characters: words of a sentence over and over.
-QString Words(int n) {
-    const QString sentence = QStringLiteral("The quick brown fox jumps over the lazy dog. ");
-    QString out;
-    while (out.size() < n) out += sentence;
-    out.truncate(n);
-    return out;
-}
+QString Words(int n) { return kovatest::Repeated(QStringLiteral("The quick brown fox jumps over the lazy dog. "), n); }
 
 // A properties file: channels in colours round the hue circle (with titles of that many
 // characters), legends with the same lines each, labels with captions of that many characters.
@@ -425,16 +405,8 @@ TEST_F(LegendBounds, FilesReachingFarBeyondThePlotEndOnEveryOutput) {
         const QByteArray svg = svgRead.readAll();
         const TMetafile* recording = plot.GetSnapShotPicture();
         const QImage recorded = recording->ToImage(800, 600, Qt::black);
-        QBuffer replayed;
-        replayed.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&replayed);
-            generator.setSize({800, 600});
-            generator.setViewBox(QRect(0, 0, 800, 600));
-            QPainter painter(&generator);
-            recording->Draw(painter, QRectF(0, 0, 800, 600));
-        }
+        const QByteArray replayed =
+            kovatest::SvgOf({800, 600}, [&](QPainter& painter) { recording->Draw(painter, QRectF(0, 0, 800, 600)); });
         target->fileName = dir.filePath(name + QStringLiteral(".pdf"));
         plot.SetPrintShowDialog(false);
         plot.PrintChart();
@@ -462,7 +434,7 @@ TEST_F(LegendBounds, FilesReachingFarBeyondThePlotEndOnEveryOutput) {
             colours << QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'));
         }
         EXPECT_EQ(ElementsOffThePage(svg, {800, 600}, colours).mid(0, 10).join(QStringLiteral("; ")).toStdString(), "");
-        EXPECT_EQ(ElementsOffThePage(replayed.data(), {800, 600}, colours).mid(0, 10).join(QStringLiteral("; ")).toStdString(), "");
+        EXPECT_EQ(ElementsOffThePage(replayed, {800, 600}, colours).mid(0, 10).join(QStringLiteral("; ")).toStdString(), "");
         ASSERT_FALSE(printed.isNull()) << "pdftoppm (poppler-utils, installed by scripts/setup.sh) rendered no page";
         EXPECT_LT(QFileInfo(target->fileName).size(), 32 * 1024 * 1024);
     }

@@ -4,17 +4,14 @@
 // same lines as measuring the line once for every word and every character taken off.
 #include "TestTypes.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/SvgTestSupport.h"
 
 #include "platform/gui/Headless.h"
 #include "platform/gui/Picture.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QPaintEngine>
-#include <QPainter>
-#include <QSvgGenerator>
-#include <QXmlStreamReader>
 
 #include <functional>
 #include <vector>
@@ -42,34 +39,11 @@ public:
     QPaintEngine* paintEngine() const override { return &engine; }
 
 protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth: return size_.width();
-            case PdmHeight: return size_.height();
-            case PdmWidthMM: return size_.width() / 4;
-            case PdmHeightMM: return size_.height() / 4;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDepth: return 32;
-            case PdmNumColors: return 0x7fffffff;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
+    int metric(PaintDeviceMetric m) const override { return TestDeviceMetric(m, size_); }
 
 private:
     QSize size_;
 };
-
-QString Repeated(const QString& piece, int n) {
-    QString out;
-    while (out.size() < n) out += piece;
-    out.truncate(n);
-    return out;
-}
 
 struct TextCase {
     const char* name;
@@ -80,28 +54,32 @@ struct TextCase {
 std::vector<TextCase> TextCases() {
     return {
         // Kerned pairs and ligatures, shaped.
-        {"kerned", Repeated(QStringLiteral("AVAWAY To Ta Yo fi fl Wa. "), 3000), "DejaVu Sans"},
+        {"kerned", kovatest::Repeated(QStringLiteral("AVAWAY To Ta Yo fi fl Wa. "), 3000), "DejaVu Sans"},
         // Letters with combining marks.
-        {"marks", Repeated(QStringLiteral("e\u0301a\u0300o\u0308 n\u0303 "), 3000), "DejaVu Sans"},
+        {"marks", kovatest::Repeated(QStringLiteral("e\u0301a\u0300o\u0308 n\u0303 "), 3000), "DejaVu Sans"},
         // Chinese among Latin letters (another font, smoothed).
-        {"chinese", Repeated(QStringLiteral("中文 text 混合。"), 2000), "DejaVu Sans"},
+        {"chinese", kovatest::Repeated(QStringLiteral("中文 text 混合。"), 2000), "DejaVu Sans"},
         // Written right to left in part: drawn whole.
-        {"right to left", Repeated(QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def "), 2000), "DejaVu Sans"},
+        {"right to left", kovatest::Repeated(QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def "), 2000), "DejaVu Sans"},
         // Longer than the canvas shapes: placed by its characters' advances (no kerning here).
-        {"long", Repeated(QStringLiteral("Long line 0123456789 "), 10000), "DejaVu Sans Mono"},
+        {"long", kovatest::Repeated(QStringLiteral("Long line 0123456789 "), 10000), "DejaVu Sans Mono"},
     };
 }
 
-// Draws the text from (x, y) with TextOut on an image whose top-left pixel is the logical
-// point (left, top).
-QImage TextOutOn(QSize size, int left, int top, const TextCase& c, int x, int y) {
-    QImage img = WhiteImage(size.width(), size.height());
-    TCanvas canvas(&img);
-    canvas.SetWindowOrg(left, top);
+// Draws the text from (x, y) with TextOut, in the case's font, 13 pixels high, transparent.
+void DrawLine(TCanvas& canvas, const TextCase& c, int x, int y) {
     canvas.Font()->SetName(QString::fromLatin1(c.font));
     canvas.Font()->SetHeight(-13);
     canvas.Brush()->SetStyle(bsClear);
     canvas.TextOut(x, y, c.text);
+}
+
+// The same on an image whose top-left pixel is the logical point (left, top).
+QImage TextOutOn(QSize size, int left, int top, const TextCase& c, int x, int y) {
+    QImage img = WhiteImage(size.width(), size.height());
+    TCanvas canvas(&img);
+    canvas.SetWindowOrg(left, top);
+    DrawLine(canvas, c, x, y);
     canvas.Finish();
     return img;
 }
@@ -153,31 +131,18 @@ TEST(CanvasText, LinesReachingFarBeyondWhatShowsDrawWhatTheWholeLineDraws) {
             TextDevice device(size);
             {
                 TCanvas canvas(&device);
-                canvas.Font()->SetName(QString::fromLatin1(c.font));
-                canvas.Font()->SetHeight(-13);
-                canvas.Brush()->SetStyle(bsClear);
-                canvas.TextOut(p.x, p.y, c.text);
+                DrawLine(canvas, c, p.x, p.y);
             }
             int characters = 0;
             for (const auto& t : device.engine.texts) characters += t.second;
             if (!p.shows) EXPECT_EQ(characters, 0);
             else if (QLatin1String(c.name) != QLatin1String("right to left")) EXPECT_LT(characters, 400);
 
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            {
-                QSvgGenerator svg;
-                svg.setOutputDevice(&buffer);
-                svg.setSize(size);
-                svg.setViewBox(QRect(QPoint(0, 0), size));
-                QPainter painter(&svg);
+            const QByteArray svg = kovatest::SvgOf(size, [&](QPainter& painter) {
                 TCanvas canvas(&painter);
-                canvas.Font()->SetName(QString::fromLatin1(c.font));
-                canvas.Font()->SetHeight(-13);
-                canvas.Brush()->SetStyle(bsClear);
-                canvas.TextOut(p.x, p.y, c.text);
-            }
-            EXPECT_EQ(buffer.data().contains("<text"), p.shows);
+                DrawLine(canvas, c, p.x, p.y);
+            });
+            EXPECT_EQ(svg.contains("<text"), p.shows);
         }
     }
 }
@@ -224,7 +189,7 @@ TEST(CanvasText, WordBreaksAndEllipsesFindTheLinesThatMeasuringEveryStepFinds) {
         QStringLiteral("  two  spaces   between   words  and around  "),
         QStringLiteral("AVAWAY To Ta Yo Wa. LT AT fi fl"),
         QStringLiteral("short Averyveryverylongwordthatnowidthholds short"),
-        Repeated(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), 3000),
+        kovatest::Repeated(QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. "), 3000),
     };
     for (const QString& text : texts)
         for (const int width : {6, 30, 61, 140, 333, 2000}) {
