@@ -1437,60 +1437,209 @@ int TextAdvance(const QFont& font, const QString& text) {
     return text.size() > kLongText ? LongTextWidth(font, text) : QFontMetrics(font).horizontalAdvance(text);
 }
 
-// What the painter can paint on, in its own coordinates: its clip, and the device's area (a
-// recorded picture has none of its own: its clip says what it keeps). Empty when unknown.
-QRectF PaintableArea(const QPainter& p) {
-    QRectF area;
+// Where text can show, in the painter's coordinates: the canvas's area (its clipping box, else
+// its device's area), within the painter's clip and its device's area (a recorded picture has
+// none of its own: its clip says what it keeps). Empty when nothing shows.
+QRectF TextArea(const QPainter& p, const QRectF& canvasArea) {
+    QRectF area = canvasArea;
     const QPaintDevice* device = p.device();
     if (device && device->devType() != QInternal::Picture && device->width() > 0 && device->height() > 0)
-        area = p.combinedTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
-    if (p.hasClipping()) area = area.isNull() ? p.clipBoundingRect() : area.intersected(p.clipBoundingRect());
+        area = area.intersected(p.combinedTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height())));
+    if (p.hasClipping()) area = area.intersected(p.clipBoundingRect());
     return area;
 }
 
-// Draws a line of text from (x, baseline). A long line draws only the characters that the
-// paintable area can show (and a few on either side, so that a character is never drawn in part
-// or without the marks that follow it), where their advances from x put them.
-void DrawTextLine(QPainter& p, const QFont& font, int x, int baseline, const QString& text) {
-    const QRectF area = text.size() > kLongText ? PaintableArea(p) : QRectF();
-    if (area.isNull()) {
-        p.drawText(QPoint(x, baseline), text);
-        return;
+// Room around what shows for what a line's characters draw beyond their advance and their line
+// (slanted letters, marks stacked above them).
+double TextReach(const QFontMetricsF& metrics) { return 2 * (metrics.height() + metrics.maxWidth()); }
+
+// Whether a line of text from x, width pixels wide (at most kMaxTextWidth for a long text, which
+// may reach further), on the baseline can show in the area.
+bool LineMayShow(const QRectF& area, const QFontMetricsF& metrics, const QString& text, int x, int width, int baseline) {
+    if (area.isEmpty()) return false;
+    const double reach = TextReach(metrics);
+    const double right = text.size() > kLongText && width >= kMaxTextWidth ? INFINITY : double(x) + width;
+    return baseline + metrics.descent() + reach >= area.top() && baseline - metrics.ascent() - reach <= area.bottom() &&
+           right + reach >= area.left() && x - reach <= area.right();
+}
+
+// Whether the text holds characters written right to left: its characters are not laid out in
+// their order, so that a part of it is not where its characters' order puts it.
+bool HasRightToLeft(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); i += CharAdvances::Units(text, i)) {
+        const char32_t code = CharAdvances::Units(text, i) == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                                                : char32_t(text[i].unicode());
+        switch (QChar::direction(code)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI: return true;
+            default: break;
+        }
     }
-    const QFontMetricsF metrics(font);
-    const double margin = 2 * (metrics.height() + metrics.maxWidth());
-    if (baseline + metrics.descent() + margin < area.top() || baseline - metrics.ascent() - margin > area.bottom())
-        return;
+    return false;
+}
+
+// Characters drawn beyond each side of what shows, so that a character is never drawn in part
+// or without the marks that follow it.
+constexpr int kAround = 8;
+
+// The part [first, last) of a long text that reaches into the band from `from` to `to` (and a few
+// characters on either side), and where its first character goes: where its characters' advances
+// from x put it. Empty when the whole text ends before the band.
+struct TextPart {
+    qsizetype first = 0, last = 0;
+    double x = 0;
+};
+TextPart LongTextPart(const QFont& font, const QString& text, double x, double from, double to) {
     CharAdvances advances(font);
     const QStringView view(text);
     const qsizetype n = text.size();
-    constexpr int kAround = 8;
-    // The first character that reaches into the area, and its position.
+    // The first character that reaches into the band, and its position.
     double pos = x;
     qsizetype i = 0;
     while (i < n) {
         const qsizetype units = CharAdvances::Units(view, i);
         const double a = advances.At(view, i, units);
-        if (pos + a >= area.left() - margin) break;
+        if (pos + a >= from) break;
         pos += a;
         i += units;
     }
-    if (i >= n) return;  // the whole line ends before the area
-    qsizetype first = i;
-    double firstPos = pos;
-    for (int back = 0; first > 0 && (back < kAround || text[first].isMark()); ++back) {
-        first -= first >= 2 && text[first - 1].isLowSurrogate() && text[first - 2].isHighSurrogate() ? 2 : 1;
-        firstPos -= advances.At(view, first, CharAdvances::Units(view, first));
+    if (i >= n) return {};
+    TextPart part{i, i, pos};
+    for (int back = 0; part.first > 0 && (back < kAround || text[part.first].isMark()); ++back) {
+        part.first -= part.first >= 2 && text[part.first - 1].isLowSurrogate() && text[part.first - 2].isHighSurrogate() ? 2 : 1;
+        part.x -= advances.At(view, part.first, CharAdvances::Units(view, part.first));
     }
-    // The characters up to the area's right side, then a few more and the marks that follow.
+    // The characters up to the band's end, then a few more and the marks that follow.
     int beyond = 0;
-    while (i < n && (pos <= area.right() + margin || beyond < kAround || text[i].isMark())) {
+    while (i < n && (pos <= to || beyond < kAround || text[i].isMark())) {
         const qsizetype units = CharAdvances::Units(view, i);
-        if (pos > area.right() + margin) ++beyond;
+        if (pos > to) ++beyond;
         pos += advances.At(view, i, units);
         i += units;
     }
-    p.drawText(QPointF(firstPos, baseline), text.sliced(first, i - first));
+    part.last = i;
+    return part;
+}
+
+// A shaped text's layout on one line, as the painter lays it out for drawText.
+class LineLayout {
+public:
+    LineLayout(const QPainter& p, const QFont& font, const QString& text) : layout_(text, font, p.device()) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTextDirection(p.layoutDirection());
+        layout_.setTextOption(option);
+        layout_.beginLayout();
+        line_ = layout_.createLine();
+        line_.setNumColumns(int(text.size()));
+        layout_.endLayout();
+    }
+    // Where the cursor position i lies from the line's start.
+    double X(int i) const { return line_.cursorToX(i); }
+    // The cursor positions (between characters and clusters) next to i.
+    int Previous(int i) const { return layout_.previousCursorPosition(i); }
+    int Next(int i) const { return layout_.nextCursorPosition(i); }
+    bool Valid(int i) const { return layout_.isValidCursorPosition(i); }
+
+private:
+    QTextLayout layout_;
+    QTextLine line_;
+};
+
+// The same for a shaped text (left to right, without tabs): its part is cut at cursor positions
+// (never inside a character or a cluster) and goes where the layout of the whole text puts it, so
+// that each character that shows is drawn where the whole text has it. Nothing when the part laid
+// out alone would not start the band where the whole text does (its first characters take another
+// font there): the text is then drawn whole.
+std::optional<TextPart> ShapedTextPart(const QPainter& p, const QFont& font, const QString& text, double x, double from,
+                                       double to) {
+    const LineLayout whole(p, font, text);
+    const int n = int(text.size());
+    // The last position at or before the band's start and the first at or after its end (the
+    // positions grow along a text laid out left to right).
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (x + whole.X(mid) <= from) lo = mid;
+        else hi = mid - 1;
+    }
+    int first = lo;
+    while (first > 0 && !whole.Valid(first)) --first;
+    const int start = first;
+    hi = n;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (x + whole.X(mid) >= to) hi = mid;
+        else lo = mid + 1;
+    }
+    int last = lo;
+    while (last < n && !whole.Valid(last)) ++last;
+    for (int k = 0; k < kAround; ++k) {
+        first = whole.Previous(first);
+        last = whole.Next(last);
+    }
+    const LineLayout part(p, font, text.sliced(first, last - first));
+    if (part.X(start - first) != whole.X(start) - whole.X(first)) return std::nullopt;
+    return TextPart{first, last, x + whole.X(first)};
+}
+
+// Whether the painter writes an SVG file. Its writer keeps no clipping (what is drawn is written
+// whole), and it writes the painter's state out at every restore.
+bool WritesSvg(QPainter& p) { return p.paintEngine() && p.paintEngine()->type() == QPaintEngine::SVG; }
+
+// Draws a line of text from (x, baseline), width pixels wide (its advance), where it can show in
+// the area (TextArea): a line that cannot show there is not drawn, one that reaches far beyond it
+// is laid out and drawn only where it can show, the rest is drawn whole, as it is.
+void DrawTextLine(QPainter& p, const QFont& font, int x, int baseline, const QString& text, int width, const QRectF& area) {
+    const QFontMetricsF metrics(font);
+    if (!LineMayShow(area, metrics, text, x, width, baseline)) return;
+    const double reach = TextReach(metrics), from = area.left() - reach, to = area.right() + reach;
+    const bool isLong = text.size() > kLongText;
+    if (x >= from && (!isLong || width < kMaxTextWidth) && double(x) + width <= to) {
+        p.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    std::optional<TextPart> part;
+    if (isLong)
+        part = LongTextPart(font, text, x, from, to);
+    else if (p.layoutDirection() != Qt::RightToLeft && !text.contains(QLatin1Char('\t')) && !HasRightToLeft(text))
+        // An SVG file's reader lays its texts out anew from where each starts: a shaped line keeps
+        // its start there, and only its end is cut.
+        part = ShapedTextPart(p, font, text, x, WritesSvg(p) ? -INFINITY : from, to);
+    if (!part) p.drawText(QPoint(x, baseline), text);
+    else if (part->last > part->first) p.drawText(QPointF(part->x, baseline), text.sliced(part->first, part->last - part->first));
+}
+
+// Sets the painter's font and pen for text, and gives it its own back at the end of the scope,
+// without a save and restore.
+class TextPen {
+public:
+    TextPen(QPainter& p, const QFont& font, const QColor& colour) : p_(p), font_(p.font()), pen_(p.pen()) {
+        p.setFont(font);
+        p.setPen(colour);
+    }
+    ~TextPen() {
+        p_.setFont(font_);
+        p_.setPen(pen_);
+    }
+    TextPen(const TextPen&) = delete;
+    TextPen& operator=(const TextPen&) = delete;
+
+private:
+    QPainter& p_;
+    QFont font_;
+    QPen pen_;
+};
+
+// The canvas's area as text sees it: its clipping box, else its device's area (the whole plane
+// for a device that gives none).
+QRectF CanvasArea(const TCanvas& canvas) {
+    const TRect r = canvas.ClipRect();
+    if (r.IsEmpty() && !canvas.HasClipping()) return QRectF(-kMaxTextWidth, -kMaxTextWidth, 2 * kMaxTextWidth, 2 * kMaxTextWidth);
+    return QRectF(r.Left, r.Top, r.Width(), r.Height());
 }
 
 // Text extents measured so far on the GUI thread, by canvas font, screen resolution and text.
@@ -1625,17 +1774,24 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
         top = y - fm.ascent();
     else if (textAlign_ & TA_BOTTOM)
         top = y - h;
-    painter_->save();
+    // The font's orientation turns the text round (x, y); where it can show, in the turned
+    // coordinates.
+    QTransform turn;
     if (font_->Orientation() != 0) {
-        painter_->translate(x, y);
-        painter_->rotate(-font_->Orientation() / 10.0);
-        painter_->translate(-x, -y);
+        turn.translate(x, y);
+        turn.rotate(-font_->Orientation() / 10.0);
+        turn.translate(-x, -y);
     }
-    if (bkMode_ == bmOpaque) painter_->fillRect(QRect(left, top, w, h), BkQColor());
-    painter_->setFont(f);
-    painter_->setPen(ToQColor(font_->Color()));
-    DrawTextLine(*painter_, f, left, top + fm.ascent(), text);
-    painter_->restore();
+    const QRectF area = turn.inverted().mapRect(TextArea(*painter_, CanvasArea(*this)));
+    if (LineMayShow(area, QFontMetricsF(f), text, left, w, top + fm.ascent())) {
+        painter_->save();
+        if (!turn.isIdentity()) painter_->setTransform(turn, true);
+        if (bkMode_ == bmOpaque) painter_->fillRect(QRect(left, top, w, h), BkQColor());
+        painter_->setFont(f);
+        painter_->setPen(ToQColor(font_->Color()));
+        DrawTextLine(*painter_, f, left, top + fm.ascent(), text, w, area);
+        painter_->restore();
+    }
     if (textAlign_ & TA_UPDATECP) penPos_.X = ((textAlign_ & TA_RIGHT) ? x - w : x + w);
 }
 
@@ -1713,25 +1869,56 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     for (const QString& l : raw) {
         PrefixInfo pi = ProcessPrefix(l, prefix);
         if ((fmt & DT_WORDBREAK) && !single && advance(pi.text) > width) {
-            // Break at spaces; a word wider than the rectangle stays whole.
-            QString cur;
-            int curStart = 0, pos = 0;
+            // Break at spaces; a word wider than the rectangle stays whole. A line takes the words
+            // that fit after its first one. A line of words is as wide as its text, which grows
+            // with each word: the words that fit are found by doubling steps and then halving
+            // them, not by measuring the line once for every word.
             const QStringList words = pi.text.split(QLatin1Char(' '));
-            for (int wi = 0; wi < words.size(); ++wi) {
-                const QString& word = words[wi];
-                const QString candidate = cur.isEmpty() ? word : cur + QLatin1Char(' ') + word;
-                if (!cur.isEmpty() && advance(candidate) > width) {
-                    PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
-                    lines.push_back(part);
-                    curStart = pos;
-                    cur = word;
-                } else {
-                    cur = candidate;
+            const int count = int(words.size());
+            std::vector<int> starts(size_t(count) + 1, 0);  // where each word starts in the line
+            for (int wi = 0; wi < count; ++wi) starts[size_t(wi) + 1] = starts[size_t(wi)] + int(words[wi].size()) + 1;
+            // Words a..b with the spaces between them.
+            const auto wordsText = [&](int a, int b) {
+                return pi.text.mid(starts[size_t(a)], starts[size_t(b) + 1] - 1 - starts[size_t(a)]);
+            };
+            const auto fits = [&](int a, int b) { return advance(wordsText(a, b)) <= width; };
+            const auto addLine = [&](const QString& cur, int curStart) {
+                lines.push_back({cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1});
+            };
+            // The line so far: words a..b, or nothing (a < 0), which an empty word (of a space
+            // that follows a break or leads the text) leaves as it is.
+            int a = -1, b = -1, curStart = 0;
+            for (int wi = 0; wi < count;) {
+                if (a < 0) {
+                    if (!words[wi].isEmpty()) a = b = wi;
+                    ++wi;
+                    continue;
                 }
-                pos += int(word.size()) + 1;
+                int good = b, bad = count;
+                for (int step = 1; good + 1 < count;) {
+                    const int probe = std::min(good + step, count - 1);
+                    if (!fits(a, probe)) {
+                        bad = probe;
+                        break;
+                    }
+                    good = probe;
+                    step *= 2;
+                }
+                while (bad - good > 1) {
+                    const int mid = good + (bad - good) / 2;
+                    if (fits(a, mid)) good = mid;
+                    else bad = mid;
+                }
+                b = good;
+                wi = good + 1;
+                if (wi < count) {
+                    addLine(wordsText(a, b), curStart);
+                    curStart = starts[size_t(wi)];
+                    a = b = words[wi].isEmpty() ? -1 : wi;
+                    ++wi;
+                }
             }
-            PrefixInfo part{cur, (pi.underline >= curStart && pi.underline < curStart + int(cur.size())) ? pi.underline - curStart : -1};
-            lines.push_back(part);
+            addLine(a < 0 ? QString() : wordsText(a, b), curStart);
         } else {
             lines.push_back(pi);
         }
@@ -1754,16 +1941,24 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
                 }
                 t.truncate(k);
             }
-            while (!t.isEmpty() && advance(t + ell) > width) t.chop(1);
+            // The longest start of it that fits with the ellipsis (found by halving: the wider
+            // the start, the wider it is with the ellipsis), else nothing of it.
+            qsizetype lo = 0, hi = t.size();
+            while (lo < hi) {
+                const qsizetype mid = lo + (hi - lo + 1) / 2;
+                if (advance(t.left(mid) + ell) <= width) lo = mid;
+                else hi = mid - 1;
+            }
+            t.truncate(lo);
             l.text = t + ell;
             if (l.underline >= int(t.size())) l.underline = -1;
         }
     }
-    int maxW = 0;
-    for (const PrefixInfo& l : lines) maxW = std::max(maxW, advance(l.text));
     const int totalH = lineH * int(lines.size());
 
     if (fmt & DT_CALCRECT) {
+        int maxW = 0;
+        for (const PrefixInfo& l : lines) maxW = std::max(maxW, advance(l.text));
         r.Right = int(std::min<long long>((long long)r.Left + maxW, INT_MAX));
         r.Bottom = int(std::min<long long>((long long)r.Top + totalH, INT_MAX));
         return totalH;
@@ -1778,33 +1973,49 @@ int TCanvas::DrawText(const QString& input, TRect& r, unsigned fmt) {
     }
     Begin();
     if (painter_) {
-        painter_->save();
-        if (!(fmt & DT_NOCLIP)) painter_->setClipRect(ToQRect(box), NarrowingClip(*painter_));
-        painter_->setFont(f);
-        const QColor fc = ToQColor(font_->Color());
-        // Many lines (a long text broken at its words): those the painter cannot show are passed.
-        const QRectF area = lines.size() > 64 ? PaintableArea(*painter_) : QRectF();
+        // Where the text shows: within the rectangle too unless it is unclipped. Lines that cannot
+        // show there are passed (a long text broken at its words has many). An SVG file keeps no
+        // clip (its writer leaves clipping out, and would write only the painter's state): the
+        // lines that show are written there whole, as far as the page shows them.
+        const QRectF drawn = TextArea(*painter_, CanvasArea(*this));
+        QRectF area = drawn;
+        if (!(fmt & DT_NOCLIP)) area = area.intersected(QRectF(box.Left, box.Top, box.Width(), box.Height()));
+        const bool clipped = !(fmt & DT_NOCLIP) && !WritesSvg(*painter_);
+        const QFontMetricsF metrics(f);
+        const double reach = TextReach(metrics);
+        std::vector<std::pair<const PrefixInfo*, int>> shown;  // the lines that can show, and their tops
         int ly = y - lineH;
         for (const PrefixInfo& l : lines) {
             ly += lineH;
-            if (!area.isNull() && (ly + 2 * lineH < area.top() || ly - lineH > area.bottom())) continue;
-            const int lw = advance(l.text);
+            if (!area.isEmpty() && ly + lineH + reach >= area.top() && ly - reach <= area.bottom()) shown.emplace_back(&l, ly);
+        }
+        const bool clip = clipped && !shown.empty();
+        if (clip) {
+            painter_->save();
+            painter_->setClipRect(ToQRect(box), NarrowingClip(*painter_));
+        }
+        const QColor fc = ToQColor(font_->Color());
+        std::optional<TextPen> pen;
+        if (!shown.empty()) pen.emplace(*painter_, f, fc);
+        for (const auto& [l, top] : shown) {
+            const int lw = advance(l->text);
             int x = box.Left;
             if (fmt & DT_CENTER)
                 x = box.Left + (box.Width() - lw) / 2;
             else if (fmt & DT_RIGHT)
                 x = box.Right - lw;
-            if (bkMode_ == bmOpaque) painter_->fillRect(QRect(x, ly, lw, lineH), BkQColor());
-            painter_->setPen(fc);
-            if (!(fmt & DT_PREFIXONLY)) DrawTextLine(*painter_, f, x, ly + fm.ascent(), l.text);
-            if (l.underline >= 0 && !(fmt & DT_HIDEPREFIX)) {
-                const int ux = x + advance(l.text.left(l.underline));
-                const int uw = advance(l.text.mid(l.underline, 1));
-                const int uy = ly + fm.ascent() + std::max(1, fm.underlinePos());
+            if (!LineMayShow(area, metrics, l->text, x, lw, top + fm.ascent())) continue;
+            if (bkMode_ == bmOpaque) painter_->fillRect(QRect(x, top, lw, lineH), BkQColor());
+            if (!(fmt & DT_PREFIXONLY)) DrawTextLine(*painter_, f, x, top + fm.ascent(), l->text, lw, clipped ? area : drawn);
+            if (l->underline >= 0 && !(fmt & DT_HIDEPREFIX)) {
+                const int ux = x + advance(l->text.left(l->underline));
+                const int uw = advance(l->text.mid(l->underline, 1));
+                const int uy = top + fm.ascent() + std::max(1, fm.underlinePos());
                 painter_->fillRect(QRect(ux, uy, uw, 1), fc);
             }
         }
-        painter_->restore();
+        pen.reset();
+        if (clip) painter_->restore();
     }
     if (single && (fmt & (DT_VCENTER | DT_BOTTOM))) return y - box.Top + totalH;
     return totalH;

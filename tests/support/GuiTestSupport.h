@@ -24,6 +24,14 @@ int PixelsDiffering(const QImage& a, const QImage& b, int levels);
 // script installs), as RGB32; a null image when the tool is missing or fails.
 QImage RenderPdfPage(const QString& pdf, int dpi);
 
+// A text of n UTF-16 units: the piece over and over.
+inline QString Repeated(const QString& piece, qsizetype n) {
+    QString out;
+    while (out.size() < n) out += piece;
+    out.truncate(n);
+    return out;
+}
+
 // Sets an environment variable for the lifetime of the object (a test's own HOME or
 // XDG_CONFIG_HOME, so that nothing is written to the user's real folders).
 class ScopedEnvironment {

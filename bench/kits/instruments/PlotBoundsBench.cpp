@@ -51,6 +51,7 @@
 #include "kits/instruments/leds/IkLed.h"
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotAnnotation.h"
+#include "bench/kits/instruments/ProcessFigures.h"
 
 namespace {
 
@@ -70,31 +71,9 @@ double PeakRssMb() {
     return double(u.ru_maxrss) / 1024.0;
 }
 
-// The process's resident memory now and its peak since the last ResetPeakRss, in MB (0 where
-// the system does not say).
-double StatusMb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    double kb = 0;
-    const size_t n = std::strlen(field);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, field, n) == 0) kb = std::atof(line + n + 1);
-    std::fclose(f);
-    return kb / 1024.0;
-}
-// The process's CPU time so far, in microseconds.
-double CpuMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-void ResetPeakRss() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using kovabench::CpuMicros;
+using kovabench::ResetPeakRss;
+using kovabench::StatusMb;
 
 // The polygon's corners in per cent: three turns round (50, 50), radius 30 winding winds times,
 // radius 20 as often the other way, radius 10 twice (so the rings are wound winds, zero and two

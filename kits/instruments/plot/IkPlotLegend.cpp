@@ -352,6 +352,13 @@ int TIkPlotLegend::GetRequiredWidth(TCanvas* canvas) {
 
 // ---- drawing
 
+namespace {
+// Whether the rectangle (edges in 64 bits) has pixels inside shown.
+bool Meets(long long left, long long top, long long right, long long bottom, const TRect& shown) {
+    return left < shown.Right && right > shown.Left && top < shown.Bottom && bottom > shown.Top;
+}
+}  // namespace
+
 void TIkPlotLegend::DrawLineSample(TCanvas* canvas, TIkPlotChannelCustom* c, int left, int middle) {
     const long long h = fLineColumnHeight;
     canvas->Pen()->SetColor(c->Color());
@@ -372,13 +379,49 @@ void TIkPlotLegend::DrawLineSample(TCanvas* canvas, TIkPlotChannelCustom* c, int
     }
     // The rows from -(h div 2) to h - h div 2 around the middle, those of them the canvas shows.
     const TRect shown = canvas->ClipRect();
-    const int first = int(std::max<long long>(middle - h / 2, shown.Top));
-    const int last = int(std::min<long long>(middle + h - h / 2, shown.Bottom - 1LL));
-    for (int y = first; y <= last; ++y)
+    const long long first = std::max<long long>(middle - h / 2, shown.Top);
+    const long long last = std::min<long long>(middle + h - h / 2, shown.Bottom - 1LL);
+    if (first <= last) {
+        // Each row of a segment covers the same pixels: from its start up to its end, the end left
+        // out (a segment that runs to the left covers the pixels right of its end up to its start).
+        struct Run {
+            long long from, to;  // pixels from..to-1
+        };
+        std::vector<Run> runs;
         for (auto [a, b] : segments) {
-            canvas->MoveTo(SaturatePixels((long long)left + a), y);
-            canvas->LineTo(SaturatePixels((long long)left + b), y);
+            const long long x0 = (long long)left + a, x1 = (long long)left + b;
+            const Run run = x1 >= x0 ? Run{x0, x1} : Run{x1 + 1, x0 + 1};
+            if (Meets(run.from, first, run.to, last + 1, shown)) runs.push_back(run);
         }
+        if (canvas->Pen()->Style() == psSolid && canvas->Pen()->Mode() == pmCopy) {
+            // A solid sample is a block of rows: one rectangle a segment, cut to what shows, in the
+            // pen's colour. The brush and background mode are the caller's again afterwards.
+            const TColor brushColor = canvas->Brush()->Color();
+            const TBrushStyle brushStyle = canvas->Brush()->Style();
+            const TBkMode bkMode = canvas->BkMode();
+            const TColor bkColor = canvas->BkColor();
+            canvas->Brush()->SetColor(c->Color());
+            canvas->Brush()->SetStyle(bsSolid);
+            for (const Run& run : runs)
+                canvas->FillRect(TRect(int(std::max<long long>(run.from, shown.Left)), int(first),
+                                       int(std::min<long long>(run.to, shown.Right)), int(last + 1)));
+            canvas->Brush()->SetColor(brushColor);
+            canvas->Brush()->SetStyle(brushStyle);
+            canvas->SetBkMode(bkMode);
+            canvas->SetBkColor(bkColor);
+        } else if (!runs.empty()) {
+            // A dashed sample: each row a line of its own (its dashes start at the line's start),
+            // all the rows in one call.
+            std::vector<TPoint> ends;
+            ends.reserve(size_t(last - first + 1) * 2 * segments.size());
+            for (long long y = first; y <= last; ++y)
+                for (auto [a, b] : segments) {
+                    ends.emplace_back(SaturatePixels((long long)left + a), int(y));
+                    ends.emplace_back(SaturatePixels((long long)left + b), int(y));
+                }
+            canvas->LineSegments(ends);
+        }
+    }
     canvas->Pen()->SetStyle(psSolid);
 }
 
@@ -419,6 +462,13 @@ void TIkPlotLegend::Draw(TCanvas* canvas, TColor backGroundColor) {
 
     if (TIkPlotComponent* plot = IkPlotOwnerOf(this))
         for (int i = 0; i < plot->ChannelCount(); ++i) plot->GetChannelCustom(i)->SetLegendRect(TRect());
+    // Rows, and the parts of rows, that lie wholly outside what shows are not drawn (a legend may
+    // reach far beyond the picture). The cells' texts are cut to their cells: the rightmost cell's
+    // edge bounds them.
+    const TRect shown = canvas->ClipRect();
+    long long cellsRight = 0;
+    for (int column = cName; column < cCount; ++column)
+        if (ColumnShown(column)) cellsRight = std::max(cellsRight, (long long)columnStart_[column] + columnWidth_[column] + 1);
     for (int i = viewStartIndex_; i <= viewStopIndex_ && i < int(items_.size()); ++i) {
         const TIkPlotLegendItem& it = items_[size_t(i)];
         TIkPlotChannelCustom* c = it.Channel;
@@ -427,8 +477,17 @@ void TIkPlotLegend::Draw(TCanvas* canvas, TColor backGroundColor) {
                              it.ALeft + columnStart_[cName] + columnWidth_[cName] + 1, it.ATop + it.MaxHeight);
         c->SetLegendRect(nameRect);
         if (fShowColumnLine) DrawLineSample(canvas, c, it.ALeft + columnStart_[cLine], middle);
-        if (fShowColumnMarker)
-            c->DrawMarker(canvas, -1, bg, TPoint(it.ALeft + columnStart_[cMarker] + columnWidth_[cMarker] / 2, middle));
+        if (fShowColumnMarker) {
+            // The marker reaches its size (at most 6) and its pen's width from the middle.
+            const TPoint at(it.ALeft + columnStart_[cMarker] + columnWidth_[cMarker] / 2, middle);
+            const long long reach = std::llabs(std::min(c->MarkersSize(), 6)) + std::llabs(c->MarkersPenWidth()) + 2;
+            if (c->MarkersStyle() == ipmsCharacter || Meets(at.X - reach, at.Y - reach, at.X + reach + 1, at.Y + reach + 1, shown))
+                c->DrawMarker(canvas, -1, bg, at);
+        }
+        if (!Meets(it.ALeft, it.ATop, it.ALeft + cellsRight, (long long)it.ATop + std::max(it.MaxHeight, itemHeight_), shown)) {
+            canvas->Brush()->SetStyle(bsClear);  // as the texts leave it
+            continue;
+        }
 
         // Name.
         TColor nameBg = bg;

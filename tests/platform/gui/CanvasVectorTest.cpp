@@ -69,23 +69,7 @@ public:
     QPaintEngine* paintEngine() const override { return &engine; }
 
 protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth:
-            case PdmHeight: return 40;
-            case PdmWidthMM:
-            case PdmHeightMM: return 10;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDepth: return 32;
-            case PdmNumColors: return 0x7fffffff;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
+    int metric(PaintDeviceMetric m) const override { return TestDeviceMetric(m, QSize(40, 40)); }
 };
 
 struct Drawing {
