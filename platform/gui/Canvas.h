@@ -277,7 +277,7 @@ private:
     // Whether one-pixel lines are laid out pixel by pixel: a thin pen, no anti-aliasing, a device
     // of pixels. Everywhere else they are stroked as lines.
     bool PixelLines() const;
-    // One-pixel lines on a vector device (placed by HairlineOf in Canvas.cpp) and their pen.
+    // One-pixel lines on a vector device (placed by HairlineOf in Stroke.cpp) and their pen.
     void StrokeHairlines(const QPainterPath& path);
     QPen HairPen(const QColor& colour, bool dashed) const;
     QPen ShapePen() const;
