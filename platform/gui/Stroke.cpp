@@ -350,7 +350,18 @@ void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& b
     qreal period = 0;
     for (const qreal v : pattern) period += v;
     const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
-    for (const LinePiece& piece : PiecesInside(line, closed, bounds)) {
+    std::vector<LinePiece> pieces = PiecesInside(line, closed, bounds);
+    // Where a solid closed line's start shows, the piece that comes back to it goes on into the
+    // first one, so that the start is a joint as it is on the whole line. (Dashes start anew there,
+    // as on the whole line.)
+    if (closed && period == 0 && pieces.size() > 1 && pieces.front().from == 0 &&
+        pieces.front().points.front() == line.front() && pieces.back().points.back() == line.front()) {
+        QPolygonF joined = pieces.back().points;
+        joined.append(pieces.front().points.mid(1));
+        pieces.front().points = joined;
+        pieces.pop_back();
+    }
+    for (const LinePiece& piece : pieces) {
         if (period > 0) {
             QPen placed = pen;
             placed.setDashOffset(std::fmod(piece.from / width, period));
