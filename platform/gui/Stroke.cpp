@@ -4,6 +4,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CanvasPixels.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 #include <climits>
@@ -61,7 +62,10 @@ bool TCanvas::PenGapsShow() const { return bkMode_ == bmOpaque && !DashPattern(p
 
 QRect TCanvas::PixelLineBounds() const {
     QRect area = DeviceRect();
-    if (clipped_) area &= clip_.boundingRect();
+    // An SVG file keeps no clipping (Qt's generator writes every shape whole, clipped or not): what
+    // shows there is the whole page.
+    const bool clips = !painter_ || !painter_->paintEngine() || painter_->paintEngine()->type() != QPaintEngine::SVG;
+    if (clipped_ && clips) area &= clip_.boundingRect();
     if (area.isEmpty()) return {};
     // A pixel placed at the painter's coordinates lands on the device pixel its transformation
     // gives; the margin covers the rounding there and, when the caller's painter scales, the
