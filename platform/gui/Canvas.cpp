@@ -363,7 +363,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (!painter_ || x2 <= x1 || y2 <= y1) return;
     const QBrush brush = MakeBrush();
     if (PenIsNull()) {
-        if (brush.style() != Qt::NoBrush) painter_->fillRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), brush);
+        const QRect fill(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+        if (brush.style() != Qt::NoBrush && !FillFarRect(fill, brush)) painter_->fillRect(fill, brush);
         return;
     }
     if (PenIsThin() && (!antialias_ || vector_)) {
@@ -373,7 +374,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
             if (vector_) {
                 painter_->save();
                 painter_->setCompositionMode(PenComposition());
-                painter_->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), PenColor());
+                const QRect line(x1, y1, x2 - x1, y2 - y1);
+                if (!FillFarRect(line, PenColor())) painter_->fillRect(line, PenColor());
                 painter_->restore();
                 return;
             }
@@ -386,8 +388,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
             FlushPixels();
             return;
         }
-        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2)
-            painter_->fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), brush);
+        const QRect inside(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2);
+        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2 && !FillFarRect(inside, brush))
+            painter_->fillRect(inside, brush);
         StrokeThin({QPoint(x1, y1), QPoint(x2 - 1, y1), QPoint(x2 - 1, y2 - 1), QPoint(x1, y2 - 1)}, true);
         return;
     }
@@ -401,7 +404,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     p.setJoinStyle(Qt::MiterJoin);
     painter_->setPen(p);
     painter_->setBrush(brush);
-    painter_->drawRect(r);
+    if (!DrawFarRect(r)) painter_->drawRect(r);
     painter_->restore();
 }
 
@@ -413,7 +416,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     painter_->setBrush(MakeBrush());
     if (PenIsNull()) {
         painter_->setPen(Qt::NoPen);
-        painter_->drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+        const QRectF r(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+        if (!DrawFarEllipse(r)) painter_->drawEllipse(r);
     } else {
         painter_->setCompositionMode(PenComposition());
         QPen p = ShapePen();
@@ -423,10 +427,11 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
             p.setStyle(pen_->Style() == psSolid || pen_->Style() == psInsideFrame ? Qt::SolidLine : WidePen().style());
         }
         painter_->setPen(p);
+        const QRectF r(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
         if (PenIsThin() && !vector_)
             painter_->drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
-        else
-            painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+        else if (!DrawFarEllipse(r))
+            painter_->drawEllipse(r);
     }
     painter_->restore();
 }

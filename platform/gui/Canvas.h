@@ -277,10 +277,18 @@ private:
     // Whether one-pixel lines are laid out pixel by pixel: a thin pen, no anti-aliasing, a device
     // of pixels. Everywhere else they are stroked as lines.
     bool PixelLines() const;
-    // One-pixel lines on a vector device (placed by HairlineOf in Stroke.cpp) and their pen.
-    void StrokeHairlines(const QPainterPath& path);
+    // One-pixel lines on a vector device (each placed by HairlineOf in Stroke.cpp) and their pen:
+    // the lines within the area that shows (WideLineBounds) as one path, of the others the pieces
+    // inside it, each starting its dashes where the whole line has them there.
+    void StrokeHairlines(const std::vector<QPolygonF>& lines);
     QPen HairPen(const QColor& colour, bool dashed) const;
     QPen ShapePen() const;
+    // Shapes on a vector device that reach past the area that shows (widened by the pen), with
+    // the painter's pen and brush: only what can show is written (Stroke.cpp). Each returns false,
+    // drawing nothing, for a shape within that area: the caller draws it as it is.
+    bool FillFarRect(const QRect& r, const QBrush& brush);
+    bool DrawFarRect(const QRectF& r);
+    bool DrawFarEllipse(const QRectF& r);
 
     QImage* image_ = nullptr;
     QPaintDevice* device_ = nullptr;

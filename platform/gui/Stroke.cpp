@@ -376,18 +376,46 @@ void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& b
     painter_->setPen(pen);
 }
 
-void TCanvas::StrokeHairlines(const QPainterPath& path) {
-    if (path.isEmpty()) return;
+void TCanvas::StrokeHairlines(const std::vector<QPolygonF>& lines) {
+    const QRectF bounds = WideLineBounds(1.0);
+    if (bounds.isEmpty()) return;
+    QPainterPath path;
+    std::vector<LinePiece> far;
+    for (const QPolygonF& line : lines) {
+        if (line.size() < 2) continue;
+        if (LineWithin(line, bounds)) {
+            path.addPolygon(line);
+            continue;
+        }
+        for (LinePiece& piece : PiecesInside(line, false, bounds)) far.push_back(std::move(piece));
+    }
+    if (path.isEmpty() && far.empty()) return;
     painter_->save();
     painter_->setCompositionMode(PenComposition());
     painter_->setBrush(Qt::NoBrush);
     // Dash gaps take the background colour when the background mode is opaque: the background
-    // line goes first, the dashes over it.
-    const bool gaps = PenGapsShow();
+    // line goes first, the dashes over it. A solid line, as the background line is, is one path
+    // with the pieces; dashes start each piece where its line has them there.
+    const std::vector<int>& pattern = DashPattern(pen_->Style());
+    const qreal period = PatternPeriod(pattern);
     for (const bool dashes : {false, true}) {
-        if (!dashes && !gaps) continue;
-        painter_->setPen(HairPen(dashes ? PenColor() : BkQColor(), dashes));
-        painter_->drawPath(path);
+        if (!dashes && !PenGapsShow()) continue;
+        QPen pen = HairPen(dashes ? PenColor() : BkQColor(), dashes);
+        painter_->setPen(pen);
+        if (!dashes || period == 0) {
+            QPainterPath all = path;
+            for (const LinePiece& piece : far) all.addPolygon(piece.points);
+            painter_->drawPath(all);
+            continue;
+        }
+        if (!path.isEmpty()) painter_->drawPath(path);
+        for (const LinePiece& piece : far) {
+            pen.setDashOffset(std::fmod(piece.from, period));
+            painter_->setPen(pen);
+            QPainterPath line;
+            line.addPolygon(piece.points);
+            painter_->drawPath(line);
+        }
     }
     painter_->restore();
 }
@@ -417,9 +445,7 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
         return;
     }
     if (vector_ && PenIsThin()) {
-        QPainterPath path;
-        path.addPolygon(HairlineOf(pts, closed));
-        StrokeHairlines(path);
+        StrokeHairlines({HairlineOf(pts, closed)});
         return;
     }
     painter_->save();
@@ -523,12 +549,12 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         const bool thin = PenIsThin();
         const QRectF bounds = thin ? QRectF() : WideLineBounds(pen_->Width());
         QPainterPath path;
-        std::vector<QPolygonF> far;
+        std::vector<QPolygonF> far, hairlines;
         std::vector<QPoint> run;
         const auto addRun = [&] {
             if (run.size() < 2) return;
             if (thin) {
-                path.addPolygon(HairlineOf(run, false));
+                hairlines.push_back(HairlineOf(run, false));
                 return;
             }
             QPolygonF line = CentresOf(run);
@@ -545,7 +571,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         }
         addRun();
         if (thin) {
-            StrokeHairlines(path);
+            StrokeHairlines(hairlines);
             return;
         }
         painter_->save();
@@ -620,3 +646,282 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
     painter_->restore();
 }
 
+
+// ---- shapes reaching far past a vector device's page
+//
+// A vector device writes what it is given, and a viewer of the file lays out all of it: a rectangle
+// or an ellipse a billion pixels across, dashed, costs a PDF viewer minutes and gigabytes for the
+// few pixels that show. What can show is written instead: the outline within the area that shows
+// (WideLineBounds, widened by the pen), its dashes where the whole outline has them, and the fill
+// cut to that area. Shapes within it are written as they are.
+
+namespace {
+
+// Whether every point of a rectangle lies in r (edges included).
+bool RectWithin(const QRectF& inner, const QRectF& r) {
+    return inner.left() >= r.left() && inner.right() <= r.right() && inner.top() >= r.top() &&
+           inner.bottom() <= r.bottom();
+}
+
+// Whether two rectangles share a point (edges included; either may have no width or height).
+bool RectsMeet(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// One cubic curve of an outline by its four control points.
+struct Cubic {
+    QPointF p[4];
+    QPointF At(qreal t) const {
+        const qreal u = 1 - t;
+        return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
+    }
+    QPointF Tangent(qreal t) const {
+        const qreal u = 1 - t;
+        return 3 * (u * u * (p[1] - p[0]) + 2 * u * t * (p[2] - p[1]) + t * t * (p[3] - p[2]));
+    }
+    // The same curve between t0 and t1, as a cubic of its own.
+    Cubic Part(qreal t0, qreal t1) const {
+        const qreal third = (t1 - t0) / 3;
+        const QPointF a = At(t0), b = At(t1);
+        return {{a, a + third * Tangent(t0), b - third * Tangent(t1), b}};
+    }
+    // The box of the control points, which holds the curve.
+    QRectF Box() const {
+        qreal l = p[0].x(), r = l, t = p[0].y(), b = t;
+        for (const QPointF& q : p) {
+            l = std::min(l, q.x());
+            r = std::max(r, q.x());
+            t = std::min(t, q.y());
+            b = std::max(b, q.y());
+        }
+        return QRectF(QPointF(l, t), QPointF(r, b));
+    }
+};
+
+// The length of a cubic, to a thousandth of a pixel: five-point Gauss-Legendre sums over halves
+// until halving changes them no more.
+qreal CubicLength(const Cubic& c, int depth = 0) {
+    static constexpr qreal kNodes[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                                        0.9061798459386640};
+    static constexpr qreal kWeights[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                          0.2369268850561891, 0.2369268850561891};
+    const auto gauss = [&](qreal t0, qreal t1) {
+        qreal sum = 0;
+        for (int i = 0; i < 5; ++i) {
+            const QPointF d = c.Tangent((t0 + t1) / 2 + (t1 - t0) / 2 * kNodes[i]);
+            sum += kWeights[i] * std::hypot(d.x(), d.y());
+        }
+        return sum * (t1 - t0) / 2;
+    };
+    const qreal whole = gauss(0, 1), halves = gauss(0, 0.5) + gauss(0.5, 1);
+    if (depth >= 24 || std::abs(whole - halves) <= 1e-3) return halves;
+    return CubicLength(c.Part(0, 0.5), depth + 1) + CubicLength(c.Part(0.5, 1), depth + 1);
+}
+
+// A part of one of an outline's curves, as its subdivision leaves it: kept where it lies within the
+// area points may be written to and meets the area where it can show, else left out.
+struct CurvePart {
+    int curve;
+    qreal t0, t1;
+    bool kept;
+};
+
+// The parts of the curves, in order along the outline: each curve is halved until every part lies
+// within `within` (kept where it meets `shows`) or outside `shows` (left out). shows lies inside
+// within with room between them, so halving ends after about log2(size / room) steps.
+std::vector<CurvePart> CurveParts(const std::vector<Cubic>& curves, const QRectF& shows, const QRectF& within) {
+    constexpr int kMaxDepth = 60;
+    std::vector<CurvePart> parts;
+    struct Step {
+        qreal t0, t1;
+        int depth;
+    };
+    for (int i = 0; i < int(curves.size()); ++i) {
+        std::vector<Step> todo{{0, 1, 0}};
+        while (!todo.empty()) {
+            const Step s = todo.back();
+            todo.pop_back();
+            const QRectF box = curves[size_t(i)].Part(s.t0, s.t1).Box();
+            const bool meets = RectsMeet(box, shows);
+            if (!meets || RectWithin(box, within) || s.depth >= kMaxDepth) {
+                parts.push_back({i, s.t0, s.t1, meets && RectWithin(box, within)});
+                continue;
+            }
+            const qreal middle = (s.t0 + s.t1) / 2;
+            todo.push_back({middle, s.t1, s.depth + 1});  // the later half after the earlier one
+            todo.push_back({s.t0, middle, s.depth + 1});
+        }
+    }
+    // Kept parts next to each other on one curve become one where the whole of them lies within.
+    std::vector<CurvePart> merged;
+    for (const CurvePart& part : parts) {
+        if (!merged.empty() && part.kept && merged.back().kept && merged.back().curve == part.curve &&
+            RectWithin(curves[size_t(part.curve)].Part(merged.back().t0, part.t1).Box(), within)) {
+            merged.back().t1 = part.t1;
+            continue;
+        }
+        merged.push_back(part);
+    }
+    return merged;
+}
+
+// The part of a rectangle inside r; a rectangle without width or height keeps it (a pen still
+// strokes it as a line). Nothing when they do not meet.
+std::optional<QRectF> RectPart(const QRectF& rect, const QRectF& r) {
+    if (!RectsMeet(rect, r)) return std::nullopt;
+    return QRectF(QPointF(std::max(rect.left(), r.left()), std::max(rect.top(), r.top())),
+                  QPointF(std::min(rect.right(), r.right()), std::min(rect.bottom(), r.bottom())));
+}
+
+QPointF Clamped(QPointF p, const QRectF& r) {
+    return QPointF(std::clamp(p.x(), r.left(), r.right()), std::clamp(p.y(), r.top(), r.bottom()));
+}
+
+}  // namespace
+
+bool TCanvas::FillFarRect(const QRect& r, const QBrush& brush) {
+    if (!vector_) return false;
+    const QRect shows = PixelLineBounds();
+    if (RectWithin(QRectF(r), QRectF(shows))) return false;
+    const QRect part = r & shows;
+    if (!part.isEmpty()) painter_->fillRect(part, brush);
+    return true;
+}
+
+bool TCanvas::DrawFarRect(const QRectF& r) {
+    if (!vector_) return false;
+    const QPen pen = painter_->pen();
+    const QRectF within = WideLineBounds(pen.widthF());
+    if (RectWithin(r, within)) return false;
+    if (within.isEmpty()) return true;
+    if (pen.style() == Qt::SolidLine) {
+        // The rectangle cut to the area: the sides the cut adds lie too far out to show, and the
+        // corners that show keep their joins.
+        if (const std::optional<QRectF> part = RectPart(r, within)) painter_->drawRect(*part);
+        return true;
+    }
+    // The fill cut to the area, then the pieces of the outline inside it, dashed from the top left
+    // corner as the painter goes round a rectangle.
+    const QBrush brush = painter_->brush();
+    if (brush.style() != Qt::NoBrush) {
+        if (const std::optional<QRectF> part = RectPart(r, WideLineBounds(0))) {
+            painter_->setPen(Qt::NoPen);
+            painter_->drawRect(*part);
+            painter_->setPen(pen);
+        }
+    }
+    painter_->setBrush(Qt::NoBrush);
+    StrokeWideLine(QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}), true, within);
+    painter_->setBrush(brush);
+    return true;
+}
+
+bool TCanvas::DrawFarEllipse(const QRectF& r) {
+    if (!vector_) return false;
+    const QPen pen = painter_->pen();
+    const QBrush brush = painter_->brush();
+    const bool stroked = pen.style() != Qt::NoPen;
+    const qreal width = stroked ? std::max<qreal>(pen.widthF(), 1) : 0;
+    // The curves the painter draws for the ellipse: four cubics clockwise from its right end.
+    QPainterPath outline;
+    outline.addEllipse(r);
+    const QRectF within = WideLineBounds(std::max<qreal>(width, 1)), shows = WideLineBounds(width / 2);
+    bool inside = true;
+    for (int i = 0; i < outline.elementCount(); ++i) inside = inside && within.contains(QPointF(outline.elementAt(i)));
+    if (inside) return false;
+    if (within.isEmpty()) return true;
+    std::vector<Cubic> curves;
+    for (int i = 1; i + 2 < outline.elementCount(); i += 3)
+        curves.push_back({{QPointF(outline.elementAt(i - 1)), QPointF(outline.elementAt(i)),
+                           QPointF(outline.elementAt(i + 1)), QPointF(outline.elementAt(i + 2))}});
+    const std::vector<CurvePart> parts = CurveParts(curves, shows, within);
+    const bool anyKept = std::any_of(parts.begin(), parts.end(), [](const CurvePart& p) { return p.kept; });
+
+    if (brush.style() != Qt::NoBrush) {
+        painter_->setPen(Qt::NoPen);
+        if (!anyKept) {
+            // The outline lies nowhere near: the area is wholly inside the ellipse or wholly out.
+            if (outline.contains(shows.center())) painter_->drawRect(WideLineBounds(0));
+        } else {
+            // The kept curves joined by the control points of those left out, each moved onto the
+            // area: those lie out of where the fill can show and on the same side of it as the
+            // curve they belong to, so the fill shows what the ellipse's fill shows there.
+            QPainterPath fill;
+            const auto lineTo = [&](QPointF p) {
+                if (fill.currentPosition() != p) fill.lineTo(p);
+            };
+            for (const CurvePart& part : parts) {
+                const Cubic c = curves[size_t(part.curve)].Part(part.t0, part.t1);
+                if (fill.elementCount() == 0) fill.moveTo(Clamped(c.p[0], within));
+                if (part.kept) {
+                    fill.cubicTo(c.p[1], c.p[2], c.p[3]);
+                } else {
+                    for (int k = 1; k < 4; ++k) lineTo(Clamped(c.p[k], within));
+                }
+            }
+            fill.closeSubpath();
+            painter_->drawPath(fill);
+        }
+        painter_->setPen(pen);
+    }
+    if (!stroked || !anyKept) return true;
+
+    // The runs of kept parts, each with how far along the outline it starts.
+    struct Run {
+        QPainterPath path;
+        qreal from = 0;
+        bool open = true;
+    };
+    std::vector<Run> runs;
+    qreal along = 0;
+    bool inRun = false;
+    for (const CurvePart& part : parts) {
+        const Cubic c = curves[size_t(part.curve)].Part(part.t0, part.t1);
+        if (part.kept) {
+            if (!inRun) {
+                runs.push_back({});
+                runs.back().path.moveTo(c.p[0]);
+                runs.back().from = along;
+            }
+            runs.back().path.cubicTo(c.p[1], c.p[2], c.p[3]);
+        }
+        inRun = part.kept;
+        along += CubicLength(c);
+    }
+    const QList<qreal> pattern = pen.style() == Qt::SolidLine ? QList<qreal>() : pen.dashPattern();
+    qreal period = 0;
+    for (const qreal v : pattern) period += v;
+    const bool wraps = parts.front().kept && parts.back().kept;
+    if (wraps && runs.size() == 1) {
+        runs.front().path.closeSubpath();  // the whole outline: its start is a joint
+    } else if (wraps && period == 0) {
+        // The run through the outline's start is one line: the last run goes on into the first.
+        QPainterPath joined = runs.back().path;
+        const QPainterPath& first = runs.front().path;
+        for (int i = 1; i < first.elementCount(); ++i) {
+            const QPainterPath::Element e = first.elementAt(i);
+            if (e.type == QPainterPath::CurveToElement)
+                joined.cubicTo(QPointF(e), QPointF(first.elementAt(i + 1)), QPointF(first.elementAt(i + 2)));
+            if (e.type == QPainterPath::LineToElement) joined.lineTo(QPointF(e));
+        }
+        runs.front().path = joined;
+        runs.front().from = runs.back().from;
+        runs.pop_back();
+    }
+    painter_->setBrush(Qt::NoBrush);
+    if (period == 0) {
+        QPainterPath all;
+        for (const Run& run : runs) all.addPath(run.path);
+        painter_->drawPath(all);
+    } else {
+        for (const Run& run : runs) {
+            QPen placed = pen;
+            placed.setDashOffset(std::fmod(run.from / width, period));
+            painter_->setPen(placed);
+            painter_->drawPath(run.path);
+        }
+        painter_->setPen(pen);
+    }
+    painter_->setBrush(brush);
+    return true;
+}
