@@ -250,32 +250,25 @@ private:
     void Box(const QRectF& r) { Add({r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}); }
 };
 
-class CollectingDevice : public QPaintDevice {
-public:
-    mutable CollectingEngine engine;
-    QPaintEngine* paintEngine() const override { return &engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth:
-            case PdmHeight: return 1 << 20;
-            case PdmWidthMM:
-            case PdmHeightMM: return 1 << 18;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDepth: return 32;
-            case PdmNumColors: return 0x7fffffff;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
-};
-
 }  // namespace
+
+int EngineDevice::metric(PaintDeviceMetric m) const {
+    switch (m) {
+        case PdmWidth:
+        case PdmHeight: return side_;
+        case PdmWidthMM:
+        case PdmHeightMM: return int(side_ * 25.4 / 96);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+    }
+}
 
 std::vector<QPointF> SvgCoordinates(const QByteArray& svg) {
     std::vector<QPointF> out;
@@ -416,13 +409,14 @@ std::vector<QPointF> PdfPageCoordinates(const QByteArray& pdf, bool* ok) {
 }
 
 std::vector<QPointF> PictureCoordinates(const QPicture& picture) {
-    CollectingDevice device;
+    CollectingEngine engine;
+    EngineDevice device(&engine, 1 << 20);
     {
         QPainter painter(&device);
         QPicture copy = picture;  // (playing is not const)
         copy.play(&painter);
     }
-    return device.engine.points;
+    return engine.points;
 }
 
 QRectF PointsOutside(const std::vector<QPointF>& points, const QRectF& area) {

@@ -5,14 +5,30 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <vector>
 
+class QPaintEngine;
 class QPicture;
 
 namespace kovatest {
+
+// A paint device of side x side pixels at 96 dpi that hands all painting to a test's own engine.
+class EngineDevice : public QPaintDevice {
+public:
+    EngineDevice(QPaintEngine* engine, int side) : engine_(engine), side_(side) {}
+    QPaintEngine* paintEngine() const override { return engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override;
+
+private:
+    QPaintEngine* engine_;
+    int side_;
+};
 
 // The points of every drawing element of an SVG file (path, polyline, polygon, line, rect,
 // ellipse, circle; a rectangle or an ellipse by the corners of its box), mapped through the

@@ -3,6 +3,7 @@
 // lines to far ends are cut to the page, keeping their dashes.
 #include "TestTypes.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/VectorOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -52,31 +53,6 @@ public:
 
 private:
     void Polygon(PolygonDrawMode mode) { mode == PolylineMode || pen.style() != Qt::NoPen ? ++strokes : ++shapes; }
-};
-
-class CountingDevice : public QPaintDevice {
-public:
-    mutable CountingEngine engine;
-    QPaintEngine* paintEngine() const override { return &engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth:
-            case PdmHeight: return 40;
-            case PdmWidthMM:
-            case PdmHeightMM: return 10;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDepth: return 32;
-            case PdmNumColors: return 0x7fffffff;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-            default: return 0;
-        }
-    }
 };
 
 struct Drawing {
@@ -152,20 +128,21 @@ protected:
     // levels: how far a pixel may be from the screen's and still count as the same.
     void Check(const std::function<void(QPainter&)>& replay, const QImage& atSize, int levels) {
         const Drawing& d = GetParam();
-        CountingDevice counter;
+        CountingEngine counter;
         {
-            QPainter p(&counter);
+            kovatest::EngineDevice device(&counter, 40);
+            QPainter p(&device);
             replay(p);
         }
-        EXPECT_EQ(counter.engine.points, 0);
-        EXPECT_EQ(counter.engine.images, 0);
+        EXPECT_EQ(counter.points, 0);
+        EXPECT_EQ(counter.images, 0);
         if (d.strokes >= 0) {
-            EXPECT_EQ(counter.engine.strokes, d.strokes);
+            EXPECT_EQ(counter.strokes, d.strokes);
         } else {
-            EXPECT_GE(counter.engine.strokes, 1);
+            EXPECT_GE(counter.strokes, 1);
         }
         if (d.strokes == 0) {
-            EXPECT_EQ(counter.engine.rects + counter.engine.shapes, 1);
+            EXPECT_EQ(counter.rects + counter.shapes, 1);
         }
         const QImage screen = OnScreen();
         const int tolerance = d.exact ? 0 : 2 * (InkBox(screen).width() + InkBox(screen).height());
