@@ -10,7 +10,11 @@
 //   (dash 4/2, dot 1/2, dash-dot 4/2/1/2, dash-dot-dot 4/2/1/2/1/2), each dash with round caps.
 // - A wide line that reaches past the canvas's area (widened by the pen's width) is cut to it
 //   before it is stroked, each piece keeping its place in the dash pattern: far ends draw what a
-//   short line draws there.
+//   short line draws there. On a vector device one-pixel lines, rectangles and ellipses are cut
+//   the same way before they are written (a file's viewer lays out all it is given): an outline
+//   keeps what lies within the area widened by the pen, its dashes where the whole outline has
+//   them, and a fill what lies within the area. An SVG file keeps no clipping (Qt's generator
+//   writes shapes unclipped), so its area is the whole page.
 // - The background mode follows the brush as the framework's canvas sets it: a solid brush makes
 //   it opaque with the brush colour, any other brush transparent. SetBkMode/SetBkColor change it
 //   until the brush changes again.
