@@ -260,6 +260,11 @@ QRectF Allowed(const Look& look) {
     return QRectF(QPointF(0, 0), kPage).adjusted(-grow, -grow, grow, grow);
 }
 
+// How far apart two pixels are: the largest difference of their colour channels.
+int Off(QRgb p, QRgb q) {
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+}
+
 // Saves the far drawing's page, the whole drawing's and their differences (red) side by side,
 // twice enlarged.
 void SaveComparison(const QImage& far, const QImage& whole, const QString& name) {
@@ -269,7 +274,7 @@ void SaveComparison(const QImage& far, const QImage& whole, const QString& name)
     QImage differences = WhiteImage(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (kovatest::PixelsDiffering(far.copy(x, y, 1, 1), whole.copy(x, y, 1, 1), 8) > 0)
+            if (Off(far.pixel(x, y), whole.pixel(x, y)) > 8)
                 differences.setPixel(x, y, qRgb(255, 0, 0));
     QPainter p(&both);
     p.drawImage(0, 0, far);
@@ -291,7 +296,7 @@ int PixelsDifferingApartFrom(const QImage& a, const QImage& b, double scale, con
                     return std::hypot(p.x() - centre.x(), p.y() - centre.y()) <= radius;
                 }))
                 continue;
-            n += kovatest::PixelsDiffering(a.copy(x, y, 1, 1), b.copy(x, y, 1, 1), 8);
+            n += Off(a.pixel(x, y), b.pixel(x, y)) > 8;
         }
     return n;
 }
@@ -306,9 +311,7 @@ struct Differences {
 };
 
 Differences Compare(const QImage& a, const QImage& b) {
-    const auto off = [](QRgb p, QRgb q) {
-        return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-    };
+    const auto off = Off;
     // Whether pixel (x, y) of one is within 128 levels of some pixel near it in the other.
     const auto nearby = [&](const QImage& one, const QImage& other, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
