@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QRawFont>
 
+#include "platform/gui/CanvasPixels.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/PolygonFill.h"
 
@@ -36,34 +37,6 @@ struct TCanvas::SavedState {
 };
 
 namespace {
-
-// Dash patterns of one-pixel pens, in pixels: on, off, on, off, ...
-const std::vector<int>& DashPattern(TPenStyle s) {
-    static const std::vector<int> solid;
-    static const std::vector<int> dash = {18, 6};
-    static const std::vector<int> dot = {3, 3};
-    static const std::vector<int> dashDot = {9, 6, 3, 6};
-    static const std::vector<int> dashDotDot = {9, 3, 3, 3, 3, 3};
-    switch (s) {
-        case psDash: return dash;
-        case psDot: return dot;
-        case psDashDot: return dashDot;
-        case psDashDotDot: return dashDotDot;
-        default: return solid;
-    }
-}
-
-bool PatternOn(const std::vector<int>& pat, int pos) {
-    if (pat.empty()) return true;
-    int total = 0;
-    for (int v : pat) total += v;
-    int p = pos % total;
-    for (size_t i = 0; i < pat.size(); ++i) {
-        if (p < pat[i]) return (i % 2) == 0;
-        p -= pat[i];
-    }
-    return true;
-}
 
 // 8x8 hatch: whether pixel (x, y) of the pattern is a hatch line.
 bool HatchBit(TBrushStyle s, int x, int y) {
@@ -121,7 +94,7 @@ TCanvas::TCanvas(QPainter* painter) : painter_(painter) {
     // The device's rectangle, or for a device without a size of its own (a picture being
     // recorded) an area no drawing reaches past, within the painter's clipping when it has one
     // (what the recording keeps), mapped back into the painter's coordinates.
-    QRect area(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
+    QRect area(-CanvasFarPixels, -CanvasFarPixels, 2 * CanvasFarPixels, 2 * CanvasFarPixels);
     if (device_ && device_->width() > 0 && device_->height() > 0)
         area = QRect(0, 0, device_->width(), device_->height());
     else if (painter->hasClipping())
@@ -306,52 +279,6 @@ QPen TCanvas::WidePen() const {
 // device is one pixel of the picture wide, not the device's thinnest line.
 QPen TCanvas::ShapePen() const { return vector_ && PenIsThin() ? HairPen(PenColor(), true) : WidePen(); }
 
-// ---- one-pixel lines ----
-
-namespace {
-// The pixels of one-pixel lines kept at most before they are drawn.
-constexpr size_t kPixelBatch = size_t(1) << 14;
-
-// Pixels written straight into a canvas's image (see WritesImagePixels), at logical coordinates:
-// those inside the image and the canvas's clip rectangle.
-class ImagePixels {
-public:
-    ImagePixels(QImage& image, bool clipped, const QRegion& clip, TPoint org)
-        : bits_(reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()))),  // no detach under the painter
-          stride_(image.bytesPerLine() / qsizetype(sizeof(QRgb))),
-          org_(org) {
-        const QRect shows = clipped ? clip.boundingRect().intersected(image.rect()) : image.rect();
-        shows_ = shows.translated(org.X, org.Y);
-    }
-    const QRect& Shows() const { return shows_; }
-    // The pixels one after the other (rows of Stride() pixels), and where pixel (x, y) is there.
-    QRgb* Bits() const { return bits_; }
-    qsizetype Stride() const { return stride_; }
-    qsizetype Index(int x, int y) const { return stride_ * (y - org_.Y) + (x - org_.X); }
-    void Put(int x, int y, QRgb rgb) const {
-        if (shows_.contains(x, y)) bits_[Index(x, y)] = rgb;
-    }
-    // Pixels x0..x1 of row y, which show.
-    void PutRun(int y, int x0, int x1, QRgb rgb) const { std::fill(bits_ + Index(x0, y), bits_ + Index(x1, y) + 1, rgb); }
-
-private:
-    QRgb* bits_;
-    qsizetype stride_;
-    TPoint org_;
-    QRect shows_;
-};
-}  // namespace
-
-void TCanvas::PutPenPixel(int x, int y, bool on) {
-    if (!(on ? keepOnPixels_ : keepOffPixels_)) return;
-    (on ? onPixels_ : offPixels_).emplace_back(x, y);
-    if (onPixels_.size() + offPixels_.size() >= kPixelBatch) FlushPixels();
-}
-
-bool TCanvas::PenGapsShow() const {
-    return bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame;
-}
-
 // Plain copies of opaque colours may go straight into an image (the raster engine has no pending
 // work, so direct writes keep the drawing order). The painter's coordinates must be the image's: a
 // caller's painter moved or clipped by the caller (a parent painting the control at its place)
@@ -361,412 +288,6 @@ bool TCanvas::WritesImagePixels() const {
     return DirectWrites() && (ownPainter_ || clipped_ || !painter_->hasClipping());
 }
 
-namespace {
-
-// The length of a dash pattern in pixels (0 for a solid pen).
-int PatternPeriod(const std::vector<int>& pat) {
-    int total = 0;
-    for (int v : pat) total += v;
-    return total;
-}
-
-// a / b rounded down, for b > 0.
-__int128 FloorDiv(__int128 a, __int128 b) {
-    const __int128 q = a / b;
-    return q * b > a ? q - 1 : q;
-}
-
-}  // namespace
-
-QRect TCanvas::PixelLineBounds() const {
-    QRect area = DeviceRect();
-    if (clipped_) area &= clip_.boundingRect();
-    if (area.isEmpty()) return {};
-    // A pixel placed at the painter's coordinates lands on the device pixel its transformation
-    // gives; the margin covers the rounding there and, when the caller's painter scales, the
-    // several units one device pixel spans.
-    long long margin = 2;
-    if (painter_ && !ownPainter_ && baseTransform_.type() > QTransform::TxTranslate) {
-        bool invertible = false;
-        const QTransform inverse = baseTransform_.inverted(&invertible);
-        if (invertible) {
-            const double unit = std::max(std::abs(inverse.m11()) + std::abs(inverse.m21()),
-                                         std::abs(inverse.m12()) + std::abs(inverse.m22()));
-            margin += (long long)std::ceil(std::min(2 * unit, double(1 << 24)));
-        }
-    }
-    const auto bound = [](long long v) { return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2)); };
-    return QRect(QPoint(bound(area.left() - margin + org_.X), bound(area.top() - margin + org_.Y)),
-                 QPoint(bound(area.right() + margin + org_.X), bound(area.bottom() + margin + org_.Y)));
-}
-
-// The pixels of the line from (x0, y0) towards (x1, y1), one a step along the longer direction:
-// the step along the shorter one follows the error term (on a tie it steps when the walk goes
-// backwards along the longer direction), and the dash position advances one a pixel. Only the
-// steps whose pixels can show are walked: the walk starts at the first of them with the error
-// term and dash position it has there, and stops after the last. Any ints are safe end points.
-void TCanvas::PlotLine(int x0, int y0, int x1, int y1, bool includeLast) {
-    const std::vector<int>& pat = DashPattern(pen_->Style());
-    const int period = PatternPeriod(pat);
-    const long long dx = std::llabs((long long)x1 - x0), dy = std::llabs((long long)y1 - y0);
-    const long long steps = std::max(dx, dy) + (includeLast ? 1 : 0);
-    const long long startDash = dashPos_;
-    if (period > 0) dashPos_ = int((startDash + steps) % period);
-    if (steps == 0) return;
-    // Pixels that FlushPixels would write straight into the image go there as the walk puts them,
-    // and the walk keeps to the pixels that show.
-    std::optional<ImagePixels> direct;
-    if (WritesImagePixels() && PenComposition() == QPainter::CompositionMode_SourceOver)
-        direct.emplace(*image_, clipped_, clip_, org_);
-    const QRect bounds = direct ? direct->Shows() : PixelLineBounds();
-    if (bounds.isEmpty()) return;
-
-    // The walk along the major (longer) and minor directions.
-    const bool xMajor = dx >= dy;
-    const long long dMaj = xMajor ? dx : dy, dMin = xMajor ? dy : dx;
-    const int sMaj = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1, sMin = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
-    const long long maj0 = xMajor ? x0 : y0, min0 = xMajor ? y0 : x0;
-    const long long majLo = xMajor ? bounds.left() : bounds.top(), majHi = xMajor ? bounds.right() : bounds.bottom();
-    const long long minLo = xMajor ? bounds.top() : bounds.left(), minHi = xMajor ? bounds.bottom() : bounds.right();
-    // Minor steps taken before step i: the step after step i is taken when the error term there,
-    // (2i + 2) dMin - dMaj - 2 dMaj k(i), is above 0 (or 0 on a backward walk).
-    const auto minorSteps = [&](long long i) -> long long {
-        if (dMaj == 0) return 0;
-        const __int128 num = __int128(2) * i * dMin - dMaj, den = __int128(2) * dMaj;
-        return sMaj > 0 ? (long long)-FloorDiv(-num, den) : (long long)(FloorDiv(num, den) + 1);
-    };
-    // The steps on the bounds' major range...
-    long long first = sMaj > 0 ? majLo - maj0 : maj0 - majHi, last = sMaj > 0 ? majHi - maj0 : maj0 - majLo;
-    first = std::max(first, 0LL);
-    last = std::min(last, steps - 1);
-    if (first > last) return;
-    // ...and on its minor range: the minor offset grows with the step.
-    const long long kLo = sMin > 0 ? minLo - min0 : min0 - minHi, kHi = sMin > 0 ? minHi - min0 : min0 - minLo;
-    if (minorSteps(first) < kLo) {
-        long long lo = first, hi = last + 1;  // the first step whose offset reaches kLo
-        while (lo < hi) {
-            const long long mid = lo + (hi - lo) / 2;
-            if (minorSteps(mid) >= kLo) hi = mid;
-            else lo = mid + 1;
-        }
-        first = lo;
-    }
-    if (first > last) return;
-    if (minorSteps(last) > kHi) {
-        long long lo = first - 1, hi = last;  // the last step whose offset stays within kHi
-        while (lo < hi) {
-            const long long mid = hi - (hi - lo) / 2;
-            if (minorSteps(mid) <= kHi) lo = mid;
-            else hi = mid - 1;
-        }
-        last = lo;
-    }
-    if (first > last) return;
-
-    const long long k = minorSteps(first);
-    long long err = (long long)(__int128(2) * (first + 1) * dMin - dMaj - __int128(2) * dMaj * k);
-    int maj = int(maj0 + sMaj * first), mnr = int(min0 + sMin * k);
-    long long dash = period > 0 ? (startDash + first) % period : 0;
-    // The minor step is taken after an error term above 0 (or 0 on a backward walk).
-    const long long minorAt = sMaj < 0 ? 0 : 1;
-    // Straight into the image: where the pixel is, in the image's pixels one after the other.
-    QRgb* const bits = direct ? direct->Bits() : nullptr;
-    const qsizetype stride = direct ? direct->Stride() : 0, majStep = xMajor ? sMaj : sMaj * stride,
-                    minStep = xMajor ? sMin * stride : sMin;
-    qsizetype at = !direct ? 0 : xMajor ? direct->Index(maj, mnr) : direct->Index(mnr, maj);
-    const QRgb onRgb = PenColor().rgb(), offRgb = BkQColor().rgb();
-    const bool putOn = keepOnPixels_, putOff = keepOffPixels_ && PenGapsShow();
-    for (long long i = first; i <= last; ++i) {
-        const bool on = period == 0 || PatternOn(pat, int(dash));
-        if (!direct) PutPenPixel(xMajor ? maj : mnr, xMajor ? mnr : maj, on);
-        else if (on ? putOn : putOff) bits[at] = on ? onRgb : offRgb;
-        if (period > 0 && ++dash == period) dash = 0;
-        if (err >= minorAt) {
-            mnr += sMin;
-            at += minStep;
-            err -= 2 * dMaj;
-        }
-        err += 2 * dMin;
-        maj += sMaj;
-        at += majStep;
-    }
-}
-
-void TCanvas::FlushPixels() {
-    Begin();
-    if (!painter_) {
-        onPixels_.clear();
-        offPixels_.clear();
-        return;
-    }
-    // Fast path: plain copies of opaque colours straight into an image.
-    if (WritesImagePixels() && PenComposition() == QPainter::CompositionMode_SourceOver) {
-        const ImagePixels pixels(*image_, clipped_, clip_, org_);
-        auto put = [&](const std::vector<QPoint>& pts, QRgb rgb) {
-            for (const QPoint& p : pts) pixels.Put(p.x(), p.y(), rgb);
-        };
-        if (PenGapsShow()) put(offPixels_, BkQColor().rgb());
-        put(onPixels_, PenColor().rgb());
-        onPixels_.clear();
-        offPixels_.clear();
-        return;
-    }
-    painter_->save();
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setBrush(Qt::NoBrush);
-    if (!offPixels_.empty() && PenGapsShow()) {
-        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        QPen bp(BkQColor(), 1);
-        bp.setCosmetic(true);
-        painter_->setPen(bp);
-        painter_->drawPoints(offPixels_.data(), int(offPixels_.size()));
-    }
-    if (!onPixels_.empty()) {
-        painter_->setCompositionMode(PenComposition());
-        QPen p(PenColor(), 1);
-        p.setCosmetic(true);
-        if (pen_->Mode() == pmNot) p.setColor(Qt::white);
-        painter_->setPen(p);
-        painter_->drawPoints(onPixels_.data(), int(onPixels_.size()));
-    }
-    painter_->restore();
-    onPixels_.clear();
-    offPixels_.clear();
-}
-
-QPen TCanvas::HairPen(const QColor& colour, bool dashed) const {
-    QPen p(colour, 1.0);
-    const std::vector<int>& pattern = DashPattern(pen_->Style());
-    if (dashed && !pattern.empty()) p.setDashPattern(QList<qreal>(pattern.begin(), pattern.end()));
-    p.setCapStyle(Qt::FlatCap);
-    p.setJoinStyle(Qt::MiterJoin);
-    return p;
-}
-
-namespace {
-// Where a one-pixel line through the centres of pts goes on a vector device, so that it covers
-// the pixels the screen shows: an open line runs from the near edge of its first pixel to the
-// near edge of its end point, which the screen leaves out; a closed one goes round from the
-// middle of its first side back to it, so that every corner is a joint, also where a device
-// writes the outline as an open path (SVG). Empty when it covers no pixel.
-QPolygonF HairlineOf(const std::vector<QPoint>& pts, bool closed) {
-    QPolygonF line;
-    for (const QPoint& q : pts) {
-        const QPointF centre(q.x() + 0.5, q.y() + 0.5);
-        if (line.isEmpty() || line.back() != centre) line << centre;
-    }
-    if (closed && line.size() > 1 && line.back() == line.front()) line.removeLast();
-    if (line.size() < 2) return {};  // a line that ends where it starts covers no pixel
-    if (closed) {
-        const QPointF middle = (line[0] + line[1]) / 2;
-        QPolygonF ring;
-        ring << middle;
-        for (qsizetype i = 1; i < line.size(); ++i) ring << line[i];
-        ring << line[0] << middle;
-        return ring;
-    }
-    // Half a step back along the first and the last segment, a step being one pixel along the
-    // segment's longer direction.
-    const auto halfStep = [](QPointF from, QPointF to) {
-        const QPointF d = to - from;
-        return d / (2 * std::max(std::abs(d.x()), std::abs(d.y())));
-    };
-    const QPointF first = halfStep(line[0], line[1]), last = halfStep(line[line.size() - 2], line.back());
-    line.front() -= first;
-    line.back() -= last;
-    return line;
-}
-
-// The centres of the pixels, the line a wider pen strokes.
-QPolygonF CentresOf(const std::vector<QPoint>& pts) {
-    QPolygonF line;
-    for (const QPoint& q : pts) line << QPointF(q.x() + 0.5, q.y() + 0.5);
-    return line;
-}
-
-// The part of the segment from a to b inside r: the parameters t0 <= t1 of its ends, the points
-// a + t (b - a) with 0 <= t <= 1. False when no part of it is inside.
-bool CutSegment(QPointF a, QPointF b, const QRectF& r, qreal& t0, qreal& t1) {
-    t0 = 0;
-    t1 = 1;
-    const qreal d[2] = {b.x() - a.x(), b.y() - a.y()};
-    const qreal lo[2] = {r.left() - a.x(), r.top() - a.y()}, hi[2] = {r.right() - a.x(), r.bottom() - a.y()};
-    for (int i = 0; i < 2; ++i) {
-        if (d[i] == 0) {
-            if (lo[i] > 0 || hi[i] < 0) return false;
-            continue;
-        }
-        qreal enter = lo[i] / d[i], leave = hi[i] / d[i];
-        if (enter > leave) std::swap(enter, leave);
-        t0 = std::max(t0, enter);
-        t1 = std::min(t1, leave);
-    }
-    return t0 <= t1;
-}
-
-// Whether every point of the line lies in r.
-bool LineWithin(const QPolygonF& line, const QRectF& r) {
-    return std::all_of(line.begin(), line.end(), [&](const QPointF& q) { return r.contains(q); });
-}
-
-// A piece of a line: its points and how far along the whole line it starts.
-struct LinePiece {
-    QPolygonF points;
-    qreal from = 0;
-};
-
-// The pieces of the line through the points (closed: back to the first one) inside r, in order
-// along it. Where the line leaves r a piece ends, where it comes back the next one starts.
-std::vector<LinePiece> PiecesInside(const QPolygonF& line, bool closed, const QRectF& r) {
-    std::vector<LinePiece> pieces;
-    LinePiece piece;
-    const auto endPiece = [&] {
-        if (piece.points.size() > 1) pieces.push_back(std::move(piece));
-        piece = {};
-    };
-    const qsizetype n = line.size(), sides = closed ? n : n - 1;
-    qreal along = 0;
-    for (qsizetype i = 0; i < sides; ++i) {
-        const QPointF a = line[i], b = line[(i + 1) % n];
-        const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
-        qreal t0 = 0, t1 = 1;
-        if (!CutSegment(a, b, r, t0, t1)) {
-            endPiece();
-        } else {
-            if (t0 > 0 || piece.points.isEmpty()) {
-                endPiece();
-                piece.points << (t0 > 0 ? a + t0 * (b - a) : a);
-                piece.from = along + t0 * length;
-            }
-            piece.points << (t1 < 1 ? a + t1 * (b - a) : b);
-            if (t1 < 1) endPiece();
-        }
-        along += length;
-    }
-    endPiece();
-    return pieces;
-}
-}  // namespace
-
-QRectF TCanvas::WideLineBounds(qreal width) const {
-    const QRect b = PixelLineBounds();
-    if (b.isEmpty()) return {};
-    return QRectF(QPointF(b.left() - width, b.top() - width),
-                  QPointF(b.right() + 1.0 + width, b.bottom() + 1.0 + width));
-}
-
-void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds) {
-    if (bounds.isEmpty()) return;
-    if (LineWithin(line, bounds)) {
-        if (closed) painter_->drawPolygon(line);
-        else painter_->drawPolyline(line);
-        return;
-    }
-    // Each piece starts its dash pattern where the whole line has it there (the offset is in pen
-    // widths, as the pattern is).
-    const QPen pen = painter_->pen();
-    const QList<qreal> pattern = pen.style() == Qt::SolidLine ? QList<qreal>() : pen.dashPattern();
-    qreal period = 0;
-    for (const qreal v : pattern) period += v;
-    const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
-    for (const LinePiece& piece : PiecesInside(line, closed, bounds)) {
-        if (period > 0) {
-            QPen placed = pen;
-            placed.setDashOffset(std::fmod(piece.from / width, period));
-            painter_->setPen(placed);
-        }
-        painter_->drawPolyline(piece.points);
-    }
-    painter_->setPen(pen);
-}
-
-void TCanvas::StrokeHairlines(const QPainterPath& path) {
-    if (path.isEmpty()) return;
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    painter_->setBrush(Qt::NoBrush);
-    // Dash gaps take the background colour when the background mode is opaque: the background
-    // line goes first, the dashes over it.
-    const bool gaps = bkMode_ == bmOpaque && !DashPattern(pen_->Style()).empty();
-    for (const bool dashes : {false, true}) {
-        if (!dashes && !gaps) continue;
-        painter_->setPen(HairPen(dashes ? PenColor() : BkQColor(), dashes));
-        painter_->drawPath(path);
-    }
-    painter_->restore();
-}
-
-void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
-    if (PenIsNull() || pts.empty()) return;
-    Begin();
-    if (!painter_) return;
-    if (PixelLines()) {
-        // The pixels go out a batch at a time, in the order of the walk. Gaps in the background
-        // colour all go before the dashes (no gap covers a dash of a line crossing it): the
-        // outline is walked once for the gaps, then once for the dashes.
-        const auto walk = [&] {
-            dashPos_ = 0;
-            for (size_t i = 0; i + 1 < pts.size(); ++i) PlotLine(pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), false);
-            if (closed && pts.size() > 1) PlotLine(pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), false);
-            FlushPixels();
-        };
-        if (PenGapsShow()) {
-            keepOnPixels_ = false;
-            walk();
-            keepOnPixels_ = true;
-        }
-        keepOffPixels_ = false;
-        walk();
-        keepOffPixels_ = true;
-        return;
-    }
-    if (vector_ && PenIsThin()) {
-        QPainterPath path;
-        path.addPolygon(HairlineOf(pts, closed));
-        StrokeHairlines(path);
-        return;
-    }
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidthF(1.0);
-    painter_->setPen(p);
-    painter_->setBrush(Qt::NoBrush);
-    StrokeWideLine(CentresOf(pts), closed, WideLineBounds(p.widthF()));
-    painter_->restore();
-}
-
-void TCanvas::MoveTo(int x, int y) {
-    penPos_ = {x, y};
-    dashPos_ = 0;
-}
-
-void TCanvas::LineTo(int x, int y) {
-    if (!PenIsNull()) {
-        Begin();
-        if (PixelLines()) {
-            PlotLine(penPos_.X, penPos_.Y, x, y, false);
-            FlushPixels();
-        } else {
-            StrokeThin({QPoint(penPos_.X, penPos_.Y), QPoint(x, y)}, false);
-        }
-    }
-    penPos_ = {x, y};
-}
-
-void TCanvas::Polyline(const std::vector<TPoint>& points) {
-    std::vector<QPoint> q;
-    for (const TPoint& p : points) q.emplace_back(p.X, p.Y);
-    StrokeThin(q, false);
-}
-
-struct TCanvas::LineMask {
-    struct Run {
-        int y, x0, x1;  // row and [x0, x1) relative to the line's start
-    };
-    std::vector<Run> runs;
-};
-
 // Straight writes into the image: a plain image of 32-bit pixels, not shared, drawn on without a
 // transformation beyond the origin, clipped to one rectangle at most.
 bool TCanvas::DirectWrites() const {
@@ -774,170 +295,6 @@ bool TCanvas::DirectWrites() const {
            (image_->format() == QImage::Format_RGB32 || image_->format() == QImage::Format_ARGB32_Premultiplied ||
             image_->format() == QImage::Format_ARGB32) &&
            (!clipped_ || clip_.rectCount() <= 1);
-}
-
-// The pixels of a line of the pen's width from (0, 0) to (dx, dy), or null when it is too long to
-// keep or its edges are not whole pixels.
-const TCanvas::LineMask* TCanvas::MaskOf(int dx, int dy) {
-    const int w = pen_->Width();
-    if (std::abs(dx) > 1024 || std::abs(dy) > 1024 || w > 64) return nullptr;
-    const uint64_t key = (uint64_t(uint32_t(w)) << 48) | (uint64_t(uint32_t(dx + 2048)) << 24) | uint32_t(dy + 2048);
-    auto it = lineMasks_.find(key);
-    if (it != lineMasks_.end()) return it->second.get();
-    if (lineMasks_.size() >= 8192 || lineMaskRuns_ >= (size_t(1) << 18)) {
-        lineMasks_.clear();
-        lineMaskRuns_ = 0;
-    }
-    const int m = w + 2;
-    const int ox = m + std::max(0, -dx), oy = m + std::max(0, -dy);
-    QImage pic(std::abs(dx) + 2 * m + 1, std::abs(dy) + 2 * m + 1, QImage::Format_ARGB32_Premultiplied);
-    pic.fill(Qt::transparent);
-    {
-        QPainter p(&pic);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(QColor(255, 255, 255), w);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        const QPointF line[2] = {QPointF(ox + 0.5, oy + 0.5), QPointF(ox + dx + 0.5, oy + dy + 0.5)};
-        p.drawPolyline(line, 2);
-    }
-    auto mask = std::make_unique<LineMask>();
-    bool exact = true;
-    const int pw = pic.width(), ph = pic.height();
-    for (int y = 0; y < ph && exact; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
-        for (int x = 0; x < pw;) {
-            const int a = qAlpha(row[x]);
-            const bool rim = x == 0 || y == 0 || x == pw - 1 || y == ph - 1;
-            if ((a != 0 && a != 255) || (rim && a != 0)) {
-                exact = false;
-                break;
-            }
-            if (a == 0) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < pw && qAlpha(row[x]) == 255) ++x;
-            mask->runs.push_back({y - oy, start - ox, x - ox});
-        }
-    }
-    if (!exact) mask.reset();
-    else lineMaskRuns_ += mask->runs.size();
-    auto* result = mask.get();
-    lineMasks_.emplace(key, std::move(mask));
-    return result;
-}
-
-void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
-    if (PenIsNull() || ends.size() < 2) return;
-    Begin();
-    if (!painter_) return;
-    const size_t n = ends.size() & ~size_t(1);
-    if (vector_) {
-        // A picture shown at other sizes: the lines are one path, in which lines that go on
-        // where the previous one ended are one line. Wide lines that reach far past the
-        // picture's area are cut to it, each on its own.
-        const bool thin = PenIsThin();
-        const QRectF bounds = thin ? QRectF() : WideLineBounds(pen_->Width());
-        QPainterPath path;
-        std::vector<QPolygonF> far;
-        std::vector<QPoint> run;
-        const auto addRun = [&] {
-            if (run.size() < 2) return;
-            if (thin) {
-                path.addPolygon(HairlineOf(run, false));
-                return;
-            }
-            QPolygonF line = CentresOf(run);
-            if (LineWithin(line, bounds)) path.addPolygon(line);
-            else far.push_back(std::move(line));
-        };
-        for (size_t i = 0; i < n; i += 2) {
-            const QPoint a(ends[i].X, ends[i].Y), b(ends[i + 1].X, ends[i + 1].Y);
-            if (run.empty() || run.back() != a) {
-                addRun();
-                run.assign(1, a);
-            }
-            run.push_back(b);
-        }
-        addRun();
-        if (thin) {
-            StrokeHairlines(path);
-            return;
-        }
-        painter_->save();
-        painter_->setCompositionMode(PenComposition());
-        painter_->setPen(WidePen());
-        painter_->setBrush(Qt::NoBrush);
-        painter_->drawPath(path);
-        for (const QPolygonF& line : far) StrokeWideLine(line, false, bounds);
-        painter_->restore();
-        return;
-    }
-    if (PixelLines()) {
-        // Plain opaque pixels may go out together; gaps painted with the background, or a raster
-        // operation, keep the order of one line after the other.
-        const bool gaps = bkMode_ == bmOpaque && pen_->Style() != psSolid && pen_->Style() != psInsideFrame;
-        const bool together = !gaps && PenComposition() == QPainter::CompositionMode_SourceOver;
-        for (size_t i = 0; i < n; i += 2) {
-            dashPos_ = 0;
-            PlotLine(ends[i].X, ends[i].Y, ends[i + 1].X, ends[i + 1].Y, false);
-            if (!together) FlushPixels();
-        }
-        FlushPixels();
-        return;
-    }
-    // The lines stroked by the painter: all of them, or those the fast path below leaves.
-    const std::vector<TPoint>* stroked = &ends;
-    size_t strokedEnds = n;
-    std::vector<TPoint> rest;
-    // A solid opaque line without anti-aliasing covers the same pixels wherever it starts: the
-    // pixels of each extent are stroked once, on a small picture, and copied for every line of
-    // that extent straight into the image. It pays off for many lines only.
-    if (n >= 2 * 256 && !antialias_ && pen_->Style() == psSolid && PenComposition() == QPainter::CompositionMode_SourceOver &&
-        PenColor().alpha() == 255 && DirectWrites()) {
-        const QRect bounds = clipped_ ? clip_.boundingRect().intersected(image_->rect()) : image_->rect();
-        const QRgb rgb = PenColor().rgba();
-        uchar* bits = const_cast<uchar*>(image_->constBits());  // no detach under the painter
-        const qsizetype stride = image_->bytesPerLine();
-        for (size_t i = 0; i < n; i += 2) {
-            const LineMask* mask = MaskOf(ends[i + 1].X - ends[i].X, ends[i + 1].Y - ends[i].Y);
-            if (!mask) {
-                rest.push_back(ends[i]);
-                rest.push_back(ends[i + 1]);
-                continue;
-            }
-            const int ox = ends[i].X - org_.X, oy = ends[i].Y - org_.Y;
-            for (const LineMask::Run& r : mask->runs) {
-                const int y = oy + r.y;
-                if (y < bounds.top() || y > bounds.bottom()) continue;
-                const int x0 = std::max(ox + r.x0, bounds.left()), x1 = std::min(ox + r.x1, bounds.right() + 1);
-                QRgb* d = reinterpret_cast<QRgb*>(bits + stride * y);
-                for (int x = x0; x < x1; ++x) d[x] = rgb;
-            }
-        }
-        if (rest.empty()) return;
-        stroked = &rest;
-        strokedEnds = rest.size();
-    }
-    // The same two-point polylines StrokeThin draws for one line, under one painter set-up.
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidthF(1.0);
-    painter_->setPen(p);
-    painter_->setBrush(Qt::NoBrush);
-    const QRectF bounds = WideLineBounds(p.widthF());
-    QPolygonF line(2);
-    for (size_t i = 0; i < strokedEnds; i += 2) {
-        line[0] = QPointF((*stroked)[i].X + 0.5, (*stroked)[i].Y + 0.5);
-        line[1] = QPointF((*stroked)[i + 1].X + 0.5, (*stroked)[i + 1].Y + 0.5);
-        StrokeWideLine(line, false, bounds);
-    }
-    painter_->restore();
 }
 
 // The fill of a polygon on a device of pixels, row by row (FillPolygonRuns): the pixels of the
@@ -1075,7 +432,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (!painter_ || x2 <= x1 || y2 <= y1) return;
     const QBrush brush = MakeBrush();
     if (PenIsNull()) {
-        if (brush.style() != Qt::NoBrush) painter_->fillRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), brush);
+        const QRect fill(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+        if (brush.style() != Qt::NoBrush && !FillFarRect(fill, brush)) painter_->fillRect(fill, brush);
         return;
     }
     if (PenIsThin() && (!antialias_ || vector_)) {
@@ -1085,7 +443,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
             if (vector_) {
                 painter_->save();
                 painter_->setCompositionMode(PenComposition());
-                painter_->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), PenColor());
+                const QRect line(x1, y1, x2 - x1, y2 - y1);
+                if (!FillFarRect(line, PenColor())) painter_->fillRect(line, PenColor());
                 painter_->restore();
                 return;
             }
@@ -1098,8 +457,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
             FlushPixels();
             return;
         }
-        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2)
-            painter_->fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), brush);
+        const QRect inside(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2);
+        if (brush.style() != Qt::NoBrush && x2 - x1 > 2 && y2 - y1 > 2 && !FillFarRect(inside, brush))
+            painter_->fillRect(inside, brush);
         StrokeThin({QPoint(x1, y1), QPoint(x2 - 1, y1), QPoint(x2 - 1, y2 - 1), QPoint(x1, y2 - 1)}, true);
         return;
     }
@@ -1113,7 +473,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     p.setJoinStyle(Qt::MiterJoin);
     painter_->setPen(p);
     painter_->setBrush(brush);
-    painter_->drawRect(r);
+    if (!DrawFarRect(r)) painter_->drawRect(r);
     painter_->restore();
 }
 
@@ -1125,7 +485,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     painter_->setBrush(MakeBrush());
     if (PenIsNull()) {
         painter_->setPen(Qt::NoPen);
-        painter_->drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+        const QRectF r(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+        if (!DrawFarEllipse(r)) painter_->drawEllipse(r);
     } else {
         painter_->setCompositionMode(PenComposition());
         QPen p = ShapePen();
@@ -1135,10 +496,11 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
             p.setStyle(pen_->Style() == psSolid || pen_->Style() == psInsideFrame ? Qt::SolidLine : WidePen().style());
         }
         painter_->setPen(p);
+        const QRectF r(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
         if (PenIsThin() && !vector_)
             painter_->drawEllipse(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
-        else
-            painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
+        else if (!DrawFarEllipse(r))
+            painter_->drawEllipse(r);
     }
     painter_->restore();
 }
@@ -1389,7 +751,7 @@ QFont CanvasFont(const TFont* f, bool antialias, const QString& text) { return C
 // pair adds or takes do not move what shows. Shorter texts are measured and drawn whole, shaped.
 constexpr qsizetype kLongText = 4096;
 // The widest a text is taken to be: beyond any device, with room for the coordinates around it.
-constexpr double kMaxTextWidth = double(1 << 28);
+constexpr double kMaxTextWidth = double(CanvasFarExtent);
 
 // The advances of single characters in one font, each asked of the font once.
 class CharAdvances {

@@ -10,7 +10,11 @@
 //   (dash 4/2, dot 1/2, dash-dot 4/2/1/2, dash-dot-dot 4/2/1/2/1/2), each dash with round caps.
 // - A wide line that reaches past the canvas's area (widened by the pen's width) is cut to it
 //   before it is stroked, each piece keeping its place in the dash pattern: far ends draw what a
-//   short line draws there.
+//   short line draws there. On a vector device one-pixel lines, rectangles and ellipses are cut
+//   the same way before they are written (a file's viewer lays out all it is given): an outline
+//   keeps what lies within the area widened by the pen, its dashes where the whole outline has
+//   them, and a fill what lies within the area. An SVG file keeps no clipping (Qt's generator
+//   writes shapes unclipped), so its area is the whole page.
 // - The background mode follows the brush as the framework's canvas sets it: a solid brush makes
 //   it opaque with the brush colour, any other brush transparent. SetBkMode/SetBkColor change it
 //   until the brush changes again.
@@ -283,10 +287,18 @@ private:
     // Whether one-pixel lines are laid out pixel by pixel: a thin pen, no anti-aliasing, a device
     // of pixels. Everywhere else they are stroked as lines.
     bool PixelLines() const;
-    // One-pixel lines on a vector device (placed by HairlineOf in Canvas.cpp) and their pen.
-    void StrokeHairlines(const QPainterPath& path);
+    // One-pixel lines on a vector device (each placed by HairlineOf in Stroke.cpp) and their pen:
+    // the lines within the area that shows (WideLineBounds) as one path, of the others the pieces
+    // inside it, each starting its dashes where the whole line has them there.
+    void StrokeHairlines(const std::vector<QPolygonF>& lines);
     QPen HairPen(const QColor& colour, bool dashed) const;
     QPen ShapePen() const;
+    // Shapes on a vector device that reach past the area that shows (widened by the pen), with
+    // the painter's pen and brush: only what can show is written (Stroke.cpp). Each returns false,
+    // drawing nothing, for a shape within that area: the caller draws it as it is.
+    bool FillFarRect(const QRect& r, const QBrush& brush);
+    bool DrawFarRect(const QRectF& r);
+    bool DrawFarEllipse(const QRectF& r);
 
     QImage* image_ = nullptr;
     QPaintDevice* device_ = nullptr;

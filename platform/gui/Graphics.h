@@ -171,11 +171,24 @@ TRect IntersectRect(const TRect& a, const TRect& b);
 TRect UnionRect(const TRect& a, const TRect& b);
 inline bool PtInRect(const TRect& r, TPoint p) { return r.Contains(p); }
 
-// Pixel arithmetic on settings. Positions and lengths worked out from settings of any value (a
-// margin of 1E300 character widths, a line 2147483647 pixels high) are computed in a wider type and
-// kept within +-CanvasFarPixels: 2^24 pixels is far beyond any screen or page, Qt's text layout
-// (26.6 fixed point) still places it, and a sum of up to 127 such values stays within int.
+// Far limits. Pixels worked out from values of any size (a margin of 1E300 character widths, a line
+// 2147483647 pixels high, a position of 1E9 per cent) are computed in a wider type and kept within
+// one of these limits: far beyond any screen or page, so that what shows is what the exact value
+// would show, and near enough that what is done with them afterwards stays within int. They
+// differ by what is done with them afterwards:
+// - AxisFarPixels, 32,000: the pixel of a value on an axis: the 16-bit coordinates of the platform
+//   the plots were made for, the range the axis's mapping has always kept, so that every picture
+//   drawn from an axis's pixels stays as it was.
+// - CanvasFarPixels, 2^24: positions and lengths worked out from settings, and the area of a
+//   device without a size of its own (a picture being recorded). Qt's text layout (26.6 fixed
+//   point) still places them, and a sum of up to 127 such values stays within int.
+// - CanvasFarExtent, 2^28: the positions of points a line runs to (a data view's positions given
+//   in per cent) and the widths of texts. A line to a far point is drawn towards it, so the farther
+//   the limit, the truer the direction of the part that shows; a position and a width of this size
+//   added or subtracted twice over still stay within int.
+inline constexpr int AxisFarPixels = 32000;
 inline constexpr int CanvasFarPixels = 1 << 24;
+inline constexpr int CanvasFarExtent = 1 << 28;
 // An integer worked out in 64 bits, saturated at the far limits.
 constexpr int SaturatePixels(long long v) {
     return int(v < -CanvasFarPixels ? -CanvasFarPixels : v > CanvasFarPixels ? CanvasFarPixels : v);

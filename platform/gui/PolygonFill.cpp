@@ -1,5 +1,7 @@
 #include "platform/gui/PolygonFill.h"
 
+#include "platform/gui/CanvasPixels.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -15,12 +17,6 @@ constexpr int64_t kPainterRange = 32767;
 
 // The cells of the rows in hand at a time: their windings, a 32-bit count each.
 constexpr int64_t kBandCells = 1 << 16;
-
-// a / b rounded down, for b > 0.
-__int128 FloorDiv(__int128 a, __int128 b) {
-    const __int128 q = a / b;
-    return q * b > a ? q - 1 : q;
-}
 
 // An edge going down from row top to row bottom (the rows whose centre lines it crosses inside the
 // bounds), and where it crosses the centre line of the row in hand: column x >> 16 is the first

@@ -18,15 +18,14 @@ constexpr int kMaxTicks = 5000;
 constexpr int kMaxCalendarStep = 10000;
 // A label precision (digits) far beyond the longest number text.
 constexpr int kMaxPrecision = 1000000;
-constexpr int kPixelLimit = 32000;
 
 // Halves to the even neighbour (the default rounding mode).
 long long RoundEven(double v) { return std::llround(std::nearbyint(v)); }
 
-// A pixel offset limited to the drawable range; NaN counts as far off the scale.
+// A pixel offset limited to the axes' range (AxisFarPixels); NaN counts as far off the scale.
 int ClampPixel(double v) {
-    if (std::isnan(v)) return kPixelLimit;
-    return int(std::clamp<double>(v, -kPixelLimit, kPixelLimit));
+    if (std::isnan(v)) return AxisFarPixels;
+    return int(std::clamp<double>(v, -AxisFarPixels, AxisFarPixels));
 }
 
 double Log10(double v) { return double(ikLog10(v)); }

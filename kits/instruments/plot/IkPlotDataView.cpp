@@ -9,13 +9,12 @@ namespace {
 constexpr int kVkEscape = 0x1B;
 const QString kAll = QStringLiteral("<ALL>");
 
-// The pixel of a position given in per cent of the view, saturated at +-2^28 pixels: far beyond
-// any screen, and small enough that what drawing does with two such pixels (a position plus or
-// minus a size, a rectangle's width) stays within int. Positions beyond it (a per cent of about
-// 3e7 on a 1000-pixel view) are drawn at it. NaN is far off the view to the right and below, as
-// the axes take it.
+// The pixel of a position given in per cent of the view, saturated at +-CanvasFarExtent pixels:
+// what drawing does with two such pixels (a position plus or minus a size, a rectangle's width)
+// stays within int. Positions beyond it (a per cent of about 3e7 on a 1000-pixel view) are drawn
+// at it. NaN is far off the view to the right and below, as the axes take it.
 int RoundPixel(double v) {
-    constexpr double kFar = double(1 << 28);
+    constexpr double kFar = double(CanvasFarExtent);
     if (std::isnan(v)) return int(kFar);
     return int(std::clamp<double>(std::nearbyint(v), -kFar, kFar));
 }

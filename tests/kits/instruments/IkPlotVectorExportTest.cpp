@@ -4,6 +4,7 @@
 // size and a row of dots or a staircase of blocks when it is enlarged.
 #include <gtest/gtest.h>
 
+#include "kits/instruments/plot/IkPlotAnnotation.h"
 #include "platform/gui/Headless.h"
 #include "platform/gui/ImageCodecs.h"
 #include "platform/gui/PrintTarget.h"
@@ -11,6 +12,7 @@
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/VectorOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -350,6 +352,131 @@ TEST_F(VectorExport, OnePixelTracesPrintAndEnlargeAsThinLines) {
         // about a pixel per column; a staircase jumps a whole enlarged pixel.
         EXPECT_LT(s.largestJump, scale * 0.6);
     }
+}
+
+// A plot whose annotations reach far off it (a line to far right, a wide dashed line to far
+// below, a rectangle over the whole plot, one with its right edge across the data view, an ellipse
+// a billion pixels across whose round end crosses the view) exported as SVG, printed to a PDF file
+// and recorded: every coordinate lies within the plot widened by the widest pen, and each output
+// shows what the same plot shows with the far ends brought in to just past the plot (drawn whole;
+// for the ellipse, a rectangle with the edge where its round end is). Dashed rectangles and
+// ellipses reaching far off it (whose dashes lie where the whole outline's length puts them, as
+// the canvas's tests show) are written within the plot too.
+TEST_F(VectorExport, FarAnnotationsAreWrittenWithinThePlotAndShowAsNearOnes) {
+    ScopedPdfPrintTarget target;
+    target->resolution = 100;
+    constexpr double kFar = 1e300;
+    constexpr int kWidest = 5;
+    const QSize size(400, 300);
+    const auto makePlot = [&](bool far, bool dashedShapes) {
+        auto plot = std::make_unique<TIkPlot>();
+        plot->SetBounds(0, 0, size.width(), size.height());
+        plot->DisableAllTracking();
+        plot->SetPrintShowDialog(false);
+        // (The tool bar's button pictures are no shapes: at this width they reach past the plot.)
+        plot->Master()->ShowToolBars(false);
+        plot->ReCalcLayout();
+        TIkPlotDataView* view = plot->GetDataView(0);
+        const TRect r = view->DrawRect();
+        // Per cent of the data view for a pixel of the plot.
+        const auto x = [&](int px) { return double(px - r.Left) * 100 / r.Width(); };
+        const auto y = [&](int py) { return 100 - double(py - r.Top) * 100 / r.Height(); };
+        const auto add = [&](TIkPlotAnnotationStyle style, double x1, double y1, double x2, double y2, TColor pen,
+                             TPenStyle penStyle, int width, TBrushStyle brush, TColor fill) {
+            TIkPlotAnnotation* a = plot->GetAnnotation(plot->AddAnnotation());
+            a->SetStyle(style);
+            a->SetX(x1);
+            a->SetY(y1);
+            a->SetX2(x2);
+            a->SetY2(y2);
+            a->SetPenColor(pen);
+            a->SetPenStyle(penStyle);
+            a->SetPenWidth(width);
+            a->SetBrushStyle(brush);
+            a->SetBrushColor(fill);
+        };
+        if (dashedShapes) {
+            add(ipasRectangle2, -kFar, 60, kFar, -kFar, clRed, psDashDot, 3, bsBDiagonal, clGreen);
+            add(ipasEllipse, 30, kFar, kFar, -kFar, clNavy, psDashDotDot, 1, bsSolid, clYellow);
+            add(ipasEllipse, -kFar, kFar, 50, 20, clBlue, psDash, 5, bsClear, clWhite);
+            return plot;
+        }
+        // The near ends lie just past the plot: the SVG file keeps no clipping (Qt's generator
+        // writes every shape whole), so annotations reaching past the data view show there up to
+        // the page's edges.
+        const int left = 0, top = 0, right = size.width() - 1, bottom = size.height() - 1;
+        // (Annotations added later are drawn under those added before.)
+        add(ipasLine, 30, 60, far ? kFar : x(right + 2), 60, clBlue, psDashDotDot, 1, bsClear, clWhite);
+        add(ipasLine, 60, 30, 60, far ? -kFar : y(bottom + 4), clRed, psDash, 3, bsClear, clWhite);
+        add(far ? ipasEllipse : ipasRectangle2, far ? -kFar : x(left - 6), far ? kFar : y(top - 6), 70,
+            far ? -kFar : y(bottom + 6), clNavy, psSolid, 3, bsSolid, clYellow);
+        add(ipasRectangle2, far ? -kFar : x(left - 6), far ? kFar : y(top - 6), 85, far ? -kFar : y(bottom + 6), clRed,
+            psSolid, kWidest, bsDiagCross, clGreen);
+        add(ipasRectangle2, far ? -kFar : x(left - 3), far ? kFar : y(top - 3), far ? kFar : x(right + 3),
+            far ? -kFar : y(bottom + 3), clBlue, psSolid, 1, bsSolid, clCream);
+        return plot;
+    };
+    // The plot widened by the widest pen (and the three pixels the canvas keeps for rounding).
+    const QRectF allowed = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-kWidest - 3, -kWidest - 3, kWidest + 3, kWidest + 3);
+    const auto outsideText = [](const QRectF& r) {
+        return "coordinates written from " + std::to_string(r.left()) + "," + std::to_string(r.top()) + " to " +
+               std::to_string(r.right()) + "," + std::to_string(r.bottom());
+    };
+    struct Outputs {
+        QImage svg, picture, pdf;
+    };
+    const auto outputs = [&](TIkPlot& plot, const QString& name) {
+        Outputs o;
+        SCOPED_TRACE(name.toStdString());
+        // The SVG export: coordinates in the plot's pixels.
+        const QString svgFile = dir.filePath(name + QStringLiteral(".svg"));
+        plot.SaveImageToMetaFile(svgFile);
+        const QByteArray svg = ReadAll(svgFile);
+        const QRectF svgOutside = kovatest::PointsOutside(kovatest::SvgCoordinates(svg), allowed);
+        EXPECT_TRUE(svgOutside.isNull()) << "SVG " << outsideText(svgOutside);
+        // The recorded picture (the snapshot, Copy's and the preview's picture).
+        TMetafile* picture = plot.GetSnapShotPicture();
+        const QRectF pictureOutside = kovatest::PointsOutside(kovatest::PictureCoordinates(picture->Picture()), allowed);
+        EXPECT_TRUE(pictureOutside.isNull()) << "picture " << outsideText(pictureOutside);
+        // The print: the recorded picture placed on a Letter sheet at 100 pixels per inch, one inch
+        // from its top left corner, as large as the sheet's margins leave room for.
+        target->fileName = dir.filePath(name + QStringLiteral(".pdf"));
+        plot.PrintChart();
+        bool read = false;
+        const std::vector<QPointF> points = kovatest::PdfPageCoordinates(ReadAll(target->fileName), &read);
+        EXPECT_TRUE(read);
+        const double scale = std::min((1100.0 - 200) / size.width(), (850.0 - 200) / size.height());
+        std::vector<QPointF> onPlot;
+        for (const QPointF& p : points) onPlot.emplace_back((p.x() / 0.72 - 100) / scale, ((612 - p.y()) / 0.72 - 100) / scale);
+        const QRectF pdfOutside = kovatest::PointsOutside(onPlot, allowed.adjusted(-1, -1, 1, 1));
+        EXPECT_TRUE(pdfOutside.isNull()) << "PDF " << outsideText(pdfOutside);
+        if (!svgOutside.isNull() || !pictureOutside.isNull() || !pdfOutside.isNull()) return o;  // (far ends take minutes)
+        o.svg = RenderSvg(svg, size * 2);
+        o.picture = picture->ToImage(size.width() * 2, size.height() * 2);
+        o.pdf = kovatest::RenderPdfPage(target->fileName, 100);
+        SaveTestImage(o.pdf, QStringLiteral("kits_instruments/plot_vector_%1_print.png").arg(name));
+        return o;
+    };
+    {
+        auto dashed = makePlot(true, true);
+        outputs(*dashed, QStringLiteral("far_dashed_shapes"));
+    }
+    auto farPlot = makePlot(true, false), nearPlot = makePlot(false, false);
+    const Outputs far = outputs(*farPlot, QStringLiteral("far_annotations"));
+    const Outputs near = outputs(*nearPlot, QStringLiteral("near_annotations"));
+    ASSERT_FALSE(far.svg.isNull());
+    ASSERT_FALSE(far.pdf.isNull()) << "pdftoppm (poppler-utils, installed by scripts/setup.sh) rendered no page";
+    ASSERT_FALSE(near.pdf.isNull());
+    SaveTestImage(far.svg, QStringLiteral("kits_instruments/plot_vector_far_annotations_svg_2x.png"));
+    SaveTestImage(near.svg, QStringLiteral("kits_instruments/plot_vector_near_annotations_svg_2x.png"));
+    // Qt's renderer (the SVG file, the recorded picture, each at twice its size) shows the same
+    // pixels; the PDF viewer fits straight strokes to whole pixels (the rectangle's edge, not the
+    // ellipse's), so its pixels may differ by smoothing along the edges that cross the data view
+    // (a pixel each side of them), none by ink against paper.
+    EXPECT_EQ(kovatest::PixelsDiffering(far.svg, near.svg, 8), 0);
+    EXPECT_EQ(kovatest::PixelsDiffering(far.picture, near.picture, 8), 0);
+    EXPECT_EQ(kovatest::PixelsDiffering(far.pdf, near.pdf, 128), 0);
+    EXPECT_LE(kovatest::PixelsDiffering(far.pdf, near.pdf, 8), 4 * far.pdf.height());
 }
 
 }  // namespace

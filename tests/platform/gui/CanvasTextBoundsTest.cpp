@@ -5,6 +5,7 @@
 #include "TestTypes.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/SvgTestSupport.h"
+#include "tests/support/VectorOutput.h"
 
 #include "platform/gui/Headless.h"
 #include "platform/gui/Picture.h"
@@ -32,17 +33,10 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& item) override { texts.emplace_back(p, int(item.text().size())); }
 };
 
-class TextDevice : public QPaintDevice {
+class TextDevice : public kovatest::EngineDevice {
 public:
-    explicit TextDevice(QSize size) : size_(size) {}
-    mutable TextEngine engine;
-    QPaintEngine* paintEngine() const override { return &engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override { return TestDeviceMetric(m, size_); }
-
-private:
-    QSize size_;
+    explicit TextDevice(QSize size) : EngineDevice(&engine, size) {}
+    TextEngine engine;
 };
 
 struct TextCase {

@@ -6,6 +6,7 @@
 #include "platform/gui/Picture.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/PolygonWinding.h"
+#include "tests/support/VectorOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,11 @@ private:
     }
 };
 
-class CountingDevice : public QPaintDevice {
+// A 40 x 40 device that counts what is painted on it.
+class CountingDevice : public kovatest::EngineDevice {
 public:
-    mutable CountingEngine engine;
-    QPaintEngine* paintEngine() const override { return &engine; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override { return TestDeviceMetric(m, QSize(40, 40)); }
+    CountingDevice() : EngineDevice(&engine, 40) {}
+    CountingEngine engine;
 };
 
 struct Drawing {
@@ -145,20 +144,21 @@ protected:
     // levels: how far a pixel may be from the screen's and still count as the same.
     void Check(const std::function<void(QPainter&)>& replay, const QImage& atSize, int levels) {
         const Drawing& d = GetParam();
-        CountingDevice counter;
+        CountingEngine counter;
         {
-            QPainter p(&counter);
+            kovatest::EngineDevice device(&counter, 40);
+            QPainter p(&device);
             replay(p);
         }
-        EXPECT_EQ(counter.engine.points, 0);
-        EXPECT_EQ(counter.engine.images, 0);
+        EXPECT_EQ(counter.points, 0);
+        EXPECT_EQ(counter.images, 0);
         if (d.strokes >= 0) {
-            EXPECT_EQ(counter.engine.strokes, d.strokes);
+            EXPECT_EQ(counter.strokes, d.strokes);
         } else {
-            EXPECT_GE(counter.engine.strokes, 1);
+            EXPECT_GE(counter.strokes, 1);
         }
         if (d.strokes == 0) {
-            EXPECT_EQ(counter.engine.rects + counter.engine.shapes, 1);
+            EXPECT_EQ(counter.rects + counter.shapes, 1);
         }
         const QImage screen = OnScreen();
         const int tolerance = d.exact ? 0 : 2 * (InkBox(screen).width() + InkBox(screen).height());

@@ -27,22 +27,3 @@ inline QRect InkBox(const QImage& img) {
     return box;
 }
 
-// The metrics of a test device of that size at 96 dpi (a quarter of a pixel count in millimetres),
-// for paint devices that hand what is drawn to a paint engine of a test's own.
-inline int TestDeviceMetric(QPaintDevice::PaintDeviceMetric m, QSize size) {
-    switch (m) {
-        case QPaintDevice::PdmWidth: return size.width();
-        case QPaintDevice::PdmHeight: return size.height();
-        case QPaintDevice::PdmWidthMM: return size.width() / 4;
-        case QPaintDevice::PdmHeightMM: return size.height() / 4;
-        case QPaintDevice::PdmDpiX:
-        case QPaintDevice::PdmDpiY:
-        case QPaintDevice::PdmPhysicalDpiX:
-        case QPaintDevice::PdmPhysicalDpiY: return 96;
-        case QPaintDevice::PdmDepth: return 32;
-        case QPaintDevice::PdmNumColors: return 0x7fffffff;
-        case QPaintDevice::PdmDevicePixelRatio: return 1;
-        case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-    }
-}

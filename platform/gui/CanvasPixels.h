@@ -1,0 +1,55 @@
+// What the canvas's files share: pixels written straight into the canvas's image, the pixels of
+// wide lines it keeps, and the exact integer division its pixel walks step by.
+#pragma once
+
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Graphics.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <algorithm>
+#include <vector>
+
+// a / b rounded down, for b > 0.
+inline __int128 FloorDiv(__int128 a, __int128 b) {
+    const __int128 q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+// Pixels written straight into a canvas's image (see WritesImagePixels), at logical coordinates:
+// those inside the image and the canvas's clip rectangle.
+class ImagePixels {
+public:
+    ImagePixels(QImage& image, bool clipped, const QRegion& clip, TPoint org)
+        : bits_(reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constBits()))),  // no detach under the painter
+          stride_(image.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          org_(org) {
+        const QRect shows = clipped ? clip.boundingRect().intersected(image.rect()) : image.rect();
+        shows_ = shows.translated(org.X, org.Y);
+    }
+    const QRect& Shows() const { return shows_; }
+    // The pixels one after the other (rows of Stride() pixels), and where pixel (x, y) is there.
+    QRgb* Bits() const { return bits_; }
+    qsizetype Stride() const { return stride_; }
+    qsizetype Index(int x, int y) const { return stride_ * (y - org_.Y) + (x - org_.X); }
+    void Put(int x, int y, QRgb rgb) const {
+        if (shows_.contains(x, y)) bits_[Index(x, y)] = rgb;
+    }
+    // Pixels x0..x1 of row y, which show.
+    void PutRun(int y, int x0, int x1, QRgb rgb) const { std::fill(bits_ + Index(x0, y), bits_ + Index(x1, y) + 1, rgb); }
+
+private:
+    QRgb* bits_;
+    qsizetype stride_;
+    TPoint org_;
+    QRect shows_;
+};
+
+// The pixels of a wide solid line, as runs of each row relative to the line's start.
+struct TCanvas::LineMask {
+    struct Run {
+        int y, x0, x1;  // row and [x0, x1) relative to the line's start
+    };
+    std::vector<Run> runs;
+};
