@@ -44,6 +44,7 @@
 #include <vector>
 
 class TGraphic;
+struct LinePiece;
 
 // DrawText format flags.
 enum : unsigned {
@@ -256,8 +257,15 @@ private:
     QRectF WideLineBounds(qreal width) const;
     // Strokes the line through the points (closed: back to the first one) with the painter's pen:
     // as it is when it lies within bounds, else the pieces of it inside bounds, each starting its
-    // dash pattern where the whole line has it there (so far ends never reach the stroker).
+    // dash pattern where the whole line has it there (so far ends never reach the stroker). A
+    // crowded line (many sides crossing each row, as a star of long chords has) goes to the
+    // stroker a few sides at a time, or as the pixels it covers where the device takes pixels:
+    // its time and memory grow with its sides and its pixels that show, whatever its crossings.
     void StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds);
+    // The pieces of a crowded line (see Stroke.cpp) drawn as the pixels of their stroke with the
+    // painter's pen, on a device of pixels or a recorded picture drawn on without a transformation
+    // beyond a shift by whole pixels or smoothing; false where the painter has to stroke them.
+    bool StrokePixels(const std::vector<LinePiece>& pieces);
     void PlotLine(int x0, int y0, int x1, int y1, bool includeLast);
     // The rectangle (logical coordinates) outside which no pixel of a one-pixel line shows.
     QRect PixelLineBounds() const;

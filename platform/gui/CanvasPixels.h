@@ -1,11 +1,12 @@
 // What the canvas's files share: pixels written straight into the canvas's image, the pixels of
-// wide lines it keeps, and the exact integer division its pixel walks step by.
+// wide lines it keeps, pieces of lines, and the exact integer division its pixel walks step by.
 #pragma once
 
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Graphics.h"
 
 #include <QImage>
+#include <QPolygonF>
 #include <QRect>
 #include <QRegion>
 #include <algorithm>
@@ -44,6 +45,12 @@ private:
     qsizetype stride_;
     TPoint org_;
     QRect shows_;
+};
+
+// A piece of a line: its points and how far along the whole line it starts.
+struct LinePiece {
+    QPolygonF points;
+    qreal from = 0;
 };
 
 // The pixels of a wide solid line, as runs of each row relative to the line's start.
