@@ -262,6 +262,9 @@ private:
     // stroker a few sides at a time, or as the pixels it covers where the device takes pixels:
     // its time and memory grow with its sides and its pixels that show, whatever its crossings.
     void StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds);
+    // Saves the painter and sets it up for lines stroked with the pen (its raster operation, the
+    // pen at least a pixel wide, no brush); gives the pen's width. Restore after.
+    qreal BeginWideStroke();
     // The pieces of a crowded line (see Stroke.cpp) drawn as the pixels of their stroke with the
     // painter's pen, on a device of pixels or a recorded picture drawn on without a transformation
     // beyond a shift by whole pixels or smoothing; false where the painter has to stroke them.
@@ -275,6 +278,11 @@ private:
     bool PenGapsShow() const;
     // Whether plain opaque pixels may be written straight into the image.
     bool WritesImagePixels() const;
+    // Whether they may be, drawn as the painter now draws: a plain copy, not faded.
+    bool WritesPlainPixels() const;
+    // The pixels that can show through the painter, in logical coordinates: the device's area
+    // within the painter's clip.
+    QRect PaintablePixels() const;
     // The fill of a polygon on a device of pixels, row by row; false where the painter fills it.
     bool FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule);
     void ApplyPenMode();

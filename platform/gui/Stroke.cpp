@@ -580,16 +580,11 @@ void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& b
 }
 
 bool TCanvas::StrokePixels(const std::vector<LinePiece>& pieces) {
-    constexpr size_t kRectBatch = 4096;
     // The most pixels laid out: the bands of rows grow with them, and each band looks at every
     // side. (A picture without a clip has an area of 2^25 pixels a side.)
     constexpr double kMostPixels = double(1 << 30);
     if (vector_ && device_ && device_->devType() != QInternal::Picture) return false;
-    if (painter_->testRenderHint(QPainter::Antialiasing)) return false;
-    const QTransform toDevice = painter_->combinedTransform();
-    if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
-        toDevice.dy() != std::floor(toDevice.dy()))
-        return false;
+    if (painter_->testRenderHint(QPainter::Antialiasing) || !ShiftsByWholePixels(painter_->combinedTransform())) return false;
     const QPen pen = painter_->pen();
     const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
     std::vector<qreal> pattern;
@@ -600,38 +595,40 @@ bool TCanvas::StrokePixels(const std::vector<LinePiece>& pieces) {
     QRectF reach;
     for (const LinePiece& piece : pieces) reach |= piece.points.boundingRect();
     reach.adjust(-width, -width, width, width);
-    const auto within = [&](QRect bounds) {
-        return bounds.intersected(QRect(QPoint(FloorToInt(std::max<double>(reach.left(), INT_MIN / 2)), FloorToInt(std::max<double>(reach.top(), INT_MIN / 2))),
-                                        QPoint(CeilToInt(std::min<double>(reach.right(), INT_MAX / 2)), CeilToInt(std::min<double>(reach.bottom(), INT_MAX / 2)))));
+    const auto within = [&](const QRect& bounds) {
+        const auto clamped = [](double v) { return std::clamp<double>(v, INT_MIN / 2, INT_MAX / 2); };
+        return bounds.intersected(QRect(QPoint(FloorToInt(clamped(reach.left())), FloorToInt(clamped(reach.top()))),
+                                        QPoint(CeilToInt(clamped(reach.right())), CeilToInt(clamped(reach.bottom())))));
     };
-    if (WritesImagePixels() && painter_->compositionMode() == QPainter::CompositionMode_SourceOver && colour.alpha() == 255 &&
-        painter_->opacity() >= 1) {
+    if (colour.alpha() == 255 && WritesPlainPixels()) {
         const QRgb rgb = colour.rgb();
         const ImagePixels pixels(*image_, clipped_, clip_, org_);
         StrokedRuns(pieces, width / 2, pattern, within(pixels.Shows()), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
         return true;
     }
-    // The pixels that can show, in logical coordinates, as rectangles of the pen's colour (a
-    // recorded picture keeps them as they are).
-    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
-    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
-    bounds = within(bounds);
+    // The pixels that can show as rectangles of the pen's colour (a recorded picture keeps them as
+    // they are).
+    const QRect bounds = within(PaintablePixels());
     if (double(bounds.width()) * bounds.height() > kMostPixels) return false;
     painter_->save();
     painter_->setPen(Qt::NoPen);
     painter_->setBrush(colour);
-    std::vector<QRect> runs;
-    const auto flush = [&] {
-        if (!runs.empty()) painter_->drawRects(runs.data(), int(runs.size()));
-        runs.clear();
-    };
-    StrokedRuns(pieces, width / 2, pattern, bounds, [&](int y, int x0, int x1) {
-        runs.emplace_back(x0, y, x1 - x0 + 1, 1);
-        if (runs.size() == kRectBatch) flush();
-    });
-    flush();
+    {
+        PainterRuns runs(*painter_);
+        StrokedRuns(pieces, width / 2, pattern, bounds, [&](int y, int x0, int x1) { runs.Put(y, x0, x1); });
+    }
     painter_->restore();
     return true;
+}
+
+qreal TCanvas::BeginWideStroke() {
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    if (PenIsThin()) p.setWidthF(1.0);
+    painter_->setPen(p);
+    painter_->setBrush(Qt::NoBrush);
+    return p.widthF();
 }
 
 void TCanvas::StrokeHairlines(const QPainterPath& path) {
@@ -680,13 +677,7 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
         StrokeHairlines(path);
         return;
     }
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidthF(1.0);
-    painter_->setPen(p);
-    painter_->setBrush(Qt::NoBrush);
-    StrokeWideLine(CentresOf(pts), closed, WideLineBounds(p.widthF()));
+    StrokeWideLine(CentresOf(pts), closed, WideLineBounds(BeginWideStroke()));
     painter_->restore();
 }
 
@@ -806,10 +797,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
             StrokeHairlines(path);
             return;
         }
-        painter_->save();
-        painter_->setCompositionMode(PenComposition());
-        painter_->setPen(WidePen());
-        painter_->setBrush(Qt::NoBrush);
+        BeginWideStroke();
         painter_->drawPath(path);
         for (const QPolygonF& line : far) StrokeWideLine(line, false, bounds);
         painter_->restore();
@@ -862,13 +850,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         strokedEnds = rest.size();
     }
     // The same two-point polylines StrokeThin draws for one line, under one painter set-up.
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidthF(1.0);
-    painter_->setPen(p);
-    painter_->setBrush(Qt::NoBrush);
-    const QRectF bounds = WideLineBounds(p.widthF());
+    const QRectF bounds = WideLineBounds(BeginWideStroke());
     QPolygonF line(2);
     for (size_t i = 0; i < strokedEnds; i += 2) {
         line[0] = QPointF((*stroked)[i].X + 0.5, (*stroked)[i].Y + 0.5);

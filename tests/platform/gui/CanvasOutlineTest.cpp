@@ -12,10 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPicture>
-#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
@@ -274,20 +272,12 @@ TEST(CanvasOutline, CrowdedOutlinesGoToVectorFilesAFewSidesAtATime) {
     const std::vector<TPoint> corners = Star(1000, 100, 75, 90, 68);
     for (const Pen& pen : {Pen{3, psDash}, Pen{6, psSolid}}) {
         SCOPED_TRACE(Describe(pen));
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(size);
-            svg.setViewBox(QRect(QPoint(0, 0), size));
-            QPainter p(&svg);
-            TCanvas c(&p);
+        const QByteArray svg = SvgOf(size, [&](TCanvas& c) {
             SetOutlinePen(c, pen);
             c.Polygon(corners);
-        }
+        });
         // The numbers of the shapes' points: none holds more than a few dozen sides.
-        QXmlStreamReader xml(buffer.data());
+        QXmlStreamReader xml(svg);
         int shapes = 0, most = 0, points = 0;
         while (!xml.atEnd()) {
             xml.readNext();
@@ -302,7 +292,7 @@ TEST(CanvasOutline, CrowdedOutlinesGoToVectorFilesAFewSidesAtATime) {
         EXPECT_GE(shapes, 1000 / 70);
         EXPECT_LE(most, 100);
         EXPECT_GE(points, 1000);
-        QSvgRenderer renderer(buffer.data());
+        QSvgRenderer renderer(svg);
         QImage shown = WhiteImage(size.width(), size.height());
         {
             QPainter p(&shown);

@@ -4,7 +4,12 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Graphics.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <functional>
 
 inline QImage WhiteImage(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -24,4 +29,20 @@ inline QRect InkBox(const QImage& img) {
         for (int x = 0; x < img.width(); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The bytes of an SVG file of the size (its view box the same) on which a canvas drew.
+inline QByteArray SvgOf(QSize size, const std::function<void(TCanvas&)>& draw) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        QPainter p(&svg);
+        TCanvas c(&p);
+        draw(c);
+    }
+    return buffer.data();
 }
