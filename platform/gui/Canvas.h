@@ -39,6 +39,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -293,8 +294,15 @@ private:
     // Whether one-pixel lines are laid out pixel by pixel: a thin pen, no anti-aliasing, a device
     // of pixels. Everywhere else they are stroked as lines.
     bool PixelLines() const;
-    // One-pixel lines on a vector device (placed by HairlineOf in Stroke.cpp) and their pen.
+    // One-pixel lines on a vector device (placed by HairlineOf in Stroke.cpp) and their pen: the
+    // path, or what draw draws with the pen it is given (first that of the gaps, when they show,
+    // then that of the dashes).
     void StrokeHairlines(const QPainterPath& path);
+    void StrokeHairlines(const std::function<void(const QPen& pen)>& draw);
+    // A crowded one-pixel line (see StrokeWideLine) through the pixels pts (placed as line) on a
+    // vector device: on a recorded picture as the pixels the screen shows (a pen without a raster
+    // operation), elsewhere a few sides at a time.
+    void StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed, const QPolygonF& line);
     QPen HairPen(const QColor& colour, bool dashed) const;
     QPen ShapePen() const;
 

@@ -633,6 +633,13 @@ qreal TCanvas::BeginWideStroke() {
 
 void TCanvas::StrokeHairlines(const QPainterPath& path) {
     if (path.isEmpty()) return;
+    StrokeHairlines([&](const QPen& pen) {
+        painter_->setPen(pen);
+        painter_->drawPath(path);
+    });
+}
+
+void TCanvas::StrokeHairlines(const std::function<void(const QPen& pen)>& draw) {
     painter_->save();
     painter_->setCompositionMode(PenComposition());
     painter_->setBrush(Qt::NoBrush);
@@ -641,8 +648,84 @@ void TCanvas::StrokeHairlines(const QPainterPath& path) {
     const bool gaps = PenGapsShow();
     for (const bool dashes : {false, true}) {
         if (!dashes && !gaps) continue;
-        painter_->setPen(HairPen(dashes ? PenColor() : BkQColor(), dashes));
-        painter_->drawPath(path);
+        draw(HairPen(dashes ? PenColor() : BkQColor(), dashes));
+    }
+    painter_->restore();
+}
+
+void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed, const QPolygonF& line) {
+    // The most pixels laid out, as for wide lines; and the pixels of a band of rows.
+    constexpr double kMostPixels = double(1 << 30);
+    constexpr qsizetype kBandPixels = qsizetype(1) << 22;
+    QRect bounds;
+    if (device_ && device_->devType() == QInternal::Picture && !antialias_ && PenComposition() == QPainter::CompositionMode_SourceOver &&
+        ShiftsByWholePixels(painter_->combinedTransform())) {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (const QPoint& p : pts) {
+            left = std::min(left, p.x());
+            top = std::min(top, p.y());
+            right = std::max(right, p.x());
+            bottom = std::max(bottom, p.y());
+        }
+        bounds = PaintablePixels() & QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    if (bounds.isEmpty() || double(bounds.width()) * bounds.height() > kMostPixels) {
+        // On a file of vectors, a few sides at a time, each run starting its dashes where the
+        // line has them there.
+        const qreal period = PatternPeriod(DashPattern(pen_->Style()));
+        const std::vector<LinePiece> runs = RunsOf({LinePiece{line, 0}});
+        StrokeHairlines([&](QPen pen) {
+            for (const LinePiece& run : runs) {
+                if (period > 0) pen.setDashOffset(std::fmod(run.from, period));
+                painter_->setPen(pen);
+                painter_->drawPolyline(run.points);
+            }
+        });
+        return;
+    }
+    // On a recorded picture, the pixels the screen shows, as rectangles (for a pen without a
+    // raster operation, whose pixels are the same however often the walk puts them): the line is
+    // walked as on the screen, a band of rows at a time, on a picture of pixels where its dashes
+    // are black and its gaps white; the gaps then take the background colour and the dashes the
+    // pen's.
+    std::vector<TPoint> points;
+    points.reserve(pts.size());
+    for (const QPoint& p : pts) points.emplace_back(p.x(), p.y());
+    const int bandRows = int(std::clamp<qsizetype>(kBandPixels / bounds.width(), 1, bounds.height()));
+    QImage band(bounds.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
+        band.fill(Qt::transparent);
+        {
+            TCanvas walk(&band);
+            walk.SetWindowOrg(bounds.left(), top);
+            walk.Brush()->SetStyle(bsClear);
+            walk.Pen()->SetStyle(pen_->Style());
+            walk.Pen()->SetColor(clBlack);
+            walk.SetBkMode(bkMode_);
+            walk.SetBkColor(clWhite);
+            if (closed) walk.Polygon(points);
+            else walk.Polyline(points);
+        }
+        const int rows = std::min(bandRows, bounds.bottom() + 1 - top);
+        for (const bool dashes : {false, true}) {
+            const QRgb wanted = dashes ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            painter_->setBrush(dashes ? PenColor() : BkQColor());
+            PainterRuns runs(*painter_);
+            for (int y = 0; y < rows; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+                for (int x = 0; x < band.width();) {
+                    if (row[x] != wanted) {
+                        ++x;
+                        continue;
+                    }
+                    const int from = x;
+                    while (x < band.width() && row[x] == wanted) ++x;
+                    runs.Put(top + y, bounds.left() + from, bounds.left() + x - 1);
+                }
+            }
+        }
     }
     painter_->restore();
 }
@@ -672,9 +755,14 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
         return;
     }
     if (vector_ && PenIsThin()) {
-        QPainterPath path;
-        path.addPolygon(HairlineOf(pts, closed));
-        StrokeHairlines(path);
+        const QPolygonF line = HairlineOf(pts, closed);
+        if (Crowded(line, false, 1)) {
+            StrokeCrowdedHairline(pts, closed, line);
+        } else {
+            QPainterPath path;
+            path.addPolygon(line);
+            StrokeHairlines(path);
+        }
         return;
     }
     StrokeWideLine(CentresOf(pts), closed, WideLineBounds(BeginWideStroke()));

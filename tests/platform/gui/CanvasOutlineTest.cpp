@@ -305,6 +305,68 @@ TEST(CanvasOutline, CrowdedOutlinesGoToVectorFilesAFewSidesAtATime) {
     }
 }
 
+// Crowded one-pixel outlines on vector devices: a recorded picture holds the pixels the screen
+// shows (the picture played back at twice the size shows each of them as two by two), dashes and
+// gaps in the background colour alike; an SVG file holds them a few sides at a time.
+TEST(CanvasOutline, CrowdedOnePixelOutlinesOnPicturesAreTheScreensPixels) {
+    const QSize size(200, 150);
+    const std::vector<TPoint> corners = Star(3000, 100, 75, 95, 70);
+    struct Look {
+        TPenStyle style;
+        TPenMode mode;
+        bool opaque;
+    };
+    for (const Look& look : {Look{psDash, pmCopy, true}, Look{psDot, pmCopy, false}, Look{psSolid, pmCopy, false},
+                             Look{psDashDotDot, pmBlack, false}}) {
+        SCOPED_TRACE("style " + std::to_string(int(look.style)) + " mode " + std::to_string(int(look.mode)) +
+                     (look.opaque ? " opaque" : ""));
+        const auto draw = [&](TCanvas& c) {
+            c.Brush()->SetStyle(bsClear);
+            c.Pen()->SetColor(clBlue);
+            c.Pen()->SetStyle(look.style);
+            c.Pen()->SetMode(look.mode);
+            c.SetBkMode(look.opaque ? bmOpaque : bmTransparent);
+            c.SetBkColor(clYellow);
+            c.Polygon(corners);
+        };
+        QImage screen = WhiteImage(size.width(), size.height());
+        {
+            TCanvas c(&screen);
+            draw(c);
+        }
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            p.setClipRect(QRect(QPoint(0, 0), size));
+            TCanvas c(&p);
+            draw(c);
+        }
+        for (const int scale : {1, 2}) {
+            QImage played = WhiteImage(scale * size.width(), scale * size.height());
+            {
+                QPainter p(&played);
+                p.scale(scale, scale);
+                picture.play(&p);
+            }
+            SaveTestImage(played, QStringLiteral("canvas_crowded_hairline_%1_x%2").arg(int(look.style)).arg(scale));
+            EXPECT_EQ(kovatest::PixelsDiffering(played, screen.scaled(played.size()), 0), 0) << "at " << scale << " times the size";
+        }
+        const QByteArray svg = SvgOf(size, draw);
+        int shapes = 0, most = 0;
+        QXmlStreamReader xml(svg);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || (xml.name() != QLatin1String("polyline") && xml.name() != QLatin1String("path")))
+                continue;
+            ++shapes;
+            const QString data = xml.attributes().value(xml.name() == QLatin1String("path") ? QStringLiteral("d") : QStringLiteral("points")).toString();
+            most = std::max(most, int(data.count(QLatin1Char(','))));
+        }
+        EXPECT_GE(shapes, 3000 / 70);
+        EXPECT_LE(most, 100);
+    }
+}
+
 // The two outlines that froze the paint: a star of 60,000 long chords with a 3-pixel dashed pen
 // and one of 20,000 with a 20-pixel pen, on an 800 x 600 image and on a recorded picture played
 // back, which shows the same pixels.
