@@ -11,6 +11,11 @@
 // - A wide line that reaches past the canvas's area (widened by the pen's width) is cut to it
 //   before it is stroked, each piece keeping its place in the dash pattern: far ends draw what a
 //   short line draws there.
+// - A line whose sides crowd its rows (thousands of them across each row, as a star of long
+//   chords has) is drawn in time and memory that grow with its sides and the pixels it covers
+//   where it shows: on a device of pixels and on a recorded picture as its pixels (those whose
+//   centres lie within half the pen's width of a dash; for a one-pixel pen the pixels the screen
+//   shows), on other vector devices a few sides at a time. Other lines are the painter's stroke.
 // - The background mode follows the brush as the framework's canvas sets it: a solid brush makes
 //   it opaque with the brush colour, any other brush transparent. SetBkMode/SetBkColor change it
 //   until the brush changes again.

@@ -354,8 +354,9 @@ bool Crowded(const QPolygonF& line, bool closed, qreal width) {
 constexpr qsizetype kRunSides = 64;
 
 // The pieces cut into runs of at most kRunSides sides. A run ends in the middle of a side, where
-// the next one starts: the round ends of the two lie inside each other's stroke, so the runs
-// together cover what the piece covers (no corner becomes two ends).
+// the next one starts: their ends meet on a straight stretch (round ends lie inside each other's
+// stroke, flat ones meet edge to edge), so the runs together cover what the piece covers and no
+// corner becomes two ends.
 std::vector<LinePiece> RunsOf(const std::vector<LinePiece>& pieces) {
     std::vector<LinePiece> runs;
     for (const LinePiece& piece : pieces) {
