@@ -12,21 +12,19 @@
 
 namespace kova::eq::graph_detail {
 
-inline constexpr int kPixelLimit = 1 << 24;
-
 // Truncation toward zero of a mapped value; NaN has no pixel, infinite and huge values are held
-// far outside every band so that they count as outside and draw as a move.
+// far outside every band (at CanvasFarPixels) so that they count as outside and draw as a move.
 inline bool ToPixel(double v, int& out) {
   if (std::isnan(v)) return false;
-  if (v >= kPixelLimit) out = kPixelLimit;
-  else if (v <= -kPixelLimit) out = -kPixelLimit;
+  if (v >= CanvasFarPixels) out = CanvasFarPixels;
+  else if (v <= -CanvasFarPixels) out = -CanvasFarPixels;
   else out = static_cast<int>(v);
   return true;
 }
 
 inline int TruncPixel(double v) {
   int p = 0;
-  return ToPixel(v, p) ? p : -kPixelLimit;
+  return ToPixel(v, p) ? p : -CanvasFarPixels;
 }
 
 inline void HashMix(std::uint64_t& h, const void* data, std::size_t n) {

@@ -288,6 +288,16 @@ bool TCanvas::WritesImagePixels() const {
     return DirectWrites() && (ownPainter_ || clipped_ || !painter_->hasClipping());
 }
 
+bool TCanvas::WritesPlainPixels() const {
+    return WritesImagePixels() && painter_->compositionMode() == QPainter::CompositionMode_SourceOver && painter_->opacity() >= 1;
+}
+
+QRect TCanvas::PaintablePixels() const {
+    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
+    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
+    return bounds;
+}
+
 // Straight writes into the image: a plain image of 32-bit pixels, not shared, drawn on without a
 // transformation beyond the origin, clipped to one rectangle at most.
 bool TCanvas::DirectWrites() const {
@@ -309,24 +319,17 @@ bool TCanvas::DirectWrites() const {
 // recorded as the pixels of its fill.
 bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule) {
     constexpr size_t kPainterCorners = 0xffff;
-    constexpr size_t kRunBatch = 4096;
     if (vector_ && (!pictureArea_ || painter_->compositionMode() != QPainter::CompositionMode_SourceOver)) return false;
-    const QTransform toDevice = painter_->combinedTransform();
-    if (toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
-        toDevice.dy() != std::floor(toDevice.dy()))
-        return false;
+    if (!ShiftsByWholePixels(painter_->combinedTransform())) return false;
     if (painter_->testRenderHint(QPainter::Antialiasing) && points.size() <= kPainterCorners) return false;
-    // The pixels that can show, in logical coordinates.
-    QRect bounds = DeviceRect().translated(org_.X, org_.Y);
-    if (painter_->hasClipping()) bounds &= painter_->clipBoundingRect().toAlignedRect();
     if (vector_) {
+        const QRect bounds = PaintablePixels();
         if (points.size() <= kPainterCorners && !CrowdedRows(points, bounds)) return false;
         RecordPolygonFill(points, rule, bounds);
         return true;
     }
     const QBrush brush = MakeBrush();
-    if (brush.style() == Qt::SolidPattern && WritesImagePixels() &&
-        painter_->compositionMode() == QPainter::CompositionMode_SourceOver && painter_->opacity() >= 1) {
+    if (brush.style() == Qt::SolidPattern && WritesPlainPixels()) {
         const QRgb rgb = brush.color().rgb();
         const ImagePixels pixels(*image_, clipped_, clip_, org_);
         FillPolygonRuns(points, rule, pixels.Shows(), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
@@ -335,16 +338,10 @@ bool TCanvas::FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule ru
     painter_->save();
     painter_->setPen(Qt::NoPen);
     painter_->setBrush(brush);
-    std::vector<QRect> runs;
-    const auto flush = [&] {
-        if (!runs.empty()) painter_->drawRects(runs.data(), int(runs.size()));
-        runs.clear();
-    };
-    FillPolygonRuns(points, rule, bounds, [&](int y, int x0, int x1) {
-        runs.emplace_back(x0, y, x1 - x0 + 1, 1);
-        if (runs.size() == kRunBatch) flush();
-    });
-    flush();
+    {
+        PainterRuns runs(*painter_);
+        FillPolygonRuns(points, rule, PaintablePixels(), [&](int y, int x0, int x1) { runs.Put(y, x0, x1); });
+    }
     painter_->restore();
     return true;
 }

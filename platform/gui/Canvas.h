@@ -15,6 +15,11 @@
 //   keeps what lies within the area widened by the pen, its dashes where the whole outline has
 //   them, and a fill what lies within the area. An SVG file keeps no clipping (Qt's generator
 //   writes shapes unclipped), so its area is the whole page.
+// - A line whose sides crowd its rows (thousands of them across each row, as a star of long
+//   chords has) is drawn in time and memory that grow with its sides and the pixels it covers
+//   where it shows: on a device of pixels and on a recorded picture as its pixels (those whose
+//   centres lie within half the pen's width of a dash; for a one-pixel pen the pixels the screen
+//   shows), on other vector devices a few sides at a time. Other lines are the painter's stroke.
 // - The background mode follows the brush as the framework's canvas sets it: a solid brush makes
 //   it opaque with the brush colour, any other brush transparent. SetBkMode/SetBkColor change it
 //   until the brush changes again.
@@ -47,11 +52,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TGraphic;
+struct LinePiece;
 
 // DrawText format flags.
 enum : unsigned {
@@ -264,8 +271,18 @@ private:
     QRectF WideLineBounds(qreal width) const;
     // Strokes the line through the points (closed: back to the first one) with the painter's pen:
     // as it is when it lies within bounds, else the pieces of it inside bounds, each starting its
-    // dash pattern where the whole line has it there (so far ends never reach the stroker).
+    // dash pattern where the whole line has it there (so far ends never reach the stroker). A
+    // crowded line (many sides crossing each row, as a star of long chords has) goes to the
+    // stroker a few sides at a time, or as the pixels it covers where the device takes pixels:
+    // its time and memory grow with its sides and its pixels that show, whatever its crossings.
     void StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds);
+    // Saves the painter and sets it up for lines stroked with the pen (its raster operation, the
+    // pen at least a pixel wide, no brush); gives the pen's width. Restore after.
+    qreal BeginWideStroke();
+    // The pieces of a crowded line (see Stroke.cpp) drawn as the pixels of their stroke with the
+    // painter's pen, on a device of pixels or a recorded picture drawn on without a transformation
+    // beyond a shift by whole pixels or smoothing; false where the painter has to stroke them.
+    bool StrokePixels(const std::vector<LinePiece>& pieces);
     void PlotLine(int x0, int y0, int x1, int y1, bool includeLast);
     // The rectangle (logical coordinates) outside which no pixel of a one-pixel line shows.
     QRect PixelLineBounds() const;
@@ -275,6 +292,11 @@ private:
     bool PenGapsShow() const;
     // Whether plain opaque pixels may be written straight into the image.
     bool WritesImagePixels() const;
+    // Whether they may be, drawn as the painter now draws: a plain copy, not faded.
+    bool WritesPlainPixels() const;
+    // The pixels that can show through the painter, in logical coordinates: the device's area
+    // within the painter's clip.
+    QRect PaintablePixels() const;
     // The fill of a polygon row by row, on a device of pixels or into a recorded picture (see
     // Canvas.cpp); false where the painter fills it.
     bool FillPolygonRows(const std::vector<TPoint>& points, Qt::FillRule rule);
@@ -289,8 +311,14 @@ private:
     bool PixelLines() const;
     // One-pixel lines on a vector device (each placed by HairlineOf in Stroke.cpp) and their pen:
     // the lines within the area that shows (WideLineBounds) as one path, of the others the pieces
-    // inside it, each starting its dashes where the whole line has them there.
+    // inside it, each starting its dashes where the whole line has them there; or what draw draws
+    // with the pen it is given (first that of the gaps, when they show, then that of the dashes).
     void StrokeHairlines(const std::vector<QPolygonF>& lines);
+    void StrokeHairlines(const std::function<void(const QPen& pen)>& draw);
+    // A crowded one-pixel line (see StrokeWideLine) through the pixels pts (placed as line) on a
+    // vector device: on a recorded picture as the pixels the screen shows (a pen without a raster
+    // operation), elsewhere a few sides at a time.
+    void StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed, const QPolygonF& line);
     QPen HairPen(const QColor& colour, bool dashed) const;
     QPen ShapePen() const;
     // Shapes on a vector device that reach past the area that shows (widened by the pen), with

@@ -1,14 +1,18 @@
-// What the canvas's files share: pixels written straight into the canvas's image, the pixels of
-// wide lines it keeps, and the exact integer division its pixel walks step by.
+// What the canvas's files share: pixels written straight into the canvas's image or painted as
+// rectangles, the pixels of wide lines it keeps, pieces of lines, and the exact integer division
+// its pixel walks step by.
 #pragma once
 
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Graphics.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 #include <QRect>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // a / b rounded down, for b > 0.
@@ -44,6 +48,42 @@ private:
     qsizetype stride_;
     TPoint org_;
     QRect shows_;
+};
+
+// Whether a transformation moves by whole pixels at most: what is laid out pixel by pixel in
+// logical coordinates lands on the device's pixels as it is.
+inline bool ShiftsByWholePixels(const QTransform& t) {
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+// Runs of pixels painted through a painter as rectangles one pixel high with its brush, a batch at
+// a time (the last when it goes).
+class PainterRuns {
+public:
+    explicit PainterRuns(QPainter& painter) : painter_(painter) {}
+    ~PainterRuns() { Flush(); }
+    PainterRuns(const PainterRuns&) = delete;
+    PainterRuns& operator=(const PainterRuns&) = delete;
+    // Pixels x0..x1 of row y.
+    void Put(int y, int x0, int x1) {
+        runs_.emplace_back(x0, y, x1 - x0 + 1, 1);
+        if (runs_.size() == kBatch) Flush();
+    }
+
+private:
+    static constexpr size_t kBatch = 4096;
+    void Flush() {
+        if (!runs_.empty()) painter_.drawRects(runs_.data(), int(runs_.size()));
+        runs_.clear();
+    }
+    QPainter& painter_;
+    std::vector<QRect> runs_;
+};
+
+// A piece of a line: its points and how far along the whole line it starts.
+struct LinePiece {
+    QPolygonF points;
+    qreal from = 0;
 };
 
 // The pixels of a wide solid line, as runs of each row relative to the line's start.

@@ -179,8 +179,9 @@ inline bool PtInRect(const TRect& r, TPoint p) { return r.Contains(p); }
 // - AxisFarPixels, 32,000: the pixel of a value on an axis: the 16-bit coordinates of the platform
 //   the plots were made for, the range the axis's mapping has always kept, so that every picture
 //   drawn from an axis's pixels stays as it was.
-// - CanvasFarPixels, 2^24: positions and lengths worked out from settings, and the area of a
-//   device without a size of its own (a picture being recorded). Qt's text layout (26.6 fixed
+// - CanvasFarPixels, 2^24: positions and lengths worked out from settings, the pixels of the
+//   response graph's curves, and the area of a device without a size of its own (a picture being
+//   recorded). Qt's text layout (26.6 fixed
 //   point) still places them, and a sum of up to 127 such values stays within int.
 // - CanvasFarExtent, 2^28: the positions of points a line runs to (a data view's positions given
 //   in per cent) and the widths of texts. A line to a far point is drawn towards it, so the farther

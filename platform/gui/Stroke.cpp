@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -294,12 +296,6 @@ bool LineWithin(const QPolygonF& line, const QRectF& r) {
     return std::all_of(line.begin(), line.end(), [&](const QPointF& q) { return r.contains(q); });
 }
 
-// A piece of a line: its points and how far along the whole line it starts.
-struct LinePiece {
-    QPolygonF points;
-    qreal from = 0;
-};
-
 // The pieces of the line through the points (closed: back to the first one) inside r, in order
 // along it. Where the line leaves r a piece ends, where it comes back the next one starts.
 std::vector<LinePiece> PiecesInside(const QPolygonF& line, bool closed, const QRectF& r) {
@@ -331,6 +327,223 @@ std::vector<LinePiece> PiecesInside(const QPolygonF& line, bool closed, const QR
     endPiece();
     return pieces;
 }
+
+// The painter strokes a line whole while few of its sides share a row: its time grows with the
+// sides that cross each row, squared (a star of 1,000 long chords takes a fifth of a second, one
+// of 20,000 some ten seconds), and its memory with the sides. The sides of a crowded line are
+// drawn a few at a time, or as the pixels they cover.
+constexpr qsizetype kWholeStrokeSides = 64;          // never crowded
+constexpr qsizetype kWholeStrokeMostSides = 1 << 16;  // always crowded
+constexpr double kWholeStrokeRowSides = 256;          // sides that cross a row, on average
+
+// Whether the line (closed: back to the first point) stroked with a pen of this width is crowded:
+// the rows its sides' strokes cross, added up, are many times the rows of the whole line.
+bool Crowded(const QPolygonF& line, bool closed, qreal width) {
+    const qsizetype n = line.size(), sides = closed ? n : n - 1;
+    if (sides <= kWholeStrokeSides) return false;
+    if (sides > kWholeStrokeMostSides) return true;
+    // Each side's stroke has two edges across the rows of the side and round joins across the
+    // pen's width.
+    double sideRows = 0, top = line[0].y(), bottom = line[0].y();
+    for (qsizetype i = 0; i < sides; ++i) {
+        const QPointF a = line[i], b = line[(i + 1) % n];
+        sideRows += 2 * std::abs(b.y() - a.y()) + width;
+        top = std::min(top, b.y());
+        bottom = std::max(bottom, b.y());
+    }
+    return sideRows > kWholeStrokeRowSides * (bottom - top + width);
+}
+
+// The sides of a crowded line stroked by the painter at a time.
+constexpr qsizetype kRunSides = 64;
+
+// The pieces cut into runs of at most kRunSides sides. A run ends in the middle of a side, where
+// the next one starts: their ends meet on a straight stretch (round ends lie inside each other's
+// stroke, flat ones meet edge to edge), so the runs together cover what the piece covers and no
+// corner becomes two ends.
+std::vector<LinePiece> RunsOf(const std::vector<LinePiece>& pieces) {
+    std::vector<LinePiece> runs;
+    for (const LinePiece& piece : pieces) {
+        LinePiece run;
+        run.points << piece.points[0];
+        run.from = piece.from;
+        qreal along = piece.from;
+        for (qsizetype i = 1; i < piece.points.size(); ++i) {
+            const QPointF a = piece.points[i - 1], b = piece.points[i];
+            const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
+            if (run.points.size() == kRunSides && i + 1 < piece.points.size()) {
+                const QPointF middle = (a + b) / 2;
+                run.points << middle;
+                runs.push_back(std::move(run));
+                run = {};
+                run.points << middle;
+                run.from = along + length / 2;
+            }
+            run.points << b;
+            along += length;
+        }
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+// The cells of the rows of pixels a crowded line is laid out on at a time: a byte a pixel.
+constexpr qsizetype kStrokeBandCells = qsizetype(1) << 22;
+
+// v rounded down and up to an integer, for v within int.
+int FloorToInt(double v) {
+    const int i = int(v);
+    return i - (v < i);
+}
+int CeilToInt(double v) {
+    const int i = int(v);
+    return i + (v > i);
+}
+
+// The pixels whose centres lie within radius of parts of one side (its dashes), marked in the
+// cells of rows top..bottom and columns left..right (a row of right - left + 1 bytes each, from
+// row top). What depends on the side's direction alone is worked out once for its parts.
+class SideMarks {
+public:
+    SideMarks(QPointF a, QPointF b, qreal radius, int top, int bottom, int left, int right, uint8_t* cells)
+        : radius_(radius), r2_(radius * radius), top_(top), bottom_(bottom), left_(left), right_(right),
+          stride_(qsizetype(right) - left + 1), cells_(cells) {
+        const qreal dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::hypot(dx, dy);
+        level_ = dy == 0;
+        upright_ = dx == 0;
+        // On the row at height cy, the band between the round ends of a part from p lies within
+        // radius of the line: x in p.x + (cy - p.y) centreSlope -+ across; and between the normals
+        // at its ends: x from p.x + (cy - p.y) normalSlope, on by the part's length times
+        // lengthGap (either way round).
+        across_ = level_ ? 0 : std::abs(radius * length / dy);
+        centreSlope_ = level_ ? 0 : dx / dy;
+        normalSlope_ = upright_ ? 0 : -dy / dx;
+        lengthGap_ = upright_ ? 0 : length / dx;
+    }
+
+    // Marks the pixels within radius of the part from p to q (length apart), within int.
+    void Mark(QPointF p, QPointF q, qreal length) const {
+        constexpr qreal kNone = std::numeric_limits<qreal>::infinity();
+        // Rows whose centre lines y + 0.5 come within radius of the part.
+        const qreal lowY = std::min(p.y(), q.y()), highY = std::max(p.y(), q.y());
+        const int firstRow = std::max(top_, CeilToInt(lowY - radius_ - 0.5));
+        const int lastRow = std::min(bottom_, FloorToInt(highY + radius_ - 0.5));
+        const qreal gap = length * lengthGap_;
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const qreal cy = y + 0.5, u = cy - p.y();
+            qreal lo = kNone, hi = -kNone;
+            if (length > 0 && (level_ ? std::abs(u) <= radius_ : !upright_ || (cy >= lowY && cy <= highY))) {
+                qreal a = -kNone, b = kNone;
+                if (!level_) {
+                    const qreal centre = p.x() + u * centreSlope_;
+                    a = centre - across_;
+                    b = centre + across_;
+                }
+                if (!upright_) {
+                    const qreal n0 = p.x() + u * normalSlope_, n1 = n0 + gap;
+                    a = std::max(a, std::min(n0, n1));
+                    b = std::min(b, std::max(n0, n1));
+                }
+                if (a <= b) {
+                    lo = a;
+                    hi = b;
+                }
+            }
+            // The round ends.
+            for (const QPointF* c : {&p, &q}) {
+                const qreal off = cy - c->y();
+                if (off * off > r2_) continue;
+                const qreal half = std::sqrt(r2_ - off * off);
+                lo = std::min(lo, c->x() - half);
+                hi = std::max(hi, c->x() + half);
+            }
+            // Pixels whose centres x + 0.5 lie within lo..hi.
+            if (!(lo <= hi) || lo - 0.5 > right_ || hi - 0.5 < left_) continue;
+            const int x0 = lo - 0.5 < left_ ? left_ : CeilToInt(lo - 0.5), x1 = hi - 0.5 > right_ ? right_ : FloorToInt(hi - 0.5);
+            uint8_t* row = cells_ + qsizetype(y - top_) * stride_;
+            std::fill(row + (x0 - left_), row + (x1 - left_) + 1, uint8_t(1));
+        }
+    }
+
+private:
+    qreal radius_, r2_;
+    int top_, bottom_, left_, right_;
+    qsizetype stride_;
+    uint8_t* cells_;
+    bool level_ = false, upright_ = false;
+    qreal across_ = 0, centreSlope_ = 0, normalSlope_ = 0, lengthGap_ = 0;
+};
+
+// Calls run(y, x0, x1) for each run of pixels x0..x1 of row y inside bounds whose centres lie
+// within radius of a dash of the pieces (pattern: the lengths of the dashes and the gaps between
+// them in pixels, from the start of the whole line; empty for a solid line): the round-capped
+// dashes with round joins the painter strokes, up to its own rounding of the round parts. Rows go
+// from the top down, the runs of a row from left to right. The rows are laid out a band at a
+// time, so that the memory held stays bounded; the time grows with the sides, the bands, and the
+// pixels of the dashes inside bounds.
+void StrokedRuns(const std::vector<LinePiece>& pieces, qreal radius, const std::vector<qreal>& pattern,
+                 const QRect& bounds, const std::function<void(int y, int x0, int x1)>& run) {
+    if (bounds.isEmpty() || pieces.empty()) return;
+    qreal period = 0;
+    for (const qreal v : pattern) period += v;
+    if (!(period > 0)) period = 0;
+    const qsizetype stride = bounds.width();
+    const int bandRows = int(std::clamp<qsizetype>(kStrokeBandCells / stride, 1, bounds.height()));
+    std::vector<uint8_t> cells(size_t(stride) * size_t(bandRows));
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
+        const int bottom = std::min(bounds.bottom(), top + bandRows - 1);
+        std::fill(cells.begin(), cells.end(), uint8_t(0));
+        // Where a point of a dash can lie for its round end to reach the band's pixel centres.
+        const QRectF reach(QPointF(bounds.left() - radius, top - radius), QPointF(bounds.right() + 1 + radius, bottom + 1 + radius));
+        for (const LinePiece& piece : pieces) {
+            qreal along = piece.from;
+            for (qsizetype i = 1; i < piece.points.size(); ++i) {
+                const QPointF a = piece.points[i - 1], b = piece.points[i];
+                const qreal length = std::hypot(b.x() - a.x(), b.y() - a.y());
+                qreal t0 = 0, t1 = 1;
+                if (length > 0 && CutSegment(a, b, reach, t0, t1)) {
+                    const QPointF d = b - a;
+                    const SideMarks marks(a, b, radius, top, bottom, bounds.left(), bounds.right(), cells.data());
+                    if (period == 0) {
+                        marks.Mark(a + t0 * d, a + t1 * d, (t1 - t0) * length);
+                    } else {
+                        // The dashes over the part of the side inside reach (positions from the
+                        // side's start), from the pattern's place there.
+                        const qreal start = t0 * length, end = t1 * length;
+                        qreal phase = std::fmod(std::fmod(along, period) + start, period);
+                        if (phase < 0) phase += period;
+                        size_t k = 0;
+                        for (size_t guard = 0; guard < pattern.size() && phase >= pattern[k]; ++guard) {
+                            phase -= pattern[k];
+                            k = (k + 1) % pattern.size();
+                        }
+                        for (qreal from = start - phase; from < end; k = (k + 1) % pattern.size()) {
+                            const qreal to = from + pattern[k];
+                            if (k % 2 == 0) {
+                                const qreal lo = std::max(from, start), hi = std::min(to, end);
+                                if (lo < hi) marks.Mark(a + lo / length * d, a + hi / length * d, hi - lo);
+                            }
+                            from = to;
+                        }
+                    }
+                }
+                along += length;
+            }
+        }
+        for (int y = top; y <= bottom; ++y) {
+            const uint8_t* row = cells.data() + qsizetype(y - top) * stride;
+            for (qsizetype x = 0; x < stride;) {
+                if (!row[x]) {
+                    ++x;
+                    continue;
+                }
+                const qsizetype from = x;
+                while (x < stride && row[x]) ++x;
+                run(y, int(bounds.left() + from), int(bounds.left() + x - 1));
+            }
+        }
+    }
+}
 }  // namespace
 
 QRectF TCanvas::WideLineBounds(qreal width) const {
@@ -342,23 +555,28 @@ QRectF TCanvas::WideLineBounds(qreal width) const {
 
 void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& bounds) {
     if (bounds.isEmpty()) return;
-    if (LineWithin(line, bounds)) {
+    const QPen pen = painter_->pen();
+    const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
+    const bool crowded = Crowded(line, closed, width);
+    if (!crowded && LineWithin(line, bounds)) {
         if (closed) painter_->drawPolygon(line);
         else painter_->drawPolyline(line);
         return;
     }
+    std::vector<LinePiece> pieces = PiecesInside(line, closed, bounds);
+    if (crowded) {
+        if (StrokePixels(pieces)) return;
+        pieces = RunsOf(pieces);
+    }
     // Each piece starts its dash pattern where the whole line has it there (the offset is in pen
     // widths, as the pattern is).
-    const QPen pen = painter_->pen();
     const QList<qreal> pattern = pen.style() == Qt::SolidLine ? QList<qreal>() : pen.dashPattern();
     qreal period = 0;
     for (const qreal v : pattern) period += v;
-    const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
-    std::vector<LinePiece> pieces = PiecesInside(line, closed, bounds);
     // Where a solid closed line's start shows, the piece that comes back to it goes on into the
     // first one, so that the start is a joint as it is on the whole line. (Dashes start anew there,
-    // as on the whole line.)
-    if (closed && period == 0 && pieces.size() > 1 && pieces.front().from == 0 &&
+    // as on the whole line. The runs of a crowded line start and end mid-side already.)
+    if (!crowded && closed && period == 0 && pieces.size() > 1 && pieces.front().from == 0 &&
         pieces.front().points.front() == line.front() && pieces.back().points.back() == line.front()) {
         QPolygonF joined = pieces.back().points;
         joined.append(pieces.front().points.mid(1));
@@ -376,9 +594,64 @@ void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& b
     painter_->setPen(pen);
 }
 
+bool TCanvas::StrokePixels(const std::vector<LinePiece>& pieces) {
+    // The most pixels laid out: the bands of rows grow with them, and each band looks at every
+    // side. (A picture without a clip has an area of 2^25 pixels a side.)
+    constexpr double kMostPixels = double(1 << 30);
+    if (vector_ && device_ && device_->devType() != QInternal::Picture) return false;
+    if (painter_->testRenderHint(QPainter::Antialiasing) || !ShiftsByWholePixels(painter_->combinedTransform())) return false;
+    const QPen pen = painter_->pen();
+    const qreal width = pen.widthF() > 0 ? pen.widthF() : 1;
+    std::vector<qreal> pattern;
+    if (pen.style() != Qt::SolidLine)
+        for (const qreal v : pen.dashPattern()) pattern.push_back(v * width);
+    const QColor colour = pen.color();
+    // Where the pieces' strokes lie.
+    QRectF reach;
+    for (const LinePiece& piece : pieces) reach |= piece.points.boundingRect();
+    reach.adjust(-width, -width, width, width);
+    const auto within = [&](const QRect& bounds) {
+        const auto clamped = [](double v) { return std::clamp<double>(v, INT_MIN / 2, INT_MAX / 2); };
+        return bounds.intersected(QRect(QPoint(FloorToInt(clamped(reach.left())), FloorToInt(clamped(reach.top()))),
+                                        QPoint(CeilToInt(clamped(reach.right())), CeilToInt(clamped(reach.bottom())))));
+    };
+    if (colour.alpha() == 255 && WritesPlainPixels()) {
+        const QRgb rgb = colour.rgb();
+        const ImagePixels pixels(*image_, clipped_, clip_, org_);
+        StrokedRuns(pieces, width / 2, pattern, within(pixels.Shows()), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
+        return true;
+    }
+    // The pixels that can show as rectangles of the pen's colour (a recorded picture keeps them as
+    // they are).
+    const QRect bounds = within(PaintablePixels());
+    if (double(bounds.width()) * bounds.height() > kMostPixels) return false;
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(colour);
+    {
+        PainterRuns runs(*painter_);
+        StrokedRuns(pieces, width / 2, pattern, bounds, [&](int y, int x0, int x1) { runs.Put(y, x0, x1); });
+    }
+    painter_->restore();
+    return true;
+}
+
+qreal TCanvas::BeginWideStroke() {
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    QPen p = WidePen();
+    if (PenIsThin()) p.setWidthF(1.0);
+    painter_->setPen(p);
+    painter_->setBrush(Qt::NoBrush);
+    return p.widthF();
+}
+
 void TCanvas::StrokeHairlines(const std::vector<QPolygonF>& lines) {
     const QRectF bounds = WideLineBounds(1.0);
     if (bounds.isEmpty()) return;
+    // The lines within the area that shows as one path; of the others the pieces inside it, each
+    // starting its dashes where its line has them there. A solid line (as the background line of
+    // the gaps is) is one path with the pieces.
     QPainterPath path;
     std::vector<LinePiece> far;
     for (const QPolygonF& line : lines) {
@@ -390,31 +663,112 @@ void TCanvas::StrokeHairlines(const std::vector<QPolygonF>& lines) {
         for (LinePiece& piece : PiecesInside(line, false, bounds)) far.push_back(std::move(piece));
     }
     if (path.isEmpty() && far.empty()) return;
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    painter_->setBrush(Qt::NoBrush);
-    // Dash gaps take the background colour when the background mode is opaque: the background
-    // line goes first, the dashes over it. A solid line, as the background line is, is one path
-    // with the pieces; dashes start each piece where its line has them there.
-    const std::vector<int>& pattern = DashPattern(pen_->Style());
-    const qreal period = PatternPeriod(pattern);
-    for (const bool dashes : {false, true}) {
-        if (!dashes && !PenGapsShow()) continue;
-        QPen pen = HairPen(dashes ? PenColor() : BkQColor(), dashes);
+    const qreal period = PatternPeriod(DashPattern(pen_->Style()));
+    StrokeHairlines([&](QPen pen) {
         painter_->setPen(pen);
-        if (!dashes || period == 0) {
+        if (pen.style() == Qt::SolidLine || period == 0) {
             QPainterPath all = path;
             for (const LinePiece& piece : far) all.addPolygon(piece.points);
             painter_->drawPath(all);
-            continue;
+            return;
         }
         if (!path.isEmpty()) painter_->drawPath(path);
         for (const LinePiece& piece : far) {
             pen.setDashOffset(std::fmod(piece.from, period));
             painter_->setPen(pen);
-            QPainterPath line;
-            line.addPolygon(piece.points);
-            painter_->drawPath(line);
+            QPainterPath one;
+            one.addPolygon(piece.points);
+            painter_->drawPath(one);
+        }
+    });
+}
+
+void TCanvas::StrokeHairlines(const std::function<void(const QPen& pen)>& draw) {
+    painter_->save();
+    painter_->setCompositionMode(PenComposition());
+    painter_->setBrush(Qt::NoBrush);
+    // Dash gaps take the background colour when the background mode is opaque: the background
+    // line goes first, the dashes over it.
+    const bool gaps = PenGapsShow();
+    for (const bool dashes : {false, true}) {
+        if (!dashes && !gaps) continue;
+        draw(HairPen(dashes ? PenColor() : BkQColor(), dashes));
+    }
+    painter_->restore();
+}
+
+void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed, const QPolygonF& line) {
+    // The most pixels laid out, as for wide lines; and the pixels of a band of rows.
+    constexpr double kMostPixels = double(1 << 30);
+    constexpr qsizetype kBandPixels = qsizetype(1) << 22;
+    QRect bounds;
+    if (device_ && device_->devType() == QInternal::Picture && !antialias_ && PenComposition() == QPainter::CompositionMode_SourceOver &&
+        ShiftsByWholePixels(painter_->combinedTransform())) {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (const QPoint& p : pts) {
+            left = std::min(left, p.x());
+            top = std::min(top, p.y());
+            right = std::max(right, p.x());
+            bottom = std::max(bottom, p.y());
+        }
+        bounds = PaintablePixels() & QRect(QPoint(left, top), QPoint(right, bottom));
+    }
+    if (bounds.isEmpty() || double(bounds.width()) * bounds.height() > kMostPixels) {
+        // On a file of vectors, what lies within the area that shows, a few sides at a time, each
+        // run starting its dashes where the line has them there.
+        const qreal period = PatternPeriod(DashPattern(pen_->Style()));
+        const std::vector<LinePiece> runs = RunsOf(PiecesInside(line, false, WideLineBounds(1.0)));
+        StrokeHairlines([&](QPen pen) {
+            for (const LinePiece& run : runs) {
+                if (period > 0) pen.setDashOffset(std::fmod(run.from, period));
+                painter_->setPen(pen);
+                painter_->drawPolyline(run.points);
+            }
+        });
+        return;
+    }
+    // On a recorded picture, the pixels the screen shows, as rectangles (for a pen without a
+    // raster operation, whose pixels are the same however often the walk puts them): the line is
+    // walked as on the screen, a band of rows at a time, on a picture of pixels where its dashes
+    // are black and its gaps white; the gaps then take the background colour and the dashes the
+    // pen's.
+    std::vector<TPoint> points;
+    points.reserve(pts.size());
+    for (const QPoint& p : pts) points.emplace_back(p.x(), p.y());
+    const int bandRows = int(std::clamp<qsizetype>(kBandPixels / bounds.width(), 1, bounds.height()));
+    QImage band(bounds.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    for (int top = bounds.top(); top <= bounds.bottom(); top += bandRows) {
+        band.fill(Qt::transparent);
+        {
+            TCanvas walk(&band);
+            walk.SetWindowOrg(bounds.left(), top);
+            walk.Brush()->SetStyle(bsClear);
+            walk.Pen()->SetStyle(pen_->Style());
+            walk.Pen()->SetColor(clBlack);
+            walk.SetBkMode(bkMode_);
+            walk.SetBkColor(clWhite);
+            if (closed) walk.Polygon(points);
+            else walk.Polyline(points);
+        }
+        const int rows = std::min(bandRows, bounds.bottom() + 1 - top);
+        for (const bool dashes : {false, true}) {
+            const QRgb wanted = dashes ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            painter_->setBrush(dashes ? PenColor() : BkQColor());
+            PainterRuns runs(*painter_);
+            for (int y = 0; y < rows; ++y) {
+                const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+                for (int x = 0; x < band.width();) {
+                    if (row[x] != wanted) {
+                        ++x;
+                        continue;
+                    }
+                    const int from = x;
+                    while (x < band.width() && row[x] == wanted) ++x;
+                    runs.Put(top + y, bounds.left() + from, bounds.left() + x - 1);
+                }
+            }
         }
     }
     painter_->restore();
@@ -445,16 +799,12 @@ void TCanvas::StrokeThin(const std::vector<QPoint>& pts, bool closed) {
         return;
     }
     if (vector_ && PenIsThin()) {
-        StrokeHairlines({HairlineOf(pts, closed)});
+        const QPolygonF line = HairlineOf(pts, closed);
+        if (Crowded(line, false, 1)) StrokeCrowdedHairline(pts, closed, line);
+        else StrokeHairlines({line});
         return;
     }
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidthF(1.0);
-    painter_->setPen(p);
-    painter_->setBrush(Qt::NoBrush);
-    StrokeWideLine(CentresOf(pts), closed, WideLineBounds(p.widthF()));
+    StrokeWideLine(CentresOf(pts), closed, WideLineBounds(BeginWideStroke()));
     painter_->restore();
 }
 
@@ -574,10 +924,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
             StrokeHairlines(hairlines);
             return;
         }
-        painter_->save();
-        painter_->setCompositionMode(PenComposition());
-        painter_->setPen(WidePen());
-        painter_->setBrush(Qt::NoBrush);
+        BeginWideStroke();
         painter_->drawPath(path);
         for (const QPolygonF& line : far) StrokeWideLine(line, false, bounds);
         painter_->restore();
@@ -630,13 +977,7 @@ void TCanvas::LineSegments(const std::vector<TPoint>& ends) {
         strokedEnds = rest.size();
     }
     // The same two-point polylines StrokeThin draws for one line, under one painter set-up.
-    painter_->save();
-    painter_->setCompositionMode(PenComposition());
-    QPen p = WidePen();
-    if (PenIsThin()) p.setWidthF(1.0);
-    painter_->setPen(p);
-    painter_->setBrush(Qt::NoBrush);
-    const QRectF bounds = WideLineBounds(p.widthF());
+    const QRectF bounds = WideLineBounds(BeginWideStroke());
     QPolygonF line(2);
     for (size_t i = 0; i < strokedEnds; i += 2) {
         line[0] = QPointF((*stroked)[i].X + 0.5, (*stroked)[i].Y + 0.5);

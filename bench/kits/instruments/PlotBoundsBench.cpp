@@ -19,6 +19,13 @@
 //   800 x 600 image, then its one-pixel outline of them, each timed, and whether its fill was
 //   drawn (QPainter drops the fill of a polygon of more than 65,535 corners); goals: 10,000 corners
 //   under 1 s, the others within 3 s, the paint's own peak under 64 MB, the fill drawn;
+// - dense outlines: a long-chord star of 60,000 corners outlined with a 3-pixel dashed pen and
+//   filled with a hatch brush (an annotations file of 2.7 MB), and one of 20,000 corners outlined
+//   with a 20-pixel solid pen, each loaded into a new 800 x 600 plot and drawn by every output:
+//   the screen paint (the widget rendered), the image render (RenderImage), the recorded picture
+//   (the snapshot recorded and played back onto an 800 x 600 image), the SVG export and the PDF
+//   print; each with the peak memory the output adds; baseline: the same output of the same plot
+//   with the outline left out (its fill alone); goals: each output under 1 s and 256 MB;
 // - a round lamp and a plot 32767 pixels a side, the largest size a properties file gives: the
 //   file's load and the paint (RenderImage; baseline: an image of the same size made and filled,
 //   the least any paint of that size costs) and the process's peak resident memory. Run each row
@@ -52,6 +59,8 @@
 #include "kits/instruments/plot/IkPlot.h"
 #include "kits/instruments/plot/IkPlotAnnotation.h"
 #include "bench/kits/instruments/ProcessFigures.h"
+#include "platform/gui/Headless.h"
+#include "platform/gui/PrintTarget.h"
 
 namespace {
 
@@ -351,6 +360,105 @@ BENCHMARK(LongChordStars)
     ->Args({100000, 1})
     ->Args({250000, 1})
     ->Args({1000, 1000})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The dense outlines' files: a long-chord star of 60,000 corners with a 3-pixel dashed blue pen
+// and a yellow diagonal hatch, and one of 20,000 corners with a 20-pixel solid blue pen and a
+// solid yellow fill.
+struct DenseOutline {
+    int corners;
+    int penWidth;
+    TPenStyle penStyle;
+    TBrushStyle brushStyle;
+};
+constexpr DenseOutline kDenseOutlines[] = {{60000, 3, psDash, bsBDiagonal}, {20000, 20, psSolid, bsSolid}};
+
+// What an output is asked to do: 0 the screen paint, 1 the image render, 2 the recorded picture
+// (recorded and played back), 3 the SVG export, 4 the PDF print.
+void DrawOutput(TIkPlot& plot, int output, const QString& dir) {
+    switch (output) {
+        case 0: benchmark::DoNotOptimize(RenderWidget(&plot).constBits()); break;
+        case 1: benchmark::DoNotOptimize(plot.RenderImage().constBits()); break;
+        case 2: {
+            const TMetafile* picture = plot.GetSnapShotPicture();
+            QImage played(800, 600, QImage::Format_RGB32);
+            played.fill(Qt::white);
+            QPainter painter(&played);
+            picture->Draw(painter, QRectF(0, 0, 800, 600));
+            painter.end();
+            benchmark::DoNotOptimize(played.constBits());
+            break;
+        }
+        case 3: plot.SaveImageToMetaFile(dir + QStringLiteral("/plot.svg")); break;
+        default: {
+            auto* target = dynamic_cast<PdfPrintTarget*>(&PrintTarget());
+            target->fileName = dir + QStringLiteral("/plot.pdf");
+            plot.PrintChart();
+            break;
+        }
+    }
+}
+
+// arg 0: the file (0 the 60,000-corner dashed star, 1 the 20,000-corner wide one); arg 1: the
+// output (see DrawOutput). One run: a new plot loads the file and the output is timed with the
+// peak memory it adds; then the same plot with the outline's pen cleared, the same way.
+void DenseOutlines(benchmark::State& state) {
+    const DenseOutline& look = kDenseOutlines[state.range(0)];
+    const int output = int(state.range(1));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("star"));
+    {
+        TIkPlot writer;
+        TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
+        a->SetStyle(ipasPolygon);
+        a->SetPenColor(clBlue);
+        a->SetPenWidth(look.penWidth);
+        a->SetPenStyle(look.penStyle);
+        a->SetBrushColor(clYellow);
+        a->SetBrushStyle(look.brushStyle);
+        for (const auto& [x, y] : LongChordStar(look.corners, 0)) a->PolyPointAdd(x, y);
+        writer.SaveAnnotationsToFile(file);
+    }
+    ScopedPdfPrintTarget pdf;
+    double figure = 0, peak = 0, baseline = 0, baselinePeak = 0;
+    for (auto _ : state) {
+        for (const bool outlined : {true, false}) {
+            auto plot = Plot800x600();
+            plot->SetPrintShowDialog(false);
+            plot->LoadAnnotationsFromFile(file);
+            if (plot->AnnotationCount() != 1 || plot->GetAnnotation(0)->PolyPointsCount() != look.corners) {
+                state.SkipWithError("the file did not load whole");
+                return;
+            }
+            if (!outlined) plot->GetAnnotation(0)->SetPenStyle(psClear);
+            plot->ReCalcLayout();
+            const double before = StatusMb("VmRSS:");
+            ResetPeakRss();
+            const auto t0 = Clock::now();
+            DrawOutput(*plot, output, dir.path());
+            const double us = MicrosSince(t0);
+            (outlined ? figure : baseline) = us;
+            (outlined ? peak : baselinePeak) = StatusMb("VmHWM:") - before;
+            if (outlined) state.SetIterationTime(us * 1e-6);
+        }
+    }
+    const double goalMs = 1000, goalPeakMb = 256;
+    const bool met = figure < goalMs * 1e3 && peak < goalPeakMb;
+    state.counters["figure_ms"] = figure / 1e3;
+    state.counters["peak_MB"] = peak;
+    state.counters["no_outline_ms"] = baseline / 1e3;
+    state.counters["no_outline_peak_MB"] = baselinePeak;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["goal_peak_MB"] = goalPeakMb;
+    state.counters["file_MB"] = double(QFile(file).size()) / 1e6;
+    state.SetLabel(std::string("baseline: the same output without the outline") + (met ? " | goal met" : " | goal NOT met"));
+}
+BENCHMARK(DenseOutlines)
+    ->Name("BM_DenseOutline_800x600")
+    ->ArgNames({"file", "output"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

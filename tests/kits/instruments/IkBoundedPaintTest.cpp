@@ -13,7 +13,9 @@
 #include "kits/instruments/plot/IkPlotTable.h"
 #include "tests/kits/instruments/IkPlotTestSupport.h"
 #include "tests/kits/instruments/IkTestSupport.h"
+#include "platform/gui/PrintTarget.h"
 #include "tests/support/PolygonWinding.h"
+#include "tests/support/StrokeDistance.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <QFile>
@@ -273,6 +275,92 @@ TEST_F(BoundedPaint, LongChordStarIsFilledByTheWindingRule) {
         }
     EXPECT_GT(in, 100);
     EXPECT_GT(out, 20);
+}
+
+// Stars of long chords outlined with a 3-pixel dashed pen (60,000 corners, every chord crossing
+// thousands of others) and with a 20-pixel pen (20,000 corners), from annotations files, drawn by
+// every output: the screen, the image, the recorded picture played back, the SVG export and the
+// PDF print. Each ends, the pictures of pixels cover the pixels within half the pen of the
+// outline's dashes and no others, and the vector files hold it in short paths.
+TEST_F(BoundedPaint, DenseOutlinesDrawOnEveryOutput) {
+    ScopedPdfPrintTarget pdf;
+    pdf->resolution = 40;
+    struct Case {
+        int corners, penWidth;
+        TPenStyle penStyle;
+    };
+    for (const Case& c : {Case{60000, 3, psDash}, Case{20000, 20, psSolid}}) {
+        SCOPED_TRACE(c.corners);
+        TIkPlot writer;
+        {
+            TIkPlotAnnotation* a = writer.GetAnnotation(writer.AddAnnotation());
+            a->SetStyle(ipasPolygon);
+            a->SetPenColor(clBlue);
+            a->SetPenWidth(c.penWidth);
+            a->SetPenStyle(c.penStyle);
+            a->SetBrushStyle(bsClear);
+            for (int k = 0; k < c.corners; ++k) {
+                const auto [x, y] = kovatest::LongChordStarCorner(c.corners, k, 50, 50, 45, 45);
+                a->PolyPointAdd(x, y);
+            }
+        }
+        QImage screen;
+        TIkPlotAnnotation* a = LoadPolygonAndPaint(writer, QStringLiteral("dense_outline_%1").arg(c.corners), c.corners, &screen);
+        ASSERT_NE(a, nullptr);
+        const QImage image = plot->RenderImage().convertToFormat(QImage::Format_RGB32);
+        QImage played(800, 600, QImage::Format_RGB32);
+        played.fill(Qt::white);
+        {
+            QPainter painter(&played);
+            plot->GetSnapShotPicture()->Draw(painter, QRectF(0, 0, 800, 600));
+        }
+        SaveTestImage(played, QStringLiteral("ik_bounded_dense_outline_%1_recorded").arg(c.corners));
+        // Every 29th pixel of every 29th row of the view against the outline's dashes, leaving out
+        // pixels whose centres lie within a thousandth of a pixel of the stroke's edge.
+        std::vector<TPoint> corners;
+        for (int k = 0; k < c.corners; ++k)
+            corners.emplace_back(a->PositionXToPixels(a->PolyPoint(k).X), a->PositionYToPixels(a->PolyPoint(k).Y));
+        const kovatest::DashedOutline outline(corners, c.penWidth, c.penStyle);
+        const TRect v = View();
+        int in = 0, out = 0;
+        for (int y = v.Top + 1; y < v.Bottom - 1; y += 29)
+            for (int x = v.Left + 1; x < v.Right - 1; x += 29) {
+                const double d = outline.Distance(x + 0.5, y + 0.5) - c.penWidth / 2.0;
+                if (std::abs(d) < 1e-3) continue;
+                ++(d < 0 ? in : out);
+                const std::pair<const char*, const QImage*> outputs[] = {{"screen", &screen}, {"image", &image}, {"recorded", &played}};
+                for (const auto& [name, img] : outputs)
+                    EXPECT_EQ(Px(*img, x, y) == clBlue, d < 0) << name << " " << x << ", " << y << " (" << d << ")";
+            }
+        EXPECT_GT(in, 100);
+        EXPECT_GT(out, 20);
+        // The SVG file: paths of a few dozen sides each.
+        const QString svg = dir.filePath(QStringLiteral("dense.svg"));
+        plot->SaveImageToMetaFile(svg);
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        int paths = 0, longest = 0;
+        for (const char* tag : {"<path", "<polyline"})
+            for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1)) {
+                const qsizetype end = text.indexOf("/>", at);
+                longest = std::max(longest, int(text.mid(at, end - at).count(',')));  // a comma a point
+                ++paths;
+            }
+        EXPECT_GE(paths, c.corners / 70);
+        EXPECT_LE(longest, 100);
+        // The PDF print: the page shows the outline.
+        pdf->fileName = dir.filePath(QStringLiteral("dense.pdf"));
+        plot->SetPrintShowDialog(false);
+        plot->PrintChart();
+        const QImage page = kovatest::RenderPdfPage(pdf->fileName, 40);
+        ASSERT_FALSE(page.isNull());
+        SaveTestImage(page, QStringLiteral("ik_bounded_dense_outline_%1_printed").arg(c.corners));
+        int blue = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) blue += Px(page, x, y) == clBlue;
+        EXPECT_GT(blue, page.width() * page.height() / 20);
+    }
 }
 
 // A size beyond the largest window is refused with the reader's error: the lamp keeps its size

@@ -183,19 +183,10 @@ TEST_P(VectorLines, ARecordedPictureHoldsLines) {
 }
 
 TEST_P(VectorLines, AnSvgFileHoldsLines) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(40, 40));
-        svg.setViewBox(QRect(0, 0, 40, 40));
-        QPainter p(&svg);
-        TCanvas c(&p);
+    QSvgRenderer renderer(SvgOf(QSize(40, 40), [&](TCanvas& c) {
         Prepare(c);
         GetParam().draw(c);
-    }
-    QSvgRenderer renderer(buffer.data());
+    }));
     QImage atSize = WhiteImage(40, 40);
     {
         QPainter p(&atSize);
@@ -215,18 +206,7 @@ TEST_P(VectorLines, AnSvgFileHoldsLines) {
 TEST(VectorWideLines, AnSvgFileHoldsTheDashesOfLinesToFarEnds) {
     const QSize page(120, 40);
     const auto written = [&](const std::function<void(TCanvas&)>& draw) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(page);
-            svg.setViewBox(QRect(QPoint(0, 0), page));
-            QPainter p(&svg);
-            TCanvas c(&p);
-            draw(c);
-        }
-        QSvgRenderer renderer(buffer.data());
+        QSvgRenderer renderer(SvgOf(page, draw));
         QImage img = WhiteImage(page.width(), page.height());
         QPainter p(&img);
         renderer.render(&p, QRectF(QPointF(0, 0), page));

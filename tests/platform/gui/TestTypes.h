@@ -5,7 +5,11 @@
 #include "platform/gui/Graphics.h"
 
 #include <QImage>
-#include <QPaintDevice>
+#include <QPainter>
+
+#include <functional>
+
+#include "tests/support/SvgTestSupport.h"
 
 inline QImage WhiteImage(int w, int h) {
     QImage img(w, h, QImage::Format_RGB32);
@@ -27,3 +31,10 @@ inline QRect InkBox(const QImage& img) {
     return box;
 }
 
+// The bytes of an SVG file of the size (its view box the same) on which a canvas drew.
+inline QByteArray SvgOf(QSize size, const std::function<void(TCanvas&)>& draw) {
+    return kovatest::SvgOf(size, [&](QPainter& p) {
+        TCanvas c(&p);
+        draw(c);
+    });
+}
