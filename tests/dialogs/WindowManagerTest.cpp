@@ -874,22 +874,35 @@ struct QuitCase {
 };
 const QuitCase kQuitCases[] = {{"over the main window", false}, {"during a whole-unit download", true}};
 
-// The quit confirmation stays in sight. Alt+F4 on the main window opens it centred on the screen,
-// above the main window and, during a whole-unit download, above the stay-on-top progress window
-// (its buttons not hidden). Put below the main window through the window manager, it comes back
-// to the front with the focus at the next Alt+F4 on the main window; a click on the main window
-// then leaves it above.
+// The quit confirmation stays in sight. Alt+F4 on the main window opens it centred on the screen
+// with the focus, above the main window and, during a whole-unit download, above the stay-on-top
+// progress window (its buttons not hidden). Put below the main window through the window manager,
+// it comes back to the front with the focus at the next Alt+F4 on the main window; a click on the
+// main window then leaves it above.
 TEST_F(WindowManagerTest, TheQuitConfirmationComesToTheFrontAndStaysAboveTheMainWindow) {
     ASSERT_TRUE(HasFakeInput());
     TForm* confirmation = main->fmExit.get();
     TForm* progress = main->fmProcess.get();
     ASSERT_TRUE(WaitUntil([&] { return Viewable(xcb_window_t(main->winId())) && WmState(xcb_window_t(main->winId())) == 1; }));
-    // A click on the main window where none of its controls acts: the preset number.
+    // A click on the main window where none of its controls acts: the preset number. The window
+    // manager hands a click on to the window only after it has given that window the focus, so
+    // once the click has come through, the focus it announces is the one the click gave. (Before,
+    // the announcement may still name the main window while the window manager has yet to focus
+    // the progress window it has just mapped: Alt+F4 then closes that one.)
     const QPoint onMain = main->lbPstNum->mapToGlobal(main->lbPstNum->rect().center());
     const auto mainId = xcb_window_t(main->winId());
+    PointerReleases releases;
     const auto clickMain = [&] {
+        const int before = releases.count;
         Click(onMain);
-        return WaitUntil([&] { return ActiveWindow() == mainId; });
+        return WaitUntil([&] { return releases.count > before; }) && WaitUntil([&] { return ActiveWindow() == mainId; });
+    };
+    // Alt+F4, and whether it reached the main window as a close request.
+    WindowEvents mainEvents(main.get());
+    const auto closeMain = [&] {
+        const int before = mainEvents.closes;
+        PressAltF4();
+        return WaitUntil([&] { return mainEvents.closes > before; });
     };
     const auto inSight = [&](bool download) {
         return Above(confirmation, main.get()) && (!download || Above(confirmation, progress));
@@ -903,10 +916,11 @@ TEST_F(WindowManagerTest, TheQuitConfirmationComesToTheFrontAndStaysAboveTheMain
             ASSERT_TRUE(WaitUntil([&] { return Viewable(xcb_window_t(progress->winId())); }));
         }
         ASSERT_TRUE(clickMain());
-        PressAltF4();
+        ASSERT_TRUE(closeMain());
         ASSERT_TRUE(WaitUntil([&] { return confirmation->isVisible() && Viewable(xcb_window_t(confirmation->winId())); }));
         const auto confirmationId = xcb_window_t(confirmation->winId());
-        EXPECT_TRUE(WaitUntil([&] { return inSight(c.download); }));
+        EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == confirmationId && inSight(c.download); }))
+            << "stacked at " << StackPosition(confirmation) << ", main window at " << StackPosition(main.get());
         EXPECT_TRUE(OnScreen(confirmation));
         // Centred on the screen.
         const QRect frame = SettledFrame(confirmation);
@@ -919,7 +933,7 @@ TEST_F(WindowManagerTest, TheQuitConfirmationComesToTheFrontAndStaysAboveTheMain
         RestackBelowThroughWindowManager(confirmationId, mainId);
         ASSERT_TRUE(clickMain());
         // Alt+F4 on the main window again: the confirmation in front, with the focus.
-        PressAltF4();
+        ASSERT_TRUE(closeMain());
         EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == confirmationId && inSight(c.download); }))
             << "stacked at " << StackPosition(confirmation) << ", main window at " << StackPosition(main.get());
         EXPECT_TRUE(OnScreen(confirmation));
