@@ -358,40 +358,25 @@ void TCanvas::RecordPolygonFill(const std::vector<TPoint>& points, Qt::FillRule 
     if (box.isEmpty()) return;
     const TBrushStyle style = brush_->Style();
     const QColor colour = ToQColor(brush_->Color());
-    QImage fill;
     if (style == bsSolid) {
-        fill = QImage(box.size(), QImage::Format_Mono);
-        if (fill.isNull()) return;  // (no memory for it)
-        fill.setColorTable({qRgba(0, 0, 0, 0), colour.rgba()});
-        fill.fill(0);
-        // Bit 7 of byte 0 is the row's first pixel.
-        FillPolygonRuns(points, rule, box, [&](int y, int x0, int x1) {
-            uchar* row = fill.scanLine(y - box.top());
-            const int first = x0 - box.left(), last = x1 - box.left();
-            const uchar head = uchar(0xff >> (first & 7)), tail = uchar(0xff << (7 - (last & 7)));
-            if (first >> 3 == last >> 3) {
-                row[first >> 3] |= head & tail;
-                return;
-            }
-            row[first >> 3] |= head;
-            std::fill(row + (first >> 3) + 1, row + (last >> 3), uchar(0xff));
-            row[last >> 3] |= tail;
-        });
-    } else {
-        // The hatch as the brush lays it: pattern pixel (0, 0) at the canvas's origin.
-        const auto inPattern = [](int64_t v) { return int(((v % 8) + 8) % 8); };
-        const QRgb background = bkMode_ == bmOpaque ? BkQColor().rgba() : qRgba(0, 0, 0, 0);
-        fill = QImage(box.size(), QImage::Format_Indexed8);
-        if (fill.isNull()) return;
-        fill.setColorTable({qRgba(0, 0, 0, 0), colour.rgba(), background});
-        fill.fill(0);
-        FillPolygonRuns(points, rule, box, [&](int y, int x0, int x1) {
-            uchar* row = fill.scanLine(y - box.top());
-            const int py = inPattern(int64_t(y) - org_.Y);
-            for (int x = x0; x <= x1; ++x)
-                row[x - box.left()] = HatchBit(style, inPattern(int64_t(x) - org_.X), py) ? 1 : 2;
-        });
+        MonoRuns runs(box, colour);
+        FillPolygonRuns(points, rule, box, [&](int y, int x0, int x1) { runs.Put(y, x0, x1); });
+        runs.DrawOn(*painter_);
+        return;
     }
+    // The hatch as the brush lays it: pattern pixel (0, 0) at the canvas's origin.
+    const auto inPattern = [](int64_t v) { return int(((v % 8) + 8) % 8); };
+    const QRgb background = bkMode_ == bmOpaque ? BkQColor().rgba() : qRgba(0, 0, 0, 0);
+    QImage fill(box.size(), QImage::Format_Indexed8);
+    if (fill.isNull()) return;  // (no memory for it)
+    fill.setColorTable({qRgba(0, 0, 0, 0), colour.rgba(), background});
+    fill.fill(0);
+    FillPolygonRuns(points, rule, box, [&](int y, int x0, int x1) {
+        uchar* row = fill.scanLine(y - box.top());
+        const int py = inPattern(int64_t(y) - org_.Y);
+        for (int x = x0; x <= x1; ++x)
+            row[x - box.left()] = HatchBit(style, inPattern(int64_t(x) - org_.X), py) ? 1 : 2;
+    });
     painter_->drawImage(box.topLeft(), fill);
 }
 

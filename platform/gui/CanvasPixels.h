@@ -80,6 +80,44 @@ private:
     std::vector<QRect> runs_;
 };
 
+// Runs of pixels of one colour gathered into a one-bit picture of the box they lie in and drawn
+// as that one image, with the painter's composition: what a recorded picture keeps of many runs.
+// (As rectangles it grows by about 20 bytes a run, gigabytes for a plot of a thousand crowded
+// outlines; as an image by a bit a pixel of the box, compressed.) The box must lie within int.
+class MonoRuns {
+public:
+    MonoRuns(const QRect& box, const QColor& colour) : box_(box), image_(box.size(), QImage::Format_Mono) {
+        if (image_.isNull()) return;  // (no memory for it: nothing is drawn)
+        image_.setColorTable({qRgba(0, 0, 0, 0), colour.rgba()});
+        image_.fill(0);
+    }
+    // Pixels x0..x1 of row y, as far as they lie in the box.
+    void Put(int y, int x0, int x1) {
+        if (image_.isNull() || y < box_.top() || y > box_.bottom()) return;
+        const int first = std::max(x0, box_.left()) - box_.left(), last = std::min(x1, box_.right()) - box_.left();
+        if (first > last) return;
+        any_ = true;
+        // Bit 7 of byte 0 is the row's first pixel.
+        uchar* row = image_.scanLine(y - box_.top());
+        const uchar head = uchar(0xff >> (first & 7)), tail = uchar(0xff << (7 - (last & 7)));
+        if (first >> 3 == last >> 3) {
+            row[first >> 3] |= head & tail;
+            return;
+        }
+        row[first >> 3] |= head;
+        std::fill(row + (first >> 3) + 1, row + (last >> 3), uchar(0xff));
+        row[last >> 3] |= tail;
+    }
+    void DrawOn(QPainter& painter) const {
+        if (any_) painter.drawImage(box_.topLeft(), image_);
+    }
+
+private:
+    QRect box_;
+    QImage image_;
+    bool any_ = false;
+};
+
 // A piece of a line: its points and how far along the whole line it starts.
 struct LinePiece {
     QPolygonF points;

@@ -621,10 +621,17 @@ bool TCanvas::StrokePixels(const std::vector<LinePiece>& pieces) {
         StrokedRuns(pieces, width / 2, pattern, within(pixels.Shows()), [&](int y, int x0, int x1) { pixels.PutRun(y, x0, x1, rgb); });
         return true;
     }
-    // The pixels that can show as rectangles of the pen's colour (a recorded picture keeps them as
-    // they are).
+    // The pixels that can show as rectangles of the pen's colour; a recorded picture keeps them as
+    // one image of their box, with a pen that is drawn over what lies below (see MonoRuns).
     const QRect bounds = within(PaintablePixels());
     if (double(bounds.width()) * bounds.height() > kMostPixels) return false;
+    if (device_ && device_->devType() == QInternal::Picture && colour.alpha() == 255 &&
+        painter_->compositionMode() == QPainter::CompositionMode_SourceOver) {
+        MonoRuns runs(bounds, colour);
+        StrokedRuns(pieces, width / 2, pattern, bounds, [&](int y, int x0, int x1) { runs.Put(y, x0, x1); });
+        runs.DrawOn(*painter_);
+        return true;
+    }
     painter_->save();
     painter_->setPen(Qt::NoPen);
     painter_->setBrush(colour);
@@ -727,7 +734,7 @@ void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed,
         });
         return;
     }
-    // On a recorded picture, the pixels the screen shows, as rectangles (for a pen without a
+    // On a recorded picture, the pixels the screen shows, as one image a band (for a pen without a
     // raster operation, whose pixels are the same however often the walk puts them): the line is
     // walked as on the screen, a band of rows at a time, on a picture of pixels where its dashes
     // are black and its gaps white; the gaps then take the background colour and the dashes the
@@ -755,8 +762,7 @@ void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed,
         const int rows = std::min(bandRows, bounds.bottom() + 1 - top);
         for (const bool dashes : {false, true}) {
             const QRgb wanted = dashes ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-            painter_->setBrush(dashes ? PenColor() : BkQColor());
-            PainterRuns runs(*painter_);
+            MonoRuns runs(QRect(bounds.left(), top, bounds.width(), rows), dashes ? PenColor() : BkQColor());
             for (int y = 0; y < rows; ++y) {
                 const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
                 for (int x = 0; x < band.width();) {
@@ -769,6 +775,7 @@ void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed,
                     runs.Put(top + y, bounds.left() + from, bounds.left() + x - 1);
                 }
             }
+            runs.DrawOn(*painter_);
         }
     }
     painter_->restore();

@@ -113,6 +113,9 @@ QImage Drawn(Output output, QSize size, const std::vector<TPoint>& corners, cons
                 SetOutlinePen(c, pen);
                 c.Polygon(corners);
             }
+            // The pixels are held as an image, not as a rectangle for each run: a plot of a
+            // thousand such outlines would grow past what a picture can hold.
+            EXPECT_LT(picture.size(), size.width() * size.height() / 2);
             QPainter painter(&img);
             picture.play(&painter);
             break;
@@ -306,7 +309,7 @@ TEST(CanvasOutline, CrowdedOutlinesGoToVectorFilesAFewSidesAtATime) {
 }
 
 // Crowded one-pixel outlines on vector devices: a recorded picture holds the pixels the screen
-// shows (the picture played back at twice the size shows each of them as two by two), dashes and
+// shows, as images (the picture played back at twice the size shows each of them as two by two), dashes and
 // gaps in the background colour alike; an SVG file holds them a few sides at a time.
 TEST(CanvasOutline, CrowdedOnePixelOutlinesOnPicturesAreTheScreensPixels) {
     const QSize size(200, 150);
@@ -341,6 +344,8 @@ TEST(CanvasOutline, CrowdedOnePixelOutlinesOnPicturesAreTheScreensPixels) {
             TCanvas c(&p);
             draw(c);
         }
+        // As an image a band, not a rectangle for each run of pixels (see above).
+        EXPECT_LT(picture.size(), size.width() * size.height() / 2);
         for (const int scale : {1, 2}) {
             QImage played = WhiteImage(scale * size.width(), scale * size.height());
             {

@@ -6,6 +6,7 @@
 // across, rectangles whose edges lie where the ellipses' round ends do.
 #include "TestTypes.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/SvgTestSupport.h"
 #include "tests/support/VectorOutput.h"
 
 #include "platform/gui/Headless.h"
@@ -16,7 +17,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -102,20 +102,11 @@ Written Write(Device device, int margin, const std::function<void(TCanvas&)>& dr
         return pts;
     };
     if (device == Device::Svg) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&buffer);
-            svg.setSize(whole);
-            svg.setViewBox(QRect(QPoint(0, 0), whole));
-            QPainter p(&svg);
-            onPainter(p);
-        }
-        out.bytes = buffer.data().size();
-        out.points = toLogical(kovatest::SvgCoordinates(buffer.data()));
+        const QByteArray file = kovatest::SvgOf(whole, onPainter);
+        out.bytes = file.size();
+        out.points = toLogical(kovatest::SvgCoordinates(file));
         out.read = true;
-        out.render = [svg = buffer.data(), margin](int around) {
+        out.render = [svg = file, margin](int around) {
             QSvgRenderer renderer(svg);
             const QRectF area(margin - around, margin - around, kPage.width() + 2 * around, kPage.height() + 2 * around);
             renderer.setViewBox(area);
