@@ -3,6 +3,7 @@
 // (The fills of polygons are in PolygonFill.cpp.)
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CanvasPixels.h"
+#include "platform/gui/PolygonFill.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -594,10 +595,13 @@ void TCanvas::StrokeWideLine(const QPolygonF& line, bool closed, const QRectF& b
     painter_->setPen(pen);
 }
 
+namespace {
+// The most pixels a crowded line's pixels are laid out over: the bands of rows grow with them, and
+// each band looks at every side. (A picture without a clip has an area of 2^25 pixels a side.)
+constexpr double kMostCrowdedPixels = double(1 << 30);
+}  // namespace
+
 bool TCanvas::StrokePixels(const std::vector<LinePiece>& pieces) {
-    // The most pixels laid out: the bands of rows grow with them, and each band looks at every
-    // side. (A picture without a clip has an area of 2^25 pixels a side.)
-    constexpr double kMostPixels = double(1 << 30);
     if (vector_ && device_ && device_->devType() != QInternal::Picture) return false;
     if (painter_->testRenderHint(QPainter::Antialiasing) || !ShiftsByWholePixels(painter_->combinedTransform())) return false;
     const QPen pen = painter_->pen();
@@ -624,7 +628,7 @@ bool TCanvas::StrokePixels(const std::vector<LinePiece>& pieces) {
     // The pixels that can show as rectangles of the pen's colour; a recorded picture keeps them as
     // one image of their box, with a pen that is drawn over what lies below (see MonoRuns).
     const QRect bounds = within(PaintablePixels());
-    if (double(bounds.width()) * bounds.height() > kMostPixels) return false;
+    if (double(bounds.width()) * bounds.height() > kMostCrowdedPixels) return false;
     if (device_ && device_->devType() == QInternal::Picture && colour.alpha() == 255 &&
         painter_->compositionMode() == QPainter::CompositionMode_SourceOver) {
         MonoRuns runs(bounds, colour);
@@ -705,22 +709,16 @@ void TCanvas::StrokeHairlines(const std::function<void(const QPen& pen)>& draw) 
 }
 
 void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed, const QPolygonF& line) {
-    // The most pixels laid out, as for wide lines; and the pixels of a band of rows.
-    constexpr double kMostPixels = double(1 << 30);
+    // The pixels of a band of rows.
     constexpr qsizetype kBandPixels = qsizetype(1) << 22;
+    std::vector<TPoint> points;
+    points.reserve(pts.size());
+    for (const QPoint& p : pts) points.emplace_back(p.x(), p.y());
     QRect bounds;
     if (device_ && device_->devType() == QInternal::Picture && !antialias_ && PenComposition() == QPainter::CompositionMode_SourceOver &&
-        ShiftsByWholePixels(painter_->combinedTransform())) {
-        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-        for (const QPoint& p : pts) {
-            left = std::min(left, p.x());
-            top = std::min(top, p.y());
-            right = std::max(right, p.x());
-            bottom = std::max(bottom, p.y());
-        }
-        bounds = PaintablePixels() & QRect(QPoint(left, top), QPoint(right, bottom));
-    }
-    if (bounds.isEmpty() || double(bounds.width()) * bounds.height() > kMostPixels) {
+        ShiftsByWholePixels(painter_->combinedTransform()))
+        bounds = FillBox(points, PaintablePixels());
+    if (bounds.isEmpty() || double(bounds.width()) * bounds.height() > kMostCrowdedPixels) {
         // On a file of vectors, what lies within the area that shows, a few sides at a time, each
         // run starting its dashes where the line has them there.
         const qreal period = PatternPeriod(DashPattern(pen_->Style()));
@@ -739,9 +737,6 @@ void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed,
     // walked as on the screen, a band of rows at a time, on a picture of pixels where its dashes
     // are black and its gaps white; the gaps then take the background colour and the dashes the
     // pen's.
-    std::vector<TPoint> points;
-    points.reserve(pts.size());
-    for (const QPoint& p : pts) points.emplace_back(p.x(), p.y());
     const int bandRows = int(std::clamp<qsizetype>(kBandPixels / bounds.width(), 1, bounds.height()));
     QImage band(bounds.width(), bandRows, QImage::Format_ARGB32_Premultiplied);
     painter_->save();
@@ -759,24 +754,22 @@ void TCanvas::StrokeCrowdedHairline(const std::vector<QPoint>& pts, bool closed,
             if (closed) walk.Polygon(points);
             else walk.Polyline(points);
         }
+        // One pass over the band: its black pixels are the dashes, its white ones the gaps.
         const int rows = std::min(bandRows, bounds.bottom() + 1 - top);
-        for (const bool dashes : {false, true}) {
-            const QRgb wanted = dashes ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-            MonoRuns runs(QRect(bounds.left(), top, bounds.width(), rows), dashes ? PenColor() : BkQColor());
-            for (int y = 0; y < rows; ++y) {
-                const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-                for (int x = 0; x < band.width();) {
-                    if (row[x] != wanted) {
-                        ++x;
-                        continue;
-                    }
-                    const int from = x;
-                    while (x < band.width() && row[x] == wanted) ++x;
-                    runs.Put(top + y, bounds.left() + from, bounds.left() + x - 1);
-                }
+        const QRect area(bounds.left(), top, bounds.width(), rows);
+        MonoRuns dashes(area, PenColor()), gaps(area, BkQColor());
+        for (int y = 0; y < rows; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+            for (int x = 0; x < band.width();) {
+                const QRgb colour = row[x];
+                const int from = x;
+                while (x < band.width() && row[x] == colour) ++x;
+                if (colour == qRgb(0, 0, 0)) dashes.Put(top + y, bounds.left() + from, bounds.left() + x - 1);
+                else if (colour == qRgb(255, 255, 255)) gaps.Put(top + y, bounds.left() + from, bounds.left() + x - 1);
             }
-            runs.DrawOn(*painter_);
         }
+        gaps.DrawOn(*painter_);
+        dashes.DrawOn(*painter_);
     }
     painter_->restore();
 }

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kits/instruments/ProcessFigures.h"
 #include "kits/instruments/plot/IkPlot.h"
 
 namespace {
@@ -325,12 +326,7 @@ BENCHMARK(WorstPropertiesFile)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// The process's CPU time (all threads) in microseconds.
-double CpuMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
+using kovabench::CpuMicros;
 
 struct Repaint {
     double WallUs = 0, CpuUs = 0;

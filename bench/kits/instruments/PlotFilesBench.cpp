@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/kits/instruments/ProcessFigures.h"
 #include "bench/support/BenchChild.h"
 #include "bench/support/ChildProcess.h"
 #include "kits/instruments/plot/IkPlot.h"
@@ -286,13 +287,7 @@ BENCHMARK(DataFileReadLarge)
 namespace {
 
 // The process's peak resident memory so far, in MB (run a row alone to read its own).
-double PeakRssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
+double PeakRssMb() { return kovabench::StatusMb("VmHWM:"); }
 
 // A translation file of n lines, as the kit writes one.
 void WriteTranslations(const QString& file, int n) {
